@@ -1,0 +1,24 @@
+# GoogleTest helpers: one test binary per library or area, registered with CTest.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# stell_add_test(NAME name SOURCES ... LIBS ... [GUI])
+# GUI tests run on the offscreen Qt platform.
+function(stell_add_test)
+  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(NOT T_GUI)
+    target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
+  endif()
+  # Qt keeps process-wide caches alive until exit, so leak checks run on the non-GUI tests only.
+  if(T_GUI)
+    set(leaks 0)
+  else()
+    set(leaks 1)
+  endif()
+  set(test_env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=${leaks}:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT 120)
+endfunction()

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds under AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
+build="$root/build-test"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/stellwarden-ccache}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTELL_SANITIZE=ON -DSTELL_WERROR=ON
+cmake --build "$build" -j "$(nproc)"
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" --timeout 300
