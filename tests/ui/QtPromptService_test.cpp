@@ -1,6 +1,8 @@
 // The real boxes and dialogs, shown offscreen and answered by clicking them from inside their own loop.
 #include "ui/QtPromptService.h"
 
+#include "test_support.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -62,7 +64,7 @@ const BoxCase kBoxCases[] = {
      {{QMessageBox::Yes, ui::IDYES}, {QMessageBox::No, ui::IDNO}},
      QMessageBox::No,
      QMessageBox::Question},
-    {ui::MB_RETRYCANCEL, {{QMessageBox::Retry, ui::IDRETRY}, {QMessageBox::Cancel, ui::IDCANCEL}}, QMessageBox::Retry,
+    {ui::MB_RETRYCANCEL | ui::MB_TOPMOST, {{QMessageBox::Retry, ui::IDRETRY}, {QMessageBox::Cancel, ui::IDCANCEL}}, QMessageBox::Retry,
      QMessageBox::NoIcon},
     // An unknown button kind shows OK alone.
     {0x7, {{QMessageBox::Ok, ui::IDOK}}, QMessageBox::Ok, QMessageBox::NoIcon},
@@ -85,6 +87,7 @@ TEST(QtPromptService, MessageBoxShowsTheStyleAndAnswersEachButton) {
                 EXPECT_EQ(box->textFormat(), Qt::PlainText);
                 EXPECT_EQ(box->windowTitle(), "Quennet");
                 EXPECT_EQ(box->parentWidget(), &owner);
+                EXPECT_EQ(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), (c.type & ui::MB_TOPMOST) != 0);
                 box->button(button)->click();
             });
             EXPECT_EQ(service.ShowMessage({.textId = 0,
@@ -141,14 +144,8 @@ TEST(ToQtNameFilters, TurnsBarSeparatedPairsIntoQtFilters) {
 
 class FileDialogs : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/ui-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
+    TempFolder temp_;
+    const fs::path dir_ = temp_.Path();
     ui::QtPromptService service_;
 };
 

@@ -2,7 +2,7 @@
 #include "ui/prompt.h"
 
 #include "demo_ids.h"
-#include "test_library_folder.h"
+#include "test_support.h"
 #include "ui/QtPromptService.h"
 #include "ui/strings.h"
 #include "ui/testing/ScriptedPrompts.h"
