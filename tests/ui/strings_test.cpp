@@ -74,7 +74,8 @@ TEST_F(ResourceLibrary, WindowsNameLoadsTheLinuxLibrary) {
 
 TEST_F(ResourceLibrary, NoNameReachesOutsideTheFolder) {
     fs::copy_file(Built(kTestResourceLibrary), root_ / "libescape.so");
-    for (const std::string& name : {std::string("../libescape.so"), (root_ / "libescape.so").string(), std::string("..")}) {
+    for (const std::string& name :
+         {std::string("../libescape.so"), (root_ / "libescape.so").string(), std::string("..")}) {
         EXPECT_FALSE(ui::LoadResourceLibrary(program_.string(), name)) << name;
         EXPECT_FALSE(ui::IsResourceLibraryLoaded());
         EXPECT_EQ(ui::LoadResString(57344), "Quennet");
