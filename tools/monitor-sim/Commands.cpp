@@ -156,7 +156,8 @@ public:
     }
 
     Reply Date() {
-        if (req.query || req.param.size() != 10 || !ParseNumber(req.param) || req.param.front() == '-')
+        if (req.query || req.param.size() != 10 ||
+            !std::all_of(req.param.begin(), req.param.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return Reply::MakeErr();
         st.clock = req.param;
         return Reply::MakeOk(req.param);

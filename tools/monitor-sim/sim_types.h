@@ -5,6 +5,7 @@
 #include <chrono>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -25,6 +26,14 @@ struct Login {
     std::string verdict;                      // replaces the standard verdict when not empty
     int silentAtStep = 0;                     // 1 prompt, 2 password prompt, 3 verdict: send nothing there
     std::string logoutReply;                  // sent before closing on the logout byte (empty: close at once)
+
+    static Login With(Mode mode, std::string account = {}, std::string password = {}) {
+        Login login;
+        login.mode = mode;
+        login.account = std::move(account);
+        login.password = std::move(password);
+        return login;
+    }
 };
 
 enum class ChainReplies { First, All };
