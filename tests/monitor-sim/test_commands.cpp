@@ -180,13 +180,13 @@ TEST_F(CommandTest, UserGammaBlocksRoundTrip) {
             char head[16], sum[8];
             std::snprintf(head, sizeof head, "UG%sW%02d", c, b);
             std::snprintf(sum, sizeof sum, "%02X", sim::GammaBlockChecksum(b, ramp.data() + 32 * (b - 1)));
-            ASSERT_EQ(Ask(head + sim::GammaBlockText(ramp, b) + sum), "OK") << head;
+            ASSERT_EQ(client.Ask(head + sim::GammaBlockText(ramp, b) + sum), "OK") << head;
         }
     Run({{"GAMM0004", "OK"}, {"UGSV0000", "OK"}});
     for (int b = 1; b <= 16; ++b) {
         char q[16];
         std::snprintf(q, sizeof q, "UGGR%04d", b);
-        EXPECT_EQ(Ask(q), sim::GammaBlockText(ramp, b)) << q;
+        EXPECT_EQ(client.Ask(q), sim::GammaBlockText(ramp, b)) << q;
     }
     EXPECT_EQ(monitor.userGamma()[2], ramp);
     Run({{"UGRR0017", "ERR"}, {"UGRR????", "ERR"}, {"UGFR1000500200", "OK"}});

@@ -73,7 +73,8 @@ TEST(Config, BuildsEndpointsMonitorsFaultsAndDiscovery) {
     EXPECT_EQ(a->get("VLMP"), 20);
     EXPECT_EQ(a->get("CONT", 9), 44);
     EXPECT_DOUBLE_EQ(a->displayParams().panelGamma, 2.4);
-    EXPECT_EQ(a->endpoints().size(), 2u);
+    ASSERT_EQ(a->endpoints().size(), 2u);
+    EXPECT_EQ(a->endpoints()[0], wall); // listed order: the first endpoint is the monitor's own
     EXPECT_TRUE(hub.discoverySwitches().duplicate);
     EXPECT_GT(hub.discoveryPort(), 0);
     ASSERT_EQ(hub.faults().size(), 1u);

@@ -1,6 +1,7 @@
 #include "tools/monitor-sim/Commands.h"
 
 #include "tools/monitor-sim/CommandTable.h"
+#include "tools/monitor-sim/text_values.h"
 #include "tools/monitor-sim/user_gamma.h"
 
 #include <algorithm>
@@ -513,15 +514,7 @@ std::vector<std::string> Commands::BackupLines(const MonitorState& st, bool all)
 }
 
 bool Commands::RestoreLine(MonitorState& st, const std::string& line) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= line.size()) {
-        size_t end = line.find(';', start);
-        if (end == std::string::npos)
-            end = line.size();
-        parts.push_back(line.substr(start, end - start));
-        start = end + 1;
-    }
+    std::vector<std::string> parts = Split(line, ';');
     int input = 0;
     const std::vector<int>& inputs = CommandTable::Inputs();
     if (parts[0] == "G") {
