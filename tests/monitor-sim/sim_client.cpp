@@ -114,7 +114,9 @@ bool LineClient::WaitClosed(int timeoutMs) {
     return true;
 }
 
-TcpClient::TcpClient(const std::string& address, int port) { fd_ = ConnectTcp(address, port); }
+TcpClient::TcpClient(const std::string& address, int port) {
+    fd_ = ConnectTcp(address, port);
+}
 
 SerialClient::SerialClient(const std::filesystem::path& path) {
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -40,25 +40,14 @@ protected:
 
 TEST_F(CommandTest, InputsSignalsAndPower) {
     Run({
-        {"INPS????", "1"},
-        {"PXCK????", "1920,1080"},
-        {"POWR????", "1"},
+        {"INPS????", "1"},  {"PXCK????", "1920,1080"}, {"POWR????", "1"},
         {"INPS   3", "OK"}, // component input: no signal
-        {"POWR????", "2"},
-        {"PXCK????", "ERR"},
-        {"CONT  50", "OK"},
-        {"INPS   9", "OK"},
-        {"CONT????", "30"}, // another input's block
-        {"INPS   3", "OK"},
-        {"CONT????", "50"},
-        {"INPS   0", "OK"}, // next input
-        {"INPS????", "4"},
-        {"INPS 101", "ERR"},
-        {"INPS   9", "OK"},
+        {"POWR????", "2"},  {"PXCK????", "ERR"},       {"CONT  50", "OK"},
+        {"INPS   9", "OK"}, {"CONT????", "30"},                            // another input's block
+        {"INPS   3", "OK"}, {"CONT????", "50"},        {"INPS   0", "OK"}, // next input
+        {"INPS????", "4"},  {"INPS 101", "ERR"},       {"INPS   9", "OK"},
         {"HDSL   0", "OK"}, // HDMI terminal to PC moves input 9 to 10
-        {"INPS????", "10"},
-        {"INPS   7", "OK"},
-        {"DVSL   0", "OK"},
+        {"INPS????", "10"}, {"INPS   7", "OK"},        {"DVSL   0", "OK"},
         {"INPS????", "1"},
     });
     monitor.setSignal(3, true, "1280,720");
@@ -67,39 +56,24 @@ TEST_F(CommandTest, InputsSignalsAndPower) {
 
 TEST_F(CommandTest, CouplingsBetweenValues) {
     Run({
-        {"MUTE   1", "OK"},
-        {"VOLM  15", "OK"}, // unchanged volume keeps the mute
-        {"MUTE????", "1"},
-        {"VOLM  16", "OK"},
-        {"MUTE????", "0"},
-        {"MUTE   1", "OK"},
-        {"POWR   0", "OK"},
-        {"MUTE????", "0"},
-        {"POWR   1", "WAIT|OK"},
-        {"AVMD   5", "OK"},
-        {"ACSU????", "2"},
-        {"BCLB 255", "OK"},
+        {"MUTE   1", "OK"},         {"VOLM  15", "OK"}, // unchanged volume keeps the mute
+        {"MUTE????", "1"},          {"VOLM  16", "OK"},
+        {"MUTE????", "0"},          {"MUTE   1", "OK"},
+        {"POWR   0", "OK"},         {"MUTE????", "0"},
+        {"POWR   1", "WAIT|OK"},    {"AVMD   5", "OK"},
+        {"ACSU????", "2"},          {"BCLB 255", "OK"},
         {"BCLB????", "31"}, // stored clamped to the profile's maximum
-        {"BCLB   3", "OK"},
-        {"BCLR0000", "OK"},
-        {"BCLB????", "31"},
-        {"STCA????", "0"},
-        {"CTMP  99", "OK"},
-        {"CTMP  19", "ERR"},
+        {"BCLB   3", "OK"},         {"BCLR0000", "OK"},
+        {"BCLB????", "31"},         {"STCA????", "0"},
+        {"CTMP  99", "OK"},         {"CTMP  19", "ERR"},
         {"OPTS????", "ERR"}, // no option slot on this profile
-        {"HWCK0000", "0010"},
-        {"MACA????", "00A0B1C2D3E4"},
-        {"FMVR????", "VER 1.05"},
-        {"IDCK0000", "OK"},
-        {"DATE0903051407", "OK"},
-        {"DATE????", "ERR"},
-        {"DATE09030514", "ERR"},
-        {"SC01????", "0"},
-        {"SC011230;1;2", "OK"},
-        {"SC01????", "1230;1;2"},
+        {"HWCK0000", "0010"},       {"MACA????", "00A0B1C2D3E4"},
+        {"FMVR????", "VER 1.05"},   {"IDCK0000", "OK"},
+        {"DATE0903051407", "OK"},   {"DATE????", "ERR"},
+        {"DATE09030514", "ERR"},    {"SC01????", "0"},
+        {"SC011230;1;2", "OK"},     {"SC01????", "1230;1;2"},
         {"SC0212345678901", "ERR"}, // longer than ten characters
-        {"PXSL   3", "OK"},
-        {"PXSL????", "ERR"},
+        {"PXSL   3", "OK"},         {"PXSL????", "ERR"},
     });
     EXPECT_EQ(monitor.text("DATE"), "0903051407");
     monitor.setStandbyCause(4);

@@ -154,8 +154,9 @@ TEST(Program, ServesTheConfigurationAndStopsOnSigterm) {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string program = MONITOR_SIM_PROGRAM;
     std::string logPath = (dir.path() / "sim.log").string();
-    char* argv[] = {program.data(), const_cast<char*>("--config"), configPath.data(), const_cast<char*>("--log"),
-                    logPath.data(), nullptr};
+    char* argv[] = {program.data(),    const_cast<char*>("--config"),
+                    configPath.data(), const_cast<char*>("--log"),
+                    logPath.data(),    nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);

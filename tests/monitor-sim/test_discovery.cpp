@@ -10,7 +10,9 @@ namespace {
 
 using simtest::DiscoveryReply;
 
-std::string PortBytes(int port) { return {static_cast<char>(port >> 8), static_cast<char>(port & 0xFF)}; }
+std::string PortBytes(int port) {
+    return {static_cast<char>(port >> 8), static_cast<char>(port & 0xFF)};
+}
 
 class DiscoveryTest : public ::testing::Test {
 protected:

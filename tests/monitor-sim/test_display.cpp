@@ -52,9 +52,8 @@ TEST_F(DisplayTest, PrimariesAndSecondaryPatternsLieInTheClientsWindows) {
         const char* command;
         double x0, x1, y0, y1;
     };
-    const Window windows[] = {{"CADP0004", 0.1, 0.3, 0.21, 0.4},
-                              {"CADP0005", 0.22, 0.4, 0.09, 0.21},
-                              {"CADP0006", 0.36, 0.53, 0.44, 0.58}};
+    const Window windows[] = {
+        {"CADP0004", 0.1, 0.3, 0.21, 0.4}, {"CADP0005", 0.22, 0.4, 0.09, 0.21}, {"CADP0006", 0.36, 0.53, 0.44, 0.58}};
     for (const Window& w : windows) {
         SCOPED_TRACE(w.command);
         ASSERT_EQ(client.Ask(w.command), "OK");

@@ -65,13 +65,54 @@ TEST_F(FaultTest, EachFaultShapesTheReply) {
         {"gamma non-digit", Rule("gammaNonDigit"), "UGRR0001", {"00000X02" + gammaTail.substr(4)}},
         {"gamma short", Rule("gammaShort"), "UGRR0001", {"0000" + gammaTail.substr(0, gammaTail.size() - 1)}},
         {"gamma over range", Rule("gammaOverRange"), "UGRR0001", {"1024" + gammaTail}},
-        {"np rule misses old form", [] { auto r = Rule("err"); r.form = "np"; return r; }(), "VOLM????", {"15"}},
-        {"query rule misses a set", [] { auto r = Rule("err"); r.dir = "query"; return r; }(), "VOLM  15", {"OK"}},
-        {"set rule misses a query", [] { auto r = Rule("err"); r.dir = "set"; return r; }(), "VOLM????", {"15"}},
-        {"param query counts as query", [] { auto r = Rule("err"); r.dir = "query"; return r; }(), "UGRR0001",
+        {"np rule misses old form",
+         [] {
+             auto r = Rule("err");
+             r.form = "np";
+             return r;
+         }(),
+         "VOLM????",
+         {"15"}},
+        {"query rule misses a set",
+         [] {
+             auto r = Rule("err");
+             r.dir = "query";
+             return r;
+         }(),
+         "VOLM  15",
+         {"OK"}},
+        {"set rule misses a query",
+         [] {
+             auto r = Rule("err");
+             r.dir = "set";
+             return r;
+         }(),
+         "VOLM????",
+         {"15"}},
+        {"param query counts as query",
+         [] {
+             auto r = Rule("err");
+             r.dir = "query";
+             return r;
+         }(),
+         "UGRR0001",
          {"ERR"}},
-        {"other monitor", [] { auto r = Rule("err"); r.monitorId = 4; return r; }(), "VOLM????", {"15"}},
-        {"other endpoint", [] { auto r = Rule("err"); r.endpoint = "x"; return r; }(), "VOLM????", {"15"}},
+        {"other monitor",
+         [] {
+             auto r = Rule("err");
+             r.monitorId = 4;
+             return r;
+         }(),
+         "VOLM????",
+         {"15"}},
+        {"other endpoint",
+         [] {
+             auto r = Rule("err");
+             r.endpoint = "x";
+             return r;
+         }(),
+         "VOLM????",
+         {"15"}},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);

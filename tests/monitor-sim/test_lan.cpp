@@ -51,10 +51,10 @@ TEST_F(LanTest, OldFormQueriesSetsAndRefusals) {
                          {"OFSR????", "-5"},
                          {"OFSR-120", "OK"},
                          {"OFSR????", "-120"},
-                         {"VOLM  32", "ERR"},  // out of range
-                         {"VOLM  x1", "ERR"},  // malformed
-                         {"VOLM????", "7"},    // refusals leave the value
-                         {"", nullptr},        // empty lines get no reply
+                         {"VOLM  32", "ERR"}, // out of range
+                         {"VOLM  x1", "ERR"}, // malformed
+                         {"VOLM????", "7"},   // refusals leave the value
+                         {"", nullptr},       // empty lines get no reply
                          {"INF1????", "QVR-3917"},
                          {"INF1   1", "ERR"},   // read-only
                          {"ERRT????", "35,30"}, // two numbers
@@ -79,7 +79,7 @@ TEST_F(LanTest, NpFormSetsQueriesAndEscapes) {
                          {"+3,1,0,VOLM,?,XX", "+3,OK,VOLM,20"},
                          {"+X,1,0,VOLM,????,XX", "+X,OK,VOLM,20"}, // X: the first monitor
                          {"+3,1,0,VOLM,99,XX", "+3,ERR,VOLM,99"},
-                         {"+9,1,0,VOLM,?,XX", nullptr},              // no monitor 9: silence
+                         {"+9,1,0,VOLM,?,XX", nullptr}, // no monitor 9: silence
                          {"+3,1,0,TXDP,1:\"[001]\"\\,2:\"\",XX", "+3,OK,TXDP,1:\"[001]\"\\,2:\"\""},
                          {"+3,1,0,CONT*9*,40,XX", "+3,OK,CONT*9*,40"},
                          {"+3,1,0,GAMM*ALL*,4,XX", "+3,OK,GAMM*ALL*,4"},

@@ -4,8 +4,8 @@
 #include "tools/monitor-sim/wire_form.h"
 
 #include <arpa/inet.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 

@@ -239,7 +239,9 @@ public:
 
     Reply WbPoints() {
         int which = req.code == "WBLP" ? 0 : req.code == "WBRP" ? 1 : req.code == "WBGP" ? 2 : 3;
-        auto field = [which](WbPoint& p) -> int& { return which == 0 ? p.position : which == 1 ? p.r : which == 2 ? p.g : p.b; };
+        auto field = [which](WbPoint& p) -> int& {
+            return which == 0 ? p.position : which == 1 ? p.r : which == 2 ? p.g : p.b;
+        };
         if (req.query) {
             std::string list;
             for (WbPoint& p : st.wb)
@@ -319,9 +321,7 @@ const std::unordered_map<std::string, Handler>& Handlers() {
         h["POWR"] = [](Run& r) { return r.Power(); };
         h["INPS"] = [](Run& r) { return r.InputSelect(); };
         h["BCLB"] = [](Run& r) { return r.Backlight(); };
-        h["BCLR"] = [](Run& r) {
-            return r.Action({0}, [&](int) { r.st.Put("BCLB", r.st.profile.bclbMax); });
-        };
+        h["BCLR"] = [](Run& r) { return r.Action({0}, [&](int) { r.st.Put("BCLB", r.st.profile.bclbMax); }); };
         h["ERRT"] = [](Run& r) {
             return r.Text(std::to_string(r.st.tempInternal) + "," + std::to_string(r.st.tempExternal));
         };

@@ -286,9 +286,8 @@ void Hub::clearLog(const Monitor& monitor) {
 bool Hub::waitForLine(std::string_view text, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(core_->mutex);
     return core_->logCv.wait_for(lock, timeout, [&] {
-        return std::any_of(core_->log.begin(), core_->log.end(), [&](const LogLine& l) {
-            return l.direction == Direction::Received && l.text == text;
-        });
+        return std::any_of(core_->log.begin(), core_->log.end(),
+                           [&](const LogLine& l) { return l.direction == Direction::Received && l.text == text; });
     });
 }
 

@@ -11,7 +11,9 @@ Monitor::Monitor(Core& core, std::string name, const Profile& profile, int id)
     state_.id = id;
 }
 
-void Monitor::Changed() { DisplayModel::Track(state_, Clock::now()); }
+void Monitor::Changed() {
+    DisplayModel::Track(state_, Clock::now());
+}
 
 int Monitor::id() const {
     std::lock_guard lock(core_.mutex);

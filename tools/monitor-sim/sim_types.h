@@ -63,7 +63,7 @@ struct Profile {
     int usageHours = 1000;
     int screenMotion = 1; // ENSC
     bool optionSlot = false;
-    bool tvType = false; // also implied by the model name "PELMAR"
+    bool tvType = false;        // also implied by the model name "PELMAR"
     std::set<std::string> deny; // codes answered with ERR
 };
 
@@ -98,7 +98,7 @@ struct DiscoverySwitches {
 
 // One fault rule; the first live rule that matches a request shapes its reply.
 struct FaultRule {
-    std::string code = "*"; // four letters, an NP name such as "CONT*9*", or "*"
+    std::string code = "*";   // four letters, an NP name such as "CONT*9*", or "*"
     std::string dir = "any";  // query | set | any
     std::string form = "any"; // old | np | any
     std::string fault;
@@ -130,10 +130,10 @@ struct LogLine {
 };
 
 struct LogFilter {
-    std::string endpoint;             // empty = any
-    std::string monitor;              // empty = any
+    std::string endpoint; // empty = any
+    std::string monitor;  // empty = any
     bool receivedOnly = false;
-    bool commandsOnly = false;        // old and NP lines only
+    bool commandsOnly = false; // old and NP lines only
 };
 
 struct WbPoint {

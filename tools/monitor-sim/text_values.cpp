@@ -12,7 +12,9 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) { return Lower(a) == Lower(b); }
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return Lower(a) == Lower(b);
+}
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
