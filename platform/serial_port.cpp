@@ -35,8 +35,7 @@ constexpr SpeedCode kSpeeds[] = {
 
 bool IsMissingDeviceError(int error) {
     // ENXIO, ENODEV and EIO come from device nodes without hardware behind them.
-    return error == ENOENT || error == ENOTDIR || error == ENXIO || error == ENODEV || error == EIO ||
-           error == ENOTTY;
+    return error == ENOENT || error == ENOTDIR || error == ENXIO || error == ENODEV || error == EIO || error == ENOTTY;
 }
 
 int MillisecondsUntil(SteadyClock::time_point deadline) {
@@ -86,7 +85,9 @@ std::filesystem::path ComDevicePath(int number) {
     return "/dev/ttyS" + std::to_string(number - 1);
 }
 
-SerialPort::~SerialPort() { Close(); }
+SerialPort::~SerialPort() {
+    Close();
+}
 
 SerialOpenResult SerialPort::Open(std::string_view comName, int* error) {
     Close();
@@ -169,8 +170,8 @@ void SerialPort::SetTimeouts(int readConstantMs, int readPerByteMs, int writeCon
 int SerialPort::Read(void* buffer, int size) {
     if (fd_ < 0 || size <= 0)
         return 0;
-    auto deadline = SteadyClock::now() + std::chrono::milliseconds(static_cast<long long>(readPerByteMs_) * size +
-                                                                   readConstantMs_);
+    auto deadline =
+        SteadyClock::now() + std::chrono::milliseconds(static_cast<long long>(readPerByteMs_) * size + readConstantMs_);
     auto* bytes = static_cast<unsigned char*>(buffer);
     int count = 0;
     while (count < size) {
@@ -191,8 +192,8 @@ int SerialPort::Read(void* buffer, int size) {
 int SerialPort::Write(const void* data, int size) {
     if (fd_ < 0 || size <= 0)
         return 0;
-    auto deadline = SteadyClock::now() + std::chrono::milliseconds(static_cast<long long>(writePerByteMs_) * size +
-                                                                   writeConstantMs_);
+    auto deadline = SteadyClock::now() +
+                    std::chrono::milliseconds(static_cast<long long>(writePerByteMs_) * size + writeConstantMs_);
     const auto* bytes = static_cast<const unsigned char*>(data);
     int count = 0;
     while (count < size) {
@@ -210,8 +211,12 @@ int SerialPort::Write(const void* data, int size) {
     return count;
 }
 
-bool SerialPort::PurgeReceive() { return fd_ >= 0 && ::tcflush(fd_, TCIFLUSH) == 0; }
+bool SerialPort::PurgeReceive() {
+    return fd_ >= 0 && ::tcflush(fd_, TCIFLUSH) == 0;
+}
 
-bool SerialPort::PurgeSend() { return fd_ >= 0 && ::tcflush(fd_, TCOFLUSH) == 0; }
+bool SerialPort::PurgeSend() {
+    return fd_ >= 0 && ::tcflush(fd_, TCOFLUSH) == 0;
+}
 
 } // namespace platform

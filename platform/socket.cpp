@@ -98,7 +98,9 @@ std::string FormatIpv4(std::uint32_t address) {
            std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
 }
 
-Socket::~Socket() { Close(); }
+Socket::~Socket() {
+    Close();
+}
 
 void Socket::Close() {
     if (fd_ >= 0)
@@ -188,7 +190,9 @@ int TcpSocket::Send(const void* data, int size) {
     return sent;
 }
 
-bool UdpSocket::Open() { return Create(SOCK_DGRAM); }
+bool UdpSocket::Open() {
+    return Create(SOCK_DGRAM);
+}
 
 bool UdpSocket::Bind(std::uint32_t address, std::uint16_t port) {
     sockaddr_in a = MakeAddress(address, port);
@@ -232,8 +236,7 @@ int UdpSocket::SendTo(std::uint32_t address, std::uint16_t port, const void* dat
     }
 }
 
-int UdpSocket::ReceiveFrom(void* buffer, int size, int timeoutMs, std::uint32_t* fromAddress,
-                           std::uint16_t* fromPort) {
+int UdpSocket::ReceiveFrom(void* buffer, int size, int timeoutMs, std::uint32_t* fromAddress, std::uint16_t* fromPort) {
     if (fd_ < 0)
         return -1;
     int r = PollOne(fd_, POLLIN, timeoutMs);

@@ -35,7 +35,9 @@ bool CLanTransport::AcquireHostLock(const std::string& lockHost) {
                            "%s 's LAN Port is locked", "Opening %s 's LAN Port is canceled", lockHost);
 }
 
-bool CLanTransport::ReleaseHostLock() { return ReleaseLinkLock(); }
+bool CLanTransport::ReleaseHostLock() {
+    return ReleaseLinkLock();
+}
 
 int CLanTransport::Connect(const std::string& toHost, int toPort, bool withoutDrain, int timeout) {
     host = toHost;

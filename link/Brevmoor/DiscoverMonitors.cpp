@@ -13,7 +13,8 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 bool Known(const std::vector<TPX_LAN_INTERFACE>& list, std::uint32_t address) {
-    return std::any_of(list.begin(), list.end(), [address](const TPX_LAN_INTERFACE& e) { return e.ipAddress == address; });
+    return std::any_of(list.begin(), list.end(),
+                       [address](const TPX_LAN_INTERFACE& e) { return e.ipAddress == address; });
 }
 
 // One broadcast and the collection of its replies; false when the discovery must end.

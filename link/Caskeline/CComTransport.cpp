@@ -21,7 +21,9 @@ bool CComTransport::AcquirePortLock(const std::string& portName) {
                            "%s Port is locked", "Opening %s Port is canceled", portName);
 }
 
-bool CComTransport::ReleasePortLock() { return ReleaseLinkLock(); }
+bool CComTransport::ReleasePortLock() {
+    return ReleaseLinkLock();
+}
 
 int CComTransport::OpenPort(const std::string& portName, bool withoutDrain, int timeout, int speed) {
     if (speed != 0)
@@ -65,11 +67,17 @@ bool CComTransport::SetReadTimeout(int milliseconds) {
     return true;
 }
 
-int CComTransport::Write(const char* data, int size) { return port_.Write(data, size); }
+int CComTransport::Write(const char* data, int size) {
+    return port_.Write(data, size);
+}
 
-bool CComTransport::PurgeReceive() { return port_.PurgeReceive(); }
+bool CComTransport::PurgeReceive() {
+    return port_.PurgeReceive();
+}
 
-bool CComTransport::PurgeSend() { return port_.PurgeSend(); }
+bool CComTransport::PurgeSend() {
+    return port_.PurgeSend();
+}
 
 void CComTransport::BeginExchange() {
     SetReadTimeout(kByteWaitMs);

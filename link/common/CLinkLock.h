@@ -6,7 +6,9 @@
 #include "platform/named_lock.h"
 
 // Reads the caller's cancel flag, which another thread may set at any time; NULL = never cancelled.
-inline bool IsCancelSet(const int* flag) { return flag != nullptr && __atomic_load_n(flag, __ATOMIC_ACQUIRE) != 0; }
+inline bool IsCancelSet(const int* flag) {
+    return flag != nullptr && __atomic_load_n(flag, __ATOMIC_ACQUIRE) != 0;
+}
 
 class CLinkLock {
 public:

@@ -90,7 +90,9 @@ CLinkLog& LinkLog() {
     return log;
 }
 
-void WriteLinkLog(int level, std::string_view text) { LinkLog().Write(level, text); }
+void WriteLinkLog(int level, std::string_view text) {
+    LinkLog().Write(level, text);
+}
 
 void LinkTrace(const char* format, ...) {
     if (LinkLog().Path().empty())

@@ -21,8 +21,8 @@ int CLinkTransport::ReadLine(char* buffer, int size, int waitMs) {
     return arrived;
 }
 
-bool CLinkTransport::AcquireLinkLock(const std::string& lockName, const char* lockedFormat,
-                                     const char* cancelledFormat, const std::string& shownName) {
+bool CLinkTransport::AcquireLinkLock(const std::string& lockName, const char* lockedFormat, const char* cancelledFormat,
+                                     const std::string& shownName) {
     switch (lock_.Acquire(lockName, openTimeout, cancelFlag)) {
     case CLinkLock::Result::Held:
         return true;

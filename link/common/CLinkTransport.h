@@ -9,8 +9,8 @@
 
 class CLinkTransport {
 public:
-    static constexpr int kLineSize = 256;   // a reply line holds at most 255 characters
-    static constexpr int kByteWaitMs = 500; // wait for each byte of a reply line
+    static constexpr int kLineSize = 256;    // a reply line holds at most 255 characters
+    static constexpr int kByteWaitMs = 500;  // wait for each byte of a reply line
     static constexpr int kDrainWaitMs = 100; // wait for each byte of a drained line
 
     explicit CLinkTransport(const LinkSettings& settings);

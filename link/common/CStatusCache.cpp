@@ -11,7 +11,9 @@ CStatusCache::CStatusCache(LinkKind kind) : CStatusCache(CacheSection(kind), pla
 CStatusCache::CStatusCache(std::string section, std::string tempFolder)
     : section_(std::move(section)), tempFolder_(std::move(tempFolder)) {}
 
-std::string CStatusCache::Path() const { return platform::PathAppend(tempFolder_, "Caskeline.ini"); }
+std::string CStatusCache::Path() const {
+    return platform::PathAppend(tempFolder_, "Caskeline.ini");
+}
 
 void CStatusCache::Write(std::string_view key, std::string_view value) const {
     if (key.empty() || tempFolder_.empty())

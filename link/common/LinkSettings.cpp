@@ -13,7 +13,9 @@ int ReadOverridden(LinkKind kind, const char* key, int defaultValue, const std::
 
 } // namespace
 
-std::string LinkIniPath() { return platform::PathAppend(platform::GetProgramFolder(), "Zelvarin.ini"); }
+std::string LinkIniPath() {
+    return platform::PathAppend(platform::GetProgramFolder(), "Zelvarin.ini");
+}
 
 LinkSettings ReadLinkSettings(LinkKind kind, const std::string& iniPath) {
     LinkSettings s;

@@ -2,9 +2,13 @@
 
 namespace {
 
-bool IsPrintable(char c) { return c >= ' ' && c <= '~'; }
+bool IsPrintable(char c) {
+    return c >= ' ' && c <= '~';
+}
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 } // namespace
 

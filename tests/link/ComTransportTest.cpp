@@ -26,9 +26,8 @@ TEST(ComPortName, NumbersAndDevices) {
         int number; // 0 = not a COM name
     };
     const Case cases[] = {
-        {"COM1", 1},   {"com3", 3},     {"COM256", 256}, {"COM257", 0}, {"COM0", 0},        {"COM03", 0},
-        {"COM1000", 0}, {"COM", 0},     {"COM1a", 0},    {"COM-1", 0},  {"COM1/../../x", 0}, {"COM../1", 0},
-        {"LPT1", 0},   {"COM 1", 0},
+        {"COM1", 1}, {"com3", 3},  {"COM256", 256}, {"COM257", 0},       {"COM0", 0},    {"COM03", 0}, {"COM1000", 0},
+        {"COM", 0},  {"COM1a", 0}, {"COM-1", 0},    {"COM1/../../x", 0}, {"COM../1", 0}, {"LPT1", 0},  {"COM 1", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

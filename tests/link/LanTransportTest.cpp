@@ -47,7 +47,9 @@ private:
     int port_ = 0;
 };
 
-constexpr std::uint32_t Loopback(int last) { return (127u << 24) | static_cast<std::uint32_t>(last); }
+constexpr std::uint32_t Loopback(int last) {
+    return (127u << 24) | static_cast<std::uint32_t>(last);
+}
 
 class LanTransportTest : public ::testing::Test {
 protected:

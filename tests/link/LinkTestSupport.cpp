@@ -67,11 +67,17 @@ LinkTestEnvironment::LinkTestEnvironment(LinkKind kind) : kind_(kind) {
     LinkLog().Open(LogPath(), CLinkLog::kMegabyte, LogLockName(kind_));
 }
 
-LinkTestEnvironment::~LinkTestEnvironment() { LinkLog().Close(); }
+LinkTestEnvironment::~LinkTestEnvironment() {
+    LinkLog().Close();
+}
 
-std::string LinkTestEnvironment::LogPath() const { return folder_ / LogFileName(kind_); }
+std::string LinkTestEnvironment::LogPath() const {
+    return folder_ / LogFileName(kind_);
+}
 
-void LinkTestEnvironment::WriteIni(const std::string& text) const { WriteFile(IniPath(), text); }
+void LinkTestEnvironment::WriteIni(const std::string& text) const {
+    WriteFile(IniPath(), text);
+}
 
 std::vector<std::string> LinkTestEnvironment::LogLines() const {
     std::vector<std::string> lines;
@@ -144,6 +150,8 @@ std::string PseudoTerminal::ReadAvailable(int waitMs) const {
     return bytes;
 }
 
-std::string HelperPath() { return platform::PathAppend(platform::GetProgramFolder(), "link_test_helper"); }
+std::string HelperPath() {
+    return platform::PathAppend(platform::GetProgramFolder(), "link_test_helper");
+}
 
 } // namespace linktest
