@@ -56,6 +56,24 @@ bool WaitFor(int fd, short events, SteadyClock::time_point deadline) {
     }
 }
 
+// Moves `size` bytes with `step` (a read or write of the rest) within perByteMs per byte plus constantMs;
+// the count moved. Stops early at a hang-up or failure.
+template <typename Step> int Transfer(int fd, short events, int perByteMs, int constantMs, int size, Step step) {
+    if (fd < 0 || size <= 0)
+        return 0;
+    auto deadline =
+        SteadyClock::now() + std::chrono::milliseconds(static_cast<long long>(perByteMs) * size + constantMs);
+    int count = 0;
+    while (count < size && WaitFor(fd, events, deadline)) {
+        ssize_t n = step(fd, count, static_cast<size_t>(size - count));
+        if (n > 0)
+            count += static_cast<int>(n);
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            break; // hang-up or failure
+    }
+    return count;
+}
+
 } // namespace
 
 std::optional<int> ComPortNumber(std::string_view name) {
@@ -168,47 +186,15 @@ void SerialPort::SetTimeouts(int readConstantMs, int readPerByteMs, int writeCon
 }
 
 int SerialPort::Read(void* buffer, int size) {
-    if (fd_ < 0 || size <= 0)
-        return 0;
-    auto deadline =
-        SteadyClock::now() + std::chrono::milliseconds(static_cast<long long>(readPerByteMs_) * size + readConstantMs_);
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    int count = 0;
-    while (count < size) {
-        if (!WaitFor(fd_, POLLIN, deadline))
-            break;
-        ssize_t n = ::read(fd_, bytes + count, static_cast<size_t>(size - count));
-        if (n > 0) {
-            count += static_cast<int>(n);
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;
-        break; // hang-up or failure
-    }
-    return count;
+    return Transfer(fd_, POLLIN, readPerByteMs_, readConstantMs_, size, [buffer](int fd, int done, size_t left) {
+        return ::read(fd, static_cast<char*>(buffer) + done, left);
+    });
 }
 
 int SerialPort::Write(const void* data, int size) {
-    if (fd_ < 0 || size <= 0)
-        return 0;
-    auto deadline = SteadyClock::now() +
-                    std::chrono::milliseconds(static_cast<long long>(writePerByteMs_) * size + writeConstantMs_);
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    int count = 0;
-    while (count < size) {
-        if (!WaitFor(fd_, POLLOUT, deadline))
-            break;
-        ssize_t n = ::write(fd_, bytes + count, static_cast<size_t>(size - count));
-        if (n > 0) {
-            count += static_cast<int>(n);
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;
-        break;
-    }
-    return count;
+    return Transfer(fd_, POLLOUT, writePerByteMs_, writeConstantMs_, size, [data](int fd, int done, size_t left) {
+        return ::write(fd, static_cast<const char*>(data) + done, left);
+    });
 }
 
 bool SerialPort::PurgeReceive() {

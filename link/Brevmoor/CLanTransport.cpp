@@ -125,6 +125,24 @@ int CLanTransport::Login(const std::string& account, const std::string& password
     return tlMode == 0 ? LoginFirstDialogue(account, password) : LoginSecondDialogue(account, password);
 }
 
+int CLanTransport::InvalidReply(const std::string& chunk) {
+    LinkError("[Auth] Invalid Reply - %s", chunk.c_str());
+    return kLoginFailed;
+}
+
+int CLanTransport::SendAccountAndPassword(const std::string& account, const std::string& password) {
+    if (!SendLoginText(account, "Account"))
+        return kLoginFailed;
+    std::string chunk;
+    if (!WaitChunk(chunk, false)) {
+        LinkError("[Auth] Timeout to login...");
+        return kLoginTimeout;
+    }
+    if (!StartsWithNoCase(Compared(chunk), "Password:"))
+        return InvalidReply(chunk);
+    return SendLoginText(password, "Password") ? kLoginOk : kLoginFailed;
+}
+
 int CLanTransport::LoginFirstDialogue(const std::string& account, const std::string& password) {
     std::string chunk;
     if (!WaitChunk(chunk, false)) {
@@ -135,22 +153,10 @@ int CLanTransport::LoginFirstDialogue(const std::string& account, const std::str
         LinkError("[Auth] Access denied.");
         return kLoginDenied;
     }
-    if (!StartsWithNoCase(Compared(chunk), "Login:")) {
-        LinkError("[Auth] Invalid Reply - %s", chunk.c_str());
-        return kLoginFailed;
-    }
-    if (!SendLoginText(account, "Account"))
-        return kLoginFailed;
-    if (!WaitChunk(chunk, false)) {
-        LinkError("[Auth] Timeout to login...");
-        return kLoginTimeout;
-    }
-    if (!StartsWithNoCase(Compared(chunk), "Password:")) {
-        LinkError("[Auth] Invalid Reply - %s", chunk.c_str());
-        return kLoginFailed;
-    }
-    if (!SendLoginText(password, "Password"))
-        return kLoginFailed;
+    if (!StartsWithNoCase(Compared(chunk), "Login:"))
+        return InvalidReply(chunk);
+    if (int result = SendAccountAndPassword(account, password); result != kLoginOk)
+        return result;
     if (!WaitChunk(chunk, false)) {
         LinkError("[Auth] Timeout to login...");
         return kLoginFailed;
@@ -161,8 +167,7 @@ int CLanTransport::LoginFirstDialogue(const std::string& account, const std::str
         LinkError("[Auth] Login incorrect");
         return kLoginRefused;
     }
-    LinkError("[Auth] Invalid Reply - %s", chunk.c_str());
-    return kLoginFailed;
+    return InvalidReply(chunk);
 }
 
 int CLanTransport::LoginSecondDialogue(const std::string& account, const std::string& password) {
@@ -177,26 +182,16 @@ int CLanTransport::LoginSecondDialogue(const std::string& account, const std::st
         LinkError("[Auth] Access denied.");
         return kLoginDenied;
     }
-    if (!SendLoginText(account, "Account"))
-        return kLoginFailed;
-    if (!WaitChunk(chunk, false)) {
-        LinkError("[Auth] Timeout to login...");
-        return kLoginTimeout;
-    }
-    if (!StartsWithNoCase(Compared(chunk), "Password:")) {
-        LinkError("[Auth] Invalid Reply - %s", chunk.c_str());
-        return kLoginFailed;
-    }
-    if (!SendLoginText(password, "Password"))
-        return kLoginFailed;
+    if (int result = SendAccountAndPassword(account, password); result != kLoginOk)
+        return result;
+    // Silence after the password means success; only a non-empty chunk is an answer.
     if (!WaitChunk(chunk, true))
         return LoggedIn();
     if (StartsWithNoCase(Compared(chunk), "User")) {
         LinkError("[Auth] Login incorrect");
         return kLoginRefused;
     }
-    LinkError("[Auth] Invalid Reply - %s", chunk.c_str());
-    return kLoginFailed;
+    return InvalidReply(chunk);
 }
 
 bool CLanTransport::Disconnect() {

@@ -60,6 +60,9 @@ private:
     // none came. With skipEmpty, chunks that are empty after cleaning are passed over.
     bool WaitChunk(std::string& chunk, bool skipEmpty);
     bool SendLoginText(const std::string& text, const char* what);
+    // Sends the account, waits for the password prompt and sends the password: kLoginOk when it was sent.
+    int SendAccountAndPassword(const std::string& account, const std::string& password);
+    int InvalidReply(const std::string& chunk);
     int LoginFirstDialogue(const std::string& account, const std::string& password);
     int LoginSecondDialogue(const std::string& account, const std::string& password);
     int LoggedIn();

@@ -42,6 +42,11 @@ std::string FormatV(const char* format, va_list args) {
     return std::string(large.data(), static_cast<size_t>(length));
 }
 
+void WriteFormatted(int level, const char* format, va_list args) {
+    if (!LinkLog().Path().empty())
+        WriteLinkLog(level, FormatV(format, args));
+}
+
 } // namespace
 
 void CLinkLog::Load(LinkKind kind, const LogSettings& settings) {
@@ -95,23 +100,17 @@ void WriteLinkLog(int level, std::string_view text) {
 }
 
 void LinkTrace(const char* format, ...) {
-    if (LinkLog().Path().empty())
-        return;
     va_list args;
     va_start(args, format);
-    std::string text = FormatV(format, args);
+    WriteFormatted(kLogTrace, format, args);
     va_end(args);
-    WriteLinkLog(kLogTrace, text);
 }
 
 void LinkError(const char* format, ...) {
-    if (LinkLog().Path().empty())
-        return;
     va_list args;
     va_start(args, format);
-    std::string text = FormatV(format, args);
+    WriteFormatted(kLogError, format, args);
     va_end(args);
-    WriteLinkLog(kLogError, text);
 }
 
 std::string FormatLogLine(const platform::LocalTime& time, int level, std::string_view text) {

@@ -169,28 +169,10 @@ TEST_F(ComTransportTest, ProbeListsPresentAndBusyPorts) {
     EXPECT_GE(reopened.OpenPort("COM1", false, 1, 0), 0) << "the probe leaves the ports free";
 }
 
-class HeldByAnotherProcess {
-public:
-    HeldByAnotherProcess(const std::string& mode, const std::string& name, const std::string& readyFile) {
-        EXPECT_TRUE(process_.Start(linktest::HelperPath(), {mode, name, readyFile}));
-        for (int i = 0; i < 1000 && !std::filesystem::exists(readyFile); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_TRUE(std::filesystem::exists(readyFile));
-    }
-    ~HeldByAnotherProcess() { End(); }
-    void End() {
-        if (process_.IsRunning())
-            process_.Terminate();
-    }
-
-private:
-    platform::Process process_;
-};
-
 // COM3 held by another program: the open waits openTimeout seconds for the lock, then gives up.
 TEST_F(ComTransportTest, PortLockedByAnotherProcess) {
     PseudoTerminal pty(env.ComFolder(), 3);
-    HeldByAnotherProcess other("hold-com", "COM3", env.Folder() / "ready");
+    linktest::HeldByAnotherProgram other("hold-com", "COM3", env.Folder() / "ready");
     CComTransport transport(Settings(2));
     std::uint64_t before = clock.TickCount();
     EXPECT_FALSE(transport.AcquirePortLock("COM3"));

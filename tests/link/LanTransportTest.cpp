@@ -132,16 +132,11 @@ TEST_F(LanLockTest, HostLockedByAnotherHandle) {
 }
 
 TEST_F(LanLockTest, HostLockedByAnotherProcess) {
-    platform::Process holder;
-    std::string ready = env.Folder() / "ready";
-    ASSERT_TRUE(holder.Start(linktest::HelperPath(), {"hold-lan", "127.0.0.7", ready}));
-    for (int i = 0; i < 1000 && !std::filesystem::exists(ready); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(std::filesystem::exists(ready));
+    linktest::HeldByAnotherProgram holder("hold-lan", "127.0.0.7", env.Folder() / "ready");
     CLanTransport transport(Settings(2));
     EXPECT_FALSE(transport.AcquireHostLock("127.0.0.7"));
     EXPECT_TRUE(env.LogHas("ERROR: 127.0.0.7 's LAN Port is locked"));
-    holder.Terminate();
+    holder.End();
     EXPECT_TRUE(transport.AcquireHostLock("127.0.0.7"));
 }
 

@@ -1,7 +1,11 @@
 #include "LinkTestSupport.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
 
@@ -152,6 +156,19 @@ std::string PseudoTerminal::ReadAvailable(int waitMs) const {
 
 std::string HelperPath() {
     return platform::PathAppend(platform::GetProgramFolder(), "link_test_helper");
+}
+
+HeldByAnotherProgram::HeldByAnotherProgram(const std::string& mode, const std::string& name,
+                                           const std::string& readyFile) {
+    EXPECT_TRUE(process_.Start(HelperPath(), {mode, name, readyFile}));
+    for (int i = 0; i < 1000 && !std::filesystem::exists(readyFile); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(std::filesystem::exists(readyFile)) << mode << " " << name;
+}
+
+void HeldByAnotherProgram::End() {
+    if (process_.IsRunning())
+        process_.Terminate();
 }
 
 } // namespace linktest

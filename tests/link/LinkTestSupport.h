@@ -9,6 +9,7 @@
 #include "link/common/LinkKind.h"
 #include "link/common/LinkSettings.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 
 namespace linktest {
 
@@ -80,5 +81,16 @@ private:
 
 // The helper program built beside the tests.
 std::string HelperPath();
+
+// Another program that holds a port ("hold-com", COMn) or a host ("hold-lan", host) until it is ended.
+class HeldByAnotherProgram {
+public:
+    HeldByAnotherProgram(const std::string& mode, const std::string& name, const std::string& readyFile);
+    ~HeldByAnotherProgram() { End(); }
+    void End();
+
+private:
+    platform::Process process_;
+};
 
 } // namespace linktest

@@ -21,25 +21,6 @@ using linktest::LinkTestEnvironment;
 
 namespace {
 
-// Another program that holds a port: its lock and the open port.
-class PortHolder {
-public:
-    PortHolder(const std::string& comName, const std::string& readyFile) {
-        EXPECT_TRUE(process_.Start(linktest::HelperPath(), {"hold-com", comName, readyFile}));
-        for (int i = 0; i < 1000 && !std::filesystem::exists(readyFile); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_TRUE(std::filesystem::exists(readyFile));
-    }
-    ~PortHolder() { End(); }
-    void End() {
-        if (process_.IsRunning())
-            process_.Terminate();
-    }
-
-private:
-    platform::Process process_;
-};
-
 class SimComTest : public ::testing::Test {
 protected:
     LinkTestEnvironment env{LinkKind::Com};
@@ -59,7 +40,7 @@ protected:
 TEST_F(SimComTest, PortHeldByAnotherProgram) {
     sim::Endpoint& endpoint = hub.addSerial("COM3", env.ComFolder());
     hub.addMonitor(endpoint);
-    PortHolder other("COM3", env.Folder() / "ready");
+    linktest::HeldByAnotherProgram other("hold-com", "COM3", env.Folder() / "ready");
     CComTransport transport(Settings(2));
     std::uint64_t before = clock.TickCount();
     EXPECT_FALSE(transport.AcquirePortLock("COM3"));
@@ -81,7 +62,7 @@ TEST_F(SimComTest, ProbeListsPresentAndBusyPorts) {
     hub.addMonitor(hub.addSerial("COM1", env.ComFolder()));
     hub.addMonitor(hub.addSerial("COM3", env.ComFolder()));
     hub.addMonitor(hub.addSerial("COM12", env.ComFolder()));
-    PortHolder other("COM3", env.Folder() / "ready");
+    linktest::HeldByAnotherProgram other("hold-com", "COM3", env.Folder() / "ready");
     EXPECT_EQ(ProbeComPorts(), (std::vector<int>{1, 3, 12}));
 }
 
