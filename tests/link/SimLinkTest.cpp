@@ -49,8 +49,10 @@ TEST_F(SimComTest, PortHeldByAnotherProgram) {
 
     // Past the lock (another handle kind), the open itself meets the port in use: tried once a second.
     CComTransport pastTheLock(Settings(2));
+    std::uint64_t slept = clock.SleptMilliseconds();
     EXPECT_EQ(pastTheLock.OpenPort("COM3", false, 1, 0), -1);
-    EXPECT_EQ(clock.SleepCount(), 1);
+    EXPECT_EQ(clock.SleptMilliseconds() - slept, 1000u);
+    EXPECT_TRUE(env.LogHas("ERROR: Failed to open COM-Port(COM3)."));
 
     other.End();
     EXPECT_TRUE(transport.AcquirePortLock("COM3"));
