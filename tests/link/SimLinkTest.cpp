@@ -142,7 +142,7 @@ TEST_F(SimDiscoveryTest, EmptyAndDuplicateReplies) {
     hub.setDiscoverySwitches(switches);
     DiscoverySettings settings;
     settings.broadcast = "127.0.0.1";
-    settings.findRetry = 2;
+    settings.findRetry = 1;
     std::vector<TPX_LAN_INTERFACE> list;
     ASSERT_EQ(DiscoverMonitors(port, list, settings), 1);
     EXPECT_EQ(platform::FormatIpv4(list[0].ipAddress), "127.0.3.9");
