@@ -1,0 +1,27 @@
+#pragma once
+// The cross-process lock that a handle holds on its host (LAN) or port (serial) from open to close.
+
+#include <string_view>
+
+#include "platform/named_lock.h"
+
+// Reads the caller's cancel flag, which another thread may set at any time; NULL = never cancelled.
+inline bool IsCancelSet(const int* flag) {
+    return flag != nullptr && __atomic_load_n(flag, __ATOMIC_ACQUIRE) != 0;
+}
+
+class CLinkLock {
+public:
+    enum class Result { Held, TimedOut, Cancelled };
+
+    // Waits for the lock of this name in steps of up to one second, at most `waits` of them (one try
+    // without waiting when waits is 0 or less), testing the cancel flag before each.
+    Result Acquire(std::string_view name, int waits, const int* cancelFlag);
+    // Releases and closes the lock; true when none was held or the release worked.
+    bool Release();
+    bool IsHeld() const { return held_; }
+
+private:
+    platform::NamedLock lock_;
+    bool held_ = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// What the line and NP exchanges need from a transport, shared by the TCP and serial transports: the
+// state of the current exchange, the line primitive, sending, and the lock held on the link.
+
+#include <string>
+
+#include "link/common/CLinkLock.h"
+#include "link/common/LinkSettings.h"
+
+class CLinkTransport {
+public:
+    static constexpr int kLineSize = 256;    // a reply line holds at most 255 characters
+    static constexpr int kByteWaitMs = 500;  // wait for each byte of a reply line
+    static constexpr int kDrainWaitMs = 100; // wait for each byte of a drained line
+
+    explicit CLinkTransport(const LinkSettings& settings);
+    virtual ~CLinkTransport() = default;
+    CLinkTransport(const CLinkTransport&) = delete;
+    CLinkTransport& operator=(const CLinkTransport&) = delete;
+
+    // Reads one line a byte at a time, waiting up to waitMs for each byte, until an LF arrives or the
+    // size-th byte was read; that LF or byte becomes the terminator. A wait without a byte ends the line.
+    // The number of bytes that arrived: 0 when none did (time-out, closed or failed link).
+    int ReadLine(char* buffer, int size, int waitMs);
+    // Sends the whole buffer; the count sent (less on failure).
+    virtual int Send(const char* data, int size) = 0;
+    // Done before each exchange sends its line: the serial port sets its read time-out and purges
+    // both queues; a TCP link does nothing.
+    virtual void BeginExchange() {}
+
+    bool IsCancelRequested() const { return IsCancelSet(cancelFlag); }
+    bool HoldsLock() const { return lock_.IsHeld(); }
+
+    // State of the current exchange and the link, read and written by the exchanges.
+    const int* cancelFlag = nullptr; // the caller's cancel flag, polled, never written
+    bool cancelled = false;          // the current exchange stopped because of the cancel flag
+    int waitTimeout = 20;            // seconds after a WAIT reply
+    bool replyReceived = false;      // the current exchange read a line while waiting for its expected one
+    int replyStatus = 0;             // 0 none or other, 1 ERR, 2 LOCKED, 3 UNSELECTED
+    bool noDrain = false;            // no reading of further lines after the reply
+    int timeoutSeconds = 10;         // reply time-out
+    int openTimeout = 60;            // seconds (tries) to wait for the lock
+
+protected:
+    // Reads one byte, waiting up to waitMs; false when none came.
+    virtual bool ReadByte(char& byte, int waitMs) = 0;
+
+    // Takes the lock of this name for the link (openTimeout waits of 1 s, the cancel flag tested before
+    // each), logging lockedFormat or cancelledFormat with shownName when it is not taken.
+    bool AcquireLinkLock(const std::string& lockName, const char* lockedFormat, const char* cancelledFormat,
+                         const std::string& shownName);
+    bool ReleaseLinkLock() { return lock_.Release(); }
+
+private:
+    CLinkLock lock_;
+};

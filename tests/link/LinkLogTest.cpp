@@ -1,0 +1,187 @@
+// The link log: line format, folder rules, rotation at MaxSize and the locks between writers.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "LinkTestSupport.h"
+#include "link/common/CLinkLog.h"
+#include "platform/named_lock.h"
+#include "platform/process.h"
+#include "platform/shared_file.h"
+
+using linktest::LinkTestEnvironment;
+using linktest::ReadFile;
+using linktest::TempFolder;
+
+namespace {
+
+class LinkLogTest : public ::testing::Test {
+protected:
+    LinkTestEnvironment env{LinkKind::Lan};
+    platform::FakeClock clock;
+    platform::ScopedClock useClock{clock};
+};
+
+TEST_F(LinkLogTest, LineFormat) {
+    WriteLinkLog(kLogTrace, "LAN Closed");
+    clock.Advance(61000);
+    LinkError("Cannot connect host \"%s\" Port=%d Err=%d", "127.0.0.2", 10008, 111);
+    EXPECT_EQ(ReadFile(env.LogPath()), "2009/05/01 13:02:03: Trace: LAN Closed\r\n"
+                                       "2009/05/01 13:03:04: ERROR: Cannot connect host \"127.0.0.2\" Port=10008 "
+                                       "Err=111\r\n");
+}
+
+TEST_F(LinkLogTest, LongTextIsKeptWhole) {
+    std::string text(3000, 'q');
+    LinkTrace("[Recv] %s", text.c_str());
+    EXPECT_EQ(env.LogLines().at(0), "Trace: [Recv] " + text);
+}
+
+TEST_F(LinkLogTest, NoPathNoLog) {
+    LinkLog().Close();
+    WriteLinkLog(kLogError, "lost");
+    EXPECT_FALSE(std::filesystem::exists(env.LogPath()));
+}
+
+// Once the log is larger than MaxSize megabytes it becomes Brevmoor.log.old (an older one is deleted)
+// and the next line starts a new log.
+TEST_F(LinkLogTest, RotatesPastMaxSize) {
+    env.WriteIni("[Log]\r\nFolder=" + env.Folder().Path().string() + "\r\nMaxSize=1\r\n");
+    LinkLog().Load(LinkKind::Lan, ReadLogSettings(env.IniPath()));
+    ASSERT_EQ(LinkLog().Path(), env.LogPath());
+    ASSERT_EQ(LinkLog().Limit(), 1048576);
+
+    linktest::WriteFile(env.LogPath() + ".old", "older\r\n");
+    std::string filler(CLinkLog::kMegabyte - 10, 'f');
+    linktest::WriteFile(env.LogPath(), filler);
+    WriteLinkLog(kLogTrace, "at the limit"); // passes the limit only with this line
+    std::string full = ReadFile(env.LogPath());
+    ASSERT_GT(full.size(), 1048576u);
+    ASSERT_EQ(ReadFile(env.LogPath() + ".old"), "older\r\n") << "a log at or below the limit stays";
+
+    WriteLinkLog(kLogTrace, "first of the new log");
+    EXPECT_EQ(ReadFile(env.LogPath() + ".old"), full);
+    EXPECT_EQ(ReadFile(env.LogPath()), "2009/05/01 13:02:03: Trace: first of the new log\r\n");
+}
+
+TEST(LinkLogPath, FolderRules) {
+    TempFolder folder;
+    std::string common = folder / "common";
+    std::string program = folder / "program";
+    std::filesystem::create_directories(common);
+    std::filesystem::create_directories(program);
+    struct Case {
+        LogSettings settings;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"", 0, 5}, common + "/Vantrel/Zelvarin/Log/Caskeline.log"},
+        {{"", 2, 5}, common + "/Vantrel/Zelvarin/Log/Caskeline.log"},
+        {{"Logs", 2, 5}, program + "/Logs/Caskeline.log"},
+        {{"My/Logs", 1, 5}, common + "/My/Logs/Caskeline.log"},
+        {{folder / "full/path", 0, 5}, folder / "full/path/Caskeline.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::string path = ChooseLogPath(c.settings, "Caskeline.log", common, program);
+        EXPECT_EQ(path, c.expected);
+        EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(path).parent_path()));
+    }
+    // Without a common application-data folder the default and FolderRelative 1 log nothing.
+    EXPECT_EQ(ChooseLogPath({"", 0, 5}, "Caskeline.log", "", program), "");
+    EXPECT_EQ(ChooseLogPath({"Logs", 1, 5}, "Caskeline.log", "", program), "");
+}
+
+TEST(LinkLogPath, NewFolderIsSharedWithTheGroup) {
+    TempFolder folder;
+    std::string path = ChooseLogPath({"", 0, 5}, "Brevmoor.log", folder / "common", "");
+    auto status = std::filesystem::status(std::filesystem::path(path).parent_path());
+    auto perms = status.permissions();
+    EXPECT_NE(perms & std::filesystem::perms::group_write, std::filesystem::perms::none);
+    EXPECT_NE(perms & std::filesystem::perms::set_gid, std::filesystem::perms::none);
+    EXPECT_EQ(perms & std::filesystem::perms::others_all, std::filesystem::perms::none);
+}
+
+TEST(LinkLogLoad, DefaultFolderBelowCommonData) {
+    LinkTestEnvironment env(LinkKind::Com);
+    LinkLog().Load(LinkKind::Com, LogSettings{});
+    EXPECT_EQ(LinkLog().Path(), env.Folder() / "data/Vantrel/Zelvarin/Log/Caskeline.log");
+    EXPECT_EQ(LinkLog().Limit(), 5 * CLinkLog::kMegabyte);
+    WriteLinkLog(kLogTrace, "COM port Closed");
+    EXPECT_NE(ReadFile(LinkLog().Path()).find("Trace: COM port Closed\r\n"), std::string::npos);
+}
+
+// A writer that cannot have the log lock within 10 s writes anyway.
+TEST_F(LinkLogTest, WritesWithoutTheLockAfterTenSeconds) {
+    std::atomic<bool> held{false}, done{false};
+    std::thread holder([&] {
+        platform::NamedLock lock(LogLockName(LinkKind::Lan));
+        lock.Acquire();
+        held = true;
+        while (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        lock.Release();
+    });
+    while (!held)
+        std::this_thread::yield();
+    std::uint64_t before = clock.TickCount();
+    WriteLinkLog(kLogTrace, "without lock");
+    std::uint64_t waited = clock.TickCount() - before;
+    done = true;
+    holder.join();
+    EXPECT_TRUE(env.LogHas("Trace: without lock"));
+    EXPECT_GE(waited, 10000u);
+    EXPECT_LT(waited, 11000u);
+}
+
+// A file held by another writer loses the line, silently.
+TEST_F(LinkLogTest, FileHeldByAnotherWriterLosesTheLine) {
+    WriteLinkLog(kLogTrace, "before");
+    {
+        platform::SharedFile other;
+        ASSERT_TRUE(other.Open(env.LogPath(), platform::FileAccess::ReadWrite, platform::FileCreation::OpenExisting,
+                               platform::FileShare::Exclusive));
+        WriteLinkLog(kLogTrace, "lost");
+    }
+    WriteLinkLog(kLogTrace, "after");
+    EXPECT_EQ(env.LogLines(), (std::vector<std::string>{"Trace: before", "Trace: after"}));
+}
+
+// Several processes write one log; the log lock orders them, so no line is lost or mixed.
+TEST(LinkLogProcesses, WritersInSeveralProcessesKeepEveryLine) {
+    LinkTestEnvironment env(LinkKind::Com);
+    LinkLog().Open(env.LogPath(), 64 * CLinkLog::kMegabyte, LogLockName(LinkKind::Com));
+    constexpr int kWriters = 3;
+    constexpr int kLines = 150;
+    std::vector<platform::Process> writers(kWriters);
+    for (int i = 0; i < kWriters; ++i) {
+        ASSERT_TRUE(writers[i].Start(linktest::HelperPath(), {"write-log", env.LogPath(), LogLockName(LinkKind::Com),
+                                                              std::to_string(kLines), "w" + std::to_string(i)}));
+    }
+    for (int i = 0; i < kLines; ++i)
+        WriteLinkLog(kLogTrace, "self line " + std::to_string(i) + " " + std::string(200, 'x'));
+    for (auto& writer : writers) {
+        int exitCode = -1;
+        ASSERT_EQ(writer.Wait(60000, &exitCode), platform::Process::WaitResult::Exited);
+        ASSERT_EQ(exitCode, 0);
+    }
+    std::map<std::string, int> counts;
+    for (const std::string& line : env.LogLines()) {
+        std::istringstream words(line);
+        std::string level, tag, word, number, tail, extra;
+        words >> level >> tag >> word >> number >> tail >> extra;
+        ASSERT_EQ(level, "Trace:");
+        ASSERT_EQ(word, "line");
+        ASSERT_EQ(tail, std::string(200, 'x')) << line;
+        ASSERT_EQ(extra, "") << line;
+        counts[tag]++;
+    }
+    EXPECT_EQ(counts, (std::map<std::string, int>{{"self", kLines}, {"w0", kLines}, {"w1", kLines}, {"w2", kLines}}));
+}
+
+} // namespace
