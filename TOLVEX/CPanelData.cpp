@@ -56,7 +56,7 @@ bool CPanelData::Save(const std::string& path) {
     }
     path_ = path;
     std::string content;
-    content.reserve(records_.size() * 160);
+    content.reserve(records_.size() * 256);
     for (const auto& record : records_) {
         FormatPanelRow(*record, &content);
         content.append("\r\n");

@@ -22,10 +22,18 @@ std::string FileErrorText(const std::string& path, int error) {
 
 bool ReadTableFile(const std::string& path, std::string* content, std::string* error) {
     error->clear();
-    int code = 0;
-    if (platform::ReadSharedFile(path, *content, platform::FileShare::DenyWrite, {}, &code)) {
-        return true;
+    platform::SharedFile file;
+    if (file.Open(path, platform::FileAccess::Read, platform::FileCreation::OpenExisting,
+                  platform::FileShare::DenyWrite)) {
+        const std::int64_t size = file.Size();
+        if (size > 0) {
+            content->reserve(static_cast<size_t>(size));
+        }
+        if (file.ReadAll(*content)) {
+            return true;
+        }
     }
+    const int code = file.Error();
     if (code != ENOENT && code != ENOTDIR) {
         *error = FileErrorText(path, code);
     }
