@@ -18,13 +18,13 @@ enum class MessageAnswer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5,
 // One message box: caption, text, icon, buttons, which button (0-based) is the default, an opaque
 // owner window (nullptr = none) and whether the box stays on top of other windows.
 struct MessageRequest {
-  std::string caption;
-  std::string text;
-  MessageIcon icon = MessageIcon::None;
-  MessageButtons buttons = MessageButtons::Ok;
-  int defaultButton = 0;
-  const void* owner = nullptr;
-  bool topMost = false;
+    std::string caption;
+    std::string text;
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+    int defaultButton = 0;
+    const void* owner = nullptr;
+    bool topMost = false;
 };
 
 using MessageSink = std::function<MessageAnswer(const MessageRequest&)>;
@@ -41,22 +41,22 @@ MessageAnswer DefaultAnswer(MessageButtons buttons, int defaultButton = 0);
 // Test sink: records every request and answers from a queue, then with the default button.
 class MessageRecorder {
 public:
-  MessageRecorder();
-  ~MessageRecorder();
-  MessageRecorder(const MessageRecorder&) = delete;
-  MessageRecorder& operator=(const MessageRecorder&) = delete;
+    MessageRecorder();
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
 
-  void QueueAnswer(MessageAnswer answer);
-  std::vector<MessageRequest> Requests() const;
-  std::size_t Count() const;
-  void Clear();
+    void QueueAnswer(MessageAnswer answer);
+    std::vector<MessageRequest> Requests() const;
+    std::size_t Count() const;
+    void Clear();
 
 private:
-  MessageAnswer Record(const MessageRequest& request);
-  mutable std::mutex mutex_;
-  std::vector<MessageRequest> requests_;
-  std::deque<MessageAnswer> answers_;
-  MessageSink previous_;
+    MessageAnswer Record(const MessageRequest& request);
+    mutable std::mutex mutex_;
+    std::vector<MessageRequest> requests_;
+    std::deque<MessageAnswer> answers_;
+    MessageSink previous_;
 };
 
 } // namespace platform

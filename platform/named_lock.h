@@ -24,42 +24,42 @@ std::string LockFileName(std::string_view name);
 // as handles of one Windows mutex do. Waits use the injectable clock (platform/clock.h).
 class NamedLock {
 public:
-  static constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
-  enum class WaitResult { Acquired, TimedOut, Cancelled, Failed };
+    static constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
+    enum class WaitResult { Acquired, TimedOut, Cancelled, Failed };
 
-  NamedLock() = default;
-  // Opens (creating when needed) the mutex of this name; see IsValid and AlreadyExisted.
-  explicit NamedLock(std::string_view name);
-  ~NamedLock();
-  NamedLock(NamedLock&& other) noexcept;
-  NamedLock& operator=(NamedLock&& other) noexcept;
-  NamedLock(const NamedLock&) = delete;
-  NamedLock& operator=(const NamedLock&) = delete;
+    NamedLock() = default;
+    // Opens (creating when needed) the mutex of this name; see IsValid and AlreadyExisted.
+    explicit NamedLock(std::string_view name);
+    ~NamedLock();
+    NamedLock(NamedLock&& other) noexcept;
+    NamedLock& operator=(NamedLock&& other) noexcept;
+    NamedLock(const NamedLock&) = delete;
+    NamedLock& operator=(const NamedLock&) = delete;
 
-  bool Open(std::string_view name);
-  void Close();
-  bool IsValid() const { return state_ != nullptr; }
-  // True when another handle of this name, in this or another live process, was open at Open.
-  bool AlreadyExisted() const { return alreadyExisted_; }
-  const std::string& Name() const { return name_; }
+    bool Open(std::string_view name);
+    void Close();
+    bool IsValid() const { return state_ != nullptr; }
+    // True when another handle of this name, in this or another live process, was open at Open.
+    bool AlreadyExisted() const { return alreadyExisted_; }
+    const std::string& Name() const { return name_; }
 
-  // Waits until the calling thread owns the lock: timeoutMs 0 tries once, kInfinite never gives up.
-  // A cancel flag (non-zero = cancel) or predicate is polled while waiting.
-  WaitResult Acquire(std::uint32_t timeoutMs = kInfinite, const std::atomic<int>* cancel = nullptr);
-  WaitResult Acquire(std::uint32_t timeoutMs, const std::function<bool()>& cancelled);
-  bool TryAcquire() { return Acquire(0) == WaitResult::Acquired; }
-  // Releases one level of ownership; false when the calling thread does not own the lock.
-  bool Release();
-  // True when the calling thread owns the lock.
-  bool IsOwnedByCurrentThread() const;
+    // Waits until the calling thread owns the lock: timeoutMs 0 tries once, kInfinite never gives up.
+    // A cancel flag (non-zero = cancel) or predicate is polled while waiting.
+    WaitResult Acquire(std::uint32_t timeoutMs = kInfinite, const std::atomic<int>* cancel = nullptr);
+    WaitResult Acquire(std::uint32_t timeoutMs, const std::function<bool()>& cancelled);
+    bool TryAcquire() { return Acquire(0) == WaitResult::Acquired; }
+    // Releases one level of ownership; false when the calling thread does not own the lock.
+    bool Release();
+    // True when the calling thread owns the lock.
+    bool IsOwnedByCurrentThread() const;
 
-  struct State;
+    struct State;
 
 private:
-  std::shared_ptr<State> state_;
-  int presenceFd_ = -1;
-  bool alreadyExisted_ = false;
-  std::string name_;
+    std::shared_ptr<State> state_;
+    int presenceFd_ = -1;
+    bool alreadyExisted_ = false;
+    std::string name_;
 };
 
 } // namespace platform

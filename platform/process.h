@@ -11,7 +11,8 @@
 namespace platform {
 
 // The file that starting program runs: ".exe" (any case) dropped; a relative name taken from the
-// program's folder; an absolute path kept. No search of $PATH.
+// program's folder; an absolute path kept; when no file has the exact name, the only one whose name
+// differs just in case ("plinthor.exe" runs Plinthor). No search of $PATH.
 std::string ResolveProgramPath(std::string_view program);
 
 // Splits a Windows command line into the program and its arguments (quotes group blanks, the
@@ -22,35 +23,35 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // never waited for is reaped in the background when it ends.
 class Process {
 public:
-  static constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
-  enum class WaitResult { Exited, TimedOut, Failed };
+    static constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
+    enum class WaitResult { Exited, TimedOut, Failed };
 
-  Process() = default;
-  ~Process();
-  Process(Process&& other) noexcept;
-  Process& operator=(Process&& other) noexcept;
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
+    Process() = default;
+    ~Process();
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
 
-  // Starts program (ResolveProgramPath) with args (without argv[0]); no descriptor beyond stdin,
-  // stdout and stderr is inherited; environment and current folder are the caller's. False on failure.
-  bool Start(std::string_view program, const std::vector<std::string>& args);
-  bool IsRunning() const { return pid_ > 0 && !exited_; }
-  pid_t Id() const { return pid_; }
-  // Waits up to timeoutMs real milliseconds; exitCode receives the exit status (128 + signal when
-  // killed by a signal).
-  WaitResult Wait(std::uint32_t timeoutMs, int* exitCode = nullptr);
-  // Ends the child at once (SIGKILL) and reaps it.
-  bool Terminate();
-  // Asks the child to end (SIGTERM).
-  bool RequestClose();
+    // Starts program (ResolveProgramPath) with args (without argv[0]); no descriptor beyond stdin,
+    // stdout and stderr is inherited; environment and current folder are the caller's. False on failure.
+    bool Start(std::string_view program, const std::vector<std::string>& args);
+    bool IsRunning() const { return pid_ > 0 && !exited_; }
+    pid_t Id() const { return pid_; }
+    // Waits up to timeoutMs real milliseconds; exitCode receives the exit status (128 + signal when
+    // killed by a signal).
+    WaitResult Wait(std::uint32_t timeoutMs, int* exitCode = nullptr);
+    // Ends the child at once (SIGKILL) and reaps it.
+    bool Terminate();
+    // Asks the child to end (SIGTERM).
+    bool RequestClose();
 
 private:
-  void Reset();
-  pid_t pid_ = -1;
-  int pidFd_ = -1;
-  bool exited_ = false;
-  int exitCode_ = 0;
+    void Reset();
+    pid_t pid_ = -1;
+    int pidFd_ = -1;
+    bool exited_ = false;
+    int exitCode_ = 0;
 };
 
 // Starts commandLine (SplitCommandLine) as a new process. Without wait: true when it started. With
