@@ -149,7 +149,9 @@ void CopyBoundedText(char* dest, size_t destSize, std::string_view text) {
         return;
     }
     const size_t length = Utf8CutLength(text, destSize - 1);
-    std::memcpy(dest, text.data(), length);
+    if (length > 0) {
+        std::memcpy(dest, text.data(), length);
+    }
     std::memset(dest + length, 0, destSize - length);
 }
 
