@@ -87,7 +87,7 @@ template <typename Table> int SaveTable(void* handle, const char* path, const ch
 }
 
 template <typename Table> int CountTable(void* handle) {
-    return WithTable<Table>(handle, 0, [](CTOLVEXApp&, Table& table) { return table.Count(); });
+    return WithTable<Table>(handle, 0, [](CTOLVEXApp&, Table& table) { return table.Records().Count(); });
 }
 
 template <typename Table, typename Record>
@@ -96,10 +96,10 @@ int GetRecord(void* handle, int index, Record* out, const char* invalidText) {
         if (!out) {
             return 0;
         }
-        if (!table.IsIndex(index)) {
+        if (!table.Records().IsIndex(index)) {
             return Fail(app, invalidText, 0);
         }
-        CopyOut(out, table.At(index));
+        CopyOut(out, table.Records().At(index));
         return 1;
     });
 }
@@ -108,9 +108,9 @@ int GetRecord(void* handle, int index, Record* out, const char* invalidText) {
 template <typename Table> int DeleteRecord(void* handle, int index, const char* invalidText) {
     return WithTable<Table>(handle, 0, [&](CTOLVEXApp& app, Table& table) {
         if (index == -1) {
-            table.EraseAll();
-        } else if (table.IsIndex(index)) {
-            table.Erase(index);
+            table.Records().Clear();
+        } else if (table.Records().IsIndex(index)) {
+            table.Records().Erase(index);
         } else {
             return Fail(app, invalidText, 0);
         }
@@ -121,9 +121,9 @@ template <typename Table> int DeleteRecord(void* handle, int index, const char* 
 // Find: the lowest index holding number, -1 without a text when none does.
 template <typename Table, typename Record> int FindRecord(void* handle, int number, Record* out) {
     return WithTable<Table>(handle, -1, [&](CTOLVEXApp&, Table& table) {
-        const int index = table.Find(number);
+        const int index = table.Records().Find(number);
         if (index >= 0 && out) {
-            CopyOut(out, table.At(index));
+            CopyOut(out, table.Records().At(index));
         }
         return index;
     });
@@ -133,7 +133,7 @@ template <typename Table, typename Record> int FindRecord(void* handle, int numb
 template <typename Walk>
 int Navigate(TOLVEX_HGROUP group, int index, bool rootAllowed, const char* invalidText, Walk walk) {
     return WithTable<CGroupData>(group, -1, [&](CTOLVEXApp& app, CGroupData& table) {
-        if (!table.IsIndex(index) && !(rootAllowed && index == -1)) {
+        if (!table.Records().IsIndex(index) && !(rootAllowed && index == -1)) {
             return Fail(app, invalidText, -1);
         }
         return walk(table, index);
@@ -210,7 +210,7 @@ int TOLVEX_InsertPanelData(TOLVEX_HPANEL panel, int index, const TOLVEX_PANEL_DA
         if (!record) {
             return 0;
         }
-        if (index > table.Count()) {
+        if (index > table.Records().Count()) {
             return Fail(app, kInvalidPanelNumber, 0);
         }
         try {
@@ -231,10 +231,10 @@ int TOLVEX_SetPanelData(TOLVEX_HPANEL panel, int index, const TOLVEX_PANEL_DATA*
         if (!record) {
             return 0;
         }
-        if (!table.IsIndex(index)) {
+        if (!table.Records().IsIndex(index)) {
             return Fail(app, kInvalidPanelNumber, 0);
         }
-        CopyPanelRecord(&table.At(index), *record);
+        CopyPanelRecord(&table.Records().At(index), *record);
         return 1;
     });
 }
@@ -278,7 +278,7 @@ int TOLVEX_InsertGroupData(TOLVEX_HGROUP group, int index, TOLVEX_GROUP_DATA* re
         }
         try {
             // The system always appends; an index past the end appends too.
-            table.Insert(index > table.Count() ? -1 : index, record);
+            table.Insert(index > table.Records().Count() ? -1 : index, record);
         } catch (const std::bad_alloc&) {
             return Fail(app, "Cannot allocate the memory(group data).", 0);
         }
@@ -295,10 +295,10 @@ int TOLVEX_SetGroupData(TOLVEX_HGROUP group, int index, const TOLVEX_GROUP_DATA*
         if (!record) {
             return 0;
         }
-        if (!table.IsIndex(index)) {
+        if (!table.Records().IsIndex(index)) {
             return Fail(app, "TOLVEX_SetGroupData::Invalid group number.", 0);
         }
-        tagTOLVEX_GROUP_DATA& target = table.At(index);
+        tagTOLVEX_GROUP_DATA& target = table.Records().At(index);
         if (record->parentGroup == target.number) {
             return Fail(app, "TOLVEX_SetGroupData::Invalid parent group number.", 0);
         }
