@@ -1,0 +1,194 @@
+#include "platform/paths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+std::string EnvOrEmpty(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string WithoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The process umask, read without changing it (umask() would race with other threads).
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        }
+    }
+    return 022;
+}
+
+} // namespace
+
+std::string GetProgramPath() {
+    std::string buffer(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) {
+        return {};
+    }
+    buffer.resize(static_cast<std::size_t>(length));
+    return buffer;
+}
+
+std::string GetProgramFolder() {
+    std::string path = GetProgramPath();
+    RemoveFileName(path);
+    return path;
+}
+
+std::string GetCommonAppDataFolder(bool create) {
+    std::string folder = EnvOrEmpty("XDG_DATA_HOME");
+    if (folder.empty() || folder[0] != '/') {
+        const std::string home = EnvOrEmpty("HOME");
+        if (home.empty()) {
+            return {};
+        }
+        folder = PathAppend(home, ".local/share");
+    }
+    folder = WithoutTrailingSeparators(folder);
+    if (create && !CreateDirectoryTree(folder)) {
+        return {};
+    }
+    return folder;
+}
+
+std::string GetTempFolder() {
+    const std::string folder = EnvOrEmpty("TMPDIR");
+    return folder.empty() ? std::string("/tmp") : WithoutTrailingSeparators(folder);
+}
+
+std::string PathAppend(std::string_view base, std::string_view more) {
+    while (!more.empty() && more.front() == '/') {
+        more.remove_prefix(1);
+    }
+    std::string result(base);
+    if (more.empty()) {
+        return result;
+    }
+    if (result.empty()) {
+        return std::string(more);
+    }
+    while (result.size() > 1 && result.back() == '/') {
+        result.pop_back();
+    }
+    if (result.back() != '/') {
+        result += '/';
+    }
+    result += more;
+    return result;
+}
+
+std::string NativeSeparators(std::string_view fixedText) {
+    std::string result(fixedText);
+    for (char& c : result) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return result;
+}
+
+bool RemoveFileName(std::string& path) {
+    if (path.empty() || path == "/") {
+        return false;
+    }
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        path.clear();
+    } else if (slash == 0) {
+        path = "/";
+    } else {
+        path.resize(slash);
+    }
+    return true;
+}
+
+bool CreateDirectoryTree(std::string_view path, std::optional<mode_t> mode) {
+    if (path.empty()) {
+        return false;
+    }
+    const std::string full(path);
+    std::size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = full.find('/', pos + 1);
+        const std::string part = full.substr(0, pos);
+        if (part.empty() || IsDirectory(part)) {
+            continue;
+        }
+        if (::mkdir(part.c_str(), mode ? *mode : 0777) != 0) {
+            if (errno != EEXIST) {
+                return false;
+            }
+            continue; // made by someone else meanwhile; it keeps its mode
+        }
+        if (mode && ::chmod(part.c_str(), *mode) != 0) {
+            return false;
+        }
+    }
+    return IsDirectory(full);
+}
+
+std::string MakeGlobalObjectName(std::string_view name) {
+    std::string result = "Global\\";
+    result += name;
+    return result;
+}
+
+bool MakeGlobalObjectName(int size, const char* name, char* out) {
+    if (name == nullptr || out == nullptr || size <= 0) {
+        return false;
+    }
+    const std::string result = MakeGlobalObjectName(std::string_view(name));
+    if (result.size() + 1 > static_cast<std::size_t>(size)) {
+        return false;
+    }
+    std::memcpy(out, result.c_str(), result.size() + 1);
+    return true;
+}
+
+bool IsReadOnly(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool SetReadOnly(const std::string& path, bool readOnly) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return false;
+    }
+    mode_t mode = st.st_mode & 07777;
+    if (readOnly) {
+        mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+    } else {
+        mode_t add = S_IWUSR;
+        if ((mode & S_IRGRP) != 0) {
+            add |= S_IWGRP;
+        }
+        mode |= add & ~CurrentUmask();
+        mode |= S_IWUSR;
+    }
+    return ::chmod(path.c_str(), mode) == 0;
+}
+
+} // namespace platform

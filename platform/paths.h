@@ -1,0 +1,50 @@
+#pragma once
+// Folders and path texts: the program's folder, the common application-data folder, the temporary
+// folder, joining and cutting paths with '/', folder creation and the read-only attribute.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace platform {
+
+// The running program's file (from /proc/self/exe) and its folder, without a trailing '/'.
+std::string GetProgramPath();
+std::string GetProgramFolder();
+
+// The folder shared by all users for application data: $XDG_DATA_HOME, else $HOME/.local/share.
+// With create, a missing folder is created. Empty when it cannot be found (or created).
+std::string GetCommonAppDataFolder(bool create = true);
+
+// The user's temporary folder: $TMPDIR when set, else /tmp; no trailing '/'.
+std::string GetTempFolder();
+
+// Joins two parts with exactly one '/' between them (like PathAppend); an empty part adds nothing.
+std::string PathAppend(std::string_view base, std::string_view more);
+
+// Turns the '\' separators of a fixed text of the system ("Vantrel\Zelvarin\Log") into '/'.
+// Only for texts of the program itself, never for outside text (which must not make separators).
+std::string NativeSeparators(std::string_view fixedText);
+
+// Cuts path before its last '/' ("/a/b" -> "/a", "/a" -> "/", "name" -> ""). False, and path
+// unchanged, for an empty path or the root "/".
+bool RemoveFileName(std::string& path);
+
+// Creates every missing folder along path, the last component included. New folders get mode
+// exactly when one is given (the setgid bit included), else 0777 less the umask; existing folders
+// keep theirs. True when path is a folder at the end.
+bool CreateDirectoryTree(std::string_view path, std::optional<mode_t> mode = std::nullopt);
+
+// "Global\" followed by name, the name of a kernel object shared by every session. The buffer form
+// writes it with its terminator into out of size characters; false, and out untouched, when it does
+// not fit.
+std::string MakeGlobalObjectName(std::string_view name);
+bool MakeGlobalObjectName(int size, const char* name, char* out);
+
+// Read-only attribute: a file without any write bit. Setting removes every write bit; clearing gives
+// write access back to the owner and to the group when it may read, less the umask.
+bool IsReadOnly(const std::string& path);
+bool SetReadOnly(const std::string& path, bool readOnly);
+
+} // namespace platform

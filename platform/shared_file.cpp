@@ -1,0 +1,336 @@
+#include "platform/shared_file.h"
+
+#include "platform/clock.h"
+#include "platform/paths.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// How many times an open follows a file that was replaced between its open and its lock.
+constexpr int kReplacedFileTries = 100;
+
+int LockFor(FileAccess access, FileShare share) {
+    if (share == FileShare::Exclusive || (share == FileShare::DenyWrite && access != FileAccess::Read)) {
+        return LOCK_EX;
+    }
+    return share == FileShare::DenyWrite ? LOCK_SH : 0;
+}
+
+bool SameFile(int fd, const std::string& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+bool WriteAllTo(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+mode_t DefaultFileMode() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    mode_t mask = 022;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+            break;
+        }
+    }
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+SharedFile::~SharedFile() {
+    Close();
+}
+
+SharedFile::SharedFile(SharedFile&& other) noexcept : fd_(other.fd_), error_(other.error_), attempts_(other.attempts_) {
+    other.fd_ = -1;
+}
+
+SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = other.fd_;
+        error_ = other.error_;
+        attempts_ = other.attempts_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+bool SharedFile::Open(const std::string& path, FileAccess access, FileCreation creation, FileShare share,
+                      SharingRetry retry) {
+    Close();
+    error_ = 0;
+    attempts_ = 0;
+    int flags = O_CLOEXEC;
+    flags |= access == FileAccess::Read ? O_RDONLY : (access == FileAccess::Write ? O_WRONLY : O_RDWR);
+    if (creation != FileCreation::OpenExisting) {
+        flags |= O_CREAT;
+    }
+    const int lock = LockFor(access, share);
+    int replaced = 0;
+    while (true) {
+        ++attempts_;
+        const int fd = ::open(path.c_str(), flags, 0666);
+        if (fd < 0) {
+            error_ = errno;
+            return false;
+        }
+        if (lock == 0 || ::flock(fd, lock | LOCK_NB) == 0) {
+            // A file renamed over the path meanwhile is not the one asked for: open the new one.
+            if (lock != 0 && !SameFile(fd, path) && ++replaced < kReplacedFileTries) {
+                ::close(fd);
+                --attempts_;
+                continue;
+            }
+            if (creation == FileCreation::CreateAlways && ::ftruncate(fd, 0) != 0) {
+                error_ = errno;
+                ::close(fd);
+                return false;
+            }
+            fd_ = fd;
+            return true;
+        }
+        error_ = errno == EINTR ? EWOULDBLOCK : errno;
+        ::close(fd);
+        if (error_ != EWOULDBLOCK || attempts_ > retry.retries) {
+            return false;
+        }
+        GetClock().Sleep(retry.delayMs);
+    }
+}
+
+void SharedFile::Close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+bool SharedFile::IsSharingViolation() const {
+    return error_ == EWOULDBLOCK;
+}
+
+bool SharedFile::ReadAll(std::string& out) {
+    out.clear();
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    if (::lseek(fd_, 0, SEEK_SET) < 0) {
+        error_ = errno;
+        return false;
+    }
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error_ = errno;
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool SharedFile::Write(std::string_view data) {
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    if (!WriteAllTo(fd_, data)) {
+        error_ = errno;
+        return false;
+    }
+    return true;
+}
+
+bool SharedFile::SeekToEnd() {
+    if (fd_ < 0 || ::lseek(fd_, 0, SEEK_END) < 0) {
+        error_ = fd_ < 0 ? EBADF : errno;
+        return false;
+    }
+    return true;
+}
+
+std::int64_t SharedFile::Size() {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+        error_ = fd_ < 0 ? EBADF : errno;
+        return -1;
+    }
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+bool ReadSharedFile(const std::string& path, std::string& out, FileShare share, SharingRetry retry, int* error) {
+    SharedFile file;
+    const bool ok = file.Open(path, FileAccess::Read, FileCreation::OpenExisting, share, retry) && file.ReadAll(out);
+    if (error != nullptr) {
+        *error = ok ? 0 : file.Error();
+    }
+    return ok;
+}
+
+AtomicFile::~AtomicFile() {
+    Abort();
+}
+
+bool AtomicFile::Open(const std::string& path, SharingRetry retry, std::optional<mode_t> newFileMode) {
+    Abort();
+    error_ = 0;
+    writeFailed_ = false;
+    struct stat before {};
+    const bool existed = ::stat(path.c_str(), &before) == 0;
+    if (existed && !S_ISREG(before.st_mode)) {
+        error_ = S_ISDIR(before.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    // A read-only file is not rewritten, as Windows refuses to open it for writing.
+    if (existed && (before.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        error_ = EACCES;
+        return false;
+    }
+    if (!target_.Open(path, FileAccess::ReadWrite, FileCreation::OpenAlways, FileShare::Exclusive, retry)) {
+        error_ = target_.Error();
+        return false;
+    }
+    struct stat current {};
+    if (::fstat(target_.Fd(), &current) != 0) {
+        error_ = errno;
+        target_.Close();
+        return false;
+    }
+    createdTarget_ = !existed;
+    path_ = path;
+    std::string folder = path;
+    if (!RemoveFileName(folder) || folder.empty()) {
+        folder = ".";
+    }
+    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    std::string pattern = PathAppend(folder, "." + name + ".XXXXXX");
+    tempFd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (tempFd_ < 0) {
+        error_ = errno;
+        Abort();
+        return false;
+    }
+    tempPath_ = pattern;
+    mode_t mode = current.st_mode & 07777;
+    if (createdTarget_) {
+        mode = newFileMode ? *newFileMode : DefaultFileMode();
+    } else if (current.st_uid != ::geteuid() || current.st_gid != ::getegid()) {
+        // Keep the owner of a file that someone else's program also rewrites; fails harmlessly when not allowed.
+        if (::fchown(tempFd_, current.st_uid, current.st_gid) != 0) {
+            // not permitted: the file becomes ours, with the old mode
+        }
+    }
+    if (::fchmod(tempFd_, mode) != 0) {
+        error_ = errno;
+        Abort();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::ReadOriginal(std::string& out) {
+    if (!target_.ReadAll(out)) {
+        error_ = target_.Error();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::Write(std::string_view data) {
+    if (tempFd_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    if (!WriteAllTo(tempFd_, data)) {
+        error_ = errno;
+        writeFailed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::Commit() {
+    if (tempFd_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    if (writeFailed_) {
+        Abort();
+        return false;
+    }
+    if (::fsync(tempFd_) != 0 || ::close(tempFd_) != 0) {
+        error_ = errno;
+        tempFd_ = -1;
+        Abort();
+        return false;
+    }
+    tempFd_ = -1;
+    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        error_ = errno;
+        Abort();
+        return false;
+    }
+    tempPath_.clear();
+    createdTarget_ = false;
+    target_.Close();
+    return true;
+}
+
+void AtomicFile::Abort() {
+    if (tempFd_ >= 0) {
+        ::close(tempFd_);
+        tempFd_ = -1;
+    }
+    if (!tempPath_.empty()) {
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+    }
+    // A target that only existed for the lock goes again, unless someone wrote it meanwhile.
+    if (createdTarget_ && target_.IsOpen() && target_.Size() == 0 && SameFile(target_.Fd(), path_)) {
+        ::unlink(path_.c_str());
+    }
+    createdTarget_ = false;
+    target_.Close();
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view data, SharingRetry retry,
+                     std::optional<mode_t> newFileMode, int* error) {
+    AtomicFile file;
+    const bool ok = file.Open(path, retry, newFileMode) && file.Write(data) && file.Commit();
+    if (error != nullptr) {
+        *error = ok ? 0 : file.Error();
+    }
+    return ok;
+}
+
+} // namespace platform

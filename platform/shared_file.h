@@ -1,0 +1,103 @@
+#pragma once
+// Files opened with Windows sharing modes, emulated with advisory flock: Exclusive and any writing
+// take an exclusive lock, reading with DenyWrite a shared one, DenyNone none. An open that meets a
+// sharing violation waits and tries again (100 ms, 101 more tries by default) through the injectable
+// clock. AtomicFile rewrites a file through a temporary file beside it and a rename.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace platform {
+
+enum class FileAccess { Read, Write, ReadWrite };
+// OpenExisting fails on a missing file; CreateAlways creates or empties it; OpenAlways creates it when missing.
+enum class FileCreation { OpenExisting, CreateAlways, OpenAlways };
+// What others may do meanwhile.
+enum class FileShare { DenyNone, DenyWrite, Exclusive };
+
+// How often and how long an open waits on a sharing violation.
+struct SharingRetry {
+    int retries = 101;
+    std::uint32_t delayMs = 100;
+};
+constexpr SharingRetry kNoSharingRetry{0, 0};
+
+// An open file with its sharing lock; Error() is the errno of the last failure (EWOULDBLOCK = the
+// sharing violation of Windows).
+class SharedFile {
+public:
+    SharedFile() = default;
+    ~SharedFile();
+    SharedFile(SharedFile&& other) noexcept;
+    SharedFile& operator=(SharedFile&& other) noexcept;
+    SharedFile(const SharedFile&) = delete;
+    SharedFile& operator=(const SharedFile&) = delete;
+
+    bool Open(const std::string& path, FileAccess access, FileCreation creation, FileShare share,
+              SharingRetry retry = {});
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    int Error() const { return error_; }
+    bool IsSharingViolation() const;
+    // Number of opens tried by the last Open (1 when the first succeeded).
+    int Attempts() const { return attempts_; }
+
+    // Reads the whole file from its start.
+    bool ReadAll(std::string& out);
+    // Writes data at the current position.
+    bool Write(std::string_view data);
+    bool SeekToEnd();
+    // Size in bytes, -1 on failure.
+    std::int64_t Size();
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+    int attempts_ = 0;
+};
+
+// Reads a whole file under its sharing lock (for example Read + DenyWrite).
+bool ReadSharedFile(const std::string& path, std::string& out, FileShare share = FileShare::DenyWrite,
+                    SharingRetry retry = {}, int* error = nullptr);
+
+// Rewrites one file: Open locks the target exclusively (with sharing retries); the new content goes to
+// a temporary file in the same folder; Commit renames it over the target. Until Commit succeeds the
+// old file stays whole; a failure leaves no temporary file. A target without write bits (read-only)
+// cannot be opened (EACCES). The new file keeps the old one's mode and owner; a new target gets
+// newFileMode exactly when given, else 0666 less the umask.
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    bool Open(const std::string& path, SharingRetry retry = {}, std::optional<mode_t> newFileMode = std::nullopt);
+    // The target's current content (empty when it did not exist), read under the lock.
+    bool ReadOriginal(std::string& out);
+    bool Write(std::string_view data);
+    bool Commit();
+    // Drops the new content; the target stays as it was.
+    void Abort();
+    bool IsOpen() const { return target_.IsOpen(); }
+    int Error() const { return error_; }
+
+private:
+    SharedFile target_;
+    std::string path_;
+    std::string tempPath_;
+    int tempFd_ = -1;
+    int error_ = 0;
+    bool createdTarget_ = false;
+    bool writeFailed_ = false;
+};
+
+// Writes data as the whole new content of path with AtomicFile.
+bool WriteFileAtomic(const std::string& path, std::string_view data, SharingRetry retry = {},
+                     std::optional<mode_t> newFileMode = std::nullopt, int* error = nullptr);
+
+} // namespace platform

@@ -1,0 +1,117 @@
+#include "platform/process.h"
+
+#include "platform/paths.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+TEST(ProcessTest, SplitCommandLineFollowsWindowsRules) {
+    using Args = std::vector<std::string>;
+    struct Case {
+        const char* line;
+        Args expected;
+    } cases[] = {
+        {"\"C:/Program Files/QRXCalibrationCtrlSvr.exe\" /show 2",
+         Args{"C:/Program Files/QRXCalibrationCtrlSvr.exe", "/show", "2"}},
+        {"  a\t b  ", Args{"a", "b"}},
+        {"a\"b c\"d", Args{"ab cd"}},
+        {R"(a\\b)", Args{R"(a\\b)"}},       // backslashes without a quote stay
+        {R"(a\"b)", Args{"a\"b"}},          // an odd run before a quote: a literal quote
+        {R"("a\\" b)", Args{R"(a\)", "b"}}, // an even run: half of them, then the quote ends the group
+        {R"("say ""hi""")", Args{"say \"hi\""}},
+        {"\"\"", Args{""}},
+        {"", Args{}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SplitCommandLine(c.line), c.expected) << c.line;
+    }
+}
+
+TEST(ProcessTest, ResolvesExeNamesIntoTheProgramFolder) {
+    const std::string folder = GetProgramFolder();
+    EXPECT_EQ(ResolveProgramPath("plinthor.exe"), folder + "/plinthor");
+    EXPECT_EQ(ResolveProgramPath("QRX.EXE"), folder + "/QRX");
+    EXPECT_EQ(ResolveProgramPath("/opt/app/Server.exe"), "/opt/app/Server");
+    EXPECT_EQ(ResolveProgramPath("/opt/app/tool"), "/opt/app/tool");
+    EXPECT_EQ(ResolveProgramPath("sub/tool"), folder + "/sub/tool");
+    EXPECT_EQ(ResolveProgramPath(".exe"), "");
+}
+
+TEST(ProcessTest, RunProgramReportsTheExitCode) {
+    const std::string helper = Quoted(test::HelperPath() + ".exe");
+    EXPECT_TRUE(RunProgram(helper + " exit 0", true, true));
+    EXPECT_FALSE(RunProgram(helper + " exit 3", true, true));
+    EXPECT_TRUE(RunProgram(helper + " exit 3", true, false));
+    EXPECT_TRUE(RunProgram(helper + " exit 3", false, true)) << "not waited: started is enough";
+    EXPECT_FALSE(RunProgram("platform_no_such_program.exe", false, false));
+    EXPECT_FALSE(RunProgram("", false, false));
+}
+
+TEST(ProcessTest, StillRunningAfterTheWaitCountsAsFailure) {
+    const std::string helper = Quoted(test::HelperPath());
+    EXPECT_FALSE(RunProgram(helper + " sleep 300", true, true, 30));
+    EXPECT_TRUE(RunProgram(helper + " sleep 300", true, false, 30));
+}
+
+TEST(ProcessTest, PassesArgumentsUnchangedWithoutAShell) {
+    TempDir dir;
+    const std::string out = dir.File("args.txt");
+    ASSERT_TRUE(RunProgram(Quoted(test::HelperPath()) + " args " + Quoted(out) +
+                               " /show 2 \"with blank\" $HOME ';' `x` \"a\\\"b\"",
+                           true, true));
+    EXPECT_EQ(ReadFile(out), "/show\n2\nwith blank\n$HOME\n';'\n`x`\na\"b\n");
+}
+
+TEST(ProcessTest, ChildInheritsNoDescriptors) {
+    TempDir dir;
+    const int leaked = ::open(dir.File("open.txt").c_str(), O_CREAT | O_RDWR, 0600); // without O_CLOEXEC
+    ASSERT_GE(leaked, 0);
+    const std::string out = dir.File("fds.txt");
+    const bool ran = RunProgram(Quoted(test::HelperPath()) + " fds " + Quoted(out), true, true);
+    ::close(leaked);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ReadFile(out), "");
+}
+
+TEST(ProcessTest, WaitTimesOutAndTerminateEndsTheChild) {
+    Process process;
+    ASSERT_TRUE(process.Start(test::HelperPath(), {"sleep", "10000"}));
+    EXPECT_TRUE(process.IsRunning());
+    EXPECT_EQ(process.Wait(20), Process::WaitResult::TimedOut);
+    ASSERT_TRUE(process.Terminate());
+    EXPECT_FALSE(process.IsRunning());
+    int exitCode = 0;
+    EXPECT_EQ(process.Wait(0, &exitCode), Process::WaitResult::Exited);
+    EXPECT_EQ(exitCode, 128 + 9);
+
+    Process closing;
+    ASSERT_TRUE(closing.Start(test::HelperPath(), {"sleep", "10000"}));
+    EXPECT_TRUE(closing.RequestClose());
+    EXPECT_EQ(closing.Wait(10000, &exitCode), Process::WaitResult::Exited);
+    EXPECT_EQ(exitCode, 128 + 15);
+}
+
+TEST(ProcessTest, FailsToStartWhatIsNotAProgram) {
+    TempDir dir;
+    test::WriteFile(dir.File("plain"), "not a program");
+    Process process;
+    EXPECT_FALSE(process.Start(dir.File("plain"), {}));
+    EXPECT_FALSE(process.Start(dir.File("missing"), {}));
+    EXPECT_EQ(process.Wait(0), Process::WaitResult::Failed);
+}
+
+} // namespace
+} // namespace platform

@@ -1,0 +1,204 @@
+#include "platform/shared_file.h"
+
+#include "platform/clock.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace platform {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+class SharedFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { WriteFile(path_, "old content"); }
+    TempDir dir_;
+    std::string path_ = dir_.File("Panels.csv");
+    FakeClock clock_;
+    ScopedClock scopedClock_{clock_};
+};
+
+struct SharingCase {
+    FileAccess firstAccess;
+    FileShare firstShare;
+    FileAccess secondAccess;
+    FileShare secondShare;
+    bool secondOpens;
+};
+
+TEST_F(SharedFileTest, SharingModesKeepReadersAndWritersApart) {
+    const SharingCase cases[] = {
+        {FileAccess::Read, FileShare::DenyWrite, FileAccess::Read, FileShare::DenyWrite, true},
+        {FileAccess::Read, FileShare::DenyWrite, FileAccess::Write, FileShare::Exclusive, false},
+        {FileAccess::Read, FileShare::DenyWrite, FileAccess::ReadWrite, FileShare::DenyWrite, false},
+        {FileAccess::Write, FileShare::Exclusive, FileAccess::Read, FileShare::DenyWrite, false},
+        {FileAccess::Read, FileShare::Exclusive, FileAccess::Read, FileShare::Exclusive, false},
+        {FileAccess::ReadWrite, FileShare::DenyWrite, FileAccess::ReadWrite, FileShare::DenyWrite, false},
+        {FileAccess::Read, FileShare::DenyNone, FileAccess::Read, FileShare::DenyWrite, true},
+    };
+    for (const SharingCase& c : cases) {
+        SharedFile first;
+        ASSERT_TRUE(first.Open(path_, c.firstAccess, FileCreation::OpenExisting, c.firstShare));
+        SharedFile second;
+        EXPECT_EQ(second.Open(path_, c.secondAccess, FileCreation::OpenExisting, c.secondShare, kNoSharingRetry),
+                  c.secondOpens)
+            << static_cast<int>(c.firstAccess) << "/" << static_cast<int>(c.firstShare) << " then "
+            << static_cast<int>(c.secondAccess) << "/" << static_cast<int>(c.secondShare);
+        if (!c.secondOpens) {
+            EXPECT_TRUE(second.IsSharingViolation());
+        }
+    }
+}
+
+TEST_F(SharedFileTest, GivesUpAfter101RetriesOf100Ms) {
+    SharedFile holder;
+    ASSERT_TRUE(holder.Open(path_, FileAccess::Write, FileCreation::OpenExisting, FileShare::Exclusive));
+    SharedFile file;
+    EXPECT_FALSE(file.Open(path_, FileAccess::Read, FileCreation::OpenExisting, FileShare::Exclusive));
+    EXPECT_TRUE(file.IsSharingViolation());
+    EXPECT_EQ(file.Error(), EWOULDBLOCK);
+    EXPECT_EQ(file.Attempts(), 102);
+    EXPECT_EQ(clock_.SleepCount(), 101);
+    EXPECT_EQ(clock_.SleptMilliseconds(), 10100u);
+}
+
+// Releases a holder once the fake time has reached a moment, as another program closing its file.
+class ReleasingClock : public FakeClock {
+public:
+    ReleasingClock(SharedFile& holder, std::uint64_t releaseAt) : holder_(holder), releaseAt_(releaseAt) {}
+    void Sleep(std::uint32_t milliseconds) override {
+        FakeClock::Sleep(milliseconds);
+        if (TickCount() >= releaseAt_) {
+            holder_.Close();
+        }
+    }
+
+private:
+    SharedFile& holder_;
+    std::uint64_t releaseAt_;
+};
+
+TEST_F(SharedFileTest, OpensOnceTheOtherUserClosed) {
+    SharedFile holder;
+    ASSERT_TRUE(holder.Open(path_, FileAccess::Write, FileCreation::OpenExisting, FileShare::Exclusive));
+    ReleasingClock clock(holder, 2000);
+    ScopedClock scoped(clock);
+    SharedFile file;
+    ASSERT_TRUE(file.Open(path_, FileAccess::Read, FileCreation::OpenExisting, FileShare::DenyWrite));
+    EXPECT_EQ(file.Attempts(), 21);
+    std::string content;
+    ASSERT_TRUE(file.ReadAll(content));
+    EXPECT_EQ(content, "old content");
+}
+
+TEST_F(SharedFileTest, OtherFailuresAreNotRetried) {
+    SharedFile file;
+    EXPECT_FALSE(file.Open(dir_.File("missing"), FileAccess::Read, FileCreation::OpenExisting, FileShare::DenyWrite));
+    EXPECT_EQ(file.Error(), ENOENT);
+    EXPECT_EQ(file.Attempts(), 1);
+    EXPECT_EQ(clock_.SleepCount(), 0);
+}
+
+TEST_F(SharedFileTest, CreateAlwaysEmptiesOnlyAfterGettingTheFile) {
+    SharedFile holder;
+    ASSERT_TRUE(holder.Open(path_, FileAccess::Read, FileCreation::OpenExisting, FileShare::DenyWrite));
+    SharedFile writer;
+    EXPECT_FALSE(
+        writer.Open(path_, FileAccess::Write, FileCreation::CreateAlways, FileShare::Exclusive, kNoSharingRetry));
+    EXPECT_EQ(ReadFile(path_), "old content") << "a refused open must not empty the file";
+    holder.Close();
+    ASSERT_TRUE(writer.Open(path_, FileAccess::Write, FileCreation::CreateAlways, FileShare::Exclusive));
+    EXPECT_TRUE(writer.Write("new"));
+    writer.Close();
+    EXPECT_EQ(ReadFile(path_), "new");
+}
+
+TEST_F(SharedFileTest, AppendsAtTheEnd) {
+    SharedFile log;
+    ASSERT_TRUE(log.Open(dir_.File("a.log"), FileAccess::ReadWrite, FileCreation::OpenAlways, FileShare::DenyWrite));
+    ASSERT_TRUE(log.SeekToEnd() && log.Write("one\r\n"));
+    log.Close();
+    ASSERT_TRUE(log.Open(dir_.File("a.log"), FileAccess::ReadWrite, FileCreation::OpenAlways, FileShare::DenyWrite));
+    EXPECT_EQ(log.Size(), 5);
+    ASSERT_TRUE(log.SeekToEnd() && log.Write("two\r\n"));
+    log.Close();
+    EXPECT_EQ(ReadFile(dir_.File("a.log")), "one\r\ntwo\r\n");
+}
+
+TEST_F(SharedFileTest, AtomicFileReplacesOnlyOnCommit) {
+    {
+        AtomicFile file;
+        ASSERT_TRUE(file.Open(path_));
+        std::string original;
+        ASSERT_TRUE(file.ReadOriginal(original));
+        EXPECT_EQ(original, "old content");
+        ASSERT_TRUE(file.Write("half"));
+        EXPECT_EQ(ReadFile(path_), "old content");
+        // While it is open, the target is taken exclusively.
+        SharedFile reader;
+        EXPECT_FALSE(
+            reader.Open(path_, FileAccess::Read, FileCreation::OpenExisting, FileShare::DenyWrite, kNoSharingRetry));
+    } // destroyed without Commit
+    EXPECT_EQ(ReadFile(path_), "old content");
+    EXPECT_EQ(test::CountEntries(dir_.Path()), 1);
+
+    ASSERT_TRUE(WriteFileAtomic(path_, "new content"));
+    EXPECT_EQ(ReadFile(path_), "new content");
+    EXPECT_EQ(test::CountEntries(dir_.Path()), 1);
+}
+
+TEST_F(SharedFileTest, AtomicFileKeepsModeAndRefusesReadOnlyFiles) {
+    ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomic(path_, "x"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+    int error = 0;
+    EXPECT_FALSE(WriteFileAtomic(path_, "y", {}, std::nullopt, &error));
+    EXPECT_EQ(error, EACCES);
+    EXPECT_EQ(ReadFile(path_), "x");
+
+    const std::string shared = dir_.File("Groups.csv");
+    ASSERT_TRUE(WriteFileAtomic(shared, "g", {}, 0660));
+    ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0660u) << "the mode given for a new file, whatever the umask";
+}
+
+TEST_F(SharedFileTest, AtomicFileFailuresLeaveNothingBehind) {
+    const std::string folder = dir_.File("folder");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    int error = 0;
+    EXPECT_FALSE(WriteFileAtomic(folder, "x", {}, std::nullopt, &error));
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_FALSE(WriteFileAtomic(dir_.File("missing/file"), "x", {}, std::nullopt, &error));
+    EXPECT_EQ(error, ENOENT);
+
+    // A new file that is opened and then dropped does not stay as an empty file.
+    {
+        AtomicFile file;
+        ASSERT_TRUE(file.Open(dir_.File("new.csv")));
+        file.Abort();
+    }
+    EXPECT_FALSE(test::Exists(dir_.File("new.csv")));
+    EXPECT_EQ(test::CountEntries(dir_.Path()), 2);
+}
+
+TEST_F(SharedFileTest, ReadSharedFileReadsWholeFile) {
+    std::string content;
+    ASSERT_TRUE(ReadSharedFile(path_, content));
+    EXPECT_EQ(content, "old content");
+    int error = 0;
+    EXPECT_FALSE(ReadSharedFile(dir_.File("none"), content, FileShare::DenyWrite, {}, &error));
+    EXPECT_EQ(error, ENOENT);
+}
+
+} // namespace
+} // namespace platform
