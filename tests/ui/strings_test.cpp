@@ -1,0 +1,132 @@
+#include "ui/strings.h"
+
+#include "test_library_folder.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(LoadResString, BuiltInTextsAndMissingIds) {
+    EXPECT_EQ(ui::LoadResString(57344), "Quennet");
+    EXPECT_EQ(ui::LoadResQString(57344), QString("Quennet"));
+    EXPECT_EQ(ui::LoadResString(57345), "");
+    EXPECT_EQ(ui::LoadResString(0), "");
+    EXPECT_EQ(ui::LoadResString(-1), "");
+}
+
+TEST(ResourceLibraryPath, TakesOnlyBareNamesInsideTheFolder) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"libres.so", "/prog/libres.so"},
+        {"Res.dll", "/prog/libRes.so"},
+        {"res.DLL", "/prog/libres.so"},
+        {".hidden.so", "/prog/.hidden.so"},
+        {"", ""},
+        {".", ""},
+        {"..", ""},
+        {"../libres.so", ""},
+        {"sub/libres.so", ""},
+        {"/usr/lib/libres.so", ""},
+        {"..\\libres.dll", ""},
+        {std::string("libres.so\0/../x", 15), ""},
+    };
+    for (const auto& [name, path] : cases)
+        EXPECT_EQ(ui::ResourceLibraryPath("/prog", name), path) << name;
+    EXPECT_EQ(ui::ResourceLibraryPath("/prog/", "libres.so"), "/prog/libres.so");
+    EXPECT_EQ(ui::ResourceLibraryPath("", "libres.so"), "");
+}
+
+class ResourceLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/ui-strings-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        program_ = root_ / "program";
+        fs::create_directory(program_);
+    }
+    void TearDown() override {
+        ui::FreeResourceLibrary();
+        fs::remove_all(root_);
+    }
+    static fs::path Built(const char* name) { return fs::path(ProgramFolder()) / name; }
+
+    fs::path root_;
+    fs::path program_;
+};
+
+TEST_F(ResourceLibrary, SuppliesTheTextsWhileLoaded) {
+    ASSERT_TRUE(ui::LoadResourceLibrary(ProgramFolder(), kTestResourceLibrary));
+    EXPECT_TRUE(ui::IsResourceLibraryLoaded());
+    EXPECT_EQ(ui::LoadResString(57344), "Quennet (library)");
+    EXPECT_EQ(ui::LoadResString(2002), "All entries checked.\nKeep the list?");
+    EXPECT_EQ(ui::LoadResString(57345), "");
+
+    ui::FreeResourceLibrary();
+    EXPECT_FALSE(ui::IsResourceLibraryLoaded());
+    EXPECT_EQ(ui::LoadResString(57344), "Quennet");
+    EXPECT_EQ(ui::LoadResString(2002), "");
+}
+
+TEST_F(ResourceLibrary, WindowsNameLoadsTheLinuxLibrary) {
+    fs::copy_file(Built(kTestResourceLibrary), program_ / "libtranslated.so");
+    ASSERT_TRUE(ui::LoadResourceLibrary(program_.string(), "translated.dll"));
+    EXPECT_EQ(ui::LoadResString(57344), "Quennet (library)");
+}
+
+TEST_F(ResourceLibrary, NoNameReachesOutsideTheFolder) {
+    fs::copy_file(Built(kTestResourceLibrary), root_ / "libescape.so");
+    for (const std::string& name : {std::string("../libescape.so"), (root_ / "libescape.so").string(), std::string("..")}) {
+        EXPECT_FALSE(ui::LoadResourceLibrary(program_.string(), name)) << name;
+        EXPECT_FALSE(ui::IsResourceLibraryLoaded());
+        EXPECT_EQ(ui::LoadResString(57344), "Quennet");
+    }
+    // The same library loads when it really lies in the folder.
+    EXPECT_TRUE(ui::LoadResourceLibrary(root_.string(), "libescape.so"));
+}
+
+TEST_F(ResourceLibrary, FailedLoadsLeaveTheBuiltInTexts) {
+    ASSERT_TRUE(ui::LoadResourceLibrary(ProgramFolder(), kTestResourceLibrary));
+    // A failed load still frees the library loaded before.
+    EXPECT_FALSE(ui::LoadResourceLibrary(ProgramFolder(), "libnot-there.so"));
+    EXPECT_FALSE(ui::IsResourceLibraryLoaded());
+    EXPECT_EQ(ui::LoadResString(57344), "Quennet");
+
+    EXPECT_FALSE(ui::LoadResourceLibrary(ProgramFolder(), kTestPlainLibrary));
+    EXPECT_FALSE(ui::IsResourceLibraryLoaded());
+
+    std::ofstream(program_ / "libjunk.so") << "not a library";
+    EXPECT_FALSE(ui::LoadResourceLibrary(program_.string(), "libjunk.so"));
+    EXPECT_EQ(ui::LoadResString(57344), "Quennet");
+}
+
+TEST_F(ResourceLibrary, ReadersOnOtherThreadsSeeOneSourceOrTheOther) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i) {
+        readers.emplace_back([&] {
+            while (!stop) {
+                const std::string text = ui::LoadResString(57344);
+                if (text != "Quennet" && text != "Quennet (library)")
+                    ++wrong;
+            }
+        });
+    }
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_TRUE(ui::LoadResourceLibrary(ProgramFolder(), kTestResourceLibrary));
+        ui::FreeResourceLibrary();
+    }
+    stop = true;
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+} // namespace
