@@ -1,6 +1,7 @@
 #include "platform/named_lock.h"
 
 #include "platform/clock.h"
+#include "platform/paths.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -57,22 +58,6 @@ bool IsUsableFolder(const std::string& folder) {
     return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-bool MakeFolder(const std::string& folder) {
-    if (folder.empty()) {
-        return false;
-    }
-    std::size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = folder.find('/', pos + 1);
-        const std::string part = folder.substr(0, pos);
-        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
-        }
-    }
-    struct stat st {};
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 int OpenLockFile(const std::string& path) {
     return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
@@ -106,7 +91,7 @@ std::string GetLockFolder() {
     const char* overrideDir = std::getenv("STELL_LOCK_DIR");
     if (overrideDir != nullptr && *overrideDir != '\0') {
         const std::string folder(overrideDir);
-        return MakeFolder(folder) ? folder : std::string();
+        return CreateDirectoryTree(folder, 0700) ? folder : std::string();
     }
     std::string folder;
     const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
@@ -116,7 +101,7 @@ std::string GetLockFolder() {
         folder = "/tmp/stellwarden-locks-" + std::to_string(::geteuid());
     }
     // In a shared folder someone else could have put a folder or link of that name there first.
-    if (!MakeFolder(folder) || !IsUsableFolder(folder)) {
+    if (!CreateDirectoryTree(folder, 0700) || !IsUsableFolder(folder)) {
         return {};
     }
     return folder;

@@ -42,6 +42,9 @@ bool CreateDirectoryTree(std::string_view path, std::optional<mode_t> mode = std
 std::string MakeGlobalObjectName(std::string_view name);
 bool MakeGlobalObjectName(int size, const char* name, char* out);
 
+// The process's umask, read without changing it (umask() itself would race with other threads).
+mode_t CurrentUmask();
+
 // Read-only attribute: a file without any write bit. Setting removes every write bit; clearing gives
 // write access back to the owner and to the group when it may read, less the umask.
 bool IsReadOnly(const std::string& path);

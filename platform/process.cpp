@@ -2,9 +2,11 @@
 
 #include "platform/paths.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <dirent.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -60,6 +62,43 @@ void ReapInBackground(pid_t pid) {
     }).detach();
 }
 
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Windows file names match in any case ("plinthor.exe" starts Plinthor): when no file has the exact
+// name, the one file of the folder whose name differs only in case is taken.
+std::string WithFileNameCaseOnDisk(const std::string& path) {
+    if (::access(path.c_str(), F_OK) == 0) {
+        return path;
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    const std::string_view name = std::string_view(path).substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return path;
+    }
+    std::string found;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (EqualNoCase(entry->d_name, name)) {
+            found = entry->d_name;
+            ++matches;
+        }
+    }
+    ::closedir(dir);
+    return matches == 1 ? PathAppend(folder, found) : path;
+}
+
 } // namespace
 
 std::string ResolveProgramPath(std::string_view program) {
@@ -67,10 +106,11 @@ std::string ResolveProgramPath(std::string_view program) {
     if (EndsWithExe(name)) {
         name.resize(name.size() - 4);
     }
-    if (name.empty() || name.front() == '/') {
+    if (name.empty()) {
         return name;
     }
-    return PathAppend(GetProgramFolder(), name);
+    std::string path = name.front() == '/' ? name : PathAppend(GetProgramFolder(), name);
+    return WithFileNameCaseOnDisk(path);
 }
 
 std::vector<std::string> SplitCommandLine(std::string_view commandLine) {

@@ -11,7 +11,8 @@
 namespace platform {
 
 // The file that starting program runs: ".exe" (any case) dropped; a relative name taken from the
-// program's folder; an absolute path kept. No search of $PATH.
+// program's folder; an absolute path kept; when no file has the exact name, the only one whose name
+// differs just in case ("plinthor.exe" runs Plinthor). No search of $PATH.
 std::string ResolveProgramPath(std::string_view program);
 
 // Splits a Windows command line into the program and its arguments (quotes group blanks, the

@@ -128,6 +128,12 @@ std::size_t FindKey(const std::vector<std::string_view>& lines, const Range& ran
     return std::string_view::npos;
 }
 
+// Index of the line of key in the first section of its name, or npos when the section or key is missing.
+std::size_t FindKeyLine(const std::vector<std::string_view>& lines, std::string_view section, std::string_view key) {
+    const Range range = FindSection(lines, Trim(section));
+    return range.found ? FindKey(lines, range, Trim(key)) : std::string_view::npos;
+}
+
 std::string_view StripQuotes(std::string_view value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
         return value.substr(1, value.size() - 2);
@@ -142,11 +148,7 @@ bool LookUp(std::string_view section, std::string_view key, const std::string& p
         return false;
     }
     const std::vector<std::string_view> lines = SplitLines(content);
-    const Range range = FindSection(lines, Trim(section));
-    if (!range.found) {
-        return false;
-    }
-    const std::size_t index = FindKey(lines, range, Trim(key));
+    const std::size_t index = FindKeyLine(lines, section, key);
     if (index == std::string_view::npos) {
         return false;
     }
@@ -304,12 +306,7 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
 
 bool DeleteProfileKey(std::string_view section, std::string_view key, const std::string& path) {
     return RewriteProfile(path, [&](std::vector<std::string>& lines) {
-        const std::vector<std::string_view> views = Views(lines);
-        const Range range = FindSection(views, Trim(section));
-        if (!range.found) {
-            return false;
-        }
-        const std::size_t index = FindKey(views, range, Trim(key));
+        const std::size_t index = FindKeyLine(Views(lines), section, key);
         if (index == std::string_view::npos) {
             return false;
         }

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,19 +41,6 @@ bool WriteAllTo(int fd, std::string_view data) {
         data.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
-}
-
-mode_t DefaultFileMode() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    mode_t mask = 022;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) {
-            mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-            break;
-        }
-    }
-    return 0666 & ~mask;
 }
 
 } // namespace
@@ -228,12 +214,12 @@ bool AtomicFile::Open(const std::string& path, SharingRetry retry, std::optional
     }
     createdTarget_ = !existed;
     path_ = path;
-    std::string folder = path;
-    if (!RemoveFileName(folder) || folder.empty()) {
-        folder = ".";
-    }
-    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-    std::string pattern = PathAppend(folder, "." + name + ".XXXXXX");
+    // The temporary file lies beside the target (same file system, so the rename is atomic): ".<name>.XXXXXX".
+    const std::size_t slash = path.rfind('/');
+    std::string pattern = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    pattern += '.';
+    pattern.append(path, slash == std::string::npos ? 0 : slash + 1, std::string::npos);
+    pattern += ".XXXXXX";
     tempFd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (tempFd_ < 0) {
         error_ = errno;
@@ -243,7 +229,7 @@ bool AtomicFile::Open(const std::string& path, SharingRetry retry, std::optional
     tempPath_ = pattern;
     mode_t mode = current.st_mode & 07777;
     if (createdTarget_) {
-        mode = newFileMode ? *newFileMode : DefaultFileMode();
+        mode = newFileMode ? *newFileMode : 0666 & ~CurrentUmask();
     } else if (current.st_uid != ::geteuid() || current.st_gid != ::getegid()) {
         // Keep the owner of a file that someone else's program also rewrites; fails harmlessly when not allowed.
         if (::fchown(tempFd_, current.st_uid, current.st_gid) != 0) {

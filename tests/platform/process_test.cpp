@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,6 +49,24 @@ TEST(ProcessTest, ResolvesExeNamesIntoTheProgramFolder) {
     EXPECT_EQ(ResolveProgramPath("/opt/app/tool"), "/opt/app/tool");
     EXPECT_EQ(ResolveProgramPath("sub/tool"), folder + "/sub/tool");
     EXPECT_EQ(ResolveProgramPath(".exe"), "");
+}
+
+TEST(ProcessTest, MatchesTheProgramNameInAnyCaseLikeWindows) {
+    TempDir dir;
+    test::WriteFile(dir.File("Plinthor"), "");
+    EXPECT_EQ(ResolveProgramPath(dir.File("plinthor.exe")), dir.File("Plinthor"));
+    EXPECT_EQ(ResolveProgramPath(dir.File("PLINTHOR")), dir.File("Plinthor"));
+    // Two candidates that differ only in case: no guess, the name stays as given.
+    test::WriteFile(dir.File("PLINTHOR"), "");
+    EXPECT_EQ(ResolveProgramPath(dir.File("plinthor.exe")), dir.File("plinthor"));
+    EXPECT_EQ(ResolveProgramPath(dir.File("PLINTHOR")), dir.File("PLINTHOR"));
+
+    const std::string helperName = test::HelperPath().substr(GetProgramFolder().size() + 1);
+    std::string upper = helperName;
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    EXPECT_TRUE(RunProgram(upper + ".EXE exit 0", true, true));
 }
 
 TEST(ProcessTest, RunProgramReportsTheExitCode) {
