@@ -138,6 +138,8 @@ int QtPromptService::ShowMessage(const MessageRequest& request) {
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(request.text));
     box.setIcon(IconOf(request.type));
+    if (request.type & MB_TOPMOST)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
 
     const int defaultAnswer = DefaultAnswerOf(request.type);
     for (int i = 0; i < buttons.count; ++i) {

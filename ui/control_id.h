@@ -21,8 +21,7 @@ std::optional<int> ControlId(const QWidget* widget);
 QWidget* FindControlWidget(const QWidget* parent, int id);
 
 // FindControlWidget cast to T; nullptr when not found or of another kind.
-template <class T = QWidget>
-T* FindControl(const QWidget* parent, int id) {
+template <class T = QWidget> T* FindControl(const QWidget* parent, int id) {
     return qobject_cast<T*>(FindControlWidget(parent, id));
 }
 

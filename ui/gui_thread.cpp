@@ -19,7 +19,8 @@ void RunOnGuiThreadBlocking(const std::function<void()>& fn) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(app, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
 }
 
 } // namespace detail

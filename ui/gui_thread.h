@@ -20,8 +20,7 @@ void RunOnGuiThreadBlocking(const std::function<void()>& fn);
 // Runs fn on the GUI thread and returns its result; on the GUI thread itself fn is called directly.
 // A worker blocks until the GUI thread's event loop (the main loop or a modal window's loop) has run fn, so
 // the GUI thread must not be waiting for that worker meanwhile. An exception from fn is rethrown to the caller.
-template <class Fn>
-std::invoke_result_t<Fn&> CallOnGuiThread(Fn&& fn) {
+template <class Fn> std::invoke_result_t<Fn&> CallOnGuiThread(Fn&& fn) {
     using Result = std::invoke_result_t<Fn&>;
     static_assert(!std::is_reference_v<Result>, "return a value from a function run on the GUI thread");
     if (IsGuiThread())

@@ -14,9 +14,9 @@ namespace ui {
 
 // A message box or question.
 struct MessageRequest {
-    int textId = 0;       // the string the text comes from; 0 for none
-    std::string text;     // the text shown; when empty, LoadResString(textId)
-    std::string caption;  // when empty, DefaultCaption()
+    int textId = 0;        // the string the text comes from; 0 for none
+    std::string text;      // the text shown; when empty, LoadResString(textId)
+    std::string caption;   // when empty, DefaultCaption()
     unsigned type = MB_OK; // buttons | icon | default button
     QWidget* owner = nullptr;
 };
@@ -34,9 +34,9 @@ struct FileRequest {
 
 // A folder dialog.
 struct FolderRequest {
-    int titleId = 0;     // the string the title comes from; 0 for none
-    std::string title;   // when empty, LoadResString(titleId)
-    std::string folder;  // the folder offered first
+    int titleId = 0;    // the string the title comes from; 0 for none
+    std::string title;  // when empty, LoadResString(titleId)
+    std::string folder; // the folder offered first
     QWidget* owner = nullptr;
 };
 

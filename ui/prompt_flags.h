@@ -30,6 +30,9 @@ inline constexpr unsigned MB_DEFBUTTON3 = 0x200;
 inline constexpr unsigned MB_DEFBUTTON4 = 0x300;
 inline constexpr unsigned MB_DEFMASK = 0xF00;
 
+// The box stays above every other window.
+inline constexpr unsigned MB_TOPMOST = 0x40000;
+
 // Answers; 0 means no box was shown.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;

@@ -28,10 +28,13 @@ TEST(StringTableSource, ReadsIdsTextsAndEscapes) {
                               "204\tno newline at end");
     ASSERT_TRUE(parsed.errors.empty()) << parsed.errors.front();
     ASSERT_EQ(parsed.rows.size(), 7u);
-    const std::vector<std::pair<int, std::string>> expected = {
-        {57344, "Quennet"},     {0x136, "\\CalibrationData"}, {200, "Line one\nLine two\tcolumn\r"},
-        {201, "  blanks kept  "}, {202, ""},                   {203, "tab\tinside"},
-        {204, "no newline at end"}};
+    const std::vector<std::pair<int, std::string>> expected = {{57344, "Quennet"},
+                                                               {0x136, "\\CalibrationData"},
+                                                               {200, "Line one\nLine two\tcolumn\r"},
+                                                               {201, "  blanks kept  "},
+                                                               {202, ""},
+                                                               {203, "tab\tinside"},
+                                                               {204, "no newline at end"}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(parsed.rows[i].id, expected[i].first);
         EXPECT_EQ(parsed.rows[i].text, expected[i].second);
@@ -41,7 +44,8 @@ TEST(StringTableSource, ReadsIdsTextsAndEscapes) {
 }
 
 TEST(StringTableSource, SkipsByteOrderMark) {
-    const auto parsed = Parse("\xEF\xBB\xBF" "5\tfive\n");
+    const auto parsed = Parse("\xEF\xBB\xBF"
+                              "5\tfive\n");
     ASSERT_TRUE(parsed.errors.empty());
     ASSERT_EQ(parsed.rows.size(), 1u);
     EXPECT_EQ(parsed.rows[0].id, 5);
@@ -53,18 +57,12 @@ TEST(StringTableSource, RefusesMalformedLinesWithTheirPlace) {
         const char* message;
     };
     const Case cases[] = {
-        {"100 no tab", "expected id, TAB, text"},
-        {"0\tzero", "id must be"},
-        {"65536\ttoo big", "id must be"},
-        {"-5\tnegative", "id must be"},
-        {" 5\tleading blank", "id must be"},
-        {"12a\tjunk", "id must be"},
-        {"0x\tempty hex", "id must be"},
-        {"7\tbad \\q escape", "unknown escape \\q"},
-        {"7\tends in \\", "backslash at the end"},
-        {"7\tbad \xC3\x28 utf8", "not UTF-8"},
-        {"7\toverlong \xC0\xAF", "not UTF-8"},
-        {"7\tsurrogate \xED\xA0\x80", "not UTF-8"},
+        {"100 no tab", "expected id, TAB, text"},  {"0\tzero", "id must be"},
+        {"65536\ttoo big", "id must be"},          {"-5\tnegative", "id must be"},
+        {" 5\tleading blank", "id must be"},       {"12a\tjunk", "id must be"},
+        {"0x\tempty hex", "id must be"},           {"7\tbad \\q escape", "unknown escape \\q"},
+        {"7\tends in \\", "backslash at the end"}, {"7\tbad \xC3\x28 utf8", "not UTF-8"},
+        {"7\toverlong \xC0\xAF", "not UTF-8"},     {"7\tsurrogate \xED\xA0\x80", "not UTF-8"},
     };
     for (const Case& c : cases) {
         const auto parsed = Parse(std::string("1\tfine\n") + c.line + "\n");

@@ -1,6 +1,8 @@
 // The real boxes and dialogs, shown offscreen and answered by clicking them from inside their own loop.
 #include "ui/QtPromptService.h"
 
+#include "test_support.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -17,8 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Runs act on the modal widget of kind T as soon as it is shown (its exec() turns the event loop).
-template <class T>
-void WhenShown(std::function<void(T*)> act) {
+template <class T> void WhenShown(std::function<void(T*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act, tries = 0]() mutable {
@@ -62,7 +63,9 @@ const BoxCase kBoxCases[] = {
      {{QMessageBox::Yes, ui::IDYES}, {QMessageBox::No, ui::IDNO}},
      QMessageBox::No,
      QMessageBox::Question},
-    {ui::MB_RETRYCANCEL, {{QMessageBox::Retry, ui::IDRETRY}, {QMessageBox::Cancel, ui::IDCANCEL}}, QMessageBox::Retry,
+    {ui::MB_RETRYCANCEL | ui::MB_TOPMOST,
+     {{QMessageBox::Retry, ui::IDRETRY}, {QMessageBox::Cancel, ui::IDCANCEL}},
+     QMessageBox::Retry,
      QMessageBox::NoIcon},
     // An unknown button kind shows OK alone.
     {0x7, {{QMessageBox::Ok, ui::IDOK}}, QMessageBox::Ok, QMessageBox::NoIcon},
@@ -85,6 +88,7 @@ TEST(QtPromptService, MessageBoxShowsTheStyleAndAnswersEachButton) {
                 EXPECT_EQ(box->textFormat(), Qt::PlainText);
                 EXPECT_EQ(box->windowTitle(), "Quennet");
                 EXPECT_EQ(box->parentWidget(), &owner);
+                EXPECT_EQ(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), (c.type & ui::MB_TOPMOST) != 0);
                 box->button(button)->click();
             });
             EXPECT_EQ(service.ShowMessage({.textId = 0,
@@ -103,9 +107,9 @@ TEST(QtPromptService, EscapeGivesCancelOrOkAndNothingOnBoxesWithoutCancel) {
         unsigned type;
         int escapeAnswer; // 0: Esc and close do nothing, Yes/Abort is clicked afterwards
     };
-    for (const Case c : {Case{ui::MB_OK, ui::IDOK}, Case{ui::MB_OKCANCEL, ui::IDCANCEL},
-                         Case{ui::MB_YESNOCANCEL, ui::IDCANCEL}, Case{ui::MB_YESNO, 0},
-                         Case{ui::MB_ABORTRETRYIGNORE, 0}}) {
+    for (const Case c :
+         {Case{ui::MB_OK, ui::IDOK}, Case{ui::MB_OKCANCEL, ui::IDCANCEL}, Case{ui::MB_YESNOCANCEL, ui::IDCANCEL},
+          Case{ui::MB_YESNO, 0}, Case{ui::MB_ABORTRETRYIGNORE, 0}}) {
         SCOPED_TRACE(c.type);
         WhenShown<QMessageBox>([&](QMessageBox* box) {
             QTest::keyClick(box, Qt::Key_Escape);
@@ -141,14 +145,8 @@ TEST(ToQtNameFilters, TurnsBarSeparatedPairsIntoQtFilters) {
 
 class FileDialogs : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/ui-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
+    TempFolder temp_;
+    const fs::path dir_ = temp_.Path();
     ui::QtPromptService service_;
 };
 
@@ -204,8 +202,8 @@ TEST_F(FileDialogs, FolderDialogReturnsTheFolder) {
         EXPECT_EQ(dialog->windowTitle(), "Choose the folder");
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, as the Open or Save button does
     });
-    EXPECT_EQ(service_.ShowFolder({.titleId = 0, .title = "Choose the folder", .folder = (dir_ / "Data").string(),
-                                   .owner = nullptr}),
+    EXPECT_EQ(service_.ShowFolder(
+                  {.titleId = 0, .title = "Choose the folder", .folder = (dir_ / "Data").string(), .owner = nullptr}),
               (dir_ / "Data").string());
 }
 

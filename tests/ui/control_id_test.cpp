@@ -33,8 +33,7 @@ protected:
         pageButton_ = Add(new QPushButton(page_), 1000);
         pageOnly_ = Add(new QPushButton(page_), 1100);
     }
-    template <class T>
-    static T* Add(T* widget, int id) {
+    template <class T> static T* Add(T* widget, int id) {
         ui::SetControlId(widget, id);
         return widget;
     }

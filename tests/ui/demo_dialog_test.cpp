@@ -2,7 +2,7 @@
 // posts its progress and asks from its own thread.
 #include "DemoListDialog.h"
 #include "demo_ids.h"
-#include "test_library_folder.h"
+#include "test_support.h"
 #include "ui/control_id.h"
 #include "ui/strings.h"
 #include "ui/testing/ScriptedPrompts.h"

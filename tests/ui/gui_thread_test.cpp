@@ -16,8 +16,7 @@ bool OnAppThread() {
 }
 
 // Runs body on a worker thread while the GUI thread keeps its event loop turning, and waits for the end.
-template <class Body>
-void RunWorker(Body body) {
+template <class Body> void RunWorker(Body body) {
     std::atomic<bool> done{false};
     std::thread worker([&] {
         body();

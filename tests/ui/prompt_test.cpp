@@ -2,7 +2,7 @@
 #include "ui/prompt.h"
 
 #include "demo_ids.h"
-#include "test_library_folder.h"
+#include "test_support.h"
 #include "ui/QtPromptService.h"
 #include "ui/strings.h"
 #include "ui/testing/ScriptedPrompts.h"
@@ -37,9 +37,10 @@ TEST_F(Prompts, MessageBoxFormsResolveTextAndCaption) {
                              ui::MB_RETRYCANCEL | ui::MB_ICONERROR | ui::MB_DEFBUTTON2),
               ui::IDRETRY);
     // A text built from a string keeps its id for the record.
-    EXPECT_EQ(ui::Prompt({.textId = 57344, .text = "Quennet: C:/x.msf", .caption = {}, .type = ui::MB_OKCANCEL,
-                          .owner = nullptr}),
-              ui::IDCANCEL);
+    EXPECT_EQ(
+        ui::Prompt(
+            {.textId = 57344, .text = "Quennet: C:/x.msf", .caption = {}, .type = ui::MB_OKCANCEL, .owner = nullptr}),
+        ui::IDCANCEL);
 
     const auto calls = script_.Calls();
     ASSERT_EQ(calls.size(), 4u);
@@ -68,12 +69,21 @@ TEST_F(Prompts, DefaultCaptionIsTheApplicationNameUntilSet) {
 TEST_F(Prompts, FileAndFolderDialogsResolveTheirStrings) {
     ASSERT_TRUE(ui::LoadResourceLibrary(ProgramFolder(), kTestResourceLibrary));
     script_.AnswerOpenFile("/data/a.msf").AnswerSaveFile(std::nullopt).AnswerFolder("/data");
-    EXPECT_EQ(ui::PromptOpenFile({.filterId = kDemoFilter, .filter = {}, .defaultExtension = "msf", .fileName = {},
-                                  .caption = {}, .overwritePrompt = false, .owner = nullptr}),
+    EXPECT_EQ(ui::PromptOpenFile({.filterId = kDemoFilter,
+                                  .filter = {},
+                                  .defaultExtension = "msf",
+                                  .fileName = {},
+                                  .caption = {},
+                                  .overwritePrompt = false,
+                                  .owner = nullptr}),
               "/data/a.msf");
-    EXPECT_EQ(ui::PromptSaveFile({.filterId = 0, .filter = "Monitor Backup File(*.mbf)|*.mbf||",
-                                  .defaultExtension = "mbf", .fileName = "MonitorBackup.mbf", .caption = {},
-                                  .overwritePrompt = true, .owner = nullptr}),
+    EXPECT_EQ(ui::PromptSaveFile({.filterId = 0,
+                                  .filter = "Monitor Backup File(*.mbf)|*.mbf||",
+                                  .defaultExtension = "mbf",
+                                  .fileName = "MonitorBackup.mbf",
+                                  .caption = {},
+                                  .overwritePrompt = true,
+                                  .owner = nullptr}),
               std::nullopt);
     EXPECT_EQ(ui::PromptFolder({.titleId = 57344, .title = {}, .folder = "/data", .owner = nullptr}), "/data");
 

@@ -1,6 +1,6 @@
 #include "ui/strings.h"
 
-#include "test_library_folder.h"
+#include "test_support.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -44,21 +44,13 @@ TEST(ResourceLibraryPath, TakesOnlyBareNamesInsideTheFolder) {
 
 class ResourceLibrary : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/ui-strings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        program_ = root_ / "program";
-        fs::create_directory(program_);
-    }
-    void TearDown() override {
-        ui::FreeResourceLibrary();
-        fs::remove_all(root_);
-    }
+    void SetUp() override { fs::create_directory(program_); }
+    void TearDown() override { ui::FreeResourceLibrary(); }
     static fs::path Built(const char* name) { return fs::path(ProgramFolder()) / name; }
 
-    fs::path root_;
-    fs::path program_;
+    TempFolder temp_;
+    const fs::path root_ = temp_.Path();
+    const fs::path program_ = root_ / "program";
 };
 
 TEST_F(ResourceLibrary, SuppliesTheTextsWhileLoaded) {
@@ -82,7 +74,8 @@ TEST_F(ResourceLibrary, WindowsNameLoadsTheLinuxLibrary) {
 
 TEST_F(ResourceLibrary, NoNameReachesOutsideTheFolder) {
     fs::copy_file(Built(kTestResourceLibrary), root_ / "libescape.so");
-    for (const std::string& name : {std::string("../libescape.so"), (root_ / "libescape.so").string(), std::string("..")}) {
+    for (const std::string& name :
+         {std::string("../libescape.so"), (root_ / "libescape.so").string(), std::string("..")}) {
         EXPECT_FALSE(ui::LoadResourceLibrary(program_.string(), name)) << name;
         EXPECT_FALSE(ui::IsResourceLibraryLoaded());
         EXPECT_EQ(ui::LoadResString(57344), "Quennet");

@@ -1,5 +1,7 @@
 #include "ui/testing/widget_png.h"
 
+#include "test_support.h"
+
 #include <QImage>
 #include <QPushButton>
 #include <filesystem>
@@ -8,9 +10,8 @@
 namespace fs = std::filesystem;
 
 TEST(SaveWidgetPng, WritesThePictureIntoANewFolder) {
-    char pattern[] = "/tmp/ui-png-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path folder = fs::path(pattern) / "pictures";
+    TempFolder temp;
+    const fs::path folder = temp.Path() / "pictures";
     QPushButton button("Operation");
     button.resize(120, 40);
 
@@ -21,6 +22,5 @@ TEST(SaveWidgetPng, WritesThePictureIntoANewFolder) {
 
     EXPECT_EQ(ui::SaveWidgetPng(&button, folder.string(), "../outside"), "");
     EXPECT_EQ(ui::SaveWidgetPng(nullptr, folder.string(), "none"), "");
-    EXPECT_FALSE(fs::exists(fs::path(pattern) / "outside.png"));
-    fs::remove_all(pattern);
+    EXPECT_FALSE(fs::exists(temp.Path() / "outside.png"));
 }

@@ -17,8 +17,8 @@ std::string Describe(const MessageRequest& request) {
 }
 
 std::string Describe(PromptKind kind, const FileRequest& request) {
-    return std::string(PromptKindName(kind)) + " dialog filter \"" + request.filter + "\" name \"" +
-           request.fileName + "\"";
+    return std::string(PromptKindName(kind)) + " dialog filter \"" + request.filter + "\" name \"" + request.fileName +
+           "\"";
 }
 
 } // namespace
