@@ -1,12 +1,12 @@
 #include "Stellwarden/shell/CStellwardenApp.h"
 
 #include "Stellwarden/shell/MainWindowPlaceholder.h"
-#include "Stellwarden/shell/PromptMessageSink.h"
 #include "TOLVEX/TOLVEX.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/window_messages.h"
+#include "ui/message_sink_adapter.h"
 #include "ui/strings.h"
 #include "ui/text.h"
 
@@ -51,7 +51,7 @@ CStellwardenApp::~CStellwardenApp() = default;
 
 bool CStellwardenApp::InitInstance() {
     // The framework's set-up: boxes of the libraries go through the prompt service.
-    previousSink_ = platform::SetMessageSink(MakePromptMessageSink());
+    previousSink_ = ui::InstallPromptMessageSink();
     sinkInstalled_ = true;
 
     title_ = ui::LoadResString(kIdsTitle);
@@ -154,9 +154,8 @@ bool CStellwardenApp::ComputeDataFolder(std::string& path) const {
         if (common.empty()) {
             return false;
         }
-        path = platform::PathAppend(common, settings_.Folder.empty()
-                                                ? platform::NativeSeparators(kDefaultDataFolder)
-                                                : settings_.Folder);
+        path = platform::PathAppend(common, settings_.Folder.empty() ? platform::NativeSeparators(kDefaultDataFolder)
+                                                                     : settings_.Folder);
     } else if (settings_.FolderRelative == 2) {
         path = platform::PathAppend(programFolder_, settings_.Folder);
     } else {

@@ -20,11 +20,11 @@ inline constexpr char kInstanceLockName[] = "Ferrowin";
 inline constexpr char kDefaultDataFolder[] = "Vantrel\\(Zellan) Quennet";
 
 // String ids of the shell.
-inline constexpr int kIdsTitle = 57344;                 // "Quennet"
-inline constexpr int kIdsCalibrationData = 312;         // "\CalibrationData"
-inline constexpr int kIdsCalibrationUserData = 313;     // "\CalibrationUserData"
-inline constexpr int kIdsCalibrationUserTarget = 7662;  // "\CalibrationUserTarget"
-inline constexpr int kIdsCalibrationLog = 315;          // "\CalibrationLog"
+inline constexpr int kIdsTitle = 57344;                // "Quennet"
+inline constexpr int kIdsCalibrationData = 312;        // "\CalibrationData"
+inline constexpr int kIdsCalibrationUserData = 313;    // "\CalibrationUserData"
+inline constexpr int kIdsCalibrationUserTarget = 7662; // "\CalibrationUserTarget"
+inline constexpr int kIdsCalibrationLog = 315;         // "\CalibrationLog"
 
 class CStellwardenApp {
 public:
