@@ -62,6 +62,21 @@ int NewDatagramSocket() {
     return ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
 }
 
+// A datagram socket connected to the class's window, or -1 when it has none: connecting succeeds only
+// while someone is bound to the address.
+int ConnectToClass(std::string_view className) {
+    sockaddr_un address{};
+    if (!FillAddress(WindowClassSocketPath(className), address)) {
+        return -1;
+    }
+    const int fd = NewDatagramSocket();
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 std::string GetRuntimeFolder() {
@@ -112,26 +127,16 @@ bool IsWindowClassRegistered(std::string_view className) {
 }
 
 bool FindWindowClass(std::string_view className) {
-    sockaddr_un address{};
-    if (!FillAddress(WindowClassSocketPath(className), address)) {
-        return false;
-    }
-    const int fd = NewDatagramSocket();
+    const int fd = ConnectToClass(className);
     if (fd < 0) {
         return false;
     }
-    // Connecting a datagram socket succeeds only while someone is bound to the address.
-    const bool found = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
-    return found;
+    return true;
 }
 
 bool PostClassMessage(std::string_view className, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) {
-    sockaddr_un address{};
-    if (!FillAddress(WindowClassSocketPath(className), address)) {
-        return false;
-    }
-    const int fd = NewDatagramSocket();
+    const int fd = ConnectToClass(className);
     if (fd < 0) {
         return false;
     }
@@ -142,8 +147,7 @@ bool PostClassMessage(std::string_view className, std::uint32_t message, std::ui
     PutLe(packet + 16, static_cast<std::uint64_t>(lParam), 8);
     ssize_t sent = -1;
     do {
-        sent = ::sendto(fd, packet, sizeof packet, MSG_DONTWAIT | MSG_NOSIGNAL,
-                        reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        sent = ::send(fd, packet, sizeof packet, MSG_DONTWAIT | MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
     ::close(fd);
     return sent == static_cast<ssize_t>(sizeof packet);

@@ -1,10 +1,10 @@
 #include "Stellwarden/shell/CCsvFile.h"
 
+#include "platform/number_text.h"
 #include "platform/paths.h"
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <optional>
 #include <sys/stat.h>
 
@@ -34,39 +34,6 @@ std::string FromDiskText(const std::string& disk) {
         text += disk[i];
     }
     return text;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The decimal value at the start of text like atoi, clamped to the range of int.
-int ParseLeadingInt(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (value <= static_cast<long long>(INT_MAX) + 1) {
-            value = value * 10 + (text[i] - '0');
-        }
-    }
-    if (negative) {
-        value = -value;
-    }
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
 }
 
 } // namespace
@@ -161,7 +128,7 @@ bool CCsvFile::NextField(std::string& field) {
 
 int CCsvFile::NextInt(int defaultValue) {
     std::string field;
-    return NextField(field) ? ParseLeadingInt(field) : defaultValue;
+    return NextField(field) ? platform::ParseLeadingInt(field) : defaultValue;
 }
 
 bool CCsvFile::ReadKeyValue(const char* key, int* value) {
