@@ -9,7 +9,6 @@
 
 namespace {
 constexpr const char* kUnknownFile = "Group file is unknown.";
-constexpr const char* kNoMemory = "Cannot allocate the memory(group data).";
 } // namespace
 
 CGroupData::CGroupData() {
@@ -24,76 +23,54 @@ void CGroupData::Clear() {
 }
 
 bool CGroupData::Load(const std::string& path) {
-    CTOLVEXApp& app = GetTOLVEXApp();
-    if (path.empty()) {
-        app.SetErrorText(kUnknownFile);
-        return false;
-    }
-    path_ = path;
     std::string content;
-    std::string error;
-    if (!ReadTableFile(path, &content, &error)) {
-        if (!error.empty()) {
-            app.SetErrorText(error);
-        }
+    if (!ReadTableText(path, kUnknownFile, &path_, &content)) {
         return false;
     }
     try {
-        const std::vector<std::string_view> lines = SplitLines(content);
-        if (lines.empty()) {
-            return true;
-        }
-        CsvFieldReader first(lines.front());
-        lastNumber_ = first.ReadInt();
-        ParseGroupLine(first, &root_);
-        records_.reserve(records_.size() + lines.size() - 1);
-        for (size_t i = 1; i < lines.size(); ++i) {
-            auto record = std::make_unique<tagTOLVEX_GROUP_DATA>();
-            CsvFieldReader reader(lines[i]);
-            ParseGroupLine(reader, record.get());
-            records_.push_back(std::move(record));
-        }
+        // Line 1: the last assigned number, then the root record; every further line one group.
+        bool first = true;
+        records_.reserve(records_.size() + CountLines(content));
+        ForEachLine(content, [&](std::string_view line) {
+            CsvFieldReader reader(line);
+            if (first) {
+                first = false;
+                lastNumber_ = reader.ReadInt();
+                ParseGroupLine(reader, &root_);
+            } else {
+                ParseGroupLine(reader, &records_.emplace_back());
+            }
+        });
     } catch (const std::bad_alloc&) {
-        app.SetErrorText(kNoMemory);
+        GetTOLVEXApp().SetErrorText("Cannot allocate the memory(group data).");
         return false;
     }
     return true;
 }
 
 bool CGroupData::Save(const std::string& path) {
-    CTOLVEXApp& app = GetTOLVEXApp();
-    if (path.empty()) {
-        app.SetErrorText(kUnknownFile);
-        return false;
-    }
-    path_ = path;
     std::string content;
-    content.reserve((records_.size() + 1) * 48);
+    content.reserve((records_.size() + 1) * 64);
     AppendInt(lastNumber_, &content);
     content.push_back(',');
     FormatGroupLine(root_, &content);
     content.append("\r\n");
-    for (const auto& record : records_) {
-        FormatGroupLine(*record, &content);
+    for (const tagTOLVEX_GROUP_DATA& record : records_) {
+        FormatGroupLine(record, &content);
         content.append("\r\n");
     }
-    std::string error;
-    if (!WriteTableFile(path, content, &error)) {
-        app.SetErrorText(error);
-        return false;
-    }
-    return true;
+    return WriteTableText(path, kUnknownFile, &path_, content);
 }
 
 void CGroupData::Insert(int index, tagTOLVEX_GROUP_DATA* record) {
-    auto copy = std::make_unique<tagTOLVEX_GROUP_DATA>();
-    InitGroupRecord(copy.get());
-    CopyGroupRecord(copy.get(), *record, false);
+    tagTOLVEX_GROUP_DATA copy;
+    InitGroupRecord(&copy);
+    CopyGroupRecord(&copy, *record, false);
     // A file can hold any last number; the next one wraps like a 32-bit counter instead of overflowing.
     const int next = static_cast<int>(static_cast<unsigned>(lastNumber_) + 1u);
-    copy->number = next;
+    copy.number = next;
     const size_t at = index < 0 ? records_.size() : static_cast<size_t>(index);
-    records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(at), std::move(copy));
+    records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(at), copy);
     lastNumber_ = next;
     record->number = next;
 }

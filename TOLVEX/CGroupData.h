@@ -2,7 +2,6 @@
 // The group table behind a group handle: its records in table order, the last assigned group number, the root
 // record kept apart from the records, and the path it was read from or saved to.
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,8 +23,8 @@ public:
 
     int Count() const { return static_cast<int>(records_.size()); }
     bool IsIndex(int index) const { return index >= 0 && index < Count(); }
-    const tagTOLVEX_GROUP_DATA& At(int index) const { return *records_[static_cast<size_t>(index)]; }
-    tagTOLVEX_GROUP_DATA& At(int index) { return *records_[static_cast<size_t>(index)]; }
+    const tagTOLVEX_GROUP_DATA& At(int index) const { return records_[static_cast<size_t>(index)]; }
+    tagTOLVEX_GROUP_DATA& At(int index) { return records_[static_cast<size_t>(index)]; }
 
     // Inserts a new group at index 0..count (negative: at the end) with the next group number, which is also
     // written into record. Throws std::bad_alloc with the table and the last number unchanged.
@@ -45,7 +44,7 @@ public:
     void SetPath(const std::string& path) { path_ = path; }
 
 private:
-    std::vector<std::unique_ptr<tagTOLVEX_GROUP_DATA>> records_;
+    std::vector<tagTOLVEX_GROUP_DATA> records_; // owned copies in table order
     int lastNumber_ = 0;
     std::string path_;
     tagTOLVEX_GROUP_DATA root_{};

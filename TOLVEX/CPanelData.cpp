@@ -9,7 +9,6 @@
 
 namespace {
 constexpr const char* kUnknownFile = "Panel file is unknown.";
-constexpr const char* kNoMemory = "Cannot allocate the memory(panel data).";
 } // namespace
 
 void CPanelData::Clear() {
@@ -18,62 +17,38 @@ void CPanelData::Clear() {
 }
 
 bool CPanelData::Load(const std::string& path) {
-    CTOLVEXApp& app = GetTOLVEXApp();
-    if (path.empty()) {
-        app.SetErrorText(kUnknownFile);
-        return false;
-    }
-    path_ = path;
     std::string content;
-    std::string error;
-    if (!ReadTableFile(path, &content, &error)) {
-        if (!error.empty()) {
-            app.SetErrorText(error);
-        }
+    if (!ReadTableText(path, kUnknownFile, &path_, &content)) {
         return false;
     }
     try {
-        const std::vector<std::string_view> lines = SplitLines(content);
-        records_.reserve(records_.size() + lines.size());
-        for (const std::string_view line : lines) {
-            auto record = std::make_unique<tagTOLVEX_PANEL_DATA>();
+        records_.reserve(records_.size() + CountLines(content));
+        ForEachLine(content, [this](std::string_view line) {
             CsvFieldReader reader(line);
-            ParsePanelRow(reader, record.get());
-            records_.push_back(std::move(record));
-        }
+            ParsePanelRow(reader, &records_.emplace_back());
+        });
     } catch (const std::bad_alloc&) {
-        app.SetErrorText(kNoMemory);
+        GetTOLVEXApp().SetErrorText("Cannot allocate the memory(panel data).");
         return false;
     }
     return true;
 }
 
 bool CPanelData::Save(const std::string& path) {
-    CTOLVEXApp& app = GetTOLVEXApp();
-    if (path.empty()) {
-        app.SetErrorText(kUnknownFile);
-        return false;
-    }
-    path_ = path;
     std::string content;
-    content.reserve(records_.size() * 160);
-    for (const auto& record : records_) {
-        FormatPanelRow(*record, &content);
+    content.reserve(records_.size() * 256);
+    for (const tagTOLVEX_PANEL_DATA& record : records_) {
+        FormatPanelRow(record, &content);
         content.append("\r\n");
     }
-    std::string error;
-    if (!WriteTableFile(path, content, &error)) {
-        app.SetErrorText(error);
-        return false;
-    }
-    return true;
+    return WriteTableText(path, kUnknownFile, &path_, content);
 }
 
 void CPanelData::Insert(int index, const tagTOLVEX_PANEL_DATA& record) {
-    auto copy = std::make_unique<tagTOLVEX_PANEL_DATA>();
-    CopyPanelRecord(copy.get(), record);
+    tagTOLVEX_PANEL_DATA copy{};
+    CopyPanelRecord(&copy, record);
     const size_t at = index < 0 ? records_.size() : static_cast<size_t>(index);
-    records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(at), std::move(copy));
+    records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(at), copy);
 }
 
 void CPanelData::Erase(int index) {

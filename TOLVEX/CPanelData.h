@@ -1,7 +1,6 @@
 #pragma once
 // The monitor table behind a panel handle: its records in table order and the path it was read from or saved to.
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,8 @@ public:
 
     int Count() const { return static_cast<int>(records_.size()); }
     bool IsIndex(int index) const { return index >= 0 && index < Count(); }
-    const tagTOLVEX_PANEL_DATA& At(int index) const { return *records_[static_cast<size_t>(index)]; }
-    tagTOLVEX_PANEL_DATA& At(int index) { return *records_[static_cast<size_t>(index)]; }
+    const tagTOLVEX_PANEL_DATA& At(int index) const { return records_[static_cast<size_t>(index)]; }
+    tagTOLVEX_PANEL_DATA& At(int index) { return records_[static_cast<size_t>(index)]; }
 
     // Inserts a copy of record at index 0..count (negative: at the end). Throws std::bad_alloc, table unchanged.
     void Insert(int index, const tagTOLVEX_PANEL_DATA& record);
@@ -36,6 +35,6 @@ public:
     void SetPath(const std::string& path) { path_ = path; }
 
 private:
-    std::vector<std::unique_ptr<tagTOLVEX_PANEL_DATA>> records_;
+    std::vector<tagTOLVEX_PANEL_DATA> records_; // owned copies in table order
     std::string path_;
 };

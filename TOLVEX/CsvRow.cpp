@@ -1,10 +1,15 @@
 #include "TOLVEX/CsvRow.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstring>
 
 void EscapeCsvField(std::string_view text, std::string* out) {
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '\\' || c == '\r' || c == '\n'; })) {
+        out->append(text);
+        return;
+    }
     // Bytes of multi-byte UTF-8 characters are all 0x80 or above, so they never meet the escaped characters.
     for (const char c : text) {
         switch (c) {
@@ -23,29 +28,41 @@ void EscapeCsvField(std::string_view text, std::string* out) {
     }
 }
 
-std::string CsvFieldReader::ReadCsvField() {
-    std::string field;
+std::string_view CsvFieldReader::ReadCsvField() {
     if (!hasField_) {
-        return field;
+        return {};
     }
+    // Most fields have no backslash: they are returned as a view of the line.
+    const size_t start = pos_;
+    size_t stop = start;
+    while (stop < line_.size() && line_[stop] != ',' && line_[stop] != '\\') {
+        ++stop;
+    }
+    if (stop == line_.size() || line_[stop] == ',') {
+        pos_ = stop + 1;
+        hasField_ = pos_ < line_.size();
+        return line_.substr(start, stop - start);
+    }
+    unescaped_.assign(line_.substr(start, stop - start));
+    pos_ = stop;
     const size_t size = line_.size();
     while (pos_ < size) {
         const char c = line_[pos_];
         if (c == ',') {
             ++pos_;
             hasField_ = pos_ < size;
-            return field;
+            return unescaped_;
         }
         if (c == '\\' && pos_ + 1 < size && (line_[pos_ + 1] == ',' || line_[pos_ + 1] == '\\')) {
-            field.push_back(line_[pos_ + 1]);
+            unescaped_.push_back(line_[pos_ + 1]);
             pos_ += 2;
             continue;
         }
-        field.push_back(c);
+        unescaped_.push_back(c);
         ++pos_;
     }
     hasField_ = false;
-    return field;
+    return unescaped_;
 }
 
 int CsvFieldReader::ReadInt() {
@@ -132,7 +149,9 @@ void CopyBoundedText(char* dest, size_t destSize, std::string_view text) {
         return;
     }
     const size_t length = Utf8CutLength(text, destSize - 1);
-    std::memcpy(dest, text.data(), length);
+    if (length > 0) {
+        std::memcpy(dest, text.data(), length);
+    }
     std::memset(dest + length, 0, destSize - length);
 }
 

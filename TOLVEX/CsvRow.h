@@ -18,14 +18,15 @@ public:
     bool HasField() const { return hasField_; }
 
     // Returns the next field unescaped ("\," and "\\" give the second character, any other "\" stays);
-    // an empty text when there is no next field.
-    std::string ReadCsvField();
+    // an empty text when there is no next field. The view lives until the next read.
+    std::string_view ReadCsvField();
 
     // The next field as an integer (ParseCsvInt); 0 when there is none.
     int ReadInt();
 
 private:
     std::string_view line_;
+    std::string unescaped_; // holds a field that had escapes
     size_t pos_ = 0;
     bool hasField_ = true;
 };

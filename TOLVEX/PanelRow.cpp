@@ -46,7 +46,7 @@ template <size_t N> void ReadText(CsvFieldReader& reader, char (&dest)[N]) {
 }
 
 template <size_t N> void ReadEncoded(CsvFieldReader& reader, char (&dest)[N]) {
-    const std::string field = reader.ReadCsvField();
+    const std::string field(reader.ReadCsvField());
     std::string plain;
     DecodeStoredText(field.c_str(), &plain); // a malformed field leaves plain empty
     CopyBoundedText(dest, N, plain);

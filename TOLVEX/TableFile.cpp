@@ -1,8 +1,10 @@
 #include "TOLVEX/TableFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
+#include "TOLVEX/CTOLVEXApp.h"
 #include "platform/shared_file.h"
 
 namespace {
@@ -18,45 +20,54 @@ std::string FileErrorText(const std::string& path, int error) {
     return "Cannot access " + path + ": " + std::system_category().message(error) + ".";
 }
 
+bool RememberPath(const std::string& path, const char* unknownText, std::string* rememberedPath) {
+    if (path.empty()) {
+        GetTOLVEXApp().SetErrorText(unknownText);
+        return false;
+    }
+    *rememberedPath = path;
+    return true;
+}
+
 } // namespace
 
-bool ReadTableFile(const std::string& path, std::string* content, std::string* error) {
-    error->clear();
-    int code = 0;
-    if (platform::ReadSharedFile(path, *content, platform::FileShare::DenyWrite, {}, &code)) {
-        return true;
+bool ReadTableText(const std::string& path, const char* unknownText, std::string* rememberedPath,
+                   std::string* content) {
+    if (!RememberPath(path, unknownText, rememberedPath)) {
+        return false;
     }
-    if (code != ENOENT && code != ENOTDIR) {
-        *error = FileErrorText(path, code);
+    platform::SharedFile file;
+    if (file.Open(path, platform::FileAccess::Read, platform::FileCreation::OpenExisting,
+                  platform::FileShare::DenyWrite)) {
+        const std::int64_t size = file.Size();
+        if (size > 0) {
+            content->reserve(static_cast<size_t>(size));
+        }
+        if (file.ReadAll(*content)) {
+            return true;
+        }
+    }
+    const int error = file.Error();
+    if (error != ENOENT && error != ENOTDIR) {
+        GetTOLVEXApp().SetErrorText(FileErrorText(path, error));
     }
     return false;
 }
 
-bool WriteTableFile(const std::string& path, std::string_view content, std::string* error) {
-    error->clear();
-    int code = 0;
-    if (platform::WriteFileAtomic(path, content, {}, std::nullopt, &code)) {
+bool WriteTableText(const std::string& path, const char* unknownText, std::string* rememberedPath,
+                    std::string_view content) {
+    if (!RememberPath(path, unknownText, rememberedPath)) {
+        return false;
+    }
+    int error = 0;
+    if (platform::WriteFileAtomic(path, content, {}, std::nullopt, &error)) {
         return true;
     }
-    *error = FileErrorText(path, code);
+    GetTOLVEXApp().SetErrorText(FileErrorText(path, error));
     return false;
 }
 
-std::vector<std::string_view> SplitLines(std::string_view content) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < content.size()) {
-        size_t end = content.find('\n', start);
-        const size_t next = end == std::string_view::npos ? content.size() : end + 1;
-        if (end == std::string_view::npos) {
-            end = content.size();
-        }
-        std::string_view line = content.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-        start = next;
-    }
-    return lines;
+size_t CountLines(std::string_view content) {
+    const auto ends = static_cast<size_t>(std::count(content.begin(), content.end(), '\n'));
+    return ends + (!content.empty() && content.back() != '\n' ? 1 : 0);
 }

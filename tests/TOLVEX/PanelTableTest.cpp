@@ -37,7 +37,8 @@ protected:
     // Saves a new table holding the records and returns the file's bytes.
     template <typename... Records> std::string WriteRows(const Records&... records) {
         TOLVEX_HPANEL panel = Open(nullptr);
-        (EXPECT_EQ(1, TOLVEX_InsertPanelData(panel, -1, &records)), ...);
+        const int inserted = (TOLVEX_InsertPanelData(panel, -1, &records) + ...);
+        EXPECT_EQ(static_cast<int>(sizeof...(records)), inserted);
         EXPECT_EQ(1, TOLVEX_SavePanel(panel, path_.c_str())) << LastError();
         TOLVEX_ClosePanel(panel);
         return ReadBytes(path_);
@@ -116,7 +117,7 @@ TEST_F(PanelTableTest, BackslashBeforeOtherCharacterStaysAndMultiByteTextIsUncha
     const TOLVEX_PANEL_DATA back = ReadRow("3,0,C:\\x\\,\xE8\xA1\xA8\\\\\xE7\xA4\xBA,\xE3\x81\x82\r\n");
     EXPECT_STREQ("C:\\x,\xE8\xA1\xA8\\\xE7\xA4\xBA", back.name);
     EXPECT_STREQ("\xE3\x81\x82", back.text2);
-    EXPECT_EQ("3,0,\xE8\xA1\xA8\xE7\xA4\xBA,,,1,", WriteRows(MakeMonitor(3, "\xE8\xA1\xA8\xE7\xA4\xBA")).substr(0, 16));
+    EXPECT_EQ("3,0,\xE8\xA1\xA8\xE7\xA4\xBA,,,1,", WriteRows(MakeMonitor(3, "\xE8\xA1\xA8\xE7\xA4\xBA")).substr(0, 15));
 }
 
 TEST_F(PanelTableTest, ShortRowsReadDefaults) {
@@ -294,7 +295,7 @@ TEST_F(PanelTableTest, InsertGetSetDeleteFind) {
     EXPECT_EQ(1, TOLVEX_DeletePanelData(panel, -1));
     EXPECT_EQ(0, TOLVEX_GetPanelCount(panel));
     EXPECT_EQ("", LastError());
-    EXPECT_TRUE(TakeBoxes().size() == 6u);
+    EXPECT_EQ(7u, TakeBoxes().size()); // one per failure above
     TOLVEX_ClosePanel(panel);
 }
 
