@@ -10,7 +10,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <algorithm>
 
 namespace {
@@ -29,8 +28,6 @@ CAuthentificationDlg::CAuthentificationDlg(QWidget* parent) : QDialog(parent) {
     BuildDialogControls(this, kTemplate);
     levelCombo_ = ui::FindControl<QComboBox>(this, IDC_LEVEL);
     passwordEdit_ = ui::FindControl<QLineEdit>(this, IDC_PASSWORD);
-    connect(ui::FindControl<QPushButton>(this, ui::IDOK), &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(ui::FindControl<QPushButton>(this, ui::IDCANCEL), &QPushButton::clicked, this, [this] { reject(); });
 }
 
 int CAuthentificationDlg::DoModal() {

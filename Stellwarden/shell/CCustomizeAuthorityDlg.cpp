@@ -64,13 +64,9 @@ constexpr DialogTemplate kTemplate{"Customize Authority", 236, 220, kControls};
 
 CCustomizeAuthorityDlg::CCustomizeAuthorityDlg(QWidget* parent) : QDialog(parent) {
     BuildDialogControls(this, kTemplate);
-    connect(Box(IDC_OPERATION), &QCheckBox::clicked, this, [this](bool checked) { EnableOperationItems(checked); });
-    connect(ui::FindControl<QPushButton>(this, IDC_SELECT_ALL), &QPushButton::clicked, this,
-            [this] { CheckOperationItems(true); });
-    connect(ui::FindControl<QPushButton>(this, IDC_SELECT_NONE), &QPushButton::clicked, this,
-            [this] { CheckOperationItems(false); });
-    connect(ui::FindControl<QPushButton>(this, ui::IDOK), &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(ui::FindControl<QPushButton>(this, ui::IDCANCEL), &QPushButton::clicked, this, [this] { reject(); });
+    OnCommand(this, IDC_OPERATION, [this] { EnableOperationItems(Box(IDC_OPERATION)->isChecked()); });
+    OnCommand(this, IDC_SELECT_ALL, [this] { CheckOperationItems(true); });
+    OnCommand(this, IDC_SELECT_NONE, [this] { CheckOperationItems(false); });
 }
 
 QCheckBox* CCustomizeAuthorityDlg::Box(int id) const {

@@ -10,7 +10,6 @@
 #include "ui/prompt.h"
 
 #include <QCheckBox>
-#include <QPushButton>
 
 namespace {
 
@@ -40,13 +39,9 @@ CSecurityDlg::CSecurityDlg(QWidget* parent) : QDialog(parent) {
     BuildDialogControls(this, kTemplate);
     inputModeBox_ = ui::FindControl<QCheckBox>(this, IDC_INPUT_MODE_AVAILABLE);
     for (int level = 1; level <= kPasswordCount; ++level)
-        connect(ui::FindControl<QPushButton>(this, kSetButtons[level - 1]), &QPushButton::clicked, this,
-                [this, level] { OnSetPassword(level); });
-    connect(ui::FindControl<QPushButton>(this, IDC_CUSTOMIZE_AUTHORITY), &QPushButton::clicked, this,
-            [this] { OnCustomizeAuthority(); });
-    connect(ui::FindControl<QPushButton>(this, IDC_CLEAR_PASSWORDS), &QPushButton::clicked, this,
-            [this] { OnClearPasswords(); });
-    connect(ui::FindControl<QPushButton>(this, ui::IDOK), &QPushButton::clicked, this, [this] { accept(); });
+        OnCommand(this, kSetButtons[level - 1], [this, level] { OnSetPassword(level); });
+    OnCommand(this, IDC_CUSTOMIZE_AUTHORITY, [this] { OnCustomizeAuthority(); });
+    OnCommand(this, IDC_CLEAR_PASSWORDS, [this] { OnClearPasswords(); });
 }
 
 int CSecurityDlg::DoModal() {

@@ -7,7 +7,6 @@
 #include "ui/text.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 
@@ -30,8 +29,6 @@ CSetPasswordDlg::CSetPasswordDlg(const char* currentPassword, QWidget* parent)
     retypeEdit_ = ui::FindControl<QLineEdit>(this, IDC_RETYPE_PASSWORD);
     newEdit_->setText(ui::ToQString(newPassword_));
     retypeEdit_->setText(ui::ToQString(retypedPassword_));
-    connect(ui::FindControl<QPushButton>(this, ui::IDOK), &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(ui::FindControl<QPushButton>(this, ui::IDCANCEL), &QPushButton::clicked, this, [this] { reject(); });
 }
 
 int CSetPasswordDlg::DoModal() {

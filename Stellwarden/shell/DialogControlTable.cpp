@@ -1,8 +1,10 @@
 #include "Stellwarden/shell/DialogControlTable.h"
 
 #include "ui/control_id.h"
+#include "ui/prompt_flags.h"
 #include "ui/strings.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -69,7 +71,18 @@ void BuildDialogControls(QDialog* dialog, const DialogTemplate& dialogTemplate) 
             continue;
         if (row.id != kNoControlId)
             ui::SetControlId(control, row.id);
-        control->setGeometry(ToPixels(units, row.x, row.y, row.cx, row.cy));
+        QRect place = ToPixels(units, row.x, row.y, row.cx, row.cy);
+        // A drop-down list's template height includes its open list; closed it is as high as the style makes it.
+        if (row.kind == ControlKind::DropDownList)
+            place.setHeight(control->sizeHint().height());
+        control->setGeometry(place);
     }
     dialog->setFixedSize(ToPixels(units, 0, 0, dialogTemplate.cx, dialogTemplate.cy).size());
+    OnCommand(dialog, ui::IDOK, [dialog] { dialog->accept(); });
+    OnCommand(dialog, ui::IDCANCEL, [dialog] { dialog->reject(); });
+}
+
+void OnCommand(QDialog* dialog, int id, std::function<void()> handler) {
+    if (auto* button = ui::FindControl<QAbstractButton>(dialog, id))
+        QObject::connect(button, &QAbstractButton::clicked, dialog, [handler = std::move(handler)] { handler(); });
 }

@@ -3,6 +3,7 @@
 // with its numeric id and its text, so that code and tests find every control by id.
 
 #include <QDialog>
+#include <functional>
 #include <span>
 
 // The kinds of control a template row can make.
@@ -21,7 +22,8 @@ enum class ControlKind {
 inline constexpr int kNoControlId = -1;
 
 // One row of a control table; the place is in dialog units (a quarter of the font's average character width,
-// an eighth of its height). The text is the string textId when that is not 0.
+// an eighth of its height); a drop-down list's height includes its open list. The text is the string textId
+// when that is not 0.
 struct ControlTemplate {
     ControlKind kind;
     int id;
@@ -42,5 +44,9 @@ struct DialogTemplate {
 };
 
 // Gives dialog the template's caption and fixed size and makes every control of the table in the table's order
-// (which is the tab order).
+// (which is the tab order). As in every dialog, a button with the id IDOK calls accept() and one with IDCANCEL
+// reject(), which the dialog overrides with its own OK and Cancel handling.
 void BuildDialogControls(QDialog* dialog, const DialogTemplate& dialogTemplate);
+
+// Calls handler whenever the button (or check box) with the id in dialog is clicked.
+void OnCommand(QDialog* dialog, int id, std::function<void()> handler);
