@@ -17,7 +17,7 @@ CGroupData::CGroupData() {
 
 void CGroupData::Clear() {
     path_.clear();
-    records_.clear();
+    records_.Clear();
     lastNumber_ = 0;
     InitGroupRecord(&root_);
 }
@@ -30,7 +30,7 @@ bool CGroupData::Load(const std::string& path) {
     try {
         // Line 1: the last assigned number, then the root record; every further line one group.
         bool first = true;
-        records_.reserve(records_.size() + CountLines(content));
+        records_.Reserve(CountLines(content));
         ForEachLine(content, [&](std::string_view line) {
             CsvFieldReader reader(line);
             if (first) {
@@ -38,7 +38,7 @@ bool CGroupData::Load(const std::string& path) {
                 lastNumber_ = reader.ReadInt();
                 ParseGroupLine(reader, &root_);
             } else {
-                ParseGroupLine(reader, &records_.emplace_back());
+                ParseGroupLine(reader, &records_.Append());
             }
         });
     } catch (const std::bad_alloc&) {
@@ -50,14 +50,16 @@ bool CGroupData::Load(const std::string& path) {
 
 bool CGroupData::Save(const std::string& path) {
     std::string content;
-    content.reserve((records_.size() + 1) * 64);
-    AppendInt(lastNumber_, &content);
-    content.push_back(',');
-    FormatGroupLine(root_, &content);
-    content.append("\r\n");
-    for (const tagTOLVEX_GROUP_DATA& record : records_) {
-        FormatGroupLine(record, &content);
-        content.append("\r\n");
+    content.reserve((static_cast<size_t>(records_.Count()) + 1) * 64);
+    {
+        CsvRowWriter row(&content);
+        row.Int(lastNumber_);
+        FormatGroupLine(root_, row);
+        row.EndRow();
+        for (const tagTOLVEX_GROUP_DATA& record : records_) {
+            FormatGroupLine(record, row);
+            row.EndRow();
+        }
     }
     return WriteTableText(path, kUnknownFile, &path_, content);
 }
@@ -69,29 +71,15 @@ void CGroupData::Insert(int index, tagTOLVEX_GROUP_DATA* record) {
     // A file can hold any last number; the next one wraps like a 32-bit counter instead of overflowing.
     const int next = static_cast<int>(static_cast<unsigned>(lastNumber_) + 1u);
     copy.number = next;
-    const size_t at = index < 0 ? records_.size() : static_cast<size_t>(index);
-    records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(at), copy);
+    records_.Insert(index, copy);
     lastNumber_ = next;
     record->number = next;
 }
 
-void CGroupData::Erase(int index) {
-    records_.erase(records_.begin() + index);
-}
-
-int CGroupData::Find(int number) const {
-    for (int i = 0; i < Count(); ++i) {
-        if (At(i).number == number) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 int CGroupData::ChildOf(int index) const {
-    const int parent = index < 0 ? 0 : At(index).number;
-    for (int i = 0; i < Count(); ++i) {
-        if (At(i).parentGroup == parent) {
+    const int parent = index < 0 ? 0 : records_.At(index).number;
+    for (int i = 0; i < records_.Count(); ++i) {
+        if (records_.At(i).parentGroup == parent) {
             return i;
         }
     }
@@ -99,14 +87,14 @@ int CGroupData::ChildOf(int index) const {
 }
 
 int CGroupData::ParentOf(int index) const {
-    const int parent = At(index).parentGroup;
-    return parent == 0 ? -1 : Find(parent);
+    const int parent = records_.At(index).parentGroup;
+    return parent == 0 ? -1 : records_.Find(parent);
 }
 
 int CGroupData::NextSiblingOf(int index) const {
-    const int parent = At(index).parentGroup;
-    for (int i = index + 1; i < Count(); ++i) {
-        if (At(i).parentGroup == parent) {
+    const int parent = records_.At(index).parentGroup;
+    for (int i = index + 1; i < records_.Count(); ++i) {
+        if (records_.At(i).parentGroup == parent) {
             return i;
         }
     }
@@ -114,9 +102,9 @@ int CGroupData::NextSiblingOf(int index) const {
 }
 
 int CGroupData::PrevSiblingOf(int index) const {
-    const int parent = At(index).parentGroup;
+    const int parent = records_.At(index).parentGroup;
     for (int i = index - 1; i >= 0; --i) {
-        if (At(i).parentGroup == parent) {
+        if (records_.At(i).parentGroup == parent) {
             return i;
         }
     }

@@ -3,8 +3,8 @@
 // record kept apart from the records, and the path it was read from or saved to.
 
 #include <string>
-#include <vector>
 
+#include "TOLVEX/RecordList.h"
 #include "TOLVEX/TOLVEX.h"
 
 class CGroupData {
@@ -21,17 +21,12 @@ public:
     // Writes line 1 (last number and root) and one row per record to path, replacing the file as a whole.
     bool Save(const std::string& path);
 
-    int Count() const { return static_cast<int>(records_.size()); }
-    bool IsIndex(int index) const { return index >= 0 && index < Count(); }
-    const tagTOLVEX_GROUP_DATA& At(int index) const { return records_[static_cast<size_t>(index)]; }
-    tagTOLVEX_GROUP_DATA& At(int index) { return records_[static_cast<size_t>(index)]; }
+    RecordList<tagTOLVEX_GROUP_DATA>& Records() { return records_; }
+    const RecordList<tagTOLVEX_GROUP_DATA>& Records() const { return records_; }
 
     // Inserts a new group at index 0..count (negative: at the end) with the next group number, which is also
     // written into record. Throws std::bad_alloc with the table and the last number unchanged.
     void Insert(int index, tagTOLVEX_GROUP_DATA* record);
-    void Erase(int index);
-    void EraseAll() { records_.clear(); }
-    int Find(int number) const;
 
     // Hierarchy by table index; -1 for none. ChildOf(-1) is the first group directly under the root.
     int ChildOf(int index) const;
@@ -41,10 +36,9 @@ public:
 
     tagTOLVEX_GROUP_DATA& Root() { return root_; }
     const std::string& Path() const { return path_; }
-    void SetPath(const std::string& path) { path_ = path; }
 
 private:
-    std::vector<tagTOLVEX_GROUP_DATA> records_; // owned copies in table order
+    RecordList<tagTOLVEX_GROUP_DATA> records_;
     int lastNumber_ = 0;
     std::string path_;
     tagTOLVEX_GROUP_DATA root_{};

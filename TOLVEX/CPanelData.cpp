@@ -13,7 +13,7 @@ constexpr const char* kUnknownFile = "Panel file is unknown.";
 
 void CPanelData::Clear() {
     path_.clear();
-    records_.clear();
+    records_.Clear();
 }
 
 bool CPanelData::Load(const std::string& path) {
@@ -22,10 +22,10 @@ bool CPanelData::Load(const std::string& path) {
         return false;
     }
     try {
-        records_.reserve(records_.size() + CountLines(content));
+        records_.Reserve(CountLines(content));
         ForEachLine(content, [this](std::string_view line) {
             CsvFieldReader reader(line);
-            ParsePanelRow(reader, &records_.emplace_back());
+            ParsePanelRow(reader, &records_.Append());
         });
     } catch (const std::bad_alloc&) {
         GetTOLVEXApp().SetErrorText("Cannot allocate the memory(panel data).");
@@ -36,10 +36,13 @@ bool CPanelData::Load(const std::string& path) {
 
 bool CPanelData::Save(const std::string& path) {
     std::string content;
-    content.reserve(records_.size() * 256);
-    for (const tagTOLVEX_PANEL_DATA& record : records_) {
-        FormatPanelRow(record, &content);
-        content.append("\r\n");
+    content.reserve(static_cast<size_t>(records_.Count()) * 256);
+    {
+        CsvRowWriter row(&content);
+        for (const tagTOLVEX_PANEL_DATA& record : records_) {
+            FormatPanelRow(record, row);
+            row.EndRow();
+        }
     }
     return WriteTableText(path, kUnknownFile, &path_, content);
 }
@@ -47,19 +50,5 @@ bool CPanelData::Save(const std::string& path) {
 void CPanelData::Insert(int index, const tagTOLVEX_PANEL_DATA& record) {
     tagTOLVEX_PANEL_DATA copy{};
     CopyPanelRecord(&copy, record);
-    const size_t at = index < 0 ? records_.size() : static_cast<size_t>(index);
-    records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(at), copy);
-}
-
-void CPanelData::Erase(int index) {
-    records_.erase(records_.begin() + index);
-}
-
-int CPanelData::Find(int number) const {
-    for (int i = 0; i < Count(); ++i) {
-        if (At(i).number == number) {
-            return i;
-        }
-    }
-    return -1;
+    records_.Insert(index, copy);
 }

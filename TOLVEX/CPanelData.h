@@ -2,8 +2,8 @@
 // The monitor table behind a panel handle: its records in table order and the path it was read from or saved to.
 
 #include <string>
-#include <vector>
 
+#include "TOLVEX/RecordList.h"
 #include "TOLVEX/TOLVEX.h"
 
 class CPanelData {
@@ -20,21 +20,15 @@ public:
     // Writes every record as one row to path, replacing the file as a whole; failures set the last-error text.
     bool Save(const std::string& path);
 
-    int Count() const { return static_cast<int>(records_.size()); }
-    bool IsIndex(int index) const { return index >= 0 && index < Count(); }
-    const tagTOLVEX_PANEL_DATA& At(int index) const { return records_[static_cast<size_t>(index)]; }
-    tagTOLVEX_PANEL_DATA& At(int index) { return records_[static_cast<size_t>(index)]; }
+    RecordList<tagTOLVEX_PANEL_DATA>& Records() { return records_; }
+    const RecordList<tagTOLVEX_PANEL_DATA>& Records() const { return records_; }
 
     // Inserts a copy of record at index 0..count (negative: at the end). Throws std::bad_alloc, table unchanged.
     void Insert(int index, const tagTOLVEX_PANEL_DATA& record);
-    void Erase(int index);
-    void EraseAll() { records_.clear(); }
-    int Find(int number) const;
 
     const std::string& Path() const { return path_; }
-    void SetPath(const std::string& path) { path_ = path; }
 
 private:
-    std::vector<tagTOLVEX_PANEL_DATA> records_; // owned copies in table order
+    RecordList<tagTOLVEX_PANEL_DATA> records_;
     std::string path_;
 };

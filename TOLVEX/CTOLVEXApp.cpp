@@ -88,11 +88,11 @@ CGroupData* CTOLVEXApp::IsOpenGroup(void* handle) {
     return table;
 }
 
-void CTOLVEXApp::AddPanel(std::unique_ptr<CPanelData> table) {
+void CTOLVEXApp::Add(std::unique_ptr<CPanelData> table) {
     panels_.push_back(std::move(table));
 }
 
-void CTOLVEXApp::AddGroup(std::unique_ptr<CGroupData> table) {
+void CTOLVEXApp::Add(std::unique_ptr<CGroupData> table) {
     groups_.push_back(std::move(table));
 }
 

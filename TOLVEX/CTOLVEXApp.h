@@ -31,8 +31,9 @@ public:
     CPanelData* IsOpenPanel(void* handle);
     CGroupData* IsOpenGroup(void* handle);
 
-    void AddPanel(std::unique_ptr<CPanelData> table);
-    void AddGroup(std::unique_ptr<CGroupData> table);
+    // Hands an opened table to the list of its kind.
+    void Add(std::unique_ptr<CPanelData> table);
+    void Add(std::unique_ptr<CGroupData> table);
     // Remove and delete one table; false when the handle is not open.
     bool ClosePanel(void* handle);
     bool CloseGroup(void* handle);

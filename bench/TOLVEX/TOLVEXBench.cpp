@@ -114,8 +114,9 @@ bool ChangeGroups(const std::string& path, int round) {
     return ok;
 }
 
-// Reads the whole file and writes the same bytes back in place: the floor for any rewrite of the table.
-size_t RawCopy(const std::string& path) {
+// Reads the whole file and writes the same bytes back in place: the floor for any rewrite of the table. With
+// sync, the bytes are flushed to the disk before the close, as the store does before its rename.
+size_t RawCopy(const std::string& path, bool sync = false) {
     std::string bytes;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     char chunk[65536];
@@ -126,16 +127,25 @@ size_t RawCopy(const std::string& path) {
     ::close(fd);
     fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (sync) {
+        ::fsync(fd);
+    }
     ::close(fd);
     return static_cast<size_t>(written);
 }
 
-void BM_StoreTransaction(benchmark::State& state) {
+// Which tables a run touches: the whole store, or one table alone.
+enum Tables { kPanelTable = 1, kGroupTable = 2, kBothTables = 3 };
+
+// One transaction per iteration: lock, then open, change one record, save and close each table, unlock.
+void BM_Transaction(benchmark::State& state) {
     Store& store = TheStore();
+    const auto tables = state.range(0);
     int round = 0;
     for (auto _ : state) {
         TOLVEX_Lock();
-        const bool ok = ChangePanels(store.panels, round) && ChangeGroups(store.groups, round);
+        const bool ok = (!(tables & kPanelTable) || ChangePanels(store.panels, round)) &&
+                        (!(tables & kGroupTable) || ChangeGroups(store.groups, round));
         TOLVEX_Unlock();
         if (!ok) {
             state.SkipWithError(TOLVEX_GetLastErrorMessage());
@@ -145,63 +155,32 @@ void BM_StoreTransaction(benchmark::State& state) {
     }
 }
 
+// The same files read and written back raw; with sync = 1 flushed to the disk like the store's save.
 void BM_RawReadWrite(benchmark::State& state) {
     Store& store = TheStore();
+    const auto tables = state.range(0);
+    const bool sync = state.range(1) != 0;
     size_t bytes = 0;
     for (auto _ : state) {
-        bytes = RawCopy(store.panels) + RawCopy(store.groups);
+        bytes = ((tables & kPanelTable) ? RawCopy(store.panels, sync) : 0) +
+                ((tables & kGroupTable) ? RawCopy(store.groups, sync) : 0);
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-void BM_PanelTransaction(benchmark::State& state) {
-    Store& store = TheStore();
-    int round = 0;
-    for (auto _ : state) {
-        TOLVEX_Lock();
-        const bool ok = ChangePanels(store.panels, round++);
-        TOLVEX_Unlock();
-        if (!ok) {
-            state.SkipWithError(TOLVEX_GetLastErrorMessage());
-            break;
-        }
-    }
-}
-
-void BM_PanelRawReadWrite(benchmark::State& state) {
-    Store& store = TheStore();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(RawCopy(store.panels));
-    }
-}
-
-void BM_GroupTransaction(benchmark::State& state) {
-    Store& store = TheStore();
-    int round = 0;
-    for (auto _ : state) {
-        TOLVEX_Lock();
-        const bool ok = ChangeGroups(store.groups, round++);
-        TOLVEX_Unlock();
-        if (!ok) {
-            state.SkipWithError(TOLVEX_GetLastErrorMessage());
-            break;
-        }
-    }
-}
-
-void BM_GroupRawReadWrite(benchmark::State& state) {
-    Store& store = TheStore();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(RawCopy(store.groups));
-    }
-}
-
-BENCHMARK(BM_StoreTransaction)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawReadWrite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PanelTransaction)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PanelRawReadWrite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GroupTransaction)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GroupRawReadWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Transaction)
+    ->ArgName("tables")
+    ->Arg(kBothTables)
+    ->Arg(kPanelTable)
+    ->Arg(kGroupTable)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawReadWrite)
+    ->ArgNames({"tables", "sync"})
+    ->Args({kBothTables, 0})
+    ->Args({kBothTables, 1})
+    ->Args({kPanelTable, 0})
+    ->Args({kGroupTable, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
