@@ -1,0 +1,23 @@
+#include "Stellwarden/shell/AuthoritySettings.h"
+
+#include "Stellwarden/shell/CStellwardenApp.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+
+#include <QtGlobal>
+
+std::string ConfigIniPath() {
+    return platform::PathAppend(theApp.GetDataFolder(), kConfigIniName);
+}
+
+int ReadConfigInt(const char* key, int defaultValue) {
+    return platform::ReadProfileInt(kConfigSection, key, defaultValue, ConfigIniPath());
+}
+
+bool WriteConfigInt(const char* key, int value) {
+    const std::string path = ConfigIniPath();
+    if (platform::WriteProfileString(kConfigSection, key, std::to_string(value), path))
+        return true;
+    qWarning("Cannot write [%s] %s to %s", kConfigSection, key, path.c_str());
+    return false;
+}

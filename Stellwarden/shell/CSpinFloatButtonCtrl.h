@@ -1,0 +1,57 @@
+#pragma once
+// An up-down control whose buddy edit shows its integer value as a scaled decimal (25 with scale 10 as "2.5"),
+// so that monitor values kept as integers are shown and stepped in their natural unit. Users attach it to its
+// buddy, call SetFormat with a scale of 1 or more, then SetRange and SetValue.
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <string>
+
+class QLineEdit;
+class QToolButton;
+
+class CSpinFloatButtonCtrl : public QWidget {
+public:
+    explicit CSpinFloatButtonCtrl(QWidget* parent = nullptr);
+
+    // The edit that holds the text; its Up and Down keys step like the arrows.
+    void SetBuddy(QLineEdit* buddy);
+    QLineEdit* GetBuddy() const { return buddy_; }
+
+    // The range, each limit kept in 16 bits as the control's own range is; 0 to 100 until set.
+    void SetRange(int lower, int upper);
+    void GetRange(int& lower, int& upper) const;
+
+    // The text form of the value ("%d" and 0 at construction); see ScaledValueText.
+    void SetFormat(const std::string& format, int scale);
+    const std::string& Format() const { return format_; }
+    int Scale() const { return scale_; }
+
+    // Clamps value to the range and writes its text into the buddy.
+    void SetValue(int value);
+    // The buddy's text read as a scaled integer. A value beyond the range becomes the nearer limit, whose text
+    // then replaces the buddy's; a value inside it leaves the text as typed.
+    int GetValue();
+
+    // One step of the arrows or keys (delta +1 up, -1 down): the buddy's value plus delta, clamped, written
+    // back as text. Returns 0, the up-down notice's result that lets the step go on.
+    int OnDeltaPos(int delta);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int Clamp(long long value) const;
+    long long ReadBuddy() const;
+    void WriteBuddy(int value);
+
+    std::string format_ = "%d";
+    int scale_ = 0;
+    std::int16_t lower_ = 0;
+    std::int16_t upper_ = 100;
+    QPointer<QLineEdit> buddy_;
+    QToolButton* up_;
+    QToolButton* down_;
+};

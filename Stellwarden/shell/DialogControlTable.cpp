@@ -1,0 +1,88 @@
+#include "Stellwarden/shell/DialogControlTable.h"
+
+#include "ui/control_id.h"
+#include "ui/prompt_flags.h"
+#include "ui/strings.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// Pixels per four horizontal and eight vertical dialog units, from the dialog's font as Windows measures it.
+struct BaseUnits {
+    int x;
+    int y;
+};
+
+BaseUnits DialogBaseUnits(const QWidget* dialog) {
+    const QFontMetrics metrics(dialog->font());
+    const int alphabetWidth =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {(alphabetWidth / 26 + 1) / 2, metrics.height()};
+}
+
+QRect ToPixels(const BaseUnits& units, int x, int y, int cx, int cy) {
+    return QRect(x * units.x / 4, y * units.y / 8, cx * units.x / 4, cy * units.y / 8);
+}
+
+QWidget* MakeControl(const ControlTemplate& row, QDialog* dialog) {
+    const QString text = row.textId != 0 ? ui::LoadResQString(row.textId) : QString::fromUtf8(row.text ? row.text : "");
+    switch (row.kind) {
+    case ControlKind::Label:
+        return new QLabel(text, dialog);
+    case ControlKind::GroupBox:
+        return new QGroupBox(text, dialog);
+    case ControlKind::Edit:
+    case ControlKind::PasswordEdit: {
+        auto* edit = new QLineEdit(dialog);
+        if (row.kind == ControlKind::PasswordEdit)
+            edit->setEchoMode(QLineEdit::Password);
+        return edit;
+    }
+    case ControlKind::DropDownList:
+        return new QComboBox(dialog);
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton: {
+        auto* button = new QPushButton(text, dialog);
+        button->setDefault(row.kind == ControlKind::DefPushButton);
+        return button;
+    }
+    case ControlKind::CheckBox:
+        return new QCheckBox(text, dialog);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void BuildDialogControls(QDialog* dialog, const DialogTemplate& dialogTemplate) {
+    dialog->setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
+    const BaseUnits units = DialogBaseUnits(dialog);
+    for (const ControlTemplate& row : dialogTemplate.controls) {
+        QWidget* control = MakeControl(row, dialog);
+        if (!control)
+            continue;
+        if (row.id != kNoControlId)
+            ui::SetControlId(control, row.id);
+        QRect place = ToPixels(units, row.x, row.y, row.cx, row.cy);
+        // A drop-down list's template height includes its open list; closed it is as high as the style makes it.
+        if (row.kind == ControlKind::DropDownList)
+            place.setHeight(control->sizeHint().height());
+        control->setGeometry(place);
+    }
+    dialog->setFixedSize(ToPixels(units, 0, 0, dialogTemplate.cx, dialogTemplate.cy).size());
+    OnCommand(dialog, ui::IDOK, [dialog] { dialog->accept(); });
+    OnCommand(dialog, ui::IDCANCEL, [dialog] { dialog->reject(); });
+}
+
+void OnCommand(QDialog* dialog, int id, std::function<void()> handler) {
+    if (auto* button = ui::FindControl<QAbstractButton>(dialog, id))
+        QObject::connect(button, &QAbstractButton::clicked, dialog, [handler = std::move(handler)] { handler(); });
+}

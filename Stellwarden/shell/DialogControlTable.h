@@ -1,0 +1,52 @@
+#pragma once
+// Dialogs built from their template's control table: each row makes one control at its place in dialog units,
+// with its numeric id and its text, so that code and tests find every control by id.
+
+#include <QDialog>
+#include <functional>
+#include <span>
+
+// The kinds of control a template row can make.
+enum class ControlKind {
+    Label,         // static text
+    GroupBox,      // frame with a caption
+    Edit,          // single-line edit
+    PasswordEdit,  // single-line edit that shows no typed character
+    DropDownList,  // combo box without an edit part
+    PushButton,    // button
+    DefPushButton, // the dialog's default button
+    CheckBox,      // check box with its label
+};
+
+// No id: a static control that code never looks up.
+inline constexpr int kNoControlId = -1;
+
+// One row of a control table; the place is in dialog units (a quarter of the font's average character width,
+// an eighth of its height); a drop-down list's height includes its open list. The text is the string textId
+// when that is not 0.
+struct ControlTemplate {
+    ControlKind kind;
+    int id;
+    const char* text;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    int textId = 0;
+};
+
+// A dialog template: its caption, its size in dialog units and its control table.
+struct DialogTemplate {
+    const char* caption;
+    int cx;
+    int cy;
+    std::span<const ControlTemplate> controls;
+};
+
+// Gives dialog the template's caption and fixed size and makes every control of the table in the table's order
+// (which is the tab order). As in every dialog, a button with the id IDOK calls accept() and one with IDCANCEL
+// reject(), which the dialog overrides with its own OK and Cancel handling.
+void BuildDialogControls(QDialog* dialog, const DialogTemplate& dialogTemplate);
+
+// Calls handler whenever the button (or check box) with the id in dialog is clicked.
+void OnCommand(QDialog* dialog, int id, std::function<void()> handler);

@@ -1,0 +1,29 @@
+#pragma once
+// The password file "Quilvex" in the data folder: three lines, the Administrator's, the Normal Operator's and
+// the Restricted Operator's password, each in its stored form (an empty line for no password) and ended by CR LF.
+
+#include <array>
+#include <string>
+
+inline constexpr char kPasswordFileName[] = "Quilvex";
+inline constexpr int kPasswordCount = 3;
+
+// The three passwords, index = authority level - 1.
+using Passwords = std::array<std::string, kPasswordCount>;
+
+// The password file in the data folder.
+std::string PasswordFilePath();
+
+enum class PasswordFileState {
+    Read,       // the file was read
+    Missing,    // there is no file (no password was ever set)
+    Unreadable, // the file exists but cannot be read (no access, or held by another program too long)
+};
+
+// Reads the file at path: each line the file has sets its password (a line that does not decode sets the empty
+// password); the passwords of missing lines stay as they were.
+PasswordFileState ReadPasswordFile(const std::string& path, Passwords& passwords);
+
+// Writes the file at path anew through a temporary file beside it, readable by its owner only (0600). False when
+// it cannot be written; the old file then stays whole (or missing).
+bool WritePasswordFile(const std::string& path, const Passwords& passwords);

@@ -1,0 +1,7 @@
+#include "Stellwarden/shell/ServerNotice.h"
+
+#include "platform/window_messages.h"
+
+bool PostServerNotice(unsigned message) {
+    return platform::PostClassMessage(kServerWindowClassName, message, 0, 0);
+}

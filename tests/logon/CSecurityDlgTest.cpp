@@ -1,0 +1,208 @@
+// Password Setting driven through its controls and sub-dialogs: passwords and the mask saved and read back from
+// both files, clearing, the input-mode box, failed writes, and the notice to the companion server.
+#include "LogonTestSupport.h"
+
+#include "Stellwarden/shell/AuthoritySettings.h"
+#include "Stellwarden/shell/CAuthentificationDlg.h"
+#include "Stellwarden/shell/CCustomizeAuthorityDlg.h"
+#include "Stellwarden/shell/CSecurityDlg.h"
+#include "Stellwarden/shell/CSetPasswordDlg.h"
+#include "Stellwarden/shell/LogonStrings.h"
+#include "Stellwarden/shell/ServerNotice.h"
+#include "platform/window_messages.h"
+#include "ui/control_id.h"
+#include "ui/testing/ScriptedPrompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace logontest;
+using Dlg = CSecurityDlg;
+
+class PasswordSetting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDataFolder();
+        ASSERT_TRUE(platform::RegisterWindowClass(kServerWindowClassName));
+        ASSERT_TRUE(server_.Open(kServerWindowClassName));
+    }
+    void TearDown() override { ResetDataFolder(); }
+
+    // Sets the level's password through Set Password, typing it into both fields.
+    static void SetPassword(Dlg& dialog, int button, const std::string& password) {
+        const auto script = OnModal<CSetPasswordDlg>([&](CSetPasswordDlg& setPassword) {
+            TypeText(&setPassword, CSetPasswordDlg::IDC_NEW_PASSWORD, password);
+            TypeText(&setPassword, CSetPasswordDlg::IDC_RETYPE_PASSWORD, password);
+            ClickButton(&setPassword, ui::IDOK);
+        });
+        ClickButton(&dialog, button);
+    }
+
+    // The notices the companion server's window received.
+    std::vector<std::uint32_t> Notices() {
+        std::vector<std::uint32_t> notices;
+        platform::WindowMessage message;
+        while (server_.Receive(message)) {
+            EXPECT_EQ(message.wParam, 0u);
+            EXPECT_EQ(message.lParam, 0);
+            notices.push_back(message.message);
+        }
+        return notices;
+    }
+
+    platform::test::TempDir runtime_;
+    platform::test::ScopedEnv runtimeEnv_{"STELL_RUNTIME_DIR", runtime_.Path()};
+    platform::WindowClassReceiver server_;
+    ui::ScriptedPrompts prompts_;
+};
+
+TEST_F(PasswordSetting, SavesPasswordsMaskAndInputModeAndTellsTheServer) {
+    const auto script = OnModal<Dlg>([&](Dlg& dialog) {
+        SetPassword(dialog, Dlg::IDC_SET_ADMINISTRATOR, "Adm1n");
+        SetPassword(dialog, Dlg::IDC_SET_RESTRICTED_OPERATOR, "r\xC3\xA9stricted");
+        const auto customize = OnModal<CCustomizeAuthorityDlg>([&](CCustomizeAuthorityDlg& customizeDialog) {
+            EXPECT_EQ(customizeDialog.GetMask(), 0);
+            ClickButton(&customizeDialog, CCustomizeAuthorityDlg::IDC_OPERATION);
+            ClickButton(&customizeDialog, CCustomizeAuthorityDlg::IDC_SCREEN);
+            ClickButton(&customizeDialog, CCustomizeAuthorityDlg::IDC_VIDEO_WALL);
+            ClickButton(&customizeDialog, ui::IDOK);
+        });
+        ClickButton(&dialog, Dlg::IDC_CUSTOMIZE_AUTHORITY);
+        ClickButton(&dialog, Dlg::IDC_INPUT_MODE_AVAILABLE);
+        EXPECT_TRUE(Notices().empty()) << "nothing is told before the dialog closes";
+        ClickButton(&dialog, ui::IDOK);
+    });
+    Dlg dialog;
+    dialog.DoModal();
+
+    EXPECT_EQ(ReadPasswordLines(), (std::vector<std::string>{"Adm1n", "", "r\xC3\xA9stricted"}));
+    EXPECT_EQ(ConfigValue(kCustomizeKey), std::to_string(0x4000 | 0x2000 | 0x0020));
+    EXPECT_EQ(ConfigValue(kInputModeAvailableKey), "1");
+    EXPECT_EQ(Notices(), std::vector<std::uint32_t>{WM_SVR_SETTINGS_CHANGED});
+    EXPECT_TRUE(prompts_.Calls().empty());
+
+    // The next log-on asks for the passwords just saved.
+    const auto logOn = OnModal<CAuthentificationDlg>([&](CAuthentificationDlg& logOnDialog) {
+        ui::FindControl<QComboBox>(&logOnDialog, CAuthentificationDlg::IDC_LEVEL)->setCurrentIndex(2);
+        TypeText(&logOnDialog, CAuthentificationDlg::IDC_PASSWORD, "r\xC3\xA9stricted");
+        ClickButton(&logOnDialog, ui::IDOK);
+    });
+    CAuthentificationDlg logOnDialog;
+    EXPECT_EQ(logOnDialog.DoModal(), kAuthorityRestrictedOperator);
+}
+
+TEST_F(PasswordSetting, ShowsWhatTheFilesHoldAndKeepsWhatIsNotChanged) {
+    WritePasswords("one", "two", "three");
+    SetConfigValue(kCustomizeKey, "82000"); // kept in 16 bits: 82000 - 65536
+    SetConfigValue(kInputModeAvailableKey, "1");
+    const auto script = OnModal<Dlg>([&](Dlg& dialog) {
+        EXPECT_EQ(dialog.GetPasswords(), (Passwords{"one", "two", "three"}));
+        EXPECT_EQ(dialog.GetCustomize(), 82000 - 65536);
+        EXPECT_TRUE(ui::FindControl<QCheckBox>(&dialog, Dlg::IDC_INPUT_MODE_AVAILABLE)->isChecked());
+        const auto setPassword = OnModal<CSetPasswordDlg>([&](CSetPasswordDlg& setDialog) {
+            EXPECT_EQ(setDialog.GetNewPassword(), "two") << "the current password is offered";
+            ClickButton(&setDialog, ui::IDCANCEL);
+        });
+        ClickButton(&dialog, Dlg::IDC_SET_NORMAL_OPERATOR);
+        const auto customize = OnModal<CCustomizeAuthorityDlg>([&](CCustomizeAuthorityDlg& customizeDialog) {
+            EXPECT_EQ(customizeDialog.GetMask(), 82000 - 65536);
+            ClickButton(&customizeDialog, CCustomizeAuthorityDlg::IDC_ADJUST_COLOR);
+            ClickButton(&customizeDialog, ui::IDCANCEL);
+        });
+        ClickButton(&dialog, Dlg::IDC_CUSTOMIZE_AUTHORITY);
+        ClickButton(&dialog, Dlg::IDC_INPUT_MODE_AVAILABLE);
+        QTest::keyClick(&dialog, Qt::Key_Escape); // Esc saves as Close does
+    });
+    Dlg dialog;
+    dialog.DoModal();
+    EXPECT_EQ(ReadPasswordLines(), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(ConfigValue(kCustomizeKey), std::to_string(82000 - 65536));
+    EXPECT_EQ(ConfigValue(kInputModeAvailableKey), "0");
+    EXPECT_EQ(Notices(), std::vector<std::uint32_t>{WM_SVR_SETTINGS_CHANGED});
+}
+
+TEST_F(PasswordSetting, ClearPasswordsAsksFirst) {
+    struct Case {
+        int answer;
+        std::vector<std::string> saved;
+    };
+    for (const Case& c : {Case{ui::IDCANCEL, {"one", "two", "three"}}, Case{ui::IDOK, {"", "", ""}}}) {
+        SCOPED_TRACE(c.answer);
+        WritePasswords("one", "two", "three");
+        prompts_.AnswerMessage(c.answer);
+        const auto script = OnModal<Dlg>([&](Dlg& dialog) {
+            ClickButton(&dialog, Dlg::IDC_CLEAR_PASSWORDS);
+            dialog.close(); // the close box saves too
+        });
+        Dlg dialog;
+        dialog.DoModal();
+        EXPECT_EQ(ReadPasswordLines(), c.saved);
+    }
+    EXPECT_EQ(ReadFile(PasswordFile()), "\r\n\r\n\r\n");
+    const auto calls = prompts_.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    for (const auto& call : calls) {
+        EXPECT_EQ(call.message.textId, kIdsClearPasswords);
+        EXPECT_EQ(call.message.text, "All passwords will be cleared.");
+        EXPECT_EQ(call.Buttons(), ui::MB_OKCANCEL);
+        EXPECT_EQ(call.Icon(), ui::MB_ICONQUESTION);
+    }
+
+    // With no password left, the next start asks nobody.
+    CAuthentificationDlg logOn;
+    EXPECT_EQ(logOn.DoModal(), kAuthorityAdministrator);
+}
+
+TEST_F(PasswordSetting, APasswordFileThatCannotBeWrittenIsReportedAndKept) {
+    WritePasswords("old", "", "");
+    const std::string before = ReadFile(PasswordFile());
+    ASSERT_EQ(::chmod(PasswordFile().c_str(), 0400), 0);
+    prompts_.AnswerMessage(ui::IDOK);
+    const auto script = OnModal<Dlg>([&](Dlg& dialog) {
+        SetPassword(dialog, Dlg::IDC_SET_ADMINISTRATOR, "new");
+        ClickButton(&dialog, Dlg::IDC_INPUT_MODE_AVAILABLE);
+        ClickButton(&dialog, ui::IDOK);
+    });
+    Dlg dialog;
+    dialog.DoModal();
+
+    EXPECT_EQ(ReadFile(PasswordFile()), before);
+    EXPECT_EQ(ConfigValue(kInputModeAvailableKey), "1") << "HLVCtrl.ini is written before the password file";
+    const auto calls = prompts_.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].message.textId, kIdsCannotOpenPasswordFile);
+    EXPECT_EQ(calls[0].message.text, "Cannot open password file!");
+    EXPECT_EQ(calls[0].Icon(), ui::MB_ICONERROR);
+    EXPECT_EQ(Notices(), std::vector<std::uint32_t>{WM_SVR_SETTINGS_CHANGED}) << "told also after a failed file";
+}
+
+TEST_F(PasswordSetting, AnIniFileThatCannotBeWrittenIsKept) {
+    SetConfigValue(kCustomizeKey, "1");
+    const std::string before = ReadFile(ConfigIni());
+    ASSERT_EQ(::chmod(ConfigIni().c_str(), 0400), 0);
+    Dlg dialog;
+    dialog.LoadAuthoritySettings();
+    EXPECT_FALSE(dialog.SaveAuthoritySettings());
+    EXPECT_EQ(ReadFile(ConfigIni()), before);
+    dialog.SavePasswords();
+    EXPECT_EQ(ReadPasswordLines(), (std::vector<std::string>{"", "", ""})) << "the password file is still written";
+}
+
+TEST_F(PasswordSetting, TheLevelNamesStandBesideTheirButtons) {
+    Dlg dialog;
+    QStringList labels;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_EQ(labels, (QStringList{"Administrator", "Normal Operator", "Restricted Operator"}));
+    for (const int id : {Dlg::IDC_SET_ADMINISTRATOR, Dlg::IDC_SET_NORMAL_OPERATOR, Dlg::IDC_SET_RESTRICTED_OPERATOR})
+        EXPECT_EQ(ui::FindControl<QPushButton>(&dialog, id)->text(), "Set Password...");
+}
+
+} // namespace
