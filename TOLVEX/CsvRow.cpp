@@ -1,0 +1,160 @@
+#include "TOLVEX/CsvRow.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstring>
+
+void EscapeCsvField(std::string_view text, std::string* out) {
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '\\' || c == '\r' || c == '\n'; })) {
+        out->append(text);
+        return;
+    }
+    // Bytes of multi-byte UTF-8 characters are all 0x80 or above, so they never meet the escaped characters.
+    for (const char c : text) {
+        switch (c) {
+        case '\r':
+        case '\n':
+            out->push_back(' ');
+            break;
+        case ',':
+        case '\\':
+            out->push_back('\\');
+            out->push_back(c);
+            break;
+        default:
+            out->push_back(c);
+        }
+    }
+}
+
+std::string_view CsvFieldReader::ReadCsvField() {
+    if (!hasField_) {
+        return {};
+    }
+    // Most fields have no backslash: they are returned as a view of the line.
+    const size_t start = pos_;
+    size_t stop = start;
+    while (stop < line_.size() && line_[stop] != ',' && line_[stop] != '\\') {
+        ++stop;
+    }
+    if (stop == line_.size() || line_[stop] == ',') {
+        pos_ = stop + 1;
+        hasField_ = pos_ < line_.size();
+        return line_.substr(start, stop - start);
+    }
+    unescaped_.assign(line_.substr(start, stop - start));
+    pos_ = stop;
+    const size_t size = line_.size();
+    while (pos_ < size) {
+        const char c = line_[pos_];
+        if (c == ',') {
+            ++pos_;
+            hasField_ = pos_ < size;
+            return unescaped_;
+        }
+        if (c == '\\' && pos_ + 1 < size && (line_[pos_ + 1] == ',' || line_[pos_ + 1] == '\\')) {
+            unescaped_.push_back(line_[pos_ + 1]);
+            pos_ += 2;
+            continue;
+        }
+        unescaped_.push_back(c);
+        ++pos_;
+    }
+    hasField_ = false;
+    return unescaped_;
+}
+
+int CsvFieldReader::ReadInt() {
+    return ParseCsvInt(ReadCsvField());
+}
+
+int ParseCsvInt(std::string_view field) {
+    size_t i = 0;
+    while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
+        negative = field[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+        if (value <= static_cast<long long>(INT_MAX) + 1) {
+            value = value * 10 + (field[i] - '0');
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    if (value < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}
+
+void AppendInt(int value, std::string* out) {
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out->append(buffer, result.ptr);
+}
+
+namespace {
+
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Length of the character a lead byte starts; 1 for anything that does not start a multi-byte character.
+size_t SequenceLength(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0xF0 && b <= 0xF7) {
+        return 4;
+    }
+    if (b >= 0xE0) {
+        return b <= 0xEF ? 3 : 1;
+    }
+    if (b >= 0xC0) {
+        return 2;
+    }
+    return 1;
+}
+
+} // namespace
+
+size_t Utf8CutLength(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes) {
+        return text.size();
+    }
+    if (!IsContinuation(text[maxBytes])) {
+        return maxBytes;
+    }
+    // Step back over at most three continuation bytes to the lead byte of the character the cut would split.
+    size_t start = maxBytes;
+    while (start > 0 && maxBytes - start < 3 && IsContinuation(text[start])) {
+        --start;
+    }
+    if (!IsContinuation(text[start]) && start + SequenceLength(text[start]) > maxBytes) {
+        return start;
+    }
+    return maxBytes; // not a well-formed character: a plain byte cut splits nothing
+}
+
+void CopyBoundedText(char* dest, size_t destSize, std::string_view text) {
+    if (destSize == 0) {
+        return;
+    }
+    const size_t length = Utf8CutLength(text, destSize - 1);
+    if (length > 0) {
+        std::memcpy(dest, text.data(), length);
+    }
+    std::memset(dest + length, 0, destSize - length);
+}
+
+std::string_view FixedText(const char* buffer, size_t size) {
+    return std::string_view(buffer, strnlen(buffer, size));
+}
