@@ -79,6 +79,11 @@ template <class Ask> int AskList(Ask ask, std::vector<int>* entries) {
     return static_cast<int>(entries->size());
 }
 
+int ModelListCount(int kind, std::uint32_t code) {
+    const auto fn = Library().getModelList;
+    return fn ? fn(kind, nullptr, code) : 0;
+}
+
 int GetModelList(int kind, std::uint32_t code, std::vector<int>* entries) {
     const auto fn = Library().getModelList;
     if (!fn) {
@@ -502,10 +507,8 @@ bool CModelCode::IsCommandSupported(const char* command, char* rewrite) const {
         return f == 5;
     case Rule::Scan:
         return f == 3 ? m != 1 : IsFamily5OrLater();
-    case Rule::Stdr: {
-        std::vector<int> items;
-        return GetModelList(kQdrListStdrItems, code_, &items) >= 2;
-    }
+    case Rule::Stdr:
+        return ModelListCount(kQdrListStdrItems, code_) >= 2;
     case Rule::ColorSystem:
         return HasFeature("colorsys", code_);
     case Rule::Motion:

@@ -66,46 +66,46 @@ inline constexpr std::uint32_t kDefaultPanelIpAddress = 0xC0A8000Au;
 struct PANEL_DATA {
     explicit PANEL_DATA(int itemKind) : kind(itemKind) {}
 
-    int kind;                                         // 0 monitor, 1 group
-    int number = 0;                                   // monitor number 1-999, or group number
-    int parentGroup = 0;                              // group that holds the item, 0 = the root
-    PanelText name;                                   // shown label; monitors start with "[%03d]"
-    PanelText text2;                                  // kept and stored unchanged
-    PanelText modelName;                              // model name as the monitor reports it
-    PanelText serialNo;                               //
+    int kind;            // 0 monitor, 1 group
+    int number = 0;      // monitor number 1-999, or group number
+    int parentGroup = 0; // group that holds the item, 0 = the root
+    PanelText name;      // shown label; monitors start with "[%03d]"
+    PanelText text2;     // kept and stored unchanged
+    PanelText modelName; // model name as the monitor reports it
+    PanelText serialNo;
     int modelCode = 1;                                // model code number the monitor reported
     int interfaceType = 0;                            // 1 LAN, else RS-232C
     std::uint32_t ipAddress = kDefaultPanelIpAddress; // IPv4, first octet in the most significant byte
     int dataPort = 10008;                             // TCP data port
-    PanelText macAddress;                             //
-    PanelText userName;                               // LAN log-in, plain in memory
-    PanelText password;                               // LAN log-in, plain in memory
-    int comPort = 1;                                  // 1 = COM1
-    int baudRate = 38400;                             // bit/s
-    int monitorId = 0;                                // 0 none, 1-255
+    PanelText macAddress;
+    PanelText userName;   // LAN log-in, plain in memory
+    PanelText password;   // LAN log-in, plain in memory
+    int comPort = 1;      // 1 = COM1
+    int baudRate = 38400; // bit/s
+    int monitorId = 0;    // 0 none, 1-255
     // Read only by the program from here on.
     int inUse = 1;            // BOOL: registered and in use
     int monitoringTarget = 1; // BOOL: watched by the companion server
     int spare752 = 0;         // stored and copied unchanged
     int optionFlags = 0;      // bit 0 expansion board fitted, bit 1 option board found by the search
     int scheduled = 0;        // BOOL: assigned to a PC-side schedule
-    int scheduleNo = 0;       //
-    int wallAssigned = 0;     // BOOL: occupies a video-wall cell
-    int wallCell = -1;        //
-    int wallNo = -1;          //
-    int enabled = 1;          // BOOL, run time only: usable on the current page
-    int wallRow = -1;         //
-    int wallColumn = -1;      //
-    int enlargeState = 0;     // 2 = its enlarge block has been executed
-    int enlarged = 0;         // BOOL: member of an enlarge block
+    int scheduleNo = 0;
+    int wallAssigned = 0; // BOOL: occupies a video-wall cell
+    int wallCell = -1;
+    int wallNo = -1;
+    int enabled = 1; // BOOL, run time only: usable on the current page
+    int wallRow = -1;
+    int wallColumn = -1;
+    int enlargeState = 0; // 2 = its enlarge block has been executed
+    int enlarged = 0;     // BOOL: member of an enlarge block
     int enlargeArea[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
-    int enlargeNo = -1;                      //
+    int enlargeNo = -1;
     int portrait = 0;                        // group only: BOOL, the group's wall is portrait
     int wallRows = 2;                        // group only
     int wallColumns = 2;                     // group only
     int bezel[6] = {50, 50, 50, 50, 50, 50}; // group only: horizontal, vertical, top, bottom, left, right
     int adjustH = 0;                         // picture position adjustment in the wall cell
-    int adjustV = 0;                         //
+    int adjustV = 0;
 
     // Fills the whole monitor record (fill bytes zero); texts cut to the record's widths on a character boundary.
     void ToStoreRecord(tagTOLVEX_PANEL_DATA* out) const;

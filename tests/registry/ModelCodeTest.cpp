@@ -97,20 +97,19 @@ TEST_P(ModelCodeFromName, GivesTheCodeOfTheModelData) {
     EXPECT_EQ(c.code, CModelCode(c.name, c.optionFlags).Code()) << std::hex << "name \"" << c.name << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, ModelCodeFromName,
-                         ::testing::Values(CodeCase{"", 1, 0}, CodeCase{"QVR-0000", 1, 0}, CodeCase{"qvr-1204", 0, 0},
-                                           CodeCase{"QVR-1204", 0, Code(1, 4)}, CodeCase{"QVR-3102", 0, Code(3, 2)},
-                                           CodeCase{"QVR-5501", 0, Code(5, 1, 2)}, // revision 1 kept
-                                           CodeCase{"QVR-5501", 1, Code(5, 1, 2)}, CodeCase{"PELMAR", 0, Code(6, 1)},
-                                           CodeCase{"QXB-4471", 0, Code(6, 1)},     // alias in ModelName.txt
-                                           CodeCase{"QVR-7710", 1, Code(7, 10)},    // revision 3 cleared
-                                           CodeCase{"QVR-7710", 0, Code(7, 10, 1)}, // bit 8: no board
-                                           CodeCase{"QVR-7710", 2,
-                                                    Code(7, 10, 1)}, // bit 1 (option board found) is not the board
-                                           CodeCase{"QVR-7710", 3, Code(7, 10)},     //
-                                           CodeCase{"QVR-7710E", 1, Code(7, 10)},    // alias only
-                                           CodeCase{"QVR-7710E", 0, Code(7, 10, 1)}, //
-                                           CodeCase{"QVR-8801", 0, Code(8, 1)}, CodeCase{"QVR-X100", 0, Code(100, 1)}));
+INSTANTIATE_TEST_SUITE_P(
+    Models, ModelCodeFromName,
+    ::testing::Values(CodeCase{"", 1, 0}, CodeCase{"QVR-0000", 1, 0}, CodeCase{"qvr-1204", 0, 0},
+                      CodeCase{"QVR-1204", 0, Code(1, 4)}, CodeCase{"QVR-3102", 0, Code(3, 2)},
+                      CodeCase{"QVR-5501", 0, Code(5, 1, 2)}, // revision 1 kept
+                      CodeCase{"QVR-5501", 1, Code(5, 1, 2)}, CodeCase{"PELMAR", 0, Code(6, 1)},
+                      CodeCase{"QXB-4471", 0, Code(6, 1)},     // alias in ModelName.txt
+                      CodeCase{"QVR-7710", 1, Code(7, 10)},    // revision 3 cleared
+                      CodeCase{"QVR-7710", 0, Code(7, 10, 1)}, // bit 8: no board
+                      CodeCase{"QVR-7710", 2, Code(7, 10, 1)}, // bit 1 (option board found) is not the board
+                      CodeCase{"QVR-7710", 3, Code(7, 10)}, CodeCase{"QVR-7710E", 1, Code(7, 10)}, // alias only
+                      CodeCase{"QVR-7710E", 0, Code(7, 10, 1)}, CodeCase{"QVR-8801", 0, Code(8, 1)},
+                      CodeCase{"QVR-X100", 0, Code(100, 1)}));
 
 TEST(ModelCode, NullNameGivesNoModel) {
     EXPECT_EQ(0u, CModelCode(nullptr, 1).Code());
