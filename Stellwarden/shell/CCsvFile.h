@@ -1,0 +1,64 @@
+#pragma once
+// Reader and writer of the program's comma-separated text files: one line at a time in a buffer, fields
+// taken off its front when reading and appended to it when writing ("KEY,value," pairs). No quoting: a
+// field never holds a comma. On disk lines end with CR LF; every reader accepts LF as well.
+
+#include "platform/shared_file.h"
+
+#include <string>
+
+class CCsvFile {
+public:
+    CCsvFile() = default;
+    // Closes the file if it is open (a written file is saved).
+    ~CCsvFile();
+    CCsvFile(const CCsvFile&) = delete;
+    CCsvFile& operator=(const CCsvFile&) = delete;
+
+    // Opens path for reading (it must exist) or for writing (created, or emptied). The file is shared with
+    // nobody while open; an open that finds it in use waits 100 ms and tries again, at most 101 more times.
+    // A written file replaces the old one only when it is closed, so a failed write leaves the old file whole.
+    bool Open(bool read, const char* path);
+    // Closes the file; a written file is saved then. False when writing or saving failed.
+    bool Close();
+    bool IsOpen() const;
+
+    // Reads the next line, without its line end, into the buffer; false at the end of the file (the buffer
+    // is then empty).
+    bool ReadLine();
+    // The whole remaining buffer; the buffer stays.
+    void GetLine(std::string& out) const;
+    // Takes the text before the first comma off the buffer (the whole buffer when it has none); false, and
+    // an empty field, when the buffer is empty.
+    bool NextField(std::string& field);
+    // The next field as a decimal number (leading blanks and a sign allowed, reading stops at the first
+    // non-digit, 0 without digits); defaultValue when there is no field.
+    int NextInt(int defaultValue);
+    // Takes a key field and an integer (NextInt with 0) into value, whether or not the key matches; true
+    // exactly when the key field equals key byte for byte.
+    bool ReadKeyValue(const char* key, int* value);
+
+    // Appends "key,value," to the buffer.
+    void AppendKeyValue(const char* key, int value);
+    // Appends text to the buffer unchanged.
+    void AppendText(const char* text);
+    // Writes the buffer without its trailing commas as one line and empties the buffer.
+    void WriteLine();
+    // Writes text unchanged (a line break in it is written as CR LF); the buffer stays.
+    void WriteString(const char* text);
+
+    // Moves back to the start of the file.
+    void Rewind();
+
+private:
+    void Write(std::string_view text);
+
+    int mode_ = 1; // 1 read, 0 write
+    std::string line_;
+
+    platform::SharedFile readFile_;
+    std::string content_; // read: the file's text with LF line ends; write: what is written so far
+    std::size_t position_ = 0;
+    platform::AtomicFile writeFile_;
+    bool writing_ = false;
+};

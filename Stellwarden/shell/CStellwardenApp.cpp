@@ -1,0 +1,232 @@
+#include "Stellwarden/shell/CStellwardenApp.h"
+
+#include "Stellwarden/shell/MainWindowPlaceholder.h"
+#include "TOLVEX/TOLVEX.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "platform/window_messages.h"
+#include "ui/message_sink_adapter.h"
+#include "ui/strings.h"
+#include "ui/text.h"
+
+#include <QCoreApplication>
+#include <memory>
+
+// Constructed in this order when the program is loaded, destroyed in the reverse order.
+ST_APP_SETTINGS theAppSettings;
+CStellwardenApp theApp;
+
+namespace {
+
+// Texts read from the INI files are cut to what a 260-character buffer holds.
+constexpr std::size_t kMaxPath = 260;
+constexpr std::uint32_t kRunProgramWaitMs = 60000;
+// The data folder is shared by every user of the PC (the group): set-group-ID, rwx for owner and group.
+constexpr mode_t kSharedFolderMode = 02770;
+
+constexpr char kEnvIniName[] = "HLVCtrlEnv.ini";
+constexpr char kAppIniName[] = "HLVCtrl.ini";
+
+void ReadInt(const std::string& ini, const char* section, const char* key, int& field) {
+    field = platform::ReadProfileInt(section, key, field, ini);
+}
+
+void ReadText(const std::string& ini, const char* section, const char* key, std::string& field) {
+    field = platform::ReadProfileString(section, key, field, ini, kMaxPath);
+}
+
+} // namespace
+
+CStellwardenApp::CStellwardenApp() : CStellwardenApp(theAppSettings) {}
+
+CStellwardenApp::CStellwardenApp(ST_APP_SETTINGS& settings, std::string programFolder)
+    : settings_(settings), programFolder_(std::move(programFolder)) {
+    if (programFolder_.empty()) {
+        programFolder_ = platform::GetProgramFolder();
+    }
+}
+
+CStellwardenApp::~CStellwardenApp() = default;
+
+bool CStellwardenApp::InitInstance() {
+    // The framework's set-up: boxes of the libraries go through the prompt service.
+    previousSink_ = ui::InstallPromptMessageSink();
+    sinkInstalled_ = true;
+
+    title_ = ui::LoadResString(kIdsTitle);
+    LoadSettings();
+
+    // A resource library that does not load leaves the program's own texts, without a message.
+    if (!settings_.Resource.empty()) {
+        resourceLoaded_ = ui::LoadResourceLibrary(programFolder_, settings_.Resource);
+    }
+
+    if (!platform::RegisterWindowClass(kMainWindowClassName)) {
+        return false;
+    }
+
+    char lockName[kMaxPath];
+    if (!platform::MakeGlobalObjectName(static_cast<int>(kMaxPath), kInstanceLockName, lockName) ||
+        !instanceLock_.Open(lockName)) {
+        return false;
+    }
+    if (instanceLock_.AlreadyExisted()) {
+        // Another instance runs: bring its main window forward (nothing happens when it has none).
+        platform::PostClassMessage(kMainWindowClassName, platform::kWmRestoreAndActivate);
+        return false;
+    }
+
+    savedAppName_ = QCoreApplication::applicationName();
+    appNameSaved_ = true;
+    QCoreApplication::setApplicationName(ui::ToQString(title_));
+    TOLVEX_Initialize();
+    RunMainWindow();
+    return false;
+}
+
+void CStellwardenApp::RunMainWindow() {
+    auto window = std::make_unique<MainWindowPlaceholder>();
+    mainWindow_ = window.get();
+    window->exec();
+    mainWindow_ = nullptr;
+}
+
+int CStellwardenApp::ExitInstance() {
+    TOLVEX_Uninitialize();
+    instanceLock_.Close();
+    if (resourceLoaded_) {
+        ui::FreeResourceLibrary();
+        resourceLoaded_ = false;
+    }
+    if (appNameSaved_) {
+        QCoreApplication::setApplicationName(savedAppName_);
+        appNameSaved_ = false;
+    }
+    if (sinkInstalled_) {
+        platform::SetMessageSink(std::move(previousSink_));
+        previousSink_ = nullptr;
+        sinkInstalled_ = false;
+    }
+    return 0;
+}
+
+void CStellwardenApp::LoadSettings() {
+    const std::string env = platform::PathAppend(programFolder_, kEnvIniName);
+    ST_APP_SETTINGS& s = settings_;
+    ReadInt(env, "Debug", "Debug", s.Debug);
+    ReadText(env, "Environment", "Resource", s.Resource);
+    ReadInt(env, "Environment", "ColorSystem", s.ColorSystem);
+    ReadInt(env, "Environment", "ScreenMotion", s.ScreenMotion);
+    ReadInt(env, "Environment", "DoubleSpeedDrive", s.DoubleSpeedDrive);
+    ReadInt(env, "Environment", "HLVCtrlSvr", s.HLVCtrlSvr);
+    ReadInt(env, "Environment", "Calibration", s.Calibration);
+    ReadInt(env, "Environment", "Language", s.Language);
+    ReadInt(env, "Environment", "QXBPowerWait", s.QXBPowerWait);
+    ReadInt(env, "Environment", "MonitorSettingRow", s.MonitorSettingRow);
+    ReadInt(env, "Environment", "MonitorSettingColumn", s.MonitorSettingColumn);
+    ReadInt(env, "Communication", "CommunicateNP", s.CommunicateNP);
+    ReadInt(env, "Communication", "DB0CWait", s.DB0CWait);
+    ReadText(env, "Environment", "Folder", s.Folder);
+    ReadInt(env, "Environment", "FolderRelative", s.FolderRelative);
+    ReadInt(env, "Environment", "RCSimulation", s.RCSimulation);
+
+    const std::string app = platform::PathAppend(GetDataFolder(), kAppIniName);
+    s.Customize = static_cast<std::uint16_t>(platform::ReadProfileInt("Config", "Customize", s.Customize, app));
+    ReadInt(app, "Config", "InputModeAvailable", s.InputModeAvailable);
+}
+
+const char* CStellwardenApp::GetDataFolder() {
+    std::lock_guard lock(dataFolderMutex_);
+    if (dataFolder_.empty()) {
+        std::string folder;
+        if (CreateDataFolder(folder, true)) {
+            dataFolder_ = std::move(folder);
+        }
+    }
+    return dataFolder_.c_str();
+}
+
+bool CStellwardenApp::ComputeDataFolder(std::string& path) const {
+    path.clear();
+    if (settings_.Folder.empty() || settings_.FolderRelative == 1) {
+        const std::string common = platform::GetCommonAppDataFolder(true);
+        if (common.empty()) {
+            return false;
+        }
+        path = platform::PathAppend(common, settings_.Folder.empty() ? platform::NativeSeparators(kDefaultDataFolder)
+                                                                     : settings_.Folder);
+    } else if (settings_.FolderRelative == 2) {
+        path = platform::PathAppend(programFolder_, settings_.Folder);
+    } else {
+        path = settings_.Folder;
+    }
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return true;
+}
+
+bool CStellwardenApp::CreateDataFolder(std::string& path, bool create) const {
+    if (!ComputeDataFolder(path)) {
+        return false;
+    }
+    if (create) {
+        std::string parent = path;
+        if (!RemoveFileName(parent) || parent.empty() || platform::CreateDirectoryTree(parent)) {
+            // Only a folder made here gets the shared mode; one that exists keeps its own.
+            platform::CreateDirectoryTree(path, kSharedFolderMode);
+        }
+    }
+    return true;
+}
+
+const char* CStellwardenApp::DataFolderPath(std::string& storage, std::string_view name) {
+    storage = platform::PathAppend(GetDataFolder(), name);
+    return storage.c_str();
+}
+
+const char* CStellwardenApp::DataFolderPath(std::string& storage, int stringId) {
+    // The texts begin with the separator, which the append does not double.
+    return DataFolderPath(storage, platform::NativeSeparators(ui::LoadResString(stringId)));
+}
+
+const char* CStellwardenApp::GetPanelsPath() {
+    return DataFolderPath(panelsPath_, "Panels.csv");
+}
+
+const char* CStellwardenApp::GetGroupsPath() {
+    return DataFolderPath(groupsPath_, "Groups.csv");
+}
+
+const char* CStellwardenApp::GetPanelsBackupPath() {
+    return DataFolderPath(panelsBackupPath_, "Panels.tmp");
+}
+
+const char* CStellwardenApp::GetGroupsBackupPath() {
+    return DataFolderPath(groupsBackupPath_, "Groups.tmp");
+}
+
+const char* CStellwardenApp::GetCalibrationDataFolder() {
+    return DataFolderPath(calibrationDataFolder_, kIdsCalibrationData);
+}
+
+const char* CStellwardenApp::GetCalibrationUserDataFolder() {
+    return DataFolderPath(calibrationUserDataFolder_, kIdsCalibrationUserData);
+}
+
+const char* CStellwardenApp::GetCalibrationUserTargetFolder() {
+    return DataFolderPath(calibrationUserTargetFolder_, kIdsCalibrationUserTarget);
+}
+
+const char* CStellwardenApp::GetCalibrationLogFolder() {
+    return DataFolderPath(calibrationLogFolder_, kIdsCalibrationLog);
+}
+
+bool CStellwardenApp::RemoveFileName(std::string& path) {
+    return platform::RemoveFileName(path);
+}
+
+bool CStellwardenApp::RunProgram(const std::string& commandLine, bool wait, bool checkExitCode) {
+    return platform::RunProgram(commandLine, wait, checkExitCode, kRunProgramWaitMs);
+}

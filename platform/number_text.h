@@ -1,0 +1,13 @@
+#pragma once
+// Numbers read from the program's text files the way the C runtime's atoi reads them, independent of
+// the locale.
+
+#include <string_view>
+
+namespace platform {
+
+// The decimal value at the start of text: leading blanks (space, \t to \r) and one sign allowed, digits up
+// to the first other character, 0 without digits; values beyond int saturate at INT_MIN / INT_MAX.
+int ParseLeadingInt(std::string_view text);
+
+} // namespace platform

@@ -1,0 +1,263 @@
+// The comma-separated key file: splitting rules, key-and-value lines, the text form on disk, round trips,
+// the exclusive open with its retries against another process, and files that are not rewritten.
+#include "Stellwarden/shell/CCsvFile.h"
+
+#include "ShellTestSupport.h"
+#include "platform/clock.h"
+#include "tests/TOLVEX/ChildProcess.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace shelltest;
+
+class CCsvFileTest : public ::testing::Test {
+protected:
+    // A file holding text, opened for reading with its first line in the buffer.
+    void OpenLine(const std::string& text) {
+        WriteFile(path_, text);
+        ASSERT_TRUE(csv_.Open(true, path_.c_str()));
+        ASSERT_TRUE(csv_.ReadLine());
+    }
+    std::vector<std::string> RemainingFields() {
+        std::vector<std::string> fields;
+        std::string field;
+        while (csv_.NextField(field)) {
+            fields.push_back(field);
+        }
+        EXPECT_EQ(field, "");
+        return fields;
+    }
+
+    TempDir folder_;
+    std::string path_ = folder_.File("Setting.msf");
+    CCsvFile csv_;
+};
+
+using Fields = std::vector<std::string>;
+
+TEST_F(CCsvFileTest, FieldsSplitAtEveryCommaAndATrailingCommaAddsNone) {
+    const struct {
+        const char* line;
+        Fields fields;
+    } cases[] = {
+        {"A,,B", {"A", "", "B"}},
+        {"A,B,", {"A", "B"}},
+        {",", {""}},
+        {",,x", {"", "", "x"}},
+        {"\"Name\",\"a,b\"", {"\"Name\"", "\"a", "b\""}}, // quotes do not group
+        {" lead , trail ", {" lead ", " trail "}},
+        {"Ölwärme,画面,x", {"Ölwärme", "画面", "x"}}, // multi-byte characters are never split
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        OpenLine(std::string(c.line) + "\r\n");
+        EXPECT_EQ(RemainingFields(), c.fields);
+    }
+}
+
+TEST_F(CCsvFileTest, KeyValuesConsumeTheirValueWhetherOrNotTheKeyMatches) {
+    OpenLine("POWR,1,\r\n");
+    int value = -1;
+    EXPECT_TRUE(csv_.ReadKeyValue("POWR", &value));
+    EXPECT_EQ(value, 1);
+    std::string field = "x";
+    EXPECT_FALSE(csv_.NextField(field));
+
+    OpenLine("POWR,1,INPT,12\r\n");
+    EXPECT_FALSE(csv_.ReadKeyValue("VOLM", &value));
+    EXPECT_EQ(value, 1);
+    EXPECT_FALSE(csv_.ReadKeyValue("inpt", &value)); // byte for byte
+    EXPECT_EQ(value, 12);
+    EXPECT_FALSE(csv_.ReadKeyValue("POWR", &value)); // nothing left
+    EXPECT_EQ(value, 0);
+}
+
+TEST_F(CCsvFileTest, NumbersReadLikeAtoi) {
+    OpenLine("  -12abc,+7,x,,99999999999,-99999999999,2147483647\r\n");
+    EXPECT_EQ(csv_.NextInt(5), -12);
+    EXPECT_EQ(csv_.NextInt(5), 7);
+    EXPECT_EQ(csv_.NextInt(5), 0);
+    EXPECT_EQ(csv_.NextInt(5), 0);
+    EXPECT_EQ(csv_.NextInt(5), INT_MAX);
+    EXPECT_EQ(csv_.NextInt(5), INT_MIN);
+    EXPECT_EQ(csv_.NextInt(5), INT_MAX);
+    EXPECT_EQ(csv_.NextInt(5), 5); // no field left
+}
+
+TEST_F(CCsvFileTest, WrittenLinesEndInCrLfWithoutTheirTrailingCommas) {
+    ASSERT_TRUE(csv_.Open(false, path_.c_str()));
+    csv_.AppendKeyValue("Stellwarden", 1);
+    csv_.WriteLine();
+    csv_.WriteString("P462\n");
+    csv_.AppendKeyValue("POWR", 1);
+    csv_.AppendKeyValue("VOLM", -20);
+    csv_.WriteLine();
+    csv_.AppendText("A,B,,,");
+    csv_.WriteLine();
+    csv_.WriteLine(); // an empty line
+    ASSERT_TRUE(csv_.Close());
+    EXPECT_EQ(ReadFile(path_), "Stellwarden,1\r\nP462\r\nPOWR,1,VOLM,-20\r\nA,B\r\n\r\n");
+}
+
+TEST_F(CCsvFileTest, RoundTripOfQuotedEmptyAndMultiByteFields) {
+    const Fields written = {"\"Quoted name\"", "", "Ölwärme 画面", "", "'single'", "42"};
+    ASSERT_TRUE(csv_.Open(false, path_.c_str()));
+    for (const auto& field : written) {
+        csv_.AppendText(field.c_str());
+        csv_.AppendText(",");
+    }
+    csv_.AppendText("end");
+    csv_.WriteLine();
+    csv_.AppendKeyValue("POWR", 0);
+    csv_.WriteLine();
+    ASSERT_TRUE(csv_.Close());
+
+    ASSERT_TRUE(csv_.Open(true, path_.c_str()));
+    ASSERT_TRUE(csv_.ReadLine());
+    std::string whole;
+    csv_.GetLine(whole);
+    EXPECT_EQ(whole, "\"Quoted name\",,Ölwärme 画面,,'single',42,end");
+    Fields expected = written;
+    expected.push_back("end");
+    EXPECT_EQ(RemainingFields(), expected);
+    ASSERT_TRUE(csv_.ReadLine());
+    int value = -1;
+    EXPECT_TRUE(csv_.ReadKeyValue("POWR", &value));
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(csv_.ReadLine());
+    csv_.GetLine(whole);
+    EXPECT_EQ(whole, "");
+}
+
+TEST_F(CCsvFileTest, ReadingAcceptsLfLinesAndALastLineWithoutEnd) {
+    WriteFile(path_, "one\ntwo\r\n\r\nlast");
+    ASSERT_TRUE(csv_.Open(true, path_.c_str()));
+    std::vector<std::string> lines;
+    while (csv_.ReadLine()) {
+        std::string line;
+        csv_.GetLine(line);
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (Fields{"one", "two", "", "last"}));
+
+    csv_.Rewind();
+    ASSERT_TRUE(csv_.ReadLine());
+    std::string field;
+    ASSERT_TRUE(csv_.NextField(field));
+    EXPECT_EQ(field, "one");
+}
+
+TEST_F(CCsvFileTest, OpenFailsOnAMissingFileOrFolder) {
+    EXPECT_FALSE(csv_.Open(true, folder_.File("missing.csv").c_str()));
+    EXPECT_FALSE(csv_.Open(false, folder_.File("no/folder.csv").c_str()));
+    EXPECT_FALSE(csv_.Open(true, ""));
+    EXPECT_FALSE(csv_.IsOpen());
+}
+
+TEST_F(CCsvFileTest, AReadOnlyFileIsNotRewritten) {
+    WriteFile(path_, "old\r\n");
+    ASSERT_TRUE(platform::SetReadOnly(path_, true));
+    EXPECT_FALSE(csv_.Open(false, path_.c_str()));
+    EXPECT_EQ(ReadFile(path_), "old\r\n");
+}
+
+TEST_F(CCsvFileTest, TheOldFileStaysWholeUntilTheNewOneIsClosed) {
+    WriteFile(path_, "old\r\n");
+    ASSERT_TRUE(csv_.Open(false, path_.c_str()));
+    csv_.AppendText("new");
+    csv_.WriteLine();
+    EXPECT_EQ(ReadFile(path_), "old\r\n");
+    ASSERT_TRUE(csv_.Close());
+    EXPECT_EQ(ReadFile(path_), "new\r\n");
+    EXPECT_EQ(platform::test::CountEntries(folder_.Path()), 1);
+}
+
+TEST_F(CCsvFileTest, RewindWhileWritingWritesOverTheStart) {
+    ASSERT_TRUE(csv_.Open(false, path_.c_str()));
+    csv_.WriteString("ABCDEF\n");
+    csv_.Rewind();
+    csv_.WriteString("xy");
+    ASSERT_TRUE(csv_.Close());
+    EXPECT_EQ(ReadFile(path_), "xyCDEF\r\n");
+}
+
+TEST_F(CCsvFileTest, NewFilesInTheSharedDataFolderAreSharedWithTheGroup) {
+    const std::string shared = folder_.File("shared");
+    ASSERT_TRUE(platform::CreateDirectoryTree(shared, 02770));
+    ASSERT_TRUE(csv_.Open(false, (shared + "/Quilvex").c_str()));
+    ASSERT_TRUE(csv_.Close());
+    EXPECT_EQ(ModeOf(shared + "/Quilvex"), 0660);
+
+    ASSERT_TRUE(csv_.Open(false, path_.c_str()));
+    ASSERT_TRUE(csv_.Close());
+    EXPECT_EQ(ModeOf(path_), 0666 & ~static_cast<int>(platform::CurrentUmask()));
+}
+
+// Another process holding the file open with a sharing lock.
+class CCsvFileSharingTest : public CCsvFileTest {
+protected:
+    void SetUp() override { WriteFile(path_, "POWR,1,\r\n"); }
+    void Hold(ChildProcess& holder) { ASSERT_EQ(holder.ReadLine(), "open"); }
+};
+
+TEST_F(CCsvFileSharingTest, AFileHeldTooLongFailsAfter101RetriesOf100Ms) {
+    ChildProcess holder("TOLVEXHolder", {"file", path_, "exclusive"});
+    Hold(holder);
+    platform::FakeClock clock;
+    platform::ScopedClock useClock(clock);
+    for (bool read : {true, false}) {
+        const int sleepsBefore = clock.SleepCount();
+        EXPECT_FALSE(csv_.Open(read, path_.c_str())) << read;
+        EXPECT_EQ(clock.SleepCount() - sleepsBefore, 101);
+    }
+    EXPECT_EQ(clock.SleptMilliseconds(), 2u * 101u * 100u);
+    EXPECT_EQ(ReadFile(path_), "POWR,1,\r\n");
+}
+
+// A clock that lets the holder go at its n-th sleep.
+class ReleasingClock : public platform::FakeClock {
+public:
+    ReleasingClock(ChildProcess& holder, int releaseAt) : holder_(holder), releaseAt_(releaseAt) {}
+    void Sleep(std::uint32_t milliseconds) override {
+        FakeClock::Sleep(milliseconds);
+        if (SleepCount() == releaseAt_) {
+            holder_.Wait(); // its file closes as it ends
+        }
+    }
+
+private:
+    ChildProcess& holder_;
+    int releaseAt_;
+};
+
+TEST_F(CCsvFileSharingTest, AFileLetGoWithinTheRetriesIsOpened) {
+    ChildProcess holder("TOLVEXHolder", {"file", path_, "denywrite"});
+    Hold(holder);
+    ReleasingClock clock(holder, 30);
+    platform::ScopedClock useClock(clock);
+    ASSERT_TRUE(csv_.Open(true, path_.c_str()));
+    EXPECT_EQ(clock.SleptMilliseconds(), 3000u); // about 3 s of waiting
+    ASSERT_TRUE(csv_.ReadLine());
+    int value = 0;
+    EXPECT_TRUE(csv_.ReadKeyValue("POWR", &value));
+    EXPECT_EQ(value, 1);
+}
+
+TEST_F(CCsvFileSharingTest, NobodyElseOpensTheFileMeanwhile) {
+    for (bool read : {true, false}) {
+        ASSERT_TRUE(csv_.Open(read, path_.c_str()));
+        for (const char* share : {"exclusive", "denywrite"}) {
+            ChildProcess other("TOLVEXHolder", {"file", path_, share});
+            EXPECT_EQ(other.ReadLine().rfind("failed", 0), 0u) << read << " " << share;
+        }
+        ASSERT_TRUE(csv_.Close());
+    }
+    ChildProcess after("TOLVEXHolder", {"file", path_, "exclusive"});
+    EXPECT_EQ(after.ReadLine(), "open");
+}
+
+} // namespace
