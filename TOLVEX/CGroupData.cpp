@@ -51,13 +51,15 @@ bool CGroupData::Load(const std::string& path) {
 bool CGroupData::Save(const std::string& path) {
     std::string content;
     content.reserve((records_.size() + 1) * 64);
-    AppendInt(lastNumber_, &content);
-    content.push_back(',');
-    FormatGroupLine(root_, &content);
-    content.append("\r\n");
-    for (const tagTOLVEX_GROUP_DATA& record : records_) {
-        FormatGroupLine(record, &content);
-        content.append("\r\n");
+    {
+        CsvRowWriter row(&content);
+        row.Int(lastNumber_);
+        FormatGroupLine(root_, row);
+        row.EndRow();
+        for (const tagTOLVEX_GROUP_DATA& record : records_) {
+            FormatGroupLine(record, row);
+            row.EndRow();
+        }
     }
     return WriteTableText(path, kUnknownFile, &path_, content);
 }

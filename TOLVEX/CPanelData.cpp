@@ -37,9 +37,12 @@ bool CPanelData::Load(const std::string& path) {
 bool CPanelData::Save(const std::string& path) {
     std::string content;
     content.reserve(records_.size() * 256);
-    for (const tagTOLVEX_PANEL_DATA& record : records_) {
-        FormatPanelRow(record, &content);
-        content.append("\r\n");
+    {
+        CsvRowWriter row(&content);
+        for (const tagTOLVEX_PANEL_DATA& record : records_) {
+            FormatPanelRow(record, row);
+            row.EndRow();
+        }
     }
     return WriteTableText(path, kUnknownFile, &path_, content);
 }

@@ -1,31 +1,80 @@
 #include "TOLVEX/CsvRow.h"
 
-#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstring>
 
-void EscapeCsvField(std::string_view text, std::string* out) {
-    if (std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '\\' || c == '\r' || c == '\n'; })) {
-        out->append(text);
-        return;
-    }
+char* EscapeCsvField(std::string_view text, char* out) {
     // Bytes of multi-byte UTF-8 characters are all 0x80 or above, so they never meet the escaped characters.
     for (const char c : text) {
         switch (c) {
         case '\r':
         case '\n':
-            out->push_back(' ');
+            *out++ = ' ';
             break;
         case ',':
         case '\\':
-            out->push_back('\\');
-            out->push_back(c);
+            *out++ = '\\';
+            *out++ = c;
             break;
         default:
-            out->push_back(c);
+            *out++ = c;
         }
     }
+    return out;
+}
+
+void CsvRowWriter::Separate(size_t room) {
+    if (kSize - used_ < room + 1) {
+        Flush();
+    }
+    if (rowStarted_) {
+        buffer_[used_++] = ',';
+    }
+    rowStarted_ = true;
+}
+
+void CsvRowWriter::LongInt(int value) {
+    Separate(11);
+    used_ = static_cast<size_t>(std::to_chars(buffer_ + used_, buffer_ + kSize, value).ptr - buffer_);
+}
+
+void CsvRowWriter::Text(std::string_view text) {
+    // Escaping at most doubles the text; a text too long for the buffer goes through a string of its own.
+    if (2 * text.size() >= kSize) {
+        std::string escaped(2 * text.size(), '\0');
+        escaped.resize(static_cast<size_t>(EscapeCsvField(text, escaped.data()) - escaped.data()));
+        Raw(escaped);
+        return;
+    }
+    Separate(2 * text.size());
+    used_ = static_cast<size_t>(EscapeCsvField(text, buffer_ + used_) - buffer_);
+}
+
+void CsvRowWriter::Raw(std::string_view text) {
+    if (text.size() >= kSize) {
+        Separate(0);
+        Flush();
+        out_->append(text);
+        return;
+    }
+    Separate(text.size());
+    text.copy(buffer_ + used_, text.size());
+    used_ += text.size();
+}
+
+void CsvRowWriter::EndRow() {
+    if (kSize - used_ < 2) {
+        Flush();
+    }
+    buffer_[used_++] = '\r';
+    buffer_[used_++] = '\n';
+    rowStarted_ = false;
+}
+
+void CsvRowWriter::Flush() {
+    out_->append(buffer_, used_);
+    used_ = 0;
 }
 
 std::string_view CsvFieldReader::ReadCsvField() {
@@ -43,9 +92,10 @@ std::string_view CsvFieldReader::ReadCsvField() {
         hasField_ = pos_ < line_.size();
         return line_.substr(start, stop - start);
     }
+    // Copy the runs between backslashes, unescaping as we go.
     unescaped_.assign(line_.substr(start, stop - start));
-    pos_ = stop;
     const size_t size = line_.size();
+    pos_ = stop;
     while (pos_ < size) {
         const char c = line_[pos_];
         if (c == ',') {
@@ -53,20 +103,21 @@ std::string_view CsvFieldReader::ReadCsvField() {
             hasField_ = pos_ < size;
             return unescaped_;
         }
-        if (c == '\\' && pos_ + 1 < size && (line_[pos_ + 1] == ',' || line_[pos_ + 1] == '\\')) {
-            unescaped_.push_back(line_[pos_ + 1]);
-            pos_ += 2;
+        if (c == '\\') {
+            const bool escape = pos_ + 1 < size && (line_[pos_ + 1] == ',' || line_[pos_ + 1] == '\\');
+            unescaped_.push_back(line_[escape ? pos_ + 1 : pos_]);
+            pos_ += escape ? 2 : 1;
             continue;
         }
-        unescaped_.push_back(c);
-        ++pos_;
+        size_t run = pos_;
+        while (run < size && line_[run] != ',' && line_[run] != '\\') {
+            ++run;
+        }
+        unescaped_.append(line_.substr(pos_, run - pos_));
+        pos_ = run;
     }
     hasField_ = false;
     return unescaped_;
-}
-
-int CsvFieldReader::ReadInt() {
-    return ParseCsvInt(ReadCsvField());
 }
 
 int ParseCsvInt(std::string_view field) {
@@ -95,12 +146,6 @@ int ParseCsvInt(std::string_view field) {
         return INT_MIN;
     }
     return static_cast<int>(value);
-}
-
-void AppendInt(int value, std::string* out) {
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out->append(buffer, result.ptr);
 }
 
 namespace {

@@ -40,13 +40,11 @@ void CopyGroupRecord(tagTOLVEX_GROUP_DATA* dest, const tagTOLVEX_GROUP_DATA& src
                 kIntegerCount * sizeof(int32_t));
 }
 
-void FormatGroupLine(const tagTOLVEX_GROUP_DATA& record, std::string* out) {
-    AppendInt(record.number, out);
-    out->push_back(',');
-    EscapeCsvField(FixedText(record.name, sizeof record.name), out);
+void FormatGroupLine(const tagTOLVEX_GROUP_DATA& record, CsvRowWriter& row) {
+    row.Int(record.number);
+    row.Text(FixedText(record.name, sizeof record.name));
     for (const int32_t* value : Integers(record)) {
-        out->push_back(',');
-        AppendInt(*value, out);
+        row.Int(*value);
     }
 }
 

@@ -7,25 +7,14 @@
 
 namespace {
 
-void AppendText(std::string_view text, std::string* out) {
-    EscapeCsvField(text, out);
-    out->push_back(',');
-}
-
-void AppendNumber(int value, std::string* out) {
-    AppendInt(value, out);
-    out->push_back(',');
-}
-
-void AppendBool(int value, std::string* out) {
-    out->append(value ? "true," : "false,");
-}
-
-void AppendEncoded(std::string_view plain, std::string* out) {
+template <size_t N> void WriteEncoded(const char (&plain)[N], CsvRowWriter& row) {
+    char text[N + 1];
+    const std::string_view bounded = FixedText(plain, N);
+    bounded.copy(text, bounded.size());
+    text[bounded.size()] = '\0';
     std::string encoded;
-    EncodeStoredText(std::string(plain).c_str(), &encoded);
-    out->append(encoded);
-    out->push_back(',');
+    EncodeStoredText(text, &encoded);
+    row.Raw(encoded); // lower-case letters only: nothing to escape
 }
 
 bool IsTrue(std::string_view field) {
@@ -79,42 +68,42 @@ void CopyPanelRecord(tagTOLVEX_PANEL_DATA* dest, const tagTOLVEX_PANEL_DATA& src
     std::memcpy(reinterpret_cast<char*>(dest) + first, reinterpret_cast<const char*>(&src) + first, end - first);
 }
 
-void FormatPanelRow(const tagTOLVEX_PANEL_DATA& record, std::string* out) {
-    AppendNumber(record.number, out);
-    AppendNumber(record.parentGroup, out);
-    AppendText(FixedText(record.name, sizeof record.name), out);
-    AppendText(FixedText(record.text2, sizeof record.text2), out);
-    AppendText(FixedText(record.modelName, sizeof record.modelName), out);
-    AppendNumber(record.modelCode, out);
-    AppendNumber(record.comPort, out);
-    AppendNumber(record.baudRate, out);
-    AppendNumber(record.monitorId, out);
-    AppendBool(record.inUse, out);
-    AppendBool(record.scheduled, out);
-    AppendNumber(record.scheduleNo, out);
-    AppendNumber(record.interfaceType, out);
-    AppendNumber(static_cast<int32_t>(record.ipAddress), out);
-    AppendNumber(record.dataPort, out);
-    AppendText(FixedText(record.macAddress, sizeof record.macAddress), out);
-    AppendText(FixedText(record.serialNo, sizeof record.serialNo), out);
-    AppendBool(record.monitoringTarget, out);
-    AppendEncoded(FixedText(record.userName, sizeof record.userName), out);
-    AppendEncoded(FixedText(record.password, sizeof record.password), out);
-    AppendNumber(record.spare752, out);
-    AppendNumber(record.optionFlags, out);
-    AppendNumber(record.wallAssigned, out);
-    AppendNumber(record.wallCell, out);
-    AppendNumber(record.wallRow, out);
-    AppendNumber(record.wallColumn, out);
-    AppendNumber(record.enlargeState, out);
-    AppendNumber(record.enlarged, out);
+void FormatPanelRow(const tagTOLVEX_PANEL_DATA& record, CsvRowWriter& row) {
+    row.Int(record.number);
+    row.Int(record.parentGroup);
+    row.Text(FixedText(record.name, sizeof record.name));
+    row.Text(FixedText(record.text2, sizeof record.text2));
+    row.Text(FixedText(record.modelName, sizeof record.modelName));
+    row.Int(record.modelCode);
+    row.Int(record.comPort);
+    row.Int(record.baudRate);
+    row.Int(record.monitorId);
+    row.Bool(record.inUse);
+    row.Bool(record.scheduled);
+    row.Int(record.scheduleNo);
+    row.Int(record.interfaceType);
+    row.Int(static_cast<int32_t>(record.ipAddress));
+    row.Int(record.dataPort);
+    row.Text(FixedText(record.macAddress, sizeof record.macAddress));
+    row.Text(FixedText(record.serialNo, sizeof record.serialNo));
+    row.Bool(record.monitoringTarget);
+    WriteEncoded(record.userName, row);
+    WriteEncoded(record.password, row);
+    row.Int(record.spare752);
+    row.Int(record.optionFlags);
+    row.Int(record.wallAssigned);
+    row.Int(record.wallCell);
+    row.Int(record.wallRow);
+    row.Int(record.wallColumn);
+    row.Int(record.enlargeState);
+    row.Int(record.enlarged);
     for (const int32_t area : record.enlargeArea) {
-        AppendNumber(area, out);
+        row.Int(area);
     }
-    AppendNumber(record.enlargeNo, out);
-    AppendNumber(record.wallNo, out);
-    AppendNumber(record.adjustH, out);
-    AppendInt(record.adjustV, out); // no comma after the last field
+    row.Int(record.enlargeNo);
+    row.Int(record.wallNo);
+    row.Int(record.adjustH);
+    row.Int(record.adjustV);
 }
 
 void ParsePanelRow(CsvFieldReader& reader, tagTOLVEX_PANEL_DATA* record) {

@@ -1,6 +1,5 @@
 #include "TOLVEX/TableFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -68,6 +67,7 @@ bool WriteTableText(const std::string& path, const char* unknownText, std::strin
 }
 
 size_t CountLines(std::string_view content) {
-    const auto ends = static_cast<size_t>(std::count(content.begin(), content.end(), '\n'));
-    return ends + (!content.empty() && content.back() != '\n' ? 1 : 0);
+    size_t lines = 0;
+    ForEachLine(content, [&lines](std::string_view) { ++lines; });
+    return lines;
 }

@@ -24,43 +24,49 @@ constexpr unsigned char kScrambleTable[256] = {
     0xEE, 0xFA, 0xE1, 0x4B, 0x0B, 0xEC, 0x72, 0xF6, 0x49, 0x7A, 0x12, 0x01, 0x64, 0xC9, 0xCF, 0xF3,
 };
 
-// Walks the table from length mod 256; the step grows by one each time the index wraps.
-void ScrambleWalk(unsigned char* buffer, int length, int sign) {
-    unsigned index = static_cast<unsigned>(length) % 256u;
-    unsigned char step = 0;
-    for (int i = 0; i < length; ++i) {
-        const unsigned delta = (static_cast<unsigned>(step) + kScrambleTable[index]) & 0xFFu;
-        buffer[i] = static_cast<unsigned char>(sign > 0 ? buffer[i] + delta : buffer[i] - delta);
-        if (++index > 255) {
-            index = 0;
-            ++step;
+// The walk over the table: starts at length mod 256; the step grows by one each time the index wraps.
+class ScrambleWalk {
+public:
+    explicit ScrambleWalk(size_t length) : index_(static_cast<unsigned>(length % 256)) {}
+    // The amount added to the current byte; then moves on to the next.
+    unsigned char Next() {
+        const auto delta = static_cast<unsigned char>(step_ + kScrambleTable[index_]);
+        if (++index_ > 255) {
+            index_ = 0;
+            ++step_;
         }
+        return delta;
     }
-}
+
+private:
+    unsigned index_;
+    unsigned char step_ = 0;
+};
 
 } // namespace
 
 void ScrambleBytes(unsigned char* buffer, int length) {
-    ScrambleWalk(buffer, length, +1);
+    ScrambleWalk walk(static_cast<size_t>(length));
+    for (int i = 0; i < length; ++i) {
+        buffer[i] = static_cast<unsigned char>(buffer[i] + walk.Next());
+    }
 }
 
 void UnscrambleBytes(unsigned char* buffer, int length) {
-    ScrambleWalk(buffer, length, -1);
+    ScrambleWalk walk(static_cast<size_t>(length));
+    for (int i = 0; i < length; ++i) {
+        buffer[i] = static_cast<unsigned char>(buffer[i] - walk.Next());
+    }
 }
 
 int EncodeStoredText(const char* text, std::string* out) {
-    out->clear();
     const size_t length = text ? std::strlen(text) : 0;
-    if (length == 0) {
-        return 1;
-    }
-    std::string bytes(text, length);
-    ScrambleBytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(length));
-    out->reserve(length * 2);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out->push_back(static_cast<char>('a' + (b >> 4)));
-        out->push_back(static_cast<char>('b' + (b & 15)));
+    out->resize(length * 2);
+    ScrambleWalk walk(length);
+    for (size_t i = 0; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(static_cast<unsigned char>(text[i]) + walk.Next());
+        (*out)[2 * i] = static_cast<char>('a' + (b >> 4));
+        (*out)[2 * i + 1] = static_cast<char>('b' + (b & 15));
     }
     return 1;
 }
@@ -71,17 +77,18 @@ bool DecodeStoredText(const char* text, std::string* out) {
     if (length % 2 != 0) {
         return false;
     }
-    std::string bytes;
-    bytes.reserve(length / 2);
-    for (size_t i = 0; i < length; i += 2) {
-        const int high = text[i] - 'a';
-        const int low = text[i + 1] - 'b';
+    out->resize(length / 2);
+    ScrambleWalk walk(length / 2);
+    for (size_t i = 0; i < length / 2; ++i) {
+        const int high = text[2 * i] - 'a';
+        const int low = text[2 * i + 1] - 'b';
         if (high < 0 || high > 15 || low < 0 || low > 15) {
+            out->clear();
             return false;
         }
-        bytes.push_back(static_cast<char>(high * 16 + low));
+        (*out)[i] = static_cast<char>(static_cast<unsigned char>(high * 16 + low) - walk.Next());
     }
-    UnscrambleBytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out->assign(bytes.c_str());
+    // The plain text ends at its first zero byte.
+    out->resize(std::strlen(out->c_str()));
     return true;
 }
