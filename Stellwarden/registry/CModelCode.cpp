@@ -1,8 +1,9 @@
 #include "Stellwarden/registry/CModelCode.h"
 
+#include "Stellwarden/shell/CCsvFile.h"
 #include "outside/Quadrelle/Quadrelle.h"
+#include "platform/number_text.h"
 #include "platform/paths.h"
-#include "platform/shared_file.h"
 #include "ui/strings.h"
 
 #include <algorithm>
@@ -197,21 +198,6 @@ std::string Format04(const char* keyword, int value) {
 
 // ---- Commands ----
 
-// The decimal value of a command's parameter, read like atoi ("????" reads as 0).
-int ParameterValue(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = std::min<long long>(value * 10 + (text[i] - '0'), 1LL << 32);
-    value = negative ? -value : value;
-    return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-}
-
 // The command rules, by keyword; a keyword no rule lists is supported.
 enum class Rule {
     None,
@@ -313,26 +299,15 @@ std::string& ModelNameFileOverride() {
 }
 
 // The model name that ModelName.txt gives for an alias: the second field of the first line whose first field
-// equals it. Lines are "alias,model[,...]"; fields end at a comma, lines at LF or CR LF.
+// equals it.
 bool FindModelAlias(const std::string& alias, std::string* model) {
-    std::string content;
-    if (!platform::ReadSharedFile(CModelCode::ModelNameFile(), content, platform::FileShare::DenyWrite))
+    CCsvFile file;
+    if (!file.Open(true, CModelCode::ModelNameFile().c_str()))
         return false;
-    std::string_view rest = content;
-    while (!rest.empty()) {
-        const size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        const size_t comma = line.find(',');
-        if (line.substr(0, comma) != alias)
-            continue;
-        if (comma == std::string_view::npos)
-            return false; // the line names no model
-        std::string_view second = line.substr(comma + 1);
-        *model = std::string(second.substr(0, second.find(',')));
-        return true;
+    std::string field;
+    while (file.ReadLine()) {
+        if (file.NextField(field) && field == alias)
+            return file.NextField(*model);
     }
     return false;
 }
@@ -462,7 +437,7 @@ bool CModelCode::IsCommandSupported(const char* command, char* rewrite) const {
     const Rule rule = FindRule(keyword);
     if (rule == Rule::None)
         return true;
-    const int value = ParameterValue(text.substr(keyword.size()));
+    const int value = platform::ParseLeadingInt(text.substr(keyword.size())); // "????" reads as 0
     const int f = Family();
     const int m = ModelNumber();
     const bool f7 = f == 7;
