@@ -210,7 +210,9 @@ const CommandSpec* CommandTable::Find(std::string_view code) {
     return it == index.end() ? nullptr : it->second;
 }
 
-const std::vector<CommandSpec>& CommandTable::All() { return kSpecs; }
+const std::vector<CommandSpec>& CommandTable::All() {
+    return kSpecs;
+}
 
 bool CommandTable::InRange(const CommandSpec& spec, int value) {
     if (spec.flags & F::AnyInt)
@@ -220,9 +222,17 @@ bool CommandTable::InRange(const CommandSpec& spec, int value) {
     return value >= spec.min && value <= spec.max;
 }
 
-const std::vector<const char*>& CommandTable::PictureCodes() { return kPicture; }
-const std::vector<const char*>& CommandTable::GeometryCodes() { return kGeometry; }
-const std::vector<const char*>& CommandTable::CmsCodes() { return kCms; }
-const std::vector<int>& CommandTable::Inputs() { return kInputs; }
+const std::vector<const char*>& CommandTable::PictureCodes() {
+    return kPicture;
+}
+const std::vector<const char*>& CommandTable::GeometryCodes() {
+    return kGeometry;
+}
+const std::vector<const char*>& CommandTable::CmsCodes() {
+    return kCms;
+}
+const std::vector<int>& CommandTable::Inputs() {
+    return kInputs;
+}
 
 } // namespace sim

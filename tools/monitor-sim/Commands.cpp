@@ -1,6 +1,7 @@
 #include "tools/monitor-sim/Commands.h"
 
 #include "tools/monitor-sim/CommandTable.h"
+#include "tools/monitor-sim/text_values.h"
 #include "tools/monitor-sim/user_gamma.h"
 
 #include <algorithm>
@@ -156,7 +157,8 @@ public:
     }
 
     Reply Date() {
-        if (req.query || req.param.size() != 10 || !ParseNumber(req.param) || req.param.front() == '-')
+        if (req.query || req.param.size() != 10 ||
+            !std::all_of(req.param.begin(), req.param.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return Reply::MakeErr();
         st.clock = req.param;
         return Reply::MakeOk(req.param);
@@ -237,7 +239,9 @@ public:
 
     Reply WbPoints() {
         int which = req.code == "WBLP" ? 0 : req.code == "WBRP" ? 1 : req.code == "WBGP" ? 2 : 3;
-        auto field = [which](WbPoint& p) -> int& { return which == 0 ? p.position : which == 1 ? p.r : which == 2 ? p.g : p.b; };
+        auto field = [which](WbPoint& p) -> int& {
+            return which == 0 ? p.position : which == 1 ? p.r : which == 2 ? p.g : p.b;
+        };
         if (req.query) {
             std::string list;
             for (WbPoint& p : st.wb)
@@ -317,9 +321,7 @@ const std::unordered_map<std::string, Handler>& Handlers() {
         h["POWR"] = [](Run& r) { return r.Power(); };
         h["INPS"] = [](Run& r) { return r.InputSelect(); };
         h["BCLB"] = [](Run& r) { return r.Backlight(); };
-        h["BCLR"] = [](Run& r) {
-            return r.Action({0}, [&](int) { r.st.Put("BCLB", r.st.profile.bclbMax); });
-        };
+        h["BCLR"] = [](Run& r) { return r.Action({0}, [&](int) { r.st.Put("BCLB", r.st.profile.bclbMax); }); };
         h["ERRT"] = [](Run& r) {
             return r.Text(std::to_string(r.st.tempInternal) + "," + std::to_string(r.st.tempExternal));
         };
@@ -512,15 +514,7 @@ std::vector<std::string> Commands::BackupLines(const MonitorState& st, bool all)
 }
 
 bool Commands::RestoreLine(MonitorState& st, const std::string& line) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= line.size()) {
-        size_t end = line.find(';', start);
-        if (end == std::string::npos)
-            end = line.size();
-        parts.push_back(line.substr(start, end - start));
-        start = end + 1;
-    }
+    std::vector<std::string> parts = Split(line, ';');
     int input = 0;
     const std::vector<int>& inputs = CommandTable::Inputs();
     if (parts[0] == "G") {

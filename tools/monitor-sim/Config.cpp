@@ -88,18 +88,13 @@ bool Bool(const Entry& e) {
 
 std::vector<int> Ints(const Entry& e, size_t count) {
     std::vector<int> out;
-    std::string_view rest = e.value;
-    while (true) {
-        size_t comma = rest.find(',');
-        std::optional<int> n = ParseInt(rest.substr(0, comma));
+    for (const std::string& item : Split(e.value, ',')) {
+        std::optional<int> n = ParseInt(item);
         if (!n)
-            throw ConfigError(e.line, e.key + ": expected " + std::to_string(count) + " numbers: " + e.value);
-        out.push_back(*n);
-        if (comma == std::string_view::npos)
             break;
-        rest = rest.substr(comma + 1);
+        out.push_back(*n);
     }
-    if (out.size() != count)
+    if (out.size() != count || Split(e.value, ',').size() != count)
         throw ConfigError(e.line, e.key + ": expected " + std::to_string(count) + " numbers: " + e.value);
     return out;
 }
@@ -258,7 +253,7 @@ void LoadMonitor(Hub& hub, const Section& s) {
     for (const Entry& e : s.entries) {
         std::string key = Lower(e.key);
         if (key == "endpoint") {
-            for (const std::string& name : ParseCodeList(e.value)) {
+            for (const std::string& name : Split(e.value, ',')) {
                 Endpoint* ep = hub.endpoint(name);
                 if (!ep)
                     throw ConfigError(e.line, "no endpoint named " + name);

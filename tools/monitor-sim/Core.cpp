@@ -122,9 +122,8 @@ void Core::CloseEndpointLinks(Endpoint& endpoint) {
 void Core::TakeDown(Endpoint& ep, int ms, bool closeLinks) {
     if (ep.transport() != Transport::Lan)
         return;
-    if (closeLinks)
-        CloseEndpointLinks(ep);
     ep.downUntil_ = Clock::now() + std::chrono::milliseconds(ms);
+    // The listener goes first, so that a client seeing its link close is already refused.
     if (ep.listening_) {
         ::close(ep.listenFd_);
         ep.listenFd_ = -1;
@@ -136,6 +135,8 @@ void Core::TakeDown(Endpoint& ep, int ms, bool closeLinks) {
             Record(nullptr, &ep, LineKind::Event, Direction::Sent, std::string("rebind failed: ") + e.what());
         }
     }
+    if (closeLinks)
+        CloseEndpointLinks(ep);
     Record(nullptr, &ep, LineKind::Event, Direction::Sent, "down for " + std::to_string(ms) + " ms");
     AddTimer(ms, [this, &ep] {
         if (ep.listening_ || Clock::now() < ep.downUntil_)

@@ -28,9 +28,13 @@ std::vector<std::string> Names(const std::vector<Monitor*>& monitors) {
     return names;
 }
 
-bool IsGammaRead(const std::string& code) { return code == "UGRR" || code == "UGGR" || code == "UGBR"; }
+bool IsGammaRead(const std::string& code) {
+    return code == "UGRR" || code == "UGGR" || code == "UGBR";
+}
 
-Reply Status(Reply::Kind kind) { return Reply{kind, {}, {}, -1}; }
+Reply Status(Reply::Kind kind) {
+    return Reply{kind, {}, {}, -1};
+}
 
 } // namespace
 
@@ -372,19 +376,34 @@ Dispatcher::Output Dispatcher::Format(const Request& req, Replies replies, const
         if (old) {
             std::string suffix = m->state_.switches.replyIdSuffix ? " " + Printf3(m->state_.id) : std::string();
             switch (r.kind) {
-            case Reply::Ok: lines.push_back({"OK" + suffix}); break;
-            case Reply::Value: lines.push_back({r.text + suffix}); break;
-            case Reply::Err: lines.push_back({"ERR"}); break;
-            case Reply::Locked: lines.push_back({"LOCKED"}); break;
-            case Reply::Unselected: lines.push_back({"UNSELECTED"}); break;
-            case Reply::TimeoutWord: lines.push_back({"TIMEOUT"}); break;
-            case Reply::IdLine: lines.push_back({r.text}); break;
+            case Reply::Ok:
+                lines.push_back({"OK" + suffix});
+                break;
+            case Reply::Value:
+                lines.push_back({r.text + suffix});
+                break;
+            case Reply::Err:
+                lines.push_back({"ERR"});
+                break;
+            case Reply::Locked:
+                lines.push_back({"LOCKED"});
+                break;
+            case Reply::Unselected:
+                lines.push_back({"UNSELECTED"});
+                break;
+            case Reply::TimeoutWord:
+                lines.push_back({"TIMEOUT"});
+                break;
+            case Reply::IdLine:
+                lines.push_back({r.text});
+                break;
             case Reply::List:
                 for (const std::string& l : r.lines)
                     lines.push_back({l});
                 lines.push_back({"OK"});
                 break;
-            case Reply::Silent: break;
+            case Reply::Silent:
+                break;
             }
         } else {
             std::string name = req.name;
@@ -395,20 +414,37 @@ Dispatcher::Output Dispatcher::Format(const Request& req, Replies replies, const
             auto orZero = [](const std::string& v) { return v.empty() ? std::string("0") : v; };
             std::string value;
             switch (r.kind) {
-            case Reply::Ok: value = orZero(r.text.empty() ? req.param : r.text); break;
+            case Reply::Ok:
+                value = orZero(r.text.empty() ? req.param : r.text);
+                break;
             case Reply::Value:
-            case Reply::IdLine: value = orZero(r.text); break;
-            case Reply::Err: status = "ERR"; value = orZero(req.param); break;
-            case Reply::Locked: status = "LOCKED"; value = orZero(req.param); break;
-            case Reply::Unselected: status = "UNSELECTED"; value = orZero(req.param); break;
-            case Reply::TimeoutWord: status = "TIMEOUT"; value = orZero(req.param); break;
+            case Reply::IdLine:
+                value = orZero(r.text);
+                break;
+            case Reply::Err:
+                status = "ERR";
+                value = orZero(req.param);
+                break;
+            case Reply::Locked:
+                status = "LOCKED";
+                value = orZero(req.param);
+                break;
+            case Reply::Unselected:
+                status = "UNSELECTED";
+                value = orZero(req.param);
+                break;
+            case Reply::TimeoutWord:
+                status = "TIMEOUT";
+                value = orZero(req.param);
+                break;
             case Reply::List:
                 for (const std::string& l : r.lines)
                     if (!l.empty())
                         lines.push_back({"+" + req.npId + ",NEXT," + name + "," + EscapeNpValue(l)});
                 value = orZero(req.param);
                 break;
-            case Reply::Silent: break;
+            case Reply::Silent:
+                break;
             }
             if (status == "OK" && fault == "npBadStatus")
                 status = rule->text.empty() ? "BAD" : rule->text;
@@ -416,7 +452,8 @@ Dispatcher::Output Dispatcher::Format(const Request& req, Replies replies, const
                 status = "NEXT";
             if (fault == "npNoValue")
                 withValue = false;
-            lines.push_back({"+" + req.npId + "," + status + "," + name + (withValue ? "," + EscapeNpValue(value) : "")});
+            lines.push_back(
+                {"+" + req.npId + "," + status + "," + name + (withValue ? "," + EscapeNpValue(value) : "")});
         }
         if (r.waitMs >= 0 && !lines.empty()) {
             lines.front().delayMs = r.waitMs;
@@ -516,8 +553,7 @@ void Dispatcher::OnDiscovery(std::string_view data, const sockaddr_in& from) {
                 if (sw.oneByte)
                     payload.resize(1);
                 if (SendDatagram(fd, payload, from))
-                    core_.Record(nullptr, ep.get(), LineKind::Discovery, Direction::Sent, Hex(payload),
-                                 {m->name()});
+                    core_.Record(nullptr, ep.get(), LineKind::Discovery, Direction::Sent, Hex(payload), {m->name()});
             };
             int port = ms.discoveryPort > 0 ? ms.discoveryPort : ep->port();
             if (sw.empty && SendDatagram(fd, {}, from))

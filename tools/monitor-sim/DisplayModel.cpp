@@ -12,11 +12,13 @@ namespace {
 using Vec3 = std::array<double, 3>;
 using Mat3 = std::array<Vec3, 3>;
 
-Vec3 XyToXyz(double x, double y) { return {x / y, 1.0, (1.0 - x - y) / y}; }
+Vec3 XyToXyz(double x, double y) {
+    return {x / y, 1.0, (1.0 - x - y) / y};
+}
 
 Mat3 Inverse(const Mat3& m) {
-    double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                 m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                 m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     Mat3 r{};
     r[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det;
     r[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det;
@@ -67,7 +69,9 @@ int ThroughPoints(const std::vector<WbPoint>& points, int channel, int o) {
     return curve.back().second;
 }
 
-Xyz Add(const Xyz& a, const Xyz& b, double f = 1.0) { return {a.X + f * b.X, a.Y + f * b.Y, a.Z + f * b.Z}; }
+Xyz Add(const Xyz& a, const Xyz& b, double f = 1.0) {
+    return {a.X + f * b.X, a.Y + f * b.Y, a.Z + f * b.Z};
+}
 
 } // namespace
 

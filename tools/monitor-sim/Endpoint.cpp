@@ -35,12 +35,7 @@ bool Endpoint::setSwitch(std::string_view name, std::string_view value) {
     Login& l = o.login;
     std::string key = Lower(name);
     std::string v(TrimBlanks(value));
-    auto number = [&](int& field) {
-        std::optional<int> n = ParseInt(v);
-        if (n)
-            field = *n;
-        return n.has_value();
-    };
+    auto number = [&](int& field) { return AssignInt(field, v); };
     if (key == "chainreplies") {
         if (!EqualsNoCase(v, "first") && !EqualsNoCase(v, "all"))
             return false;
@@ -53,12 +48,8 @@ bool Endpoint::setSwitch(std::string_view name, std::string_view value) {
         return number(o.restartDownMs);
     if (key == "restartclosems")
         return number(o.restartCloseMs);
-    if (key == "restartdropslink") {
-        std::optional<bool> b = ParseBool(v);
-        if (b)
-            o.restartDropsLink = *b;
-        return b.has_value();
-    }
+    if (key == "restartdropslink")
+        return AssignBool(o.restartDropsLink, v);
     if (key == "login") {
         std::string mode = Lower(v);
         if (mode == "none")

@@ -204,28 +204,21 @@ void Hub::setPartialLineMs(int ms) {
 
 bool Hub::setSwitch(std::string_view name, std::string_view value) {
     std::string key = Lower(name);
-    if (key == "partiallinems") {
-        std::optional<int> n = ParseInt(value);
-        if (n)
-            setPartialLineMs(*n);
-        return n.has_value();
-    }
-    std::optional<bool> b = ParseBool(value);
-    if (!b)
-        return false;
     std::lock_guard lock(core_->mutex);
     DiscoverySwitches& d = core_->discovery;
+    if (key == "partiallinems") {
+        core_->Wake();
+        return AssignInt(core_->partialLineMs, value);
+    }
     if (key == "discoveryempty")
-        d.empty = *b;
-    else if (key == "discoveryduplicate")
-        d.duplicate = *b;
-    else if (key == "discoverysilent")
-        d.silent = *b;
-    else if (key == "discoveryonebyte")
-        d.oneByte = *b;
-    else
-        return false;
-    return true;
+        return AssignBool(d.empty, value);
+    if (key == "discoveryduplicate")
+        return AssignBool(d.duplicate, value);
+    if (key == "discoverysilent")
+        return AssignBool(d.silent, value);
+    if (key == "discoveryonebyte")
+        return AssignBool(d.oneByte, value);
+    return false;
 }
 
 void Hub::addFault(FaultRule rule) {
@@ -293,9 +286,8 @@ void Hub::clearLog(const Monitor& monitor) {
 bool Hub::waitForLine(std::string_view text, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(core_->mutex);
     return core_->logCv.wait_for(lock, timeout, [&] {
-        return std::any_of(core_->log.begin(), core_->log.end(), [&](const LogLine& l) {
-            return l.direction == Direction::Received && l.text == text;
-        });
+        return std::any_of(core_->log.begin(), core_->log.end(),
+                           [&](const LogLine& l) { return l.direction == Direction::Received && l.text == text; });
     });
 }
 

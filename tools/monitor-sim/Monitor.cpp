@@ -11,7 +11,9 @@ Monitor::Monitor(Core& core, std::string name, const Profile& profile, int id)
     state_.id = id;
 }
 
-void Monitor::Changed() { DisplayModel::Track(state_, Clock::now()); }
+void Monitor::Changed() {
+    DisplayModel::Track(state_, Clock::now());
+}
 
 int Monitor::id() const {
     std::lock_guard lock(core_.mutex);
@@ -61,18 +63,8 @@ bool Monitor::setSwitch(std::string_view name, std::string_view value) {
     std::lock_guard lock(core_.mutex);
     MonitorSwitches& s = state_.switches;
     std::string key = Lower(name);
-    auto flag = [&](bool& field) {
-        std::optional<bool> b = ParseBool(value);
-        if (b)
-            field = *b;
-        return b.has_value();
-    };
-    auto number = [&](int& field) {
-        std::optional<int> n = ParseInt(value);
-        if (n)
-            field = *n;
-        return n.has_value();
-    };
+    auto flag = [&](bool& field) { return AssignBool(field, value); };
+    auto number = [&](int& field) { return AssignInt(field, value); };
     if (key == "replyidsuffix")
         return flag(s.replyIdSuffix);
     if (key == "idreplyvariant")

@@ -16,8 +16,13 @@ struct TvOverride {
 
 // Ranges and defaults that differ on the TV-type family (def -1: the common default).
 const TvOverride kTvOverrides[] = {
-    {"VOLM", 0, 60, 20}, {"MUTE", 1, 2, 2}, {"WIDE", 1, 9, 4},  {"CLCK", 0, 180, -1},
-    {"PHSE", 0, 40, -1}, {"OFTM", 0, 4, -1}, {"HPOS", INT_MIN, INT_MAX, -1},
+    {"VOLM", 0, 60, 20},
+    {"MUTE", 1, 2, 2},
+    {"WIDE", 1, 9, 4},
+    {"CLCK", 0, 180, -1},
+    {"PHSE", 0, 40, -1},
+    {"OFTM", 0, 4, -1},
+    {"HPOS", INT_MIN, INT_MAX, -1},
 };
 
 const TvOverride* FindTv(const std::string& code) {
@@ -27,7 +32,9 @@ const TvOverride* FindTv(const std::string& code) {
     return nullptr;
 }
 
-bool IsAnalogPc(int input) { return input == 2 || input == 6; }
+bool IsAnalogPc(int input) {
+    return input == 2 || input == 6;
+}
 
 } // namespace
 
@@ -38,9 +45,13 @@ MonitorState::MonitorState(Profile p) : profile(std::move(p)) {
     values["POWR"] = 1;
 }
 
-bool MonitorState::TvType() const { return profile.tvType || profile.model == "PELMAR"; }
+bool MonitorState::TvType() const {
+    return profile.tvType || profile.model == "PELMAR";
+}
 
-int MonitorState::CurrentInput() const { return Get("INPS"); }
+int MonitorState::CurrentInput() const {
+    return Get("INPS");
+}
 
 int MonitorState::Default(const std::string& code, int input) const {
     if (code == "BCLB")
@@ -123,7 +134,9 @@ void MonitorState::ResetInputCodes(int input, const std::vector<const char*>& co
         perInput.erase({input, code});
 }
 
-InputInfo& MonitorState::Input(int input) { return inputs[input]; }
+InputInfo& MonitorState::Input(int input) {
+    return inputs[input];
+}
 
 const InputInfo* MonitorState::FindInput(int input) const {
     auto it = inputs.find(input);

@@ -14,12 +14,18 @@ namespace {
 
 const char* KindName(sim::LineKind kind) {
     switch (kind) {
-    case sim::LineKind::Old: return "old";
-    case sim::LineKind::Np: return "np";
-    case sim::LineKind::Login: return "login";
-    case sim::LineKind::Logout: return "logout";
-    case sim::LineKind::Discovery: return "discovery";
-    case sim::LineKind::Event: return "event";
+    case sim::LineKind::Old:
+        return "old";
+    case sim::LineKind::Np:
+        return "np";
+    case sim::LineKind::Login:
+        return "login";
+    case sim::LineKind::Logout:
+        return "logout";
+    case sim::LineKind::Discovery:
+        return "discovery";
+    case sim::LineKind::Event:
+        return "event";
     }
     return "?";
 }
@@ -71,8 +77,8 @@ int main(int argc, char** argv) {
         hub.setLogSink([&logFile, start](const sim::LogLine& line) {
             auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(line.time - start).count();
             *logFile << ms << " " << (line.endpoint.empty() ? "-" : line.endpoint) << " #" << line.link << " "
-                     << (line.direction == sim::Direction::Received ? "<" : ">") << " " << KindName(line.kind)
-                     << " " << line.text << "\n";
+                     << (line.direction == sim::Direction::Received ? "<" : ">") << " " << KindName(line.kind) << " "
+                     << line.text << "\n";
             logFile->flush();
         });
     }

@@ -67,7 +67,9 @@ std::string AddressText(const sockaddr_in& address) {
     return std::string(buf) + ":" + std::to_string(ntohs(address.sin_port));
 }
 
-void SetNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void SetNonBlocking(int fd) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 int BindTcp(std::string_view address, int port, bool listen, int* boundPort) {
     int fd = BindSocket(SOCK_STREAM, address, port, boundPort);
@@ -79,7 +81,9 @@ int BindTcp(std::string_view address, int port, bool listen, int* boundPort) {
     return fd;
 }
 
-int BindUdp(std::string_view address, int port, int* boundPort) { return BindSocket(SOCK_DGRAM, address, port, boundPort); }
+int BindUdp(std::string_view address, int port, int* boundPort) {
+    return BindSocket(SOCK_DGRAM, address, port, boundPort);
+}
 
 bool SendDatagram(int fd, std::string_view data, const sockaddr_in& to) {
     if (!IsLoopback(to))

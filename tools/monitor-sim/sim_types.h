@@ -5,6 +5,7 @@
 #include <chrono>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -25,6 +26,14 @@ struct Login {
     std::string verdict;                      // replaces the standard verdict when not empty
     int silentAtStep = 0;                     // 1 prompt, 2 password prompt, 3 verdict: send nothing there
     std::string logoutReply;                  // sent before closing on the logout byte (empty: close at once)
+
+    static Login With(Mode mode, std::string account = {}, std::string password = {}) {
+        Login login;
+        login.mode = mode;
+        login.account = std::move(account);
+        login.password = std::move(password);
+        return login;
+    }
 };
 
 enum class ChainReplies { First, All };
@@ -54,7 +63,7 @@ struct Profile {
     int usageHours = 1000;
     int screenMotion = 1; // ENSC
     bool optionSlot = false;
-    bool tvType = false; // also implied by the model name "PELMAR"
+    bool tvType = false;        // also implied by the model name "PELMAR"
     std::set<std::string> deny; // codes answered with ERR
 };
 
@@ -89,7 +98,7 @@ struct DiscoverySwitches {
 
 // One fault rule; the first live rule that matches a request shapes its reply.
 struct FaultRule {
-    std::string code = "*"; // four letters, an NP name such as "CONT*9*", or "*"
+    std::string code = "*";   // four letters, an NP name such as "CONT*9*", or "*"
     std::string dir = "any";  // query | set | any
     std::string form = "any"; // old | np | any
     std::string fault;
@@ -121,10 +130,10 @@ struct LogLine {
 };
 
 struct LogFilter {
-    std::string endpoint;             // empty = any
-    std::string monitor;              // empty = any
+    std::string endpoint; // empty = any
+    std::string monitor;  // empty = any
     bool receivedOnly = false;
-    bool commandsOnly = false;        // old and NP lines only
+    bool commandsOnly = false; // old and NP lines only
 };
 
 struct WbPoint {

@@ -12,7 +12,9 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) { return Lower(a) == Lower(b); }
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return Lower(a) == Lower(b);
+}
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -40,18 +42,38 @@ std::optional<int> ParseInt(std::string_view text) {
     return value;
 }
 
-std::set<std::string> ParseCodeList(std::string_view text) {
-    std::set<std::string> codes;
+std::vector<std::string> Split(std::string_view text, char separator) {
+    std::vector<std::string> parts;
     size_t start = 0;
     while (start <= text.size()) {
-        size_t end = text.find(',', start);
+        size_t end = text.find(separator, start);
         if (end == std::string_view::npos)
             end = text.size();
-        std::string_view item = TrimBlanks(text.substr(start, end - start));
-        if (!item.empty())
-            codes.emplace(item);
+        parts.emplace_back(TrimBlanks(text.substr(start, end - start)));
         start = end + 1;
     }
+    return parts;
+}
+
+bool AssignBool(bool& field, std::string_view text) {
+    std::optional<bool> b = ParseBool(text);
+    if (b)
+        field = *b;
+    return b.has_value();
+}
+
+bool AssignInt(int& field, std::string_view text) {
+    std::optional<int> n = ParseInt(text);
+    if (n)
+        field = *n;
+    return n.has_value();
+}
+
+std::set<std::string> ParseCodeList(std::string_view text) {
+    std::set<std::string> codes;
+    for (std::string& item : Split(text, ','))
+        if (!item.empty())
+            codes.insert(std::move(item));
     return codes;
 }
 
