@@ -258,40 +258,34 @@ bool CDisplayConnection::SendRawCommand(std::string_view text) {
     }
     if (RefuseControlCharacters(body, true))
         return false;
-    Tries tries = TrySet(RawLine(body), RawName(body), RawValue(body));
-    RecordResult({}, tries == Tries::Done ? body : tries == Tries::Cancelled ? "Cancel" : "ERR");
-    return tries == Tries::Done;
+    return RecordRaw(TrySet(RawLine(body), RawName(body), RawValue(body)), body);
 }
 
 bool CDisplayConnection::QueryRawCommand(std::string_view text) {
-    std::string_view body = AfterPrefix(text, "command", 8);
+    return RawQuery(AfterPrefix(text, "command", 8), false);
+}
+
+bool CDisplayConnection::QueryMultiLine(std::string_view text) {
+    return RawQuery(AfterPrefix(text, "mlcommand", 10), true);
+}
+
+bool CDisplayConnection::RawQuery(std::string_view body, bool multiLine) {
     LinkTrace("RawCommand[Get]: %s", Shown(body).c_str());
     if (RefuseControlCharacters(body, true))
         return false;
     std::string value;
     Tries tries = RunTries(1, nullptr, [&](bool& hardFailure) {
         if (npTransport_)
-            return npTransport_->ExchangeQuery(RawName(body), RawValue(body), value, hardFailure, false);
-        return CLineProtocol(*transport_).ExchangeValue(RawLine(body), value, hardFailure, 1, true);
+            return npTransport_->ExchangeQuery(RawName(body), RawValue(body), value, hardFailure, multiLine);
+        CLineProtocol line(*transport_);
+        return multiLine ? line.ExchangeList(RawLine(body), value, hardFailure)
+                         : line.ExchangeValue(RawLine(body), value, hardFailure, 1, true);
     });
-    RecordResult({}, tries == Tries::Done        ? StripReplyId(CutAtControl(value))
-                     : tries == Tries::Cancelled ? "Cancel"
-                                                 : "ERR");
-    return tries == Tries::Done;
+    return RecordRaw(tries, multiLine ? StripListReplyId(value) : StripReplyId(CutAtControl(value)));
 }
 
-bool CDisplayConnection::QueryMultiLine(std::string_view text) {
-    std::string_view body = AfterPrefix(text, "mlcommand", 10);
-    LinkTrace("RawCommand[Get]: %s", Shown(body).c_str());
-    if (RefuseControlCharacters(body, true))
-        return false;
-    std::string list;
-    Tries tries = RunTries(1, nullptr, [&](bool& hardFailure) {
-        if (npTransport_)
-            return npTransport_->ExchangeQuery(RawName(body), RawValue(body), list, hardFailure, true);
-        return CLineProtocol(*transport_).ExchangeList(RawLine(body), list, hardFailure);
-    });
-    RecordResult({}, tries == Tries::Done ? StripListReplyId(list) : tries == Tries::Cancelled ? "Cancel" : "ERR");
+bool CDisplayConnection::RecordRaw(Tries tries, std::string_view value) {
+    RecordResult({}, tries == Tries::Done ? value : tries == Tries::Cancelled ? "Cancel" : "ERR");
     return tries == Tries::Done;
 }
 
@@ -302,17 +296,10 @@ bool CDisplayConnection::GetString(std::string_view text, bool record, std::stri
         return false;
     std::string value;
     Tries tries = TryQuery(RawLine(body), RawName(body), RawValue(body), value, false);
-    if (tries != Tries::Done) {
-        if (record)
-            RecordResult({}, tries == Tries::Cancelled ? "Cancel" : "ERR");
-        return false;
-    }
     std::string shown = StripReplyId(value);
-    if (record)
-        RecordResult({}, shown);
-    if (output != nullptr)
+    if (tries == Tries::Done && output != nullptr)
         *output = shown;
-    return true;
+    return record ? RecordRaw(tries, shown) : tries == Tries::Done;
 }
 
 bool CDisplayConnection::LockTargetId(int id) {
@@ -451,6 +438,5 @@ bool CDisplayConnection::SendRemoteKey(std::string_view key) {
     Tries tries = RunTries(retryCount, "Retry Over!", [&](bool& hardFailure) {
         return npTransport_->ExchangeSet({}, key, noIdLock, true, hardFailure, true);
     });
-    RecordResult({}, tries == Tries::Done ? key : tries == Tries::Cancelled ? "Cancel" : "ERR");
-    return tries == Tries::Done;
+    return RecordRaw(tries, key);
 }

@@ -136,6 +136,10 @@ private:
     Tries RunTries(int tries, const char* retryOverText, const std::function<bool(bool& hardFailure)>& exchange);
     // Notes the cause of a failure that sent nothing.
     void FailWithoutSending(int code) { ownFailure_ = code; }
+    // The raw query of one line, or of a list of lines.
+    bool RawQuery(std::string_view body, bool multiLine);
+    // Appends value after the tries succeeded, else "Cancel" or "ERR"; true when they succeeded.
+    bool RecordRaw(Tries tries, std::string_view value);
     // Refuses a raw text holding a control character: "ERR" appended (when record), invalid data.
     bool RefuseControlCharacters(std::string_view text, bool record);
     bool CollectIdsWith(std::string_view line, IdRule rule, const char* npRefusal, std::string_view key);

@@ -101,7 +101,7 @@ bool CNewProtocolTransport::SendRequest(CExchangeFrame& frame, std::string_view 
     std::string line;
     requestRefused = !BuildRequest(name, value, noIdLock, remoteKey, line, noReply);
     if (requestRefused) {
-        LinkError("Request refused: %s %s", std::string(name).c_str(), CleanReplyText(value).c_str());
+        LinkError("Request refused: %s %s", CleanReplyText(name).c_str(), CleanReplyText(value).c_str());
         return false;
     }
     return frame.Send(line);

@@ -31,6 +31,14 @@ protected:
         link = transport.get();
         connection.AttachTransport(std::move(transport));
     }
+    // A fresh link that answers each of three tries alike, or cancels at the first empty wait.
+    void Script(const Reply& reply, bool cancel) {
+        Attach(false, 0);
+        connection.BeginCall();
+        Answer(reply, 3);
+        if (cancel)
+            link->CancelAfterSilentWaits(1);
+    }
     void Answer(const Reply& reply, int times = 1) {
         for (int i = 0; i < times; ++i)
             link->Answer(reply);
@@ -96,11 +104,7 @@ TEST_F(Procedures, FailureCodes) {
         {Reply(), true, TPX_USER_CANCEL},
     };
     for (const Case& c : cases) {
-        Attach(false, 0);
-        connection.BeginCall();
-        Answer(c.reply, 3);
-        if (c.cancel)
-            link->CancelAfterSilentWaits(1);
+        Script(c.reply, c.cancel);
         EXPECT_EQ(connection.QueryNumber("VOLM", "volume"), -1);
         EXPECT_EQ(connection.FailureCode(), c.code);
         EXPECT_EQ(Result(), c.cancel ? "Cancel" : "ERR");
@@ -268,11 +272,7 @@ TEST_F(Procedures, SetFailures) {
         {Reply(), true, 1, TPX_USER_CANCEL, "Cancel"},
     };
     for (const Case& c : cases) {
-        Attach(false, 0);
-        connection.BeginCall();
-        Answer(c.reply, 3);
-        if (c.cancel)
-            link->CancelAfterSilentWaits(1);
+        Script(c.reply, c.cancel);
         EXPECT_EQ(connection.SetNumber(5, "VOLM", "volume", true), -1) << c.recorded;
         EXPECT_EQ(static_cast<int>(link->sent.size()), c.requests) << c.code;
         EXPECT_EQ(connection.FailureCode(), c.code);
