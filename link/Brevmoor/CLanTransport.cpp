@@ -49,6 +49,7 @@ int CLanTransport::Connect(const std::string& toHost, int toPort, bool withoutDr
     replyStatus = 0;
     cancelled = false;
     socket_.Close();
+    DropPendingByte();
     loggedIn = false;
 
     std::optional<std::uint32_t> address = platform::ParseDottedIpv4(host);
@@ -206,6 +207,7 @@ bool CLanTransport::Disconnect() {
     }
     loggedIn = false;
     socket_.Close();
+    DropPendingByte();
     LinkTrace("Disconnect //////////");
     return true;
 }

@@ -57,6 +57,7 @@ int CComTransport::OpenPort(const std::string& portName, bool withoutDrain, int 
 }
 
 bool CComTransport::ClosePort() {
+    DropPendingByte();
     port_.Close();
     return true;
 }
@@ -72,6 +73,7 @@ int CComTransport::Write(const char* data, int size) {
 }
 
 bool CComTransport::PurgeReceive() {
+    DropPendingByte();
     return port_.PurgeReceive();
 }
 

@@ -11,9 +11,21 @@ int CLinkTransport::ReadLine(char* buffer, int size, int waitMs) {
     int stored = 0;
     int arrived = 0;
     char byte = 0;
-    while (ReadByte(byte, waitMs)) {
+    while (true) {
+        if (hasPending_) {
+            byte = pending_;
+            hasPending_ = false;
+        } else if (!ReadByte(byte, waitMs)) {
+            break;
+        }
+        if (stored == size - 1 && byte != '\n') {
+            // The buffer is full: this byte begins the next line.
+            pending_ = byte;
+            hasPending_ = true;
+            break;
+        }
         ++arrived;
-        if (byte == '\n' || stored == size - 1)
+        if (byte == '\n')
             break;
         buffer[stored++] = byte;
     }

@@ -18,9 +18,11 @@ public:
     CLinkTransport(const CLinkTransport&) = delete;
     CLinkTransport& operator=(const CLinkTransport&) = delete;
 
-    // Reads one line a byte at a time, waiting up to waitMs for each byte, until an LF arrives or the
-    // size-th byte was read; that LF or byte becomes the terminator. A wait without a byte ends the line.
-    // The number of bytes that arrived: 0 when none did (time-out, closed or failed link).
+    // Reads one line a byte at a time, waiting up to waitMs for each byte, until an LF arrives or size - 1
+    // bytes are stored; the LF is dropped and the line terminated. A byte read past a full buffer is kept
+    // as the first byte of the next line, so a longer line arrives in pieces and no byte is lost. A wait
+    // without a byte ends the line. The number of bytes of this line that arrived (LF included): 0 when
+    // none did (time-out, closed or failed link).
     int ReadLine(char* buffer, int size, int waitMs);
     // Sends the whole buffer; the count sent (less on failure).
     virtual int Send(const char* data, int size) = 0;
@@ -50,7 +52,11 @@ protected:
     bool AcquireLinkLock(const std::string& lockName, const char* lockedFormat, const char* cancelledFormat,
                          const std::string& shownName);
     bool ReleaseLinkLock() { return lock_.Release(); }
+    // Forgets a byte kept for the next line (the receive queue was purged or the link closed).
+    void DropPendingByte() { hasPending_ = false; }
 
 private:
     CLinkLock lock_;
+    bool hasPending_ = false;
+    char pending_ = 0;
 };

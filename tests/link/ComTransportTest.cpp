@@ -124,12 +124,18 @@ TEST_F(ComTransportTest, ReadsLinesByteByByte) {
     EXPECT_EQ(transport.ReadLine(line, sizeof line, 100), 4) << "a line without LF ends at the wait";
     EXPECT_STREQ(line, "next");
 
-    // A line longer than 255 characters is cut there; the 256th byte ends it, the rest is the next line.
+    // A line longer than 255 characters is cut there and the rest, from the 256th byte on, is the next
+    // line: no byte is lost. A line of exactly 255 characters keeps its LF and leaves no empty line.
     pty.Write(std::string(255, 'a') + "b" + std::string(44, 'c') + "\n");
-    EXPECT_EQ(transport.ReadLine(line, sizeof line), 256);
+    EXPECT_EQ(transport.ReadLine(line, sizeof line), 255);
     EXPECT_EQ(std::string(line), std::string(255, 'a'));
-    EXPECT_EQ(transport.ReadLine(line, sizeof line), 45);
-    EXPECT_EQ(std::string(line), std::string(44, 'c'));
+    EXPECT_EQ(transport.ReadLine(line, sizeof line), 46);
+    EXPECT_EQ(std::string(line), "b" + std::string(44, 'c'));
+    pty.Write(std::string(255, 'd') + "\nnext\n");
+    EXPECT_EQ(transport.ReadLine(line, sizeof line), 256);
+    EXPECT_EQ(std::string(line), std::string(255, 'd'));
+    EXPECT_EQ(transport.ReadLine(line, sizeof line), 5);
+    EXPECT_STREQ(line, "next");
 
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(transport.ReadLine(line, sizeof line, 50), 0);
