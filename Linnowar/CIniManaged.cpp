@@ -15,7 +15,7 @@ constexpr std::size_t kTextSize = 260;
 
 // The timing keys of a section; fallback is the [Common] record whose values a missing [LAN] or [COM] key takes.
 template <class Timing, class Visit>
-void VisitTiming(const char* section, Timing& timing, const Timing* fallback, Visit& visit) {
+void VisitTiming(const char* section, Timing& timing, const CIniManaged::Timing* fallback, Visit& visit) {
     visit(section, "Retry", timing.retry, fallback ? &fallback->retry : nullptr);
     visit(section, "Timeout", timing.timeout, fallback ? &fallback->timeout : nullptr);
     visit(section, "WaitTimeout", timing.waitTimeout, fallback ? &fallback->waitTimeout : nullptr);
@@ -35,7 +35,7 @@ template <class Ini, class Visit> void VisitTextKeys(Ini& ini, Visit visit) {
         visit(kConnectionSetting, "SpecialCmdAtEnd" + suffix, ini.specialCmdAtEnd[i], nullptr);
         visit(kConnectionSetting, "ReplyAtEnd" + suffix, ini.replyAtEnd[i], nullptr);
     }
-    VisitTiming(kCommon, ini.common, decltype(&ini.common)(nullptr), visit);
+    VisitTiming(kCommon, ini.common, nullptr, visit);
     VisitTiming(kLan, ini.lan, &ini.common, visit);
     visit(kLan, "FindTimeout", ini.findTimeout, nullptr);
     visit(kLan, "FindRetry", ini.findRetry, nullptr);
@@ -57,10 +57,10 @@ void CIniManaged::Load() {
     usePort = platform::ReadProfileInt(kConnectionSetting, "UsePort", usePort ? 1 : 0, iniPath_) != 0;
     // A missing [LAN] or [COM] timing key starts from [Common] as read (read before them), so that writing it
     // back never changes what the link libraries use.
-    VisitTextKeys(*this, [this](const char* section, const std::string& key, std::string& field,
-                                const std::string* fallback) {
-        field = platform::ReadProfileString(section, key, fallback ? *fallback : field, iniPath_, kTextSize);
-    });
+    VisitTextKeys(
+        *this, [this](const char* section, const std::string& key, std::string& field, const std::string* fallback) {
+            field = platform::ReadProfileString(section, key, fallback ? *fallback : field, iniPath_, kTextSize);
+        });
 }
 
 void CIniManaged::Save() const {

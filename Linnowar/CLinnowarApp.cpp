@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -49,8 +50,12 @@ CLinnowarApp::CLinnowarApp(ZelvarinDispatcher& dispatcher, std::string envIniPat
     : dispatcher_(dispatcher), envIniPath_(std::move(envIniPath)) {}
 
 CLinnowarApp::~CLinnowarApp() {
+    CloseAtUnload();
+}
+
+void CLinnowarApp::CloseAtUnload() {
     if (connection_)
-        dispatcher_.CloseLink(connection_);
+        dispatcher_.CloseLink(std::exchange(connection_, nullptr));
 }
 
 std::uint32_t CLinnowarApp::BaudRateCode(int baudRate) {
@@ -83,9 +88,9 @@ bool CLinnowarApp::ConnectMonitorAt(const PanelDataArray* monitors, int index) {
     const PANEL_DATA& monitor = *(*monitors)[static_cast<std::size_t>(index)];
 
     const bool lan = monitor.interfaceType == 1;
-    const std::string interfaceName = lan ? "LAN" + DottedAddress(monitor.ipAddress) + ":" +
-                                                std::to_string(monitor.dataPort)
-                                          : "COM" + std::to_string(monitor.comPort);
+    const std::string interfaceName =
+        lan ? "LAN" + DottedAddress(monitor.ipAddress) + ":" + std::to_string(monitor.dataPort)
+            : "COM" + std::to_string(monitor.comPort);
     const bool newProtocolChosen = ReadCommunicateNPSetting() != 0;
     std::uint32_t id = static_cast<std::uint32_t>(monitor.monitorId) & 0xFFu;
     if (lan && !monitor.macAddress.Empty() && newProtocolChosen)
@@ -178,9 +183,9 @@ bool CLinnowarApp::QueryMonitorString(const char* command, char* buffer, int siz
     const int code = dispatcher_.QueryText(connection_, query.c_str(), buffer, size);
     TraceCommand(text);
     // The buffer may hold no terminator when nothing was copied into it.
-    const std::string_view reply =
-        buffer && size > 0 ? std::string_view(buffer, ::strnlen(buffer, static_cast<std::size_t>(size)))
-                           : std::string_view();
+    const std::string_view reply = buffer && size > 0
+                                       ? std::string_view(buffer, ::strnlen(buffer, static_cast<std::size_t>(size)))
+                                       : std::string_view();
     DebugTrace("Return Data : " + std::string(reply) + "\n");
     if (code == 0)
         return true;

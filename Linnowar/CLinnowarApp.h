@@ -34,6 +34,8 @@ public:
     bool ConnectMonitorAt(const PanelDataArray* monitors, int index);
     // Closes the connection when one is open.
     void DisconnectMonitor();
+    // Closes a connection still open when the library goes (no trace).
+    void CloseAtUnload();
 
     // A setting command line ("POWR0001").
     bool SendMonitorCommand(const char* command);

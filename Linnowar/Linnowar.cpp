@@ -4,6 +4,7 @@
 #include "Linnowar/CLinnowarApp.h"
 #include "Linnowar/WideText.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -11,6 +12,21 @@ namespace {
 CLinnowarApp& TheApp() {
     static CLinnowarApp app(RealZelvarinDispatcher());
     return app;
+}
+
+// A connection still open when the process ends is closed before the dispatcher and the link libraries tear
+// down their state: their function-local statics were made during the first connect, after this library's, so
+// they would go first. Registered after a connect, the handler runs before them.
+void CloseAtExit() {
+    TheApp().CloseAtUnload();
+}
+
+bool Connected(bool connected) {
+    if (connected) {
+        static const bool registered = std::atexit(CloseAtExit) == 0;
+        (void)registered;
+    }
+    return connected;
 }
 
 // Runs call and gives its result as 1 or 0; 0 when it throws.
@@ -38,7 +54,7 @@ int LINWA_Uninitialize() {
 }
 
 int LINWA_Connect2(const PanelDataArray* monitors, int index) {
-    return Export([&] { return TheApp().ConnectMonitorAt(monitors, index); });
+    return Export([&] { return Connected(TheApp().ConnectMonitorAt(monitors, index)); });
 }
 
 int LINWA_SetOpenOption(unsigned char* option, int* baudRate) {
@@ -50,7 +66,7 @@ int LINWA_SetOpenOption(unsigned char* option, int* baudRate) {
 }
 
 int LINWA_Connect(const PanelDataArray* monitors) {
-    return Export([&] { return TheApp().ConnectMonitor(monitors); });
+    return Export([&] { return Connected(TheApp().ConnectMonitor(monitors)); });
 }
 
 int LINWA_Dissconnect() {

@@ -10,8 +10,8 @@ public:
                       const int* cancel) override {
         return ZLV_OpenLinkEx(interfaceName, user, password, flags, cancel);
     }
-    Handle OpenLinkNP(const char* interfaceName, const char* user, const char* password, int newProtocol,
-                      int monitorId, int timeoutSeconds, int retryCount, int baudRate, std::uint32_t flags,
+    Handle OpenLinkNP(const char* interfaceName, const char* user, const char* password, int newProtocol, int monitorId,
+                      int timeoutSeconds, int retryCount, int baudRate, std::uint32_t flags,
                       const int* cancel) override {
         return ZLV_OpenLinkNP(interfaceName, user, password, newProtocol, monitorId, timeoutSeconds, retryCount,
                               baudRate, flags, cancel);

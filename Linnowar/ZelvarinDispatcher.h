@@ -13,8 +13,8 @@ public:
     virtual ~ZelvarinDispatcher() = default;
 
     // Op 48: interface; user or NULL; password or NULL; flags word; cancel flag or NULL.
-    virtual Handle OpenLinkEx(const char* interfaceName, const char* user, const char* password,
-                              std::uint32_t flags, const int* cancel) = 0;
+    virtual Handle OpenLinkEx(const char* interfaceName, const char* user, const char* password, std::uint32_t flags,
+                              const int* cancel) = 0;
     // Op 52: interface; user; password; 1; monitor ID; time-out; 0; speed in bit/s; 0; cancel flag or NULL.
     virtual Handle OpenLinkNP(const char* interfaceName, const char* user, const char* password, int newProtocol,
                               int monitorId, int timeoutSeconds, int retryCount, int baudRate, std::uint32_t flags,
