@@ -1,6 +1,7 @@
 // The library's own steps over a recording dispatcher: which open it chooses and with what, the check, the
 // commands and queries with their texts and traces, every result code's box, and the refusals.
 #include "Linnowar/CLinnowarApp.h"
+#include "Linnowar/WideText.h"
 #include "RecordingDispatcher.h"
 #include "platform/message_sink.h"
 #include "tests/platform/test_support.h"
@@ -203,15 +204,12 @@ TEST_F(LinnowarApp, ReadsCommunicateNPAtEveryConnect) {
     app_.DisconnectMonitor();
     SetCommunicateNP(1);
     ASSERT_TRUE(app_.ConnectMonitor(&list));
-    const std::vector<DispatcherCall> opens = [&] {
-        std::vector<DispatcherCall> all = dispatcher_.CallsOf(52);
-        for (const DispatcherCall& call : dispatcher_.CallsOf(48))
-            all.push_back(call);
-        return all;
-    }();
-    ASSERT_EQ(opens.size(), 2u);
-    EXPECT_EQ(opens[0].op, 52);
-    EXPECT_EQ(opens[1].op, 48);
+    std::vector<int> opens;
+    for (const DispatcherCall& call : dispatcher_.calls) {
+        if (call.op == 48 || call.op == 52)
+            opens.push_back(call.op);
+    }
+    EXPECT_THAT(opens, ::testing::ElementsAre(52, 48));
 }
 
 TEST_F(LinnowarApp, TracesTheOpenWithoutThePassword) {
@@ -467,6 +465,20 @@ TEST_F(LinnowarApp, LeavingClosesAnOpenConnection) {
     }
     ASSERT_EQ(dispatcher.CallsOf(2).size(), 1u);
     EXPECT_EQ(dispatcher.CallsOf(2)[0].handle, dispatcher.openResult);
+}
+
+// The wide forms' texts: UTF-8 stands for the ANSI code page.
+TEST(WideText, ConvertsBothWaysAndCutsToTheBuffer) {
+    EXPECT_EQ(WideToAnsi(L"SC01Gr\u00fc\u00df"), "SC01Gr\xC3\xBC\xC3\x9F");
+    EXPECT_EQ(WideToAnsi(nullptr), "");
+    wchar_t buffer[8];
+    CopyAnsiToWide("Gr\xC3\xBC\xC3\x9F dich", buffer, 4);
+    EXPECT_STREQ(buffer, L"Gr\u00fc") << "size - 1 characters, not bytes";
+    CopyAnsiToWide("abc", buffer, 8);
+    EXPECT_STREQ(buffer, L"abc");
+    CopyAnsiToWide("xyz", buffer, 0);
+    EXPECT_STREQ(buffer, L"abc") << "a size below 1 copies nothing";
+    CopyAnsiToWide("xyz", nullptr, 8);
 }
 
 } // namespace
