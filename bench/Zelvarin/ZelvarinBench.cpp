@@ -101,9 +101,9 @@ public:
         ::inet_pton(AF_INET, kAddress, &address.sin_addr);
         if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             throw std::runtime_error("connect failed");
-        ReadUntil(':');  // "Login:"
+        ReadUntil(':'); // "Login:"
         Send("\r\n");
-        ReadUntil(':');  // "Password:"
+        ReadUntil(':'); // "Password:"
         Send("\r\n");
         ReadUntil('\n'); // "OK"
     }
