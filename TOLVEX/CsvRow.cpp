@@ -3,7 +3,6 @@
 #include "platform/number_text.h"
 
 #include <charconv>
-#include <climits>
 #include <cstring>
 
 char* EscapeCsvField(std::string_view text, char* out) {
