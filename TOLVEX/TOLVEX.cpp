@@ -111,9 +111,8 @@ TOLVEX_HPANEL TOLVEX_OpenPanel(const char* path) {
 }
 
 int TOLVEX_ClosePanel(TOLVEX_HPANEL panel) {
-    return Export(0, [panel](CTOLVEXApp& app) {
-        return app.ClosePanel(panel) ? 1 : Fail(app, "Invalid panel handle.", 0);
-    });
+    return Export(
+        0, [panel](CTOLVEXApp& app) { return app.ClosePanel(panel) ? 1 : Fail(app, "Invalid panel handle.", 0); });
 }
 
 int TOLVEX_SavePanel(TOLVEX_HPANEL panel, const char* path) {

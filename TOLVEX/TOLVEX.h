@@ -58,7 +58,7 @@ typedef struct tagTOLVEX_PANEL_DATA {
 typedef struct tagTOLVEX_GROUP_DATA {
     int32_t number; /* group number, given by the store on insert */
     char name[258];
-    char fill262[2]; /* never read or written by the store */
+    char fill262[2];     /* never read or written by the store */
     int32_t parentGroup; /* 0 = directly under the root */
     int32_t portrait;    /* 0 landscape, 1 portrait wall */
     int32_t rows;

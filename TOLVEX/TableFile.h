@@ -6,8 +6,7 @@
 
 // Checks path (empty: unknownText), remembers it in rememberedPath and reads the whole file. Fails without a
 // text when no file exists at path; other failures set the last-error text (naming the file and the cause).
-bool ReadTableText(const std::string& path, const char* unknownText, std::string* rememberedPath,
-                   std::string* content);
+bool ReadTableText(const std::string& path, const char* unknownText, std::string* rememberedPath, std::string* content);
 
 // Checks path (empty: unknownText), remembers it in rememberedPath and replaces the file with content: the bytes
 // go to a temporary file beside it, renamed over the old one only when all were written, so a failure leaves the

@@ -114,8 +114,9 @@ bool ChangeGroups(const std::string& path, int round) {
     return ok;
 }
 
-// Reads the whole file and writes the same bytes back in place: the floor for any rewrite of the table.
-size_t RawCopy(const std::string& path) {
+// Reads the whole file and writes the same bytes back in place: the floor for any rewrite of the table. With
+// sync, the bytes are flushed to the disk before the close, as the store does before its rename.
+size_t RawCopy(const std::string& path, bool sync = false) {
     std::string bytes;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     char chunk[65536];
@@ -126,6 +127,9 @@ size_t RawCopy(const std::string& path) {
     ::close(fd);
     fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (sync) {
+        ::fsync(fd);
+    }
     ::close(fd);
     return static_cast<size_t>(written);
 }
@@ -152,6 +156,13 @@ void BM_RawReadWrite(benchmark::State& state) {
         bytes = RawCopy(store.panels) + RawCopy(store.groups);
     }
     state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_RawReadWriteSynced(benchmark::State& state) {
+    Store& store = TheStore();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RawCopy(store.panels, true) + RawCopy(store.groups, true));
+    }
 }
 
 void BM_PanelTransaction(benchmark::State& state) {
@@ -198,6 +209,7 @@ void BM_GroupRawReadWrite(benchmark::State& state) {
 
 BENCHMARK(BM_StoreTransaction)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawReadWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawReadWriteSynced)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PanelTransaction)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PanelRawReadWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GroupTransaction)->Unit(benchmark::kMicrosecond);

@@ -225,7 +225,7 @@ TEST_F(GroupTableTest, RootRecordChecksParentAndKeepsNumber) {
     EXPECT_EQ(3, root.number);
     EXPECT_STREQ("Top2", root.name);
     EXPECT_EQ(3, root.parentGroup);
-    EXPECT_EQ(0, TOLVEX_GetGroupCount(group)); // not counted
+    EXPECT_EQ(0, TOLVEX_GetGroupCount(group));              // not counted
     EXPECT_EQ(-1, TOLVEX_FindGroupData(group, 3, nullptr)); // not found by number
     TOLVEX_CloseGroup(group);
 }
@@ -240,10 +240,10 @@ TEST_F(GroupTableTest, HierarchyWalk) {
         int expected;
     };
     const Step steps[] = {
-        {TOLVEX_GetChildGroupNumber, -1, 0},      {TOLVEX_GetChildGroupNumber, 0, 1},
-        {TOLVEX_GetChildGroupNumber, 1, -1},      {TOLVEX_GetNextSiblingGroupNumber, 1, 3},
-        {TOLVEX_GetNextSiblingGroupNumber, 0, 2}, {TOLVEX_GetNextSiblingGroupNumber, 3, -1},
-        {TOLVEX_GetPrevSiblingGroupNumber, 3, 1}, {TOLVEX_GetPrevSiblingGroupNumber, 2, 0},
+        {TOLVEX_GetChildGroupNumber, -1, 0},       {TOLVEX_GetChildGroupNumber, 0, 1},
+        {TOLVEX_GetChildGroupNumber, 1, -1},       {TOLVEX_GetNextSiblingGroupNumber, 1, 3},
+        {TOLVEX_GetNextSiblingGroupNumber, 0, 2},  {TOLVEX_GetNextSiblingGroupNumber, 3, -1},
+        {TOLVEX_GetPrevSiblingGroupNumber, 3, 1},  {TOLVEX_GetPrevSiblingGroupNumber, 2, 0},
         {TOLVEX_GetPrevSiblingGroupNumber, 0, -1}, {TOLVEX_GetParentGroupNumber, 3, 0},
         {TOLVEX_GetParentGroupNumber, 0, -1},
     };

@@ -89,8 +89,9 @@ TEST_F(PanelTableTest, EveryFieldGoesToItsColumn) {
     record.wallNo = 31;
     record.adjustH = -5;
     record.adjustV = 32;
-    const std::string row = "12,3,Hall,second,M40,7,4,9600,25,false,true,6,1,-1062731766,7142,00-11-22-33-44-55,SN9,false,"
-                            "befqnfkhcn,cpafpdpoccmekmaphp,8,9,1,10,11,12,13,1,20,21,22,23,24,25,26,27,28,30,31,-5,32\r\n";
+    const std::string row =
+        "12,3,Hall,second,M40,7,4,9600,25,false,true,6,1,-1062731766,7142,00-11-22-33-44-55,SN9,false,"
+        "befqnfkhcn,cpafpdpoccmekmaphp,8,9,1,10,11,12,13,1,20,21,22,23,24,25,26,27,28,30,31,-5,32\r\n";
     EXPECT_EQ(row, WriteRows(record));
 
     const TOLVEX_PANEL_DATA back = ReadRow(row);
@@ -165,8 +166,8 @@ TEST_F(PanelTableTest, EmptyLineIsEmptyMonitor) {
 TEST_F(PanelTableTest, MalformedFieldsReadAsZeroOrEmpty) {
     // Booleans: "true" in any case is 1, the digit 1 is 0. Integers: leading blanks, sign and digits up to the first
     // other character. Encoded fields: odd length or a letter out of range read empty.
-    const TOLVEX_PANEL_DATA back = ReadRow(
-        " 12x,-3,n,,,abc,+4,,0,TRUE,1,0,0,0,10008,,,TrUe,ijb,az,99999999999,-99999999999,extra\n");
+    const TOLVEX_PANEL_DATA back =
+        ReadRow(" 12x,-3,n,,,abc,+4,,0,TRUE,1,0,0,0,10008,,,TrUe,ijb,az,99999999999,-99999999999,extra\n");
     EXPECT_EQ(12, back.number);
     EXPECT_EQ(-3, back.parentGroup);
     EXPECT_EQ(0, back.modelCode);

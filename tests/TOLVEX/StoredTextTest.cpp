@@ -90,8 +90,8 @@ TEST(StoredTextTest, WalkStartsAtLengthModuloTableAndStepsAfterWrap) {
     std::vector<unsigned char> zeros(300, 0);
     ScrambleBytes(zeros.data(), 300);
     for (int i = 0; i < 300; ++i) {
-        const unsigned char expected =
-            i < 212 ? table[static_cast<size_t>(44 + i)] : static_cast<unsigned char>(table[static_cast<size_t>(i - 212)] + 1);
+        const unsigned char expected = i < 212 ? table[static_cast<size_t>(44 + i)]
+                                               : static_cast<unsigned char>(table[static_cast<size_t>(i - 212)] + 1);
         ASSERT_EQ(expected, zeros[static_cast<size_t>(i)]) << "byte " << i;
     }
     UnscrambleBytes(zeros.data(), 300);
