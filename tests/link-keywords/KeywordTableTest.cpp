@@ -27,7 +27,7 @@ struct Case {
     const char* value; // nullptr: a get
     Strings wire;      // the lines the monitor received
     int result;
-    const char* output;                      // the result buffer handed out; nullptr: not compared
+    const char* output;                     // the result buffer handed out; nullptr: not compared
     void (*setup)(sim::Monitor&) = nullptr; // the monitor's state before the call
     const char* log = nullptr;              // a line of the library log
     Fault fault = {};

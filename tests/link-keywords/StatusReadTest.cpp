@@ -78,17 +78,23 @@ const StatusCase kStatusCases[] = {
 
 class StatusRead : public ::testing::TestWithParam<LinkKind> {};
 
+// A monitor of the model with the hardware-check word; setup (when given) runs before the handle is made.
+CDisplayConnection* ModelHandle(SimConnection& sim, const char* model, const char* hwck,
+                                void (*setup)(sim::Monitor&) = nullptr) {
+    sim::Profile profile;
+    profile.model = model;
+    profile.hwck = hwck;
+    sim::Monitor& monitor = sim.AddMonitor(profile);
+    if (setup != nullptr)
+        setup(monitor);
+    return sim.Create();
+}
+
 TEST_P(StatusRead, ByModelClassAndPowerState) {
     for (const StatusCase& c : kStatusCases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.hwck);
         SimConnection sim(GetParam());
-        sim::Profile profile;
-        profile.model = c.model;
-        profile.hwck = c.hwck;
-        sim::Monitor& monitor = sim.AddMonitor(profile);
-        if (c.setup != nullptr)
-            c.setup(monitor);
-        CDisplayConnection* handle = sim.Create();
+        CDisplayConnection* handle = ModelHandle(sim, c.model, c.hwck, c.setup);
         ASSERT_NE(handle, nullptr);
         ASSERT_EQ(handle->Open(), 1);
         sim.hub.clearLog();
@@ -102,11 +108,7 @@ TEST_P(StatusRead, ByModelClassAndPowerState) {
 // The status read writes what it found into the status cache too.
 TEST_P(StatusRead, WritesTheStatusCache) {
     SimConnection sim(GetParam());
-    sim::Profile profile;
-    profile.model = "QVR-4401";
-    profile.hwck = "2000";
-    sim.AddMonitor(profile);
-    CDisplayConnection* handle = sim.Create();
+    CDisplayConnection* handle = ModelHandle(sim, "QVR-4401", "2000");
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(handle->GetByKeyword("status", nullptr), TPX_OK);
     const std::string cache = sim.env.Folder() / "tmp/Caskeline.ini";
@@ -120,12 +122,8 @@ TEST_P(StatusRead, WritesTheStatusCache) {
 // hardware check are asked, with the common masks.
 TEST_P(StatusRead, WithoutTheModelDataLibrary) {
     SimConnection sim(GetParam());
-    sim::Profile profile;
-    profile.model = "QVR-8801";
-    profile.hwck = "0010";
-    sim.AddMonitor(profile);
     ModelDataLibrary missing(sim.env.Folder() / "missing/libQuadrelle.so");
-    CDisplayConnection* handle = sim.Create();
+    CDisplayConnection* handle = ModelHandle(sim, "QVR-8801", "0010");
     ASSERT_NE(handle, nullptr);
     handle->UseModelData(&missing);
     char output[CResultBuffer::kSize] = "";
