@@ -26,7 +26,7 @@ CDisplayConnection* SimConnection::Create(const HandleOptions& o) {
     handle_ = std::make_unique<CDisplayConnection>(kind_, Lan() ? &CreateLanTransport : &CreateComTransport);
     CDisplayConnection::OpenParameters p;
     p.linkName = Lan() ? kAddress : kComName;
-    p.port = Lan() ? endpoint->port() : o.speed;
+    p.port = !Lan() ? o.speed : o.lanPort != 0 ? o.lanPort : endpoint->port();
     p.monitorId = o.monitorId;
     p.checkBeforeSet = o.checkBeforeSet;
     p.noIdLock = o.noIdLock;

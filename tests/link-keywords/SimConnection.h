@@ -28,7 +28,8 @@ struct HandleOptions {
     bool noDrain = true; // no 100 ms drain after every reply
     int retry = 0;
     int timeout = 0;
-    int speed = 0; // serial speed in bit/s, 0 = from the INI file
+    int speed = 0;   // serial speed in bit/s, 0 = from the INI file
+    int lanPort = 0; // TCP port, 0 = the endpoint's
     const char* account = nullptr;
     const char* password = nullptr;
     const int* cancelFlag = nullptr;
