@@ -724,8 +724,8 @@ void LoadInputLabel(int position, std::string* label) {
         // "INPUT%d": the number goes where the format names it; the text is never used as a format.
         std::string text = ui::LoadResString(kPelmarLabelId);
         const size_t at = text.find("%d");
-        if (at != std::string::npos)
-            text.replace(at, 2, std::to_string(position - 100));
-        *label = text;
+        *label = at == std::string::npos
+                     ? text
+                     : text.substr(0, at) + std::to_string(position - 100) + text.substr(at + 2);
     }
 }
