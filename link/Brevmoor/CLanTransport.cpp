@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "link/Brevmoor/LanIdLockRecovery.h"
 #include "link/common/CLinkLog.h"
 #include "link/common/ReplyText.h"
 #include "platform/paths.h"
@@ -69,6 +70,18 @@ int CLanTransport::Connect(const std::string& toHost, int toPort, bool withoutDr
     }
     LinkTrace("////////// Connect to %s", host.c_str());
     return socket_.Handle();
+}
+
+bool CLanTransport::OpenLink(const std::string& linkName, int toPort, bool withoutDrain, int timeout) {
+    return Connect(linkName, toPort, withoutDrain, timeout) >= 0;
+}
+
+void CLanTransport::RecoverFromSilentIdLock(CDisplayConnection& connection) {
+    ::RecoverFromSilentIdLock(connection, *this);
+}
+
+std::unique_ptr<CLinkTransport> CreateLanTransport(const LinkSettings& settings) {
+    return std::make_unique<CLanTransport>(settings);
 }
 
 int CLanTransport::ReadChunk(char* buffer, int size, int waitMs) {

@@ -41,7 +41,8 @@ std::string Shown(std::string_view text) {
 
 } // namespace
 
-CDisplayConnection::CDisplayConnection(LinkKind kind) : kind_(kind), cache_(kind) {}
+CDisplayConnection::CDisplayConnection(LinkKind kind, TransportFactory factory)
+    : kind_(kind), factory_(factory), cache_(kind) {}
 
 void CDisplayConnection::AttachTransport(std::unique_ptr<CLinkTransport> transport) {
     npTransport_.reset();
