@@ -19,25 +19,25 @@
 namespace {
 
 // String ids of the box's texts.
-constexpr int kIdsMonitorName = 149;      // "Monitor Name : %s\r\n"
-constexpr int kIdsCommand = 150;          // "Command : %s\r\n"
-constexpr int kIdsComBusy = 151;          // open failure, serial
-constexpr int kIdsComCannotOpen = 152;    // 7, serial
-constexpr int kIdsComTimeout = 153;       // 8, serial
-constexpr int kIdsErrReturned = 154;      // 9
-constexpr int kIdsComOther = 179;         // any other code, serial
-constexpr int kIdsCheckList = 232;        // after 154
-constexpr int kIdsLocked = 249;           // 10
-constexpr int kIdsLanBusy = 263;          // open failure, LAN
-constexpr int kIdsLanOther = 264;         // any other code, LAN
-constexpr int kIdsLanCannotOpen = 265;    // 7, LAN
-constexpr int kIdsLanTimeout = 266;       // 8, LAN
-constexpr int kIdsNotLan = 278;           // 14, LAN
-constexpr int kIdsNotSerial = 279;        // 14, serial
-constexpr int kIdsAuthFailed = 280;       // 12
-constexpr int kIdsAccessDenied = 281;     // 13
-constexpr int kIdsFailToGet = 293;        // "Fail to get %s.\r\n\r\n"
-constexpr int kIdsFailToSet = 294;        // "Fail to set %s.\r\n\r\n"
+constexpr int kIdsMonitorName = 149;   // "Monitor Name : %s\r\n"
+constexpr int kIdsCommand = 150;       // "Command : %s\r\n"
+constexpr int kIdsComBusy = 151;       // open failure, serial
+constexpr int kIdsComCannotOpen = 152; // 7, serial
+constexpr int kIdsComTimeout = 153;    // 8, serial
+constexpr int kIdsErrReturned = 154;   // 9
+constexpr int kIdsComOther = 179;      // any other code, serial
+constexpr int kIdsCheckList = 232;     // after 154
+constexpr int kIdsLocked = 249;        // 10
+constexpr int kIdsLanBusy = 263;       // open failure, LAN
+constexpr int kIdsLanOther = 264;      // any other code, LAN
+constexpr int kIdsLanCannotOpen = 265; // 7, LAN
+constexpr int kIdsLanTimeout = 266;    // 8, LAN
+constexpr int kIdsNotLan = 278;        // 14, LAN
+constexpr int kIdsNotSerial = 279;     // 14, serial
+constexpr int kIdsAuthFailed = 280;    // 12
+constexpr int kIdsAccessDenied = 281;  // 13
+constexpr int kIdsFailToGet = 293;     // "Fail to get %s.\r\n\r\n"
+constexpr int kIdsFailToSet = 294;     // "Fail to set %s.\r\n\r\n"
 
 constexpr char kCaption[] = "Communication Error";
 constexpr char kCommandNameFileName[] = "CommandName.csv";
@@ -168,8 +168,8 @@ void CErrorMessageBox::SetErrorInfo(bool openFailure, int code, const PANEL_DATA
 
     switch (code) {
     case TPX_CANNOT_OPEN:
-        message_ += lan ? FormatResString(kIdsLanCannotOpen, {a, b, c, d, port})
-                        : FormatResString(kIdsComCannotOpen, {com});
+        message_ +=
+            lan ? FormatResString(kIdsLanCannotOpen, {a, b, c, d, port}) : FormatResString(kIdsComCannotOpen, {com});
         break;
     case TPX_TIMEOUT:
         message_ += lan ? FormatResString(kIdsLanTimeout, {a, b, c, d, port}) : FormatResString(kIdsComTimeout, {com});

@@ -47,8 +47,8 @@ int AskOperator(QWidget* owner, bool openFailure, int code, const PANEL_DATA& mo
 }
 
 void Notify(const ST_COMMAND_JOB& job, int code, long value) {
-    ui::PostWindowMessage(job.progressWindow, WM_WORKER_NOTIFY,
-                          static_cast<ui::WPARAM>(code), static_cast<ui::LPARAM>(value));
+    ui::PostWindowMessage(job.progressWindow, WM_WORKER_NOTIFY, static_cast<ui::WPARAM>(code),
+                          static_cast<ui::LPARAM>(value));
 }
 
 // The commands whose failure leaves the monitor without asking.
@@ -114,7 +114,7 @@ public:
 private:
     // The record's code; text receives the command the error box names.
     int RunRecord(ST_MONITOR_COMMAND& record, std::string& text) {
-        text.assign(record.command, strnlen(record.command, sizeof record.command));
+        text = RecordCommandText(record);
         if (Cancelled(job_.cancel))
             return TPX_USER_CANCEL;
         if (record.type == CMD_CALLBACK) {
@@ -128,10 +128,7 @@ private:
         std::string sent;
         const int code = DispatchMonitorCommand(handle_, &record, index_, &sent);
         // The clock record and the model rules rewrite the record's command; a per-monitor record names what it sent.
-        if (record.type == CMD_SET_PER_MONITOR)
-            text = sent.empty() ? std::string(record.command, strnlen(record.command, sizeof record.command)) : sent;
-        else
-            text.assign(record.command, strnlen(record.command, sizeof record.command));
+        text = record.type == CMD_SET_PER_MONITOR && !sent.empty() ? sent : RecordCommandText(record);
         return code;
     }
 
@@ -155,8 +152,8 @@ std::string MonitorInterfaceName(const PANEL_DATA& monitor) {
     char name[64];
     if (IsLan(monitor)) {
         const std::uint32_t ip = monitor.ipAddress;
-        std::snprintf(name, sizeof name, "LAN%u.%u.%u.%u:%d", (ip >> 24) & 0xFFu, (ip >> 16) & 0xFFu,
-                      (ip >> 8) & 0xFFu, ip & 0xFFu, monitor.dataPort);
+        std::snprintf(name, sizeof name, "LAN%u.%u.%u.%u:%d", (ip >> 24) & 0xFFu, (ip >> 16) & 0xFFu, (ip >> 8) & 0xFFu,
+                      ip & 0xFFu, monitor.dataPort);
     } else {
         std::snprintf(name, sizeof name, "COM%d", monitor.comPort);
     }
@@ -195,8 +192,8 @@ int OpenMonitorConnection(ZLV_HANDLE* out, const PANEL_DATA* monitor, bool allow
     const bool npOpen = useNewProtocolOpen || (theAppSettings.CommunicateNP == 0 && monitor->monitorId != 0);
     for (;;) {
         // The NP open takes its time-out in seconds.
-        ZLV_HANDLE handle = npOpen ? ZLV_OpenLinkNP(name.c_str(), user, password, 1, monitor->monitorId, timeoutByte,
-                                                    0, lan ? 0 : monitor->baudRate, 0, CancelAddress(cancel))
+        ZLV_HANDLE handle = npOpen ? ZLV_OpenLinkNP(name.c_str(), user, password, 1, monitor->monitorId, timeoutByte, 0,
+                                                    lan ? 0 : monitor->baudRate, 0, CancelAddress(cancel))
                                    : ZLV_OpenLinkEx(name.c_str(), user, password, flags, CancelAddress(cancel));
         if (Cancelled(cancel)) {
             if (handle)
@@ -237,8 +234,8 @@ int CommandBatchThreadProc(ST_COMMAND_JOB* job) {
             continue;
         }
         ZLV_HANDLE handle = nullptr;
-        const int opened = OpenMonitorConnection(&handle, monitor, allowSkipMonitor, job->progressWindow,
-                                                 job->cancel, job->timeoutByte, job->useNewProtocolOpen);
+        const int opened = OpenMonitorConnection(&handle, monitor, allowSkipMonitor, job->progressWindow, job->cancel,
+                                                 job->timeoutByte, job->useNewProtocolOpen);
         if (opened == kOpenAbort) {
             Notify(*job, COMM_NOTIFY_ABORTED, 0);
             return 1;

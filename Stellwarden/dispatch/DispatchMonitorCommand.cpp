@@ -11,10 +11,6 @@
 
 namespace {
 
-std::string CommandText(const ST_MONITOR_COMMAND& record) {
-    return std::string(record.command, strnlen(record.command, sizeof record.command));
-}
-
 // Replaces the record's command with text, cut to what the record holds.
 void SetCommandText(ST_MONITOR_COMMAND& record, const std::string& text) {
     const size_t length = std::min(text.size(), sizeof record.command - 1);
@@ -83,7 +79,7 @@ int DispatchMonitorCommand(ZLV_HANDLE handle, ST_MONITOR_COMMAND* record, int mo
 int DispatchMonitorCommand(ZLV_HANDLE handle, ST_MONITOR_COMMAND* record, int monitorIndex, std::string* sentText) {
     if (!record)
         return TPX_INVALID_DATA;
-    const std::string text = CommandText(*record);
+    const std::string text = RecordCommandText(*record);
     switch (record->type) {
     case CMD_SET:
         return Set(handle, text);
@@ -105,7 +101,7 @@ int DispatchMonitorCommand(ZLV_HANDLE handle, ST_MONITOR_COMMAND* record, int mo
         return QueryText(handle, *record, "mlcommand:", text);
     case CMD_SET_CLOCK:
         SetCommandText(*record, ClockCommand());
-        return Set(handle, CommandText(*record));
+        return Set(handle, RecordCommandText(*record));
     case CMD_SET_PER_MONITOR: {
         // The format takes one integer conversion; any other conversion is sent as it stands, never expanded.
         if (!record->value || monitorIndex < 0)
