@@ -3,6 +3,10 @@
 //
 // The link is opened with the no-drain bit: the drain after each reply waits 100 ms for further lines by design,
 // which would measure that wait and nothing else.
+//
+// Brevmoor writes three log lines per query (lock, open, write, close each, as the log format asks), into the
+// run's temporary folder. ZELVARIN_BENCH_LOG=off runs without a log (no [Log] Folder and no application-data
+// folder), to show the exchange path alone.
 
 #include <benchmark/benchmark.h>
 
@@ -41,9 +45,16 @@ struct Bench {
         ::setenv("STELL_LOCK_DIR", (folder / "locks").c_str(), 1);
         ::setenv("TMPDIR", folder.c_str(), 1);
         ::setenv("STELL_ZELVARIN_INI", (folder / "Zelvarin.ini").c_str(), 1);
-        std::ofstream(folder / "Zelvarin.ini") << "[Common]\r\nTimeout=1\r\nRetry=1\r\nOpenTimeout=1\r\n"
-                                               << "[LAN]\r\nTLMode=0\r\nBroadcast=127.0.0.1\r\n"
-                                               << "[Log]\r\nFolder=" << (folder / "log").string() << "\r\n";
+        std::ofstream ini(folder / "Zelvarin.ini");
+        ini << "[Common]\r\nTimeout=1\r\nRetry=1\r\nOpenTimeout=1\r\n[LAN]\r\nTLMode=0\r\nBroadcast=127.0.0.1\r\n";
+        const char* log = std::getenv("ZELVARIN_BENCH_LOG");
+        if (log != nullptr && std::string(log) == "off") {
+            ::unsetenv("XDG_DATA_HOME");
+            ::unsetenv("HOME");
+        } else {
+            ini << "[Log]\r\nFolder=" << (folder / "log").string() << "\r\n";
+        }
+        ini.close();
         endpoint = &hub.addLan(kAddress, 0, sim::Login::With(sim::Login::Mode0));
         hub.addMonitor(*endpoint).set("VOLM", 17);
     }
@@ -90,9 +101,9 @@ public:
         ::inet_pton(AF_INET, kAddress, &address.sin_addr);
         if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             throw std::runtime_error("connect failed");
-        ReadUntil(':');  // "Login:"
+        ReadUntil(':'); // "Login:"
         Send("\r\n");
-        ReadUntil(':');  // "Password:"
+        ReadUntil(':'); // "Password:"
         Send("\r\n");
         ReadUntil('\n'); // "OK"
     }

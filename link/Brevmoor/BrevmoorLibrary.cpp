@@ -1,7 +1,7 @@
 // What is Brevmoor's own behind the shared exports: the LAN kind, its transport and the UDP discovery.
 
-#include "link/Brevmoor/DiscoverMonitors.h"
 #include "link/Brevmoor/CLanTransport.h"
+#include "link/Brevmoor/DiscoverMonitors.h"
 #include "link/common/TpxLibrary.h"
 
 LinkKind TpxLibraryKind() {

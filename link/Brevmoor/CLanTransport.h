@@ -68,7 +68,15 @@ private:
     int LoginSecondDialogue(const std::string& account, const std::string& password);
     int LoggedIn();
 
+    // Forgets the bytes received and not yet read (the link was closed or made anew).
+    void DropReceived();
+
     platform::TcpSocket socket_;
+    // What one receive brought beyond the byte asked for: handed out by the next reads before the socket is
+    // asked again, so that a reply line costs one wait and one receive, not one of each per byte.
+    char received_[kLineSize] = {};
+    int receivedCount_ = 0;
+    int receivedRead_ = 0;
 };
 
 // A Brevmoor handle's transport, with the settings read from Zelvarin.ini when the handle is created.

@@ -1,7 +1,7 @@
 // What is Caskeline's own behind the shared exports: the serial kind, its transport and the port probe.
 
-#include "link/Caskeline/ProbeComPorts.h"
 #include "link/Caskeline/CComTransport.h"
+#include "link/Caskeline/ProbeComPorts.h"
 #include "link/common/TpxLibrary.h"
 
 LinkKind TpxLibraryKind() {

@@ -268,6 +268,8 @@ public:
                    bool classify = true, const char* retryOverText = "Retry Over!");
     // Records "Cancel" after a cancel, else "ERR", under key.
     void RecordFailure(std::string_view key, Tries tries);
+    // TrySet, then the value recorded under key, or "Cancel" or "ERR" after a failure; true when set.
+    bool SetRecorded(std::string_view line, std::string_view npName, std::string_view value, std::string_view key);
 
     // The parameters of the handle.
     CResultBuffer result;
@@ -297,8 +299,13 @@ private:
     };
     // Logs the first line, then SetNumber; logs the unchanged line when the value was there already.
     bool SetChecked(const Setting& setting, int value, bool skipCheck = false, bool boolean = false);
-    // The number query with its trace line (%d) on success; boolean readings give 0 or 1.
-    int ReadNumber(const char* command, const char* key, const char* traceFormat, bool boolean = false);
+    // The number query with its trace line (%d) on success.
+    int ReadNumber(const char* command, const char* key, const char* traceFormat);
+    // The number query of an on/off value: any non-zero reading is 1; the trace line by the result.
+    int ReadOnOff(const char* command, const char* key, const char* onLine, const char* offLine);
+    // The two-number query with its trace line (%d twice) on success.
+    bool ReadTwoNumbers(const char* command, const char* firstKey, const char* secondKey, const char* traceFormat,
+                        int* first, int* second);
     // Two number queries (x and y, width and height); failureLine is logged when either fails.
     bool ReadNumberPair(const char* firstCommand, const char* firstKey, const char* secondCommand,
                         const char* secondKey, const char* traceFormat, const char* failureLine, int* first,

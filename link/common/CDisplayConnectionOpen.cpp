@@ -105,12 +105,11 @@ int CDisplayConnection::Open() {
             return 0;
         if (port != 0)
             LinkTrace("%s%s Opened successfully. (ID=%d, Retry=%d, Timeout=%d, flag=%d,%d,%d, BaudRate=%d).", np,
-                      linkName.c_str(), monitorId, retryCount, timeoutSeconds, checkBeforeSet ? 1 : 0,
-                      noIdLock ? 1 : 0, noDrain ? 1 : 0, port);
+                      linkName.c_str(), monitorId, retryCount, timeoutSeconds, checkBeforeSet ? 1 : 0, noIdLock ? 1 : 0,
+                      noDrain ? 1 : 0, port);
         else
-            LinkTrace("%s%s Opened successfully. (ID=%d, Retry=%d, Timeout=%d, flag=%d,%d,%d).", np,
-                      linkName.c_str(), monitorId, retryCount, timeoutSeconds, checkBeforeSet ? 1 : 0,
-                      noIdLock ? 1 : 0, noDrain ? 1 : 0);
+            LinkTrace("%s%s Opened successfully. (ID=%d, Retry=%d, Timeout=%d, flag=%d,%d,%d).", np, linkName.c_str(),
+                      monitorId, retryCount, timeoutSeconds, checkBeforeSet ? 1 : 0, noIdLock ? 1 : 0, noDrain ? 1 : 0);
         opened = true;
     }
     if (noIdLock) {

@@ -11,14 +11,33 @@
 
 // ---- Shared steps ----
 
-int CDisplayConnection::ReadNumber(const char* command, const char* key, const char* traceFormat, bool boolean) {
+int CDisplayConnection::ReadNumber(const char* command, const char* key, const char* traceFormat) {
+    int number = QueryNumber(command, key);
+    if (number >= 0)
+        LinkTrace(traceFormat, number);
+    return number;
+}
+
+int CDisplayConnection::ReadOnOff(const char* command, const char* key, const char* onLine, const char* offLine) {
     int number = QueryNumber(command, key);
     if (number < 0)
         return -1;
-    if (boolean)
-        number = number != 0 ? 1 : 0;
-    LinkTrace(traceFormat, number);
-    return number;
+    LinkTrace("%s", number != 0 ? onLine : offLine);
+    return number != 0 ? 1 : 0;
+}
+
+bool CDisplayConnection::ReadTwoNumbers(const char* command, const char* firstKey, const char* secondKey,
+                                        const char* traceFormat, int* first, int* second) {
+    int a = 0;
+    int b = 0;
+    if (!QueryTwoNumbers(command, firstKey, secondKey, &a, &b))
+        return false;
+    LinkTrace(traceFormat, a, b);
+    if (first != nullptr)
+        *first = a;
+    if (second != nullptr)
+        *second = b;
+    return true;
 }
 
 bool CDisplayConnection::ReadNumberPair(const char* firstCommand, const char* firstKey, const char* secondCommand,
@@ -126,14 +145,7 @@ bool CDisplayConnection::SetPower(int value, bool toggle) {
         }
     }
     value = value != 0 ? 1 : 0;
-    std::string number = std::to_string(value);
-    Tries tries = TrySet(SetLine("POWR", value, idLockInForce), "POWR", number);
-    if (tries != Tries::Done) {
-        RecordFailure("power", tries);
-        return false;
-    }
-    RecordResult("power", number);
-    return true;
+    return SetRecorded(SetLine("POWR", value, idLockInForce), "POWR", std::to_string(value), "power");
 }
 
 int CDisplayConnection::GetPower() {
@@ -238,16 +250,7 @@ bool CDisplayConnection::SetPipPosition2(int x, int y, bool next) {
 }
 
 bool CDisplayConnection::GetPipPosition2(int* x, int* y) {
-    int a = 0;
-    int b = 0;
-    if (!QueryTwoNumbers("MPOS", "pipxpos", "pipypos", &a, &b))
-        return false;
-    LinkTrace("Get Pip Position2: (%d, %d)", a, b);
-    if (x != nullptr)
-        *x = a;
-    if (y != nullptr)
-        *y = b;
-    return true;
+    return ReadTwoNumbers("MPOS", "pipxpos", "pipypos", "Get Pip Position2: (%d, %d)", x, y);
 }
 
 bool CDisplayConnection::SetPipBlend(int blend, bool skipCheck) {
@@ -277,8 +280,8 @@ int CDisplayConnection::GetSoundSource() {
 }
 
 bool CDisplayConnection::SetMainPosition(int position, bool skipCheck) {
-    return SetChecked({"MWPP", "mainpos", "Main position - %d.", "Already the target position is selected."},
-                      position, skipCheck);
+    return SetChecked({"MWPP", "mainpos", "Main position - %d.", "Already the target position is selected."}, position,
+                      skipCheck);
 }
 
 int CDisplayConnection::GetMainPosition() {
@@ -300,11 +303,7 @@ bool CDisplayConnection::SetSubAutoOff(int mode) {
 }
 
 int CDisplayConnection::GetSubAutoOff() {
-    int mode = QueryNumber("MOFF", "suboff");
-    if (mode < 0)
-        return -1;
-    LinkTrace(mode != 0 ? "Get Sub Auto Off Mode: Auto" : "Get Sub Auto Off Mode: Manual");
-    return mode != 0 ? 1 : 0;
+    return ReadOnOff("MOFF", "suboff", "Get Sub Auto Off Mode: Auto", "Get Sub Auto Off Mode: Manual");
 }
 
 // ---- Picture and sound ----
@@ -340,11 +339,7 @@ bool CDisplayConnection::SetMute(int mute) {
 }
 
 int CDisplayConnection::GetMute() {
-    int mute = QueryNumber("MUTE", "mute");
-    if (mute < 0)
-        return -1;
-    LinkTrace(mute != 0 ? "Get Mute: on" : "Get Mute: off");
-    return mute != 0 ? 1 : 0;
+    return ReadOnOff("MUTE", "mute", "Get Mute: on", "Get Mute: off");
 }
 
 bool CDisplayConnection::SetWhiteBalance(int balance) {
@@ -367,16 +362,8 @@ int CDisplayConnection::GetGamma() {
 // ---- Health and timers ----
 
 bool CDisplayConnection::GetTemperature(int* internal, int* external) {
-    int a = 0;
-    int b = 0;
-    if (!QueryTwoNumbers("ERRT", "tempint", "tempext", &a, &b))
-        return false;
-    LinkTrace("Get Temperature: internal %d / external %d", a, b);
-    if (internal != nullptr)
-        *internal = a;
-    if (external != nullptr)
-        *external = b;
-    return true;
+    return ReadTwoNumbers("ERRT", "tempint", "tempext", "Get Temperature: internal %d / external %d", internal,
+                          external);
 }
 
 int CDisplayConnection::GetTemperatureStatus() {
@@ -392,16 +379,7 @@ int CDisplayConnection::GetUsageTime() {
 }
 
 bool CDisplayConnection::GetResolution(int* width, int* height) {
-    int w = 0;
-    int h = 0;
-    if (!QueryTwoNumbers("PXCK", "resw", "resh", &w, &h))
-        return false;
-    LinkTrace("Get PC Resolution: (%d x %d)", w, h);
-    if (width != nullptr)
-        *width = w;
-    if (height != nullptr)
-        *height = h;
-    return true;
+    return ReadTwoNumbers("PXCK", "resw", "resh", "Get PC Resolution: (%d x %d)", width, height);
 }
 
 bool CDisplayConnection::GetVideoResolution() {
@@ -441,9 +419,9 @@ bool CDisplayConnection::GetBezel(int* width, int* height) {
 }
 
 bool CDisplayConnection::SetEnlarge(int magnification) {
-    return SetChecked({"EMAG", "enlarge", "Set Enlarge magnification - %d.",
-                       "Already Enlarge magnification is selected."},
-                      magnification);
+    return SetChecked(
+        {"EMAG", "enlarge", "Set Enlarge magnification - %d.", "Already Enlarge magnification is selected."},
+        magnification);
 }
 
 int CDisplayConnection::GetEnlarge() {
@@ -474,11 +452,7 @@ bool CDisplayConnection::SetOsdRotate(int rotate) {
 }
 
 int CDisplayConnection::GetOsdRotate() {
-    int rotate = QueryNumber("OROT", "osdrotate");
-    if (rotate < 0)
-        return -1;
-    LinkTrace(rotate != 0 ? "Get OSD Rotate: on" : "Get OSD Rotate: off");
-    return rotate != 0 ? 1 : 0;
+    return ReadOnOff("OROT", "osdrotate", "Get OSD Rotate: on", "Get OSD Rotate: off");
 }
 
 int CDisplayConnection::GetId() {

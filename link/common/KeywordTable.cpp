@@ -105,8 +105,8 @@ using Get = bool (*)(Connection&, std::string_view keywordText);
 using Set = int (*)(SetCall&);
 
 // A set of one number with its words; the operation takes the number.
-template <typename Operation> int SetNumberValue(SetCall& s, int min, int max, Operation operation,
-                                                 std::initializer_list<const char*> words = {}) {
+template <typename Operation>
+int SetNumberValue(SetCall& s, int min, int max, Operation operation, std::initializer_list<const char*> words = {}) {
     std::optional<int> value = s.Number(min, max, words);
     return value ? s.Result(operation(s.connection, *value)) : s.Invalid();
 }

@@ -22,13 +22,13 @@ struct TpxLink;
 typedef TpxLink* TPX_HANDLE;
 
 // The flags word of TPX_Open and TPX_OpenEx (TPX_OpenIF reads bits 28-30 of its flags only).
-inline constexpr std::uint32_t kTpxMonitorIdMask = 0xFFu;       // bits 0-7: monitor ID, 0 = none
-inline constexpr int kTpxRetryShift = 8;                        // bits 8-15: retry count, 0 = INI
-inline constexpr int kTpxTimeoutShift = 16;                     // bits 16-23: reply time-out in s, 0 = INI
-inline constexpr int kTpxSpeedShift = 24;                       // bits 24-26: serial speed code
-inline constexpr std::uint32_t kTpxNoDrain = 1u << 28;          // no reading of further lines after a reply
-inline constexpr std::uint32_t kTpxNoIdLock = 1u << 29;         // monitor ID 0, no ID lock, unlocked forms
-inline constexpr std::uint32_t kTpxSetWithoutCheck = 1u << 30;  // sets are sent without reading first
+inline constexpr std::uint32_t kTpxMonitorIdMask = 0xFFu;      // bits 0-7: monitor ID, 0 = none
+inline constexpr int kTpxRetryShift = 8;                       // bits 8-15: retry count, 0 = INI
+inline constexpr int kTpxTimeoutShift = 16;                    // bits 16-23: reply time-out in s, 0 = INI
+inline constexpr int kTpxSpeedShift = 24;                      // bits 24-26: serial speed code
+inline constexpr std::uint32_t kTpxNoDrain = 1u << 28;         // no reading of further lines after a reply
+inline constexpr std::uint32_t kTpxNoIdLock = 1u << 29;        // monitor ID 0, no ID lock, unlocked forms
+inline constexpr std::uint32_t kTpxSetWithoutCheck = 1u << 30; // sets are sent without reading first
 
 // The output buffer of TPX_GetCommand holds this many characters with the terminator.
 inline constexpr int kTpxOutputSize = 4096;
@@ -44,9 +44,9 @@ TPX_EXPORT TPX_HANDLE TPX_Open(const char* interfaceName, std::uint32_t flags);
 TPX_EXPORT TPX_HANDLE TPX_OpenEx(const char* interfaceName, const char* account, const char* password,
                                  std::uint32_t flags, const int* cancel);
 // As TPX_OpenEx with separate parameters (0 = from the INI file); newProtocol non-zero selects the NP form.
-TPX_EXPORT TPX_HANDLE TPX_OpenIF(const char* interfaceName, const char* account, const char* password,
-                                 int newProtocol, int monitorId, int timeoutSeconds, int retryCount, int baudRate,
-                                 std::uint32_t flags, const int* cancel);
+TPX_EXPORT TPX_HANDLE TPX_OpenIF(const char* interfaceName, const char* account, const char* password, int newProtocol,
+                                 int monitorId, int timeoutSeconds, int retryCount, int baudRate, std::uint32_t flags,
+                                 const int* cancel);
 // 1 closed (ID unlock, logout, lock released), 0 when the handle is not open.
 TPX_EXPORT int TPX_Close(TPX_HANDLE handle);
 // A set keyword with its value text; connects first when needed.

@@ -17,65 +17,47 @@
 
 namespace {
 
-// The open handles in the order of opening. Callers keep to one thread per handle; the lock only keeps the
-// list itself whole when several threads open and close their own handles.
-class HandleList {
+// A list of pointers that several threads may add to and take from; a pointer is only ever compared, never
+// followed, until it is found in the list.
+template <class T> class PointerList {
 public:
-    void Add(CDisplayConnection* connection) {
+    void Add(T* item) {
         std::lock_guard<std::mutex> guard(mutex_);
-        handles_.push_back(connection);
+        items_.push_back(item);
     }
-    // The connection of a handle in the list; nullptr otherwise (the pointer is never followed then).
-    CDisplayConnection* Find(TPX_HANDLE handle) const {
+    // The item when it is in the list, else nullptr.
+    T* Find(const void* pointer) const {
         std::lock_guard<std::mutex> guard(mutex_);
-        auto it = std::find(handles_.begin(), handles_.end(), reinterpret_cast<CDisplayConnection*>(handle));
-        return it == handles_.end() ? nullptr : *it;
+        auto it = std::find(items_.begin(), items_.end(), pointer);
+        return it == items_.end() ? nullptr : *it;
     }
-    // Takes the handle out of the list; its connection, or nullptr when it was not there.
-    CDisplayConnection* Remove(TPX_HANDLE handle) {
+    // Takes the item out; nullptr when it was not there.
+    T* Remove(const void* pointer) {
         std::lock_guard<std::mutex> guard(mutex_);
-        auto it = std::find(handles_.begin(), handles_.end(), reinterpret_cast<CDisplayConnection*>(handle));
-        if (it == handles_.end())
+        auto it = std::find(items_.begin(), items_.end(), pointer);
+        if (it == items_.end())
             return nullptr;
-        CDisplayConnection* connection = *it;
-        handles_.erase(it);
-        return connection;
+        T* item = *it;
+        items_.erase(it);
+        return item;
     }
 
 private:
     mutable std::mutex mutex_;
-    std::vector<CDisplayConnection*> handles_;
+    std::vector<T*> items_;
 };
 
-HandleList& Handles() {
-    static HandleList list;
+// The open handles in the order of opening. Callers keep to one thread per handle; the lock only keeps the list
+// itself whole when several threads open and close their own handles.
+PointerList<CDisplayConnection>& Handles() {
+    static PointerList<CDisplayConnection> list;
     return list;
 }
 
 // The arrays handed out by TPX_GetInterfaceList and not yet released.
-class ListRegistry {
-public:
-    void Add(void* list) {
-        std::lock_guard<std::mutex> guard(mutex_);
-        lists_.push_back(list);
-    }
-    bool Remove(void* list) {
-        std::lock_guard<std::mutex> guard(mutex_);
-        auto it = std::find(lists_.begin(), lists_.end(), list);
-        if (it == lists_.end())
-            return false;
-        lists_.erase(it);
-        return true;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<void*> lists_;
-};
-
-ListRegistry& HandedOutLists() {
-    static ListRegistry registry;
-    return registry;
+PointerList<void>& HandedOutLists() {
+    static PointerList<void> lists;
+    return lists;
 }
 
 // The library's log, chosen from the [Log] settings when the library is loaded and closed when it is unloaded.
@@ -241,8 +223,8 @@ template <class Result, class Body> Result Guarded(Result onFailure, Body&& body
 extern "C" {
 
 TPX_HANDLE TPX_Open(const char* interfaceName, std::uint32_t flags) {
-    return Guarded<TPX_HANDLE>(nullptr,
-                               [&] { return OpenHandle(interfaceName, FromFlagsWord(flags, nullptr, nullptr, nullptr)); });
+    return Guarded<TPX_HANDLE>(
+        nullptr, [&] { return OpenHandle(interfaceName, FromFlagsWord(flags, nullptr, nullptr, nullptr)); });
 }
 
 TPX_HANDLE TPX_OpenEx(const char* interfaceName, const char* account, const char* password, std::uint32_t flags,
@@ -256,8 +238,8 @@ TPX_HANDLE TPX_OpenIF(const char* interfaceName, const char* account, const char
                       const int* cancel) {
     return Guarded<TPX_HANDLE>(nullptr, [&] {
         constexpr std::uint32_t kOwnBits = kTpxNoDrain | kTpxNoIdLock | kTpxSetWithoutCheck;
-        OpenParameters p{"[OpenIF]", monitorId, retryCount, timeoutSeconds, baudRate, flags & kOwnBits,
-                         account,    password,  cancel,     newProtocol != 0};
+        OpenParameters p{"[OpenIF]",       monitorId, retryCount, timeoutSeconds, baudRate,
+                         flags & kOwnBits, account,   password,   cancel,         newProtocol != 0};
         return OpenHandle(interfaceName, p);
     });
 }
@@ -318,8 +300,7 @@ int TPX_GetInterfaceList(int argument, void** list) {
             if (array == nullptr) {
                 count = 0;
             } else {
-                std::memcpy(array, Lan() ? static_cast<const void*>(found.monitors.data()) : found.ports.data(),
-                            bytes);
+                std::memcpy(array, Lan() ? static_cast<const void*>(found.monitors.data()) : found.ports.data(), bytes);
                 HandedOutLists().Add(array);
                 *list = array;
             }
@@ -331,7 +312,7 @@ int TPX_GetInterfaceList(int argument, void** list) {
 
 void TPX_ReleaseInterfaceList(void* list) {
     Guarded(0, [&] {
-        if (list != nullptr && HandedOutLists().Remove(list))
+        if (list != nullptr && HandedOutLists().Remove(list) != nullptr)
             std::free(list);
         LinkTrace("[ReleaseIF] released.");
         return 0;

@@ -3,6 +3,7 @@
 
 #include "outside/Zelvarin/Zelvarin.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -90,10 +91,32 @@ template <class Result, class Body> Result Guarded(Result onFailure, Body&& body
     }
 }
 
-// The library's get with the reply in a buffer of the library's size, for the operations that read a reply.
-int GetReply(const ZlvLink& link, const char* keyword, char (&reply)[kZlvReplySize]) {
+// Runs an operation on the link of an open handle: TPX_INVALID_HANDLE for any other handle.
+template <class Body> int OnLink(ZLV_HANDLE handle, Body&& body) {
+    return Guarded<int>(TPX_ERROR, [&]() -> int {
+        const ZlvLink* link = Links().Find(handle);
+        return link == nullptr ? TPX_INVALID_HANDLE : body(*link);
+    });
+}
+
+// Opens a link with the library of the interface name; the dispatcher's handle, or nullptr.
+template <class Open> ZLV_HANDLE OpenWith(const char* interfaceName, Open&& open) {
+    return Guarded<ZLV_HANDLE>(nullptr, [&]() -> ZLV_HANDLE {
+        LinkLibrary* library = LibraryForInterface(interfaceName);
+        return library != nullptr ? Links().Add(library, open(*library)) : nullptr;
+    });
+}
+
+// The library's get of a query whose reply is read here, in a buffer of the library's size.
+int GetReply(const ZlvLink& link, const char* query, char (&reply)[kZlvReplySize]) {
     reply[0] = '\0';
-    return link.library->getCommand(link.handle, keyword, reply);
+    return link.library->getCommand(link.handle, query, reply);
+}
+
+// The library's get of an ID list into the caller's buffer of kZlvReplySize bytes (or nowhere).
+int GetIds(const ZlvLink& link, const char* keyword, char* buffer) {
+    char scratch[kZlvReplySize];
+    return link.library->getCommand(link.handle, keyword, buffer != nullptr ? buffer : scratch);
 }
 
 } // namespace
@@ -101,31 +124,22 @@ int GetReply(const ZlvLink& link, const char* keyword, char (&reply)[kZlvReplySi
 extern "C" {
 
 ZLV_HANDLE ZLV_OpenLink(const char* interfaceName, std::uint32_t flags) {
-    return Guarded<ZLV_HANDLE>(nullptr, [&]() -> ZLV_HANDLE {
-        LinkLibrary* library = LibraryForInterface(interfaceName);
-        return library != nullptr ? Links().Add(library, library->open(interfaceName, flags)) : nullptr;
-    });
+    return OpenWith(interfaceName, [&](LinkLibrary& library) { return library.open(interfaceName, flags); });
 }
 
 ZLV_HANDLE ZLV_OpenLinkEx(const char* interfaceName, const char* account, const char* password, std::uint32_t flags,
                           const int* cancel) {
-    return Guarded<ZLV_HANDLE>(nullptr, [&]() -> ZLV_HANDLE {
-        LinkLibrary* library = LibraryForInterface(interfaceName);
-        if (library == nullptr)
-            return nullptr;
-        return Links().Add(library, library->openEx(interfaceName, account, password, flags, cancel));
+    return OpenWith(interfaceName, [&](LinkLibrary& library) {
+        return library.openEx(interfaceName, account, password, flags, cancel);
     });
 }
 
 ZLV_HANDLE ZLV_OpenLinkNP(const char* interfaceName, const char* account, const char* password, int newProtocol,
                           int monitorId, int timeoutSeconds, int retryCount, int baudRate, std::uint32_t flags,
                           const int* cancel) {
-    return Guarded<ZLV_HANDLE>(nullptr, [&]() -> ZLV_HANDLE {
-        LinkLibrary* library = LibraryForInterface(interfaceName);
-        if (library == nullptr)
-            return nullptr;
-        return Links().Add(library, library->openIF(interfaceName, account, password, newProtocol, monitorId,
-                                                    timeoutSeconds, retryCount, baudRate, flags, cancel));
+    return OpenWith(interfaceName, [&](LinkLibrary& library) {
+        return library.openIF(interfaceName, account, password, newProtocol, monitorId, timeoutSeconds, retryCount,
+                              baudRate, flags, cancel);
     });
 }
 
@@ -141,22 +155,13 @@ int ZLV_CloseLink(ZLV_HANDLE handle) {
 }
 
 int ZLV_SendCommand(ZLV_HANDLE handle, const char* keyword, const char* text, int, int, int) {
-    return Guarded<int>(TPX_ERROR, [&]() -> int {
-        const ZlvLink* link = Links().Find(handle);
-        if (link == nullptr)
-            return TPX_INVALID_HANDLE;
-        return link->library->setCommand(link->handle, keyword, text);
-    });
+    return OnLink(handle, [&](const ZlvLink& link) { return link.library->setCommand(link.handle, keyword, text); });
 }
 
 int ZLV_QueryNumber(ZLV_HANDLE handle, const char* query, int* value, int, int, int) {
-    return Guarded<int>(TPX_ERROR, [&]() -> int {
-        const ZlvLink* link = Links().Find(handle);
-        if (link == nullptr)
-            return TPX_INVALID_HANDLE;
+    return OnLink(handle, [&](const ZlvLink& link) -> int {
         char reply[kZlvReplySize];
-        int code = GetReply(*link, query, reply);
-        if (code != TPX_OK)
+        if (int code = GetReply(link, query, reply); code != TPX_OK)
             return code;
         std::optional<int> number = ReplyNumber(reply);
         if (!number)
@@ -168,13 +173,9 @@ int ZLV_QueryNumber(ZLV_HANDLE handle, const char* query, int* value, int, int, 
 }
 
 int ZLV_QueryTwoNumbers(ZLV_HANDLE handle, const char* query, int* first, int* second, int, int, int) {
-    return Guarded<int>(TPX_ERROR, [&]() -> int {
-        const ZlvLink* link = Links().Find(handle);
-        if (link == nullptr)
-            return TPX_INVALID_HANDLE;
+    return OnLink(handle, [&](const ZlvLink& link) -> int {
         char reply[kZlvReplySize];
-        int code = GetReply(*link, query, reply);
-        if (code != TPX_OK)
+        if (int code = GetReply(link, query, reply); code != TPX_OK)
             return code;
         std::string_view text(reply);
         size_t comma = text.find(',');
@@ -193,21 +194,18 @@ int ZLV_QueryTwoNumbers(ZLV_HANDLE handle, const char* query, int* first, int* s
 }
 
 int ZLV_QueryText(ZLV_HANDLE handle, const char* query, char* buffer, int size) {
-    return Guarded<int>(TPX_ERROR, [&]() -> int {
-        const ZlvLink* link = Links().Find(handle);
-        if (link == nullptr)
-            return TPX_INVALID_HANDLE;
+    return OnLink(handle, [&](const ZlvLink& link) -> int {
         if (buffer != nullptr && size >= kZlvReplySize)
-            return link->library->getCommand(link->handle, query, buffer);
+            return link.library->getCommand(link.handle, query, buffer);
         // A smaller buffer gets the reply through one of the library's size. The library writes its output only
         // when the monitor was asked; a reply buffer without any terminator shows that it left it alone.
         char reply[kZlvReplySize];
         std::memset(reply, 0xFF, sizeof reply);
-        int code = link->library->getCommand(link->handle, query, reply);
+        int code = link.library->getCommand(link.handle, query, reply);
         const void* end = std::memchr(reply, '\0', sizeof reply);
         if (buffer != nullptr && size >= 1 && end != nullptr) {
-            size_t length = std::min(static_cast<size_t>(static_cast<const char*>(end) - reply),
-                                     static_cast<size_t>(size - 1));
+            size_t length =
+                std::min(static_cast<size_t>(static_cast<const char*>(end) - reply), static_cast<size_t>(size - 1));
             std::memcpy(buffer, reply, length);
             buffer[length] = '\0';
         }
@@ -246,31 +244,16 @@ void ZLV_ReleaseInterfaceList(const char*, void* list) {
 }
 
 int ZLV_CollectIds(ZLV_HANDLE handle, char* buffer, int, int, int) {
-    return Guarded<int>(TPX_ERROR, [&]() -> int {
-        const ZlvLink* link = Links().Find(handle);
-        if (link == nullptr)
-            return TPX_INVALID_HANDLE;
-        char scratch[kZlvReplySize];
-        return link->library->getCommand(link->handle, "getid", buffer != nullptr ? buffer : scratch);
-    });
+    return OnLink(handle, [&](const ZlvLink& link) { return GetIds(link, "getid", buffer); });
 }
 
 int ZLV_SetAndCollectIds(ZLV_HANDLE handle, char* buffer, int, int, int) {
-    return Guarded<int>(TPX_ERROR, [&]() -> int {
-        const ZlvLink* link = Links().Find(handle);
-        if (link == nullptr)
-            return TPX_INVALID_HANDLE;
-        char scratch[kZlvReplySize];
-        return link->library->getCommand(link->handle, "checkid", buffer != nullptr ? buffer : scratch);
-    });
+    return OnLink(handle, [&](const ZlvLink& link) { return GetIds(link, "checkid", buffer); });
 }
 
 int ZLV_CommunicateNP(ZLV_HANDLE handle, const char* name, const char* value, char* out, int size, int before) {
-    return Guarded<int>(TPX_ERROR, [&]() -> int {
-        const ZlvLink* link = Links().Find(handle);
-        if (link == nullptr)
-            return TPX_INVALID_HANDLE;
-        return link->library->communicateNP(link->handle, name, value, out, size, before);
+    return OnLink(handle, [&](const ZlvLink& link) {
+        return link.library->communicateNP(link.handle, name, value, out, size, before);
     });
 }
 

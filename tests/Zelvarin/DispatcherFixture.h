@@ -26,8 +26,8 @@ public:
     static constexpr const char* kComName = "COM7";
 
     explicit DispatcherFixture(Library library)
-        : library_(library), env_(Environment::Get()), log(library == Library::Brevmoor ? "Brevmoor.log"
-                                                                                        : "Caskeline.log") {
+        : library_(library), env_(Environment::Get()),
+          log(library == Library::Brevmoor ? "Brevmoor.log" : "Caskeline.log") {
         env_.WriteIni();
         if (Lan())
             endpoint = &hub.addLan(kAddress, 0, sim::Login::With(sim::Login::Mode0));
@@ -40,7 +40,9 @@ public:
         return Lan() ? "LAN" + std::string(kAddress) + ":" + std::to_string(endpoint->port()) : kComName;
     }
     // How the library's log lines name the link: "(host:port)" or "(COMn)".
-    std::string Where() const { return Lan() ? std::string(kAddress) + ":" + std::to_string(endpoint->port()) : kComName; }
+    std::string Where() const {
+        return Lan() ? std::string(kAddress) + ":" + std::to_string(endpoint->port()) : kComName;
+    }
 
     sim::Monitor& AddMonitor(int id = 0) { return hub.addMonitor(*endpoint, {}, id); }
 

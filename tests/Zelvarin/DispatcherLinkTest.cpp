@@ -20,7 +20,8 @@ namespace {
 using Strings = std::vector<std::string>;
 
 bool Contains(const Strings& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 TEST_P(DispatcherTest, ConnectsAtTheFirstCommandAndClosesCleanly) {
@@ -186,6 +187,55 @@ TEST_P(DispatcherTest, InterfaceNamesInAnyCase) {
     EXPECT_EQ(volume, 3);
     EXPECT_EQ(ZLV_OpenLink("USB1", 0), nullptr) << "neither LAN nor COM";
     EXPECT_EQ(ZLV_OpenLink(nullptr, 0), nullptr);
+}
+
+// LAN names: without a port, with port 0 or with a port that is no number, the port is 10008; a host name is
+// kept in capitals and resolved.
+class LanInterfaceNames : public ::testing::Test, public DispatcherFixture {
+protected:
+    LanInterfaceNames() : DispatcherFixture(Library::Brevmoor) {}
+};
+
+TEST_F(LanInterfaceNames, PortDefaultsTo10008) {
+    for (const char* name : {"lan127.0.9.201", "LAN127.0.9.201:0", "LAN127.0.9.201:abc", "LAN127.0.9.201:-4"}) {
+        LogReader names("Brevmoor.log");
+        Link link(ZLV_OpenLink(name, 0));
+        ASSERT_TRUE(link) << name;
+        EXPECT_EQ(ZLV_SendCommand(link.get(), "command", "VOLM0001", 0, 0, 0), TPX_CANNOT_OPEN) << name;
+        EXPECT_TRUE(names.Has("ERROR: [Set] Cannot open (127.0.9.201:10008)")) << name << "\n" << names.Text();
+    }
+}
+
+TEST_F(LanInterfaceNames, HostNameInCapitals) {
+    sim::Endpoint& local = hub.addLan("127.0.0.1", 0, sim::Login::With(sim::Login::Mode0));
+    hub.addMonitor(local).set("VOLM", 21);
+    Link link(ZLV_OpenLink(("lanlocalhost:" + std::to_string(local.port())).c_str(), 0));
+    int volume = 0;
+    EXPECT_EQ(ZLV_QueryNumber(link.get(), "command:VOLM????", &volume, 0, 0, 0), TPX_OK);
+    EXPECT_EQ(volume, 21);
+    EXPECT_TRUE(log.Has("Trace: Try to connect LOCALHOST ...")) << log.Text();
+    EXPECT_TRUE(log.Has("Trace: LOCALHOST is 127.0.0.1")) << log.Text();
+}
+
+// Serial speed: flags bits 24-26, op 52's bit/s, or [COM] BaudRate.
+class SerialSpeed : public ::testing::Test, public DispatcherFixture {
+protected:
+    SerialSpeed() : DispatcherFixture(Library::Caskeline) { AddMonitor(1); }
+    void OpenAndSend(ZLV_HANDLE handle) {
+        Link link(handle);
+        EXPECT_EQ(ZLV_SendCommand(link.get(), "command", "VOLM0001", 0, 0, 0), TPX_OK);
+    }
+};
+
+TEST_F(SerialSpeed, FromFlagsArgumentOrSettings) {
+    OpenAndSend(ZLV_OpenLink(kComName, FlagsWord(1) | 6u << 24));
+    OpenAndSend(ZLV_OpenLinkNP(kComName, nullptr, nullptr, 1, 1, 0, 0, 19200, 0, nullptr));
+    OpenAndSend(ZLV_OpenLink(kComName, FlagsWord(1) | 3u << 24));
+    std::vector<std::string> lines = log.Lines();
+    EXPECT_TRUE(Contains(lines, "COM7 Opened successfully. (ID=1, Retry=1, Timeout=1, flag=1,0,0, BaudRate=38400)."));
+    EXPECT_TRUE(
+        Contains(lines, "::New::COM7 Opened successfully. (ID=1, Retry=1, Timeout=1, flag=1,0,0, BaudRate=19200)."));
+    EXPECT_TRUE(Contains(lines, "COM7 Opened successfully. (ID=1, Retry=1, Timeout=1, flag=1,0,0).")) << log.Text();
 }
 
 // A handle opened and closed on a thread of its own, held until Release.

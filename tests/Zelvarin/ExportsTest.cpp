@@ -54,9 +54,10 @@ std::vector<std::string> ExportedNames(const std::string& path) {
     return names;
 }
 
-const char* const kTpxNames[] = {"TPX_Open",       "TPX_OpenEx",           "TPX_OpenIF",
-                                 "TPX_Close",      "TPX_SetCommand",       "TPX_GetCommand",
-                                 "TPX_GetInterfaceList", "TPX_ReleaseInterfaceList", "TPX_CommunicateNP"};
+const char* const kTpxNames[] = {
+    "TPX_Open",         "TPX_OpenEx",     "TPX_OpenIF",           "TPX_Close",
+    "TPX_SetCommand",   "TPX_GetCommand", "TPX_GetInterfaceList", "TPX_ReleaseInterfaceList",
+    "TPX_CommunicateNP"};
 
 class LinkLibraryExports : public ::testing::TestWithParam<const char*> {};
 
@@ -144,8 +145,8 @@ TEST(LinkLibraries, NeverTouchAHandleNotInTheirList) {
               TPX_INVALID_HANDLE);
     EXPECT_STREQ(output, "keep");
     EXPECT_STREQ(npOutput, "keep");
-    for (const char* line : {"ERROR: [Set] Invalid Handle!", "ERROR: [Get] Invalid Handle!",
-                             "ERROR: [NewP] Invalid Handle!"})
+    for (const char* line :
+         {"ERROR: [Set] Invalid Handle!", "ERROR: [Get] Invalid Handle!", "ERROR: [NewP] Invalid Handle!"})
         EXPECT_TRUE(log.Has(line)) << line;
 
     caskeline.Get<TpxReleaseInterfaceListFn>("TPX_ReleaseInterfaceList")(nullptr);

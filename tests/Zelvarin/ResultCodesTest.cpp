@@ -172,7 +172,10 @@ const CodeCase kCases[] = {
         f.hub.addFault(DispatcherFixture::Fault("VOLM", "query", "silence"));
         cancel = 1;
         line = "Trace: User's cancel.";
-        return QueryVolume(link.get());
+        char text[16] = "";
+        int code = ZLV_QueryText(link.get(), "command:VOLM????", text, sizeof text);
+        EXPECT_STREQ(text, "Cancel");
+        return code;
     }},
     {"CancelRightAfterConnect", TPX_USER_CANCEL, LanOnly, [](DispatcherFixture& f, std::string& line) {
         f.AddMonitor(1);

@@ -34,11 +34,11 @@ Environment::~Environment() {
 
 void Environment::WriteIni(const std::map<std::string, std::string>& overrides) const {
     std::map<std::string, std::string> keys = {
-        {"Common.Timeout", "1"},      {"Common.Retry", "1"},         {"Common.WaitTimeout", "1"},
-        {"Common.OpenTimeout", "1"},  {"LAN.LoginTimeout", "1"},     {"LAN.LogoutTimeout", "1"},
-        {"LAN.TLMode", "0"},          {"LAN.Broadcast", "127.0.0.1"}, {"LAN.FindTimeout", "1"},
-        {"LAN.FindRetry", "1"},       {"COM.BaudRate", "9600"},      {"Log.Folder", (folder_ / "log").string()},
-        {"Log.FolderRelative", "0"},  {"Log.MaxSize", "5"},
+        {"Common.Timeout", "1"},     {"Common.Retry", "1"},          {"Common.WaitTimeout", "1"},
+        {"Common.OpenTimeout", "1"}, {"LAN.LoginTimeout", "1"},      {"LAN.LogoutTimeout", "1"},
+        {"LAN.TLMode", "0"},         {"LAN.Broadcast", "127.0.0.1"}, {"LAN.FindTimeout", "1"},
+        {"LAN.FindRetry", "1"},      {"COM.BaudRate", "9600"},       {"Log.Folder", (folder_ / "log").string()},
+        {"Log.FolderRelative", "0"}, {"Log.MaxSize", "5"},
     };
     for (const auto& [key, value] : overrides)
         keys[key] = value;
