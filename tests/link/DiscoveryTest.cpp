@@ -132,8 +132,13 @@ TEST_F(DiscoveryTest, KeepsABoundedNumberOfMonitors) {
         }
     });
     std::vector<TPX_LAN_INTERFACE> list;
-    EXPECT_EQ(DiscoverMonitors(responder.Port(), list, Broadcast(Loopback(0, 0, 60), 3)),
-              static_cast<int>(kMaxDiscoveredMonitors));
+    // A long find time-out, so that a slow machine still fits every reply into the first round; the discovery
+    // ends as soon as the list is full, not when the round's time is up.
+    DiscoverySettings settings = Broadcast(Loopback(0, 0, 60), 3);
+    settings.findTimeout = 10;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(DiscoverMonitors(responder.Port(), list, settings), static_cast<int>(kMaxDiscoveredMonitors));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "ends once the list is full";
     EXPECT_EQ(responder.Requests(), 1) << "no further broadcast once the list is full";
     std::set<std::uint32_t> distinct;
     for (const TPX_LAN_INTERFACE& entry : list)
