@@ -111,7 +111,7 @@ CErrorMessageBox::CErrorMessageBox(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(kCaption));
     messageEdit_ = new QPlainTextEdit(this);
     messageEdit_->setReadOnly(true);
-    messageEdit_->setMinimumSize(420, 160);
+    messageEdit_->setMinimumSize(460, 220);
     ui::SetControlId(messageEdit_, kMessageId);
     messageEdit_->installEventFilter(this);
 

@@ -222,6 +222,8 @@ int CommandBatchThreadProc(ST_COMMAND_JOB* job) {
         Notify(*job, COMM_NOTIFY_DONE, 0);
         return 0;
     }
+    if (!job->records)
+        job->recordCount = 0;
     const int monitorCount = job->monitors ? static_cast<int>(job->monitors->size()) : 0;
     const bool allowSkipMonitor = monitorCount > 1;
     bool failed = false;
