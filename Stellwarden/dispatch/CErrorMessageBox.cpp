@@ -1,0 +1,244 @@
+#include "Stellwarden/dispatch/CErrorMessageBox.h"
+
+#include "Stellwarden/shell/CCsvFile.h"
+#include "link/common/TpxTypes.h"
+#include "platform/paths.h"
+#include "ui/control_id.h"
+#include "ui/strings.h"
+#include "ui/text.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <initializer_list>
+#include <mutex>
+#include <variant>
+
+namespace {
+
+// String ids of the box's texts.
+constexpr int kIdsMonitorName = 149;   // "Monitor Name : %s\r\n"
+constexpr int kIdsCommand = 150;       // "Command : %s\r\n"
+constexpr int kIdsComBusy = 151;       // open failure, serial
+constexpr int kIdsComCannotOpen = 152; // 7, serial
+constexpr int kIdsComTimeout = 153;    // 8, serial
+constexpr int kIdsErrReturned = 154;   // 9
+constexpr int kIdsComOther = 179;      // any other code, serial
+constexpr int kIdsCheckList = 232;     // after 154
+constexpr int kIdsLocked = 249;        // 10
+constexpr int kIdsLanBusy = 263;       // open failure, LAN
+constexpr int kIdsLanOther = 264;      // any other code, LAN
+constexpr int kIdsLanCannotOpen = 265; // 7, LAN
+constexpr int kIdsLanTimeout = 266;    // 8, LAN
+constexpr int kIdsNotLan = 278;        // 14, LAN
+constexpr int kIdsNotSerial = 279;     // 14, serial
+constexpr int kIdsAuthFailed = 280;    // 12
+constexpr int kIdsAccessDenied = 281;  // 13
+constexpr int kIdsFailToGet = 293;     // "Fail to get %s.\r\n\r\n"
+constexpr int kIdsFailToSet = 294;     // "Fail to set %s.\r\n\r\n"
+
+constexpr char kCaption[] = "Communication Error";
+constexpr char kCommandNameFileName[] = "CommandName.csv";
+
+using FormatArg = std::variant<int, std::string>;
+
+// The string's text with its %s and %d conversions filled from args in order and "%%" made "%". The text is
+// never handed to printf: a conversion without an argument, or of another kind, stays as it stands.
+std::string FormatResString(int id, std::initializer_list<FormatArg> args) {
+    const std::string format = ui::LoadResString(id);
+    std::string out;
+    auto next = args.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 == format.size()) {
+            out += format[i];
+            continue;
+        }
+        const char kind = format[i + 1];
+        if (kind == '%') {
+            out += '%';
+            ++i;
+        } else if (kind == 'd' && next != args.end() && std::holds_alternative<int>(*next)) {
+            out += std::to_string(std::get<int>(*next++));
+            ++i;
+        } else if (kind == 's' && next != args.end() && std::holds_alternative<std::string>(*next)) {
+            out += std::get<std::string>(*next++);
+            ++i;
+        } else {
+            out += '%';
+        }
+    }
+    return out;
+}
+
+std::mutex commandNameMutex;
+std::string commandNameOverride;
+
+} // namespace
+
+std::string LookUpCommandName(const std::string& commandNameFile, const std::string& commandText) {
+    CCsvFile file;
+    if (!file.Open(true, commandNameFile.c_str()))
+        return {};
+    const std::string key = commandText.substr(0, 4);
+    while (file.ReadLine()) {
+        std::string field;
+        file.NextField(field);
+        if (field != key)
+            continue;
+        std::string name;
+        return file.NextField(name) ? name : std::string();
+    }
+    return {};
+}
+
+void CErrorMessageBox::SetCommandNameFile(const std::string& path) {
+    std::lock_guard lock(commandNameMutex);
+    commandNameOverride = path;
+}
+
+std::string CErrorMessageBox::CommandNameFile() {
+    {
+        std::lock_guard lock(commandNameMutex);
+        if (!commandNameOverride.empty())
+            return commandNameOverride;
+    }
+    return platform::PathAppend(platform::GetProgramFolder(), kCommandNameFileName);
+}
+
+CErrorMessageBox::CErrorMessageBox(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QString::fromUtf8(kCaption));
+    messageEdit_ = new QPlainTextEdit(this);
+    messageEdit_->setReadOnly(true);
+    messageEdit_->setMinimumSize(460, 220);
+    ui::SetControlId(messageEdit_, kMessageId);
+    messageEdit_->installEventFilter(this);
+
+    auto* retry = new QPushButton(QStringLiteral("&Retry Command"), this);
+    skipCommand_ = new QPushButton(QStringLiteral("&Skip Command"), this);
+    skipMonitor_ = new QPushButton(QStringLiteral("Skip &Monitor"), this);
+    auto* abort = new QPushButton(QStringLiteral("&Abort"), this);
+    ui::SetControlId(retry, kRetryCommandId);
+    ui::SetControlId(skipCommand_, kSkipCommandId);
+    ui::SetControlId(skipMonitor_, kSkipMonitorId);
+    ui::SetControlId(abort, kAbortId);
+    connect(retry, &QPushButton::clicked, this, [this] { done(kRetryCommand); });
+    connect(skipCommand_, &QPushButton::clicked, this, [this] { done(kSkipCommand); });
+    connect(skipMonitor_, &QPushButton::clicked, this, [this] { done(kSkipMonitor); });
+    connect(abort, &QPushButton::clicked, this, [this] { done(kAbort); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* button : {retry, skipCommand_, skipMonitor_, abort})
+        buttons->addWidget(button);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(messageEdit_, 1);
+    layout->addLayout(buttons);
+}
+
+void CErrorMessageBox::SetErrorInfo(bool openFailure, int code, const PANEL_DATA* monitor, bool allowSkipMonitor,
+                                    const char* commandText) {
+    allowSkipMonitor_ = allowSkipMonitor;
+    message_.clear();
+    if (!monitor)
+        return;
+    const bool lan = monitor->interfaceType == 1;
+    const std::uint32_t ip = monitor->ipAddress;
+    const int a = static_cast<int>((ip >> 24) & 0xFFu);
+    const int b = static_cast<int>((ip >> 16) & 0xFFu);
+    const int c = static_cast<int>((ip >> 8) & 0xFFu);
+    const int d = static_cast<int>(ip & 0xFFu);
+    const int port = monitor->dataPort;
+    const int com = monitor->comPort;
+
+    message_ = FormatResString(kIdsMonitorName, {monitor->name.Str()});
+    if (openFailure) {
+        message_ += lan ? FormatResString(kIdsLanBusy, {a, b, c, d}) : FormatResString(kIdsComBusy, {com});
+        return;
+    }
+
+    const std::string command = commandText ? commandText : "";
+    message_ += FormatResString(kIdsCommand, {command});
+    const std::string displayName = LookUpCommandName(CommandNameFile(), command);
+    if (!displayName.empty()) {
+        const bool query = command.size() > 4 && command[4] == '?';
+        message_ = FormatResString(query ? kIdsFailToGet : kIdsFailToSet, {displayName}) + message_;
+    }
+
+    switch (code) {
+    case TPX_CANNOT_OPEN:
+        message_ +=
+            lan ? FormatResString(kIdsLanCannotOpen, {a, b, c, d, port}) : FormatResString(kIdsComCannotOpen, {com});
+        break;
+    case TPX_TIMEOUT:
+        message_ += lan ? FormatResString(kIdsLanTimeout, {a, b, c, d, port}) : FormatResString(kIdsComTimeout, {com});
+        break;
+    case TPX_ERR_RETURNED:
+        message_ += ui::LoadResString(kIdsErrReturned) + ui::LoadResString(kIdsCheckList);
+        break;
+    case TPX_LOCKED:
+        message_ += ui::LoadResString(kIdsLocked);
+        break;
+    case TPX_AUTH_FAILED:
+        message_ += ui::LoadResString(kIdsAuthFailed);
+        break;
+    case TPX_ACCESS_DENIED:
+        message_ += ui::LoadResString(kIdsAccessDenied);
+        break;
+    case TPX_UNSELECTED:
+        message_ += ui::LoadResString(lan ? kIdsNotLan : kIdsNotSerial);
+        break;
+    default:
+        message_ += lan ? FormatResString(kIdsLanOther, {a, b, c, d, port}) : FormatResString(kIdsComOther, {com});
+        break;
+    }
+}
+
+int CErrorMessageBox::DoModal() {
+    OnInitDialog();
+    return exec();
+}
+
+void CErrorMessageBox::OnInitDialog() {
+    skipMonitor_->setEnabled(allowSkipMonitor_);
+    skipCommand_->hide();
+    // The edit shows line breaks as LF.
+    QString text = ui::ToQString(message_);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    messageEdit_->setPlainText(text);
+    messageEdit_->setFocus();
+}
+
+void CErrorMessageBox::accept() {
+    done(kSkipCommand);
+}
+
+void CErrorMessageBox::reject() {
+    done(kSkipMonitor);
+}
+
+namespace {
+
+bool IsEnterKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+// Enter while no button has the focus (a focused button takes it itself) is the dialog's OK command.
+void CErrorMessageBox::keyPressEvent(QKeyEvent* event) {
+    if (IsEnterKey(event)) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CErrorMessageBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == messageEdit_ && event->type() == QEvent::KeyPress && IsEnterKey(static_cast<QKeyEvent*>(event))) {
+        accept();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
