@@ -89,6 +89,7 @@ void CLinkLog::Write(int level, std::string_view text) {
         if (file.IsOpen() && file.SeekToEnd())
             file.Write(FormatLogLine(platform::GetLocalTime(), level, text));
     }
+    file.Close(); // before the lock goes, or the next writer finds the file still held and loses its line
     if (locked)
         lock_.Release();
 }
