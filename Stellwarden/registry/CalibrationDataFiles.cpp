@@ -1,0 +1,53 @@
+#include "Stellwarden/registry/CalibrationDataFiles.h"
+
+#include "Stellwarden/registry/PANEL_DATA.h"
+#include "platform/paths.h"
+
+#include <dirent.h>
+#include <memory>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kExtension = ".ini";
+
+bool EndsWithIni(std::string_view name) {
+    return name.size() >= kExtension.size() &&
+           ::strncasecmp(name.data() + name.size() - kExtension.size(), kExtension.data(), kExtension.size()) == 0;
+}
+
+} // namespace
+
+void DeleteCalibrationFiles(const std::string& folder, const PANEL_DATA* monitor) {
+    std::string prefix;
+    if (monitor) {
+        prefix = monitor->modelName.Str() + "_" + monitor->serialNo.Str() + "_";
+    }
+    // The names first, so that deleting does not disturb the folder listing.
+    std::vector<std::string> names;
+    {
+        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+        if (!dir) {
+            return;
+        }
+        while (const dirent* entry = ::readdir(dir.get())) {
+            const std::string_view name = entry->d_name;
+            if (name.size() >= prefix.size() + kExtension.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+                EndsWithIni(name)) {
+                names.emplace_back(name);
+            }
+        }
+    }
+    for (const std::string& name : names) {
+        const std::string path = platform::PathAppend(folder, name);
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+            continue;
+        }
+        platform::SetReadOnly(path, false);
+        ::unlink(path.c_str());
+    }
+}

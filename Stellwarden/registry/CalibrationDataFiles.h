@@ -1,0 +1,10 @@
+// The calibration data files of monitors in the CalibrationData folder.
+#pragma once
+
+#include <string>
+
+struct PANEL_DATA;
+
+// Deletes every file (not folder) in folder named "<modelName>_<serialNo>_<anything>.ini" after the monitor, or
+// every "*.ini" for nullptr. The monitor's texts are matched literally, never as a pattern or a path.
+void DeleteCalibrationFiles(const std::string& folder, const PANEL_DATA* monitor);

@@ -1,0 +1,60 @@
+#include "Stellwarden/registry/MonitorNumbering.h"
+
+#include "Stellwarden/registry/PANEL_DATA.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+int NextMonitorNumber(TOLVEX_HPANEL panel) {
+    const int count = TOLVEX_GetPanelCount(panel);
+    if (count >= kLastMonitorNumber) {
+        return 0;
+    }
+    std::vector<bool> used(kLastMonitorNumber + 1, false);
+    std::uint64_t highest = 0;
+    TOLVEX_PANEL_DATA record;
+    for (int index = 0; index < count; ++index) {
+        if (!TOLVEX_GetPanelData(panel, index, &record)) {
+            continue;
+        }
+        // Widened before the + 1, so that the highest unsigned value cannot wrap round to 0.
+        const std::uint64_t number = static_cast<std::uint32_t>(record.number);
+        highest = std::max(highest, number);
+        if (number >= 1 && number <= kLastMonitorNumber) {
+            used[number] = true;
+        }
+    }
+    if (highest + 1 <= kLastMonitorNumber) {
+        return static_cast<int>(highest + 1);
+    }
+    for (int number = 1; number <= kLastMonitorNumber; ++number) {
+        if (!used[number]) {
+            return number;
+        }
+    }
+    return 0;
+}
+
+std::string MonitorNumberTag(int number) {
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "[%03d]", number);
+    return tag;
+}
+
+std::string FoundMonitorName(int number, const PANEL_DATA& monitor) {
+    char place[64];
+    if (monitor.interfaceType == 1) {
+        const std::uint32_t a = monitor.ipAddress;
+        std::snprintf(place, sizeof place, " %u.%u.%u.%u", (a >> 24) & 0xFFu, (a >> 16) & 0xFFu, (a >> 8) & 0xFFu,
+                      a & 0xFFu);
+    } else {
+        std::snprintf(place, sizeof place, " COM%d", monitor.comPort);
+    }
+    std::string name = MonitorNumberTag(number) + place;
+    if (monitor.monitorId != 0) {
+        name += " ID" + std::to_string(monitor.monitorId);
+    }
+    return name;
+}

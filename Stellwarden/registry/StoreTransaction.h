@@ -1,0 +1,58 @@
+// Store transactions of the monitor tree: the store's cross-process lock held from open to close, and one table
+// opened, changed, saved and closed inside it.
+#pragma once
+
+#include "TOLVEX/TOLVEX.h"
+
+#include <string>
+
+// Holds TOLVEX_Lock from construction until Release or destruction.
+class StoreLock {
+public:
+    StoreLock() { TOLVEX_Lock(); }
+    ~StoreLock() { Release(); }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+    void Release() {
+        if (held_) {
+            held_ = false;
+            TOLVEX_Unlock();
+        }
+    }
+
+private:
+    bool held_ = true;
+};
+
+enum class StoreTable { Panels, Groups };
+
+// How a transaction treats a missing table file: a new empty table, or no table at all (deletions).
+enum class MissingTable { OpenEmpty, LeaveClosed };
+
+// One change of one table under the lock. The table is opened by its path when the file exists, else as missing
+// says; every way out closes it and then releases the lock.
+class StoreTransaction {
+public:
+    StoreTransaction(StoreTable table, std::string path, MissingTable missing = MissingTable::OpenEmpty);
+    ~StoreTransaction();
+    StoreTransaction(const StoreTransaction&) = delete;
+    StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+    // False when the store could not open the table (it showed why).
+    bool IsOpen() const { return handle_ != nullptr; }
+    // The file did not exist (and LeaveClosed left the table closed).
+    bool FileMissing() const { return fileMissing_; }
+    void* Handle() const { return handle_; }
+    // Writes the table to its path; false when the store could not (it showed why).
+    bool Save();
+    // Closes the table and releases the lock; nothing on a second call.
+    void End();
+
+private:
+    StoreTable table_;
+    std::string path_;
+    StoreLock lock_;
+    void* handle_ = nullptr;
+    bool fileMissing_ = false;
+};
