@@ -1,5 +1,6 @@
 #include "Stellwarden/shell/DialogControlTable.h"
 
+#include "Stellwarden/shell/CPushButton.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
@@ -54,6 +55,8 @@ QWidget* MakeControl(const ControlTemplate& row, QDialog* dialog) {
         button->setDefault(row.kind == ControlKind::DefPushButton);
         return button;
     }
+    case ControlKind::LatchedButton:
+        return new CPushButton(text, dialog);
     case ControlKind::CheckBox:
         return new QCheckBox(text, dialog);
     }
