@@ -44,12 +44,12 @@ using Dlg = CStellwardenDlg;
 
 // Template 102: the page buttons in the first row, the other functions in the second, the page area below.
 constexpr ControlTemplate kControls[] = {
-    {ControlKind::LatchedButton, Dlg::IDC_OPERATION, "Operation", 7, 7, 86, 16},
-    {ControlKind::LatchedButton, Dlg::IDC_VIDEO_WALL, "Video Wall", 97, 7, 86, 16},
-    {ControlKind::LatchedButton, Dlg::IDC_PIP, "PIP/PbyP", 187, 7, 86, 16},
-    {ControlKind::LatchedButton, Dlg::IDC_ADJUST_COLOR, "Adjust Color", 277, 7, 86, 16},
-    {ControlKind::LatchedButton, Dlg::IDC_CALIBRATION, "Calibration", 367, 7, 86, 16},
-    {ControlKind::LatchedButton, Dlg::IDC_SCHEDULE, "Schedule", 457, 7, 86, 16},
+    {ControlKind::PushButton, Dlg::IDC_OPERATION, "Operation", 7, 7, 86, 16},
+    {ControlKind::PushButton, Dlg::IDC_VIDEO_WALL, "Video Wall", 97, 7, 86, 16},
+    {ControlKind::PushButton, Dlg::IDC_PIP, "PIP/PbyP", 187, 7, 86, 16},
+    {ControlKind::PushButton, Dlg::IDC_ADJUST_COLOR, "Adjust Color", 277, 7, 86, 16},
+    {ControlKind::PushButton, Dlg::IDC_CALIBRATION, "Calibration", 367, 7, 86, 16},
+    {ControlKind::PushButton, Dlg::IDC_SCHEDULE, "Schedule", 457, 7, 86, 16},
     {ControlKind::PushButton, Dlg::IDC_MONITOR_CONTROL, "Monitor Control", 7, 27, 86, 16},
     {ControlKind::PushButton, Dlg::IDC_PASSWORD_SETTING, "Password Setting", 97, 27, 86, 16},
     {ControlKind::PushButton, Dlg::IDC_CONFIGURATION, "Configuration", 187, 27, 86, 16},
@@ -75,6 +75,17 @@ constexpr struct {
     {Dlg::IDC_SCHEDULE, kCustomizeSchedule},              {Dlg::IDC_PIP, kCustomizePipPbyP},
     {Dlg::IDC_CALIBRATION, kCustomizeCalibration},        {Dlg::IDC_ADJUST_COLOR, kCustomizeAdjustColor},
 };
+
+// Puts a latched button in place of the template's push button id: same text, place, id and tab position.
+CPushButton* MakeLatchedButton(QDialog* dialog, int id) {
+    auto* plain = ui::FindControl<QPushButton>(dialog, id);
+    auto* latched = new CPushButton(plain->text(), dialog);
+    latched->setGeometry(plain->geometry());
+    ui::SetControlId(latched, id);
+    QWidget::setTabOrder(plain, latched);
+    delete plain;
+    return latched;
+}
 
 // The simple layout's window is this much higher than the page's bottom edge and the page area's top margin.
 constexpr int kSimpleLayoutExtraHeight = 16;
@@ -117,13 +128,13 @@ CStellwardenDlg::CStellwardenDlg(CStellwardenApp& app, QWidget* parent)
 CStellwardenDlg::CStellwardenDlg(CStellwardenApp& app, Pages pages, QWidget* parent)
     : QDialog(parent), app_(app), pages_(std::move(pages)) {
     BuildDialogControls(this, kTemplate);
+    for (std::size_t i = 0; i < kPageButtonIds.size(); ++i) {
+        pageButtons_[i] = MakeLatchedButton(this, kPageButtonIds[i]);
+        OnCommand(this, kPageButtonIds[i], [this, id = kPageButtonIds[i]] { OnPageButton(id); });
+    }
     Control(IDC_PAGE_AREA)->hide();
     Control(IDC_SCHEDULE)->hide();
     Control(IDC_MONITORING)->hide();
-    for (std::size_t i = 0; i < kPageButtonIds.size(); ++i) {
-        pageButtons_[i] = ui::FindControl<CPushButton>(this, kPageButtonIds[i]);
-        OnCommand(this, kPageButtonIds[i], [this, id = kPageButtonIds[i]] { OnPageButton(id); });
-    }
     OnCommand(this, IDC_MONITOR_CONTROL, [this] { OnMonitorControl(); });
     OnCommand(this, IDC_PASSWORD_SETTING, [this] { OnPasswordSetting(); });
     OnCommand(this, IDC_CONFIGURATION, [this] { OnConfiguration(); });

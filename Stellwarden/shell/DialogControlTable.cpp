@@ -1,6 +1,5 @@
 #include "Stellwarden/shell/DialogControlTable.h"
 
-#include "Stellwarden/shell/CPushButton.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
@@ -55,8 +54,6 @@ QWidget* MakeControl(const ControlTemplate& row, QDialog* dialog) {
         button->setDefault(row.kind == ControlKind::DefPushButton);
         return button;
     }
-    case ControlKind::LatchedButton:
-        return new CPushButton(text, dialog);
     case ControlKind::CheckBox:
         return new QCheckBox(text, dialog);
     }

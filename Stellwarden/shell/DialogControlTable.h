@@ -15,7 +15,6 @@ enum class ControlKind {
     DropDownList,  // combo box without an edit part
     PushButton,    // button
     DefPushButton, // the dialog's default button
-    LatchedButton, // a CPushButton: stays drawn pressed while its value is on
     CheckBox,      // check box with its label
 };
 
