@@ -60,20 +60,24 @@ constexpr ControlTemplate kControls[] = {
 constexpr DialogTemplate kTemplate{"(Zellan) Quennet", 573, 420, kControls};
 
 // The six page buttons, in the order of pageButtons_.
-constexpr std::array kPageButtonIds = {Dlg::IDC_OPERATION,   Dlg::IDC_SCHEDULE,    Dlg::IDC_VIDEO_WALL,
-                                       Dlg::IDC_PIP,         Dlg::IDC_CALIBRATION, Dlg::IDC_ADJUST_COLOR};
+constexpr std::array kPageButtonIds = {Dlg::IDC_OPERATION, Dlg::IDC_SCHEDULE,    Dlg::IDC_VIDEO_WALL,
+                                       Dlg::IDC_PIP,       Dlg::IDC_CALIBRATION, Dlg::IDC_ADJUST_COLOR};
 // Every button the simple layout hides (Monitoring is hidden already).
-constexpr int kSimpleLayoutHidden[] = {Dlg::IDC_OPERATION,      Dlg::IDC_VIDEO_WALL,       Dlg::IDC_SCHEDULE,
-                                       Dlg::IDC_PIP,            Dlg::IDC_CALIBRATION,      Dlg::IDC_ADJUST_COLOR,
-                                       Dlg::IDC_MONITOR_CONTROL, Dlg::IDC_PASSWORD_SETTING, Dlg::IDC_CONFIGURATION};
+constexpr int kSimpleLayoutHidden[] = {
+    Dlg::IDC_OPERATION,    Dlg::IDC_VIDEO_WALL,   Dlg::IDC_SCHEDULE,        Dlg::IDC_PIP,
+    Dlg::IDC_CALIBRATION,  Dlg::IDC_ADJUST_COLOR, Dlg::IDC_MONITOR_CONTROL, Dlg::IDC_PASSWORD_SETTING,
+    Dlg::IDC_CONFIGURATION};
 // A Normal Operator's buttons and the Customize bit that enables each.
 constexpr struct {
     int id;
     std::uint16_t bit;
 } kCustomizedButtons[] = {
-    {Dlg::IDC_MONITOR_CONTROL, kCustomizeMonitorControl}, {Dlg::IDC_VIDEO_WALL, kCustomizeVideoWall},
-    {Dlg::IDC_SCHEDULE, kCustomizeSchedule},              {Dlg::IDC_PIP, kCustomizePipPbyP},
-    {Dlg::IDC_CALIBRATION, kCustomizeCalibration},        {Dlg::IDC_ADJUST_COLOR, kCustomizeAdjustColor},
+    {Dlg::IDC_MONITOR_CONTROL, kCustomizeMonitorControl},
+    {Dlg::IDC_VIDEO_WALL, kCustomizeVideoWall},
+    {Dlg::IDC_SCHEDULE, kCustomizeSchedule},
+    {Dlg::IDC_PIP, kCustomizePipPbyP},
+    {Dlg::IDC_CALIBRATION, kCustomizeCalibration},
+    {Dlg::IDC_ADJUST_COLOR, kCustomizeAdjustColor},
 };
 
 // Puts a latched button in place of the template's push button id: same text, place, id and tab position.
@@ -182,7 +186,8 @@ bool CStellwardenDlg::OnInitDialog() {
     }
     CreatePages();
 
-    simpleLayout_ = level_ == kAuthorityRestrictedOperator || (level_ == kAuthorityNormalOperator && settings.Customize == 0);
+    simpleLayout_ =
+        level_ == kAuthorityRestrictedOperator || (level_ == kAuthorityNormalOperator && settings.Customize == 0);
     if (simpleLayout_) {
         LayOutSimple();
     } else {
@@ -192,9 +197,9 @@ bool CStellwardenDlg::OnInitDialog() {
 }
 
 void CStellwardenDlg::CreatePages() {
-    for (CBaseDialog* page : std::initializer_list<CBaseDialog*>{pages_.videoWall.get(), pages_.operation.get(),
-                                                                 pages_.schedule.get(), pages_.pip.get(),
-                                                                 pages_.adjustColor.get(), pages_.calibration.get()}) {
+    for (CBaseDialog* page :
+         std::initializer_list<CBaseDialog*>{pages_.videoWall.get(), pages_.operation.get(), pages_.schedule.get(),
+                                             pages_.pip.get(), pages_.adjustColor.get(), pages_.calibration.get()}) {
         page->Create(this);
     }
     // The calibration page owns the connection library's message boxes.
@@ -213,7 +218,8 @@ void CStellwardenDlg::LayOutSimple() {
     const QRect area = PageArea();
     page.move(area.topLeft());
     page.show();
-    setFixedSize(page.x() + page.width() + 2 * area.x(), page.y() + page.height() + area.y() + kSimpleLayoutExtraHeight);
+    setFixedSize(page.x() + page.width() + 2 * area.x(),
+                 page.y() + page.height() + area.y() + kSimpleLayoutExtraHeight);
 }
 
 void CStellwardenDlg::LayOutNormal() {
@@ -240,9 +246,9 @@ QWidget* CStellwardenDlg::CurrentPage() const {
 }
 
 CBaseDialog* CStellwardenDlg::FindPage(const QWidget* page) const {
-    for (CBaseDialog* candidate : std::initializer_list<CBaseDialog*>{
-             pages_.calibration.get(), pages_.operation.get(), pages_.schedule.get(), pages_.videoWall.get(),
-             pages_.pip.get(), pages_.adjustColor.get()}) {
+    for (CBaseDialog* candidate :
+         std::initializer_list<CBaseDialog*>{pages_.calibration.get(), pages_.operation.get(), pages_.schedule.get(),
+                                             pages_.videoWall.get(), pages_.pip.get(), pages_.adjustColor.get()}) {
         if (page != nullptr && candidate == page) {
             return candidate;
         }
@@ -388,8 +394,9 @@ void CStellwardenDlg::RunConfigurationSheet(bool versionOnly) {
 }
 
 void CStellwardenDlg::OnMonitoring() {
-    const std::string commandLine = QuoteCommandLineArgument(platform::PathAppend(app_.ProgramFolder(), kServerProgramName)) +
-                                    " /show " + std::to_string(level_);
+    const std::string commandLine =
+        QuoteCommandLineArgument(platform::PathAppend(app_.ProgramFolder(), kServerProgramName)) + " /show " +
+        std::to_string(level_);
     if (!CStellwardenApp::RunProgram(commandLine, false, false)) {
         ui::MessageBox(IDS_SERVER_NOT_RUN, ui::MB_OK, this);
     }

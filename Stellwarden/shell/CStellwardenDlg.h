@@ -38,9 +38,9 @@ public:
     static constexpr unsigned IDM_VERSION_INFO = 16; // appended to the system menu as string 101
     static constexpr unsigned SC_CLOSE = 0xF060;
     // String ids.
-    static constexpr int IDS_VERSION_INFO = 101;     // "Version Information..."
-    static constexpr int IDS_CONFIGURATION = 122;    // "Configuration"
-    static constexpr int IDS_SERVER_NOT_RUN = 181;   // "Skarnwell Server cannot be executed."
+    static constexpr int IDS_VERSION_INFO = 101;   // "Version Information..."
+    static constexpr int IDS_CONFIGURATION = 122;  // "Configuration"
+    static constexpr int IDS_SERVER_NOT_RUN = 181; // "Skarnwell Server cannot be executed."
 
     // The main window of app (its settings record and program folder); no page exists until DoModal.
     explicit CStellwardenDlg(CStellwardenApp& app, QWidget* parent = nullptr);
