@@ -80,16 +80,10 @@ TEST_F(MainWindowTest, TheAboutButtonShowsTheTextWithItsOwnLabelAsCaption) {
     EXPECT_FALSE(version.empty());
     window_ = MakeWindow(1);
 
-    ui::ScriptedPrompts prompts;
-    prompts.AnswerMessage(ui::IDOK);
-    Click(Dlg::IDC_ABOUT);
-    const std::vector<ui::PromptCall> calls = prompts.Calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].message.text,
+    const ui::PromptCall box = ClickForOkBox(Dlg::IDC_ABOUT);
+    EXPECT_EQ(box.message.text,
               "Quennet M01 / M02 / M03 / M04 / M05 / \n   M06 / M07 / M08 / M09 / M10 / \n   M11 (" + version + ")");
-    EXPECT_EQ(calls[0].message.caption, "About");
-    EXPECT_EQ(calls[0].Buttons(), ui::MB_OK);
-    EXPECT_EQ(calls[0].Icon(), 0u);
+    EXPECT_EQ(box.message.caption, "About");
 }
 
 TEST(ShippedAboutTest, TheSampleBesideTheProgramHoldsTheModelsAndTheVersion) {

@@ -4,6 +4,7 @@
 #include "Stellwarden/shell/ServerNotice.h"
 #include "tests/logon/LogonTestSupport.h"
 #include "ui/control_id.h"
+#include "ui/prompt_flags.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -96,6 +97,20 @@ std::vector<int> MainWindowTest::PushedPageButtons() const {
 
 void MainWindowTest::Click(int id) {
     logontest::ClickButton(window_.get(), id);
+}
+
+ui::PromptCall MainWindowTest::ClickForOkBox(int id) {
+    ui::ScriptedPrompts prompts;
+    prompts.AnswerMessage(ui::IDOK);
+    Click(id);
+    const std::vector<ui::PromptCall> calls = prompts.Calls();
+    EXPECT_EQ(calls.size(), 1u);
+    if (calls.size() != 1) {
+        return {};
+    }
+    EXPECT_EQ(calls[0].Buttons(), ui::MB_OK);
+    EXPECT_EQ(calls[0].Icon(), 0u);
+    return calls[0];
 }
 
 } // namespace mainwindowtest

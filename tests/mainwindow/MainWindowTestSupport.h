@@ -13,6 +13,7 @@
 #include "Stellwarden/shell/CStellwardenDlg.h"
 #include "platform/window_messages.h"
 #include "tests/platform/test_support.h"
+#include "ui/testing/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -148,6 +149,9 @@ protected:
     // The ids of the page buttons that are latched.
     std::vector<int> PushedPageButtons() const;
     void Click(int id);
+    // Clicks the button with the id and returns the one box it showed (answered OK); an empty call, after a
+    // failure, when it showed no box or more than one.
+    ui::PromptCall ClickForOkBox(int id);
 
     TempDir runtime_;
     ScopedEnv runtimeEnv_{"STELL_RUNTIME_DIR", runtime_.Path()};

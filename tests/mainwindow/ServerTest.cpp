@@ -77,14 +77,7 @@ TEST_F(MainWindowTest, AMissingServerIsReportedWithAnOkBox) {
     // The test's program folder holds no server.
     settings_.HLVCtrlSvr = 1;
     window_ = MakeWindow(1);
-    ui::ScriptedPrompts prompts;
-    prompts.AnswerMessage(ui::IDOK);
-    Click(Dlg::IDC_MONITORING);
-    const std::vector<ui::PromptCall> calls = prompts.Calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].message.text, "Skarnwell Server cannot be executed.");
-    EXPECT_EQ(calls[0].Buttons(), ui::MB_OK);
-    EXPECT_EQ(calls[0].Icon(), 0u);
+    EXPECT_EQ(ClickForOkBox(Dlg::IDC_MONITORING).message.text, "Skarnwell Server cannot be executed.");
 }
 
 } // namespace
