@@ -1,7 +1,8 @@
 #include "TOLVEX/CsvRow.h"
 
+#include "platform/number_text.h"
+
 #include <charconv>
-#include <climits>
 #include <cstring>
 
 char* EscapeCsvField(std::string_view text, char* out) {
@@ -121,31 +122,7 @@ std::string_view CsvFieldReader::ReadCsvField() {
 }
 
 int ParseCsvInt(std::string_view field) {
-    size_t i = 0;
-    while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
-        negative = field[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
-        if (value <= static_cast<long long>(INT_MAX) + 1) {
-            value = value * 10 + (field[i] - '0');
-        }
-    }
-    if (negative) {
-        value = -value;
-    }
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
+    return platform::ParseLeadingInt(field);
 }
 
 namespace {

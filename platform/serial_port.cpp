@@ -202,7 +202,14 @@ bool SerialPort::PurgeReceive() {
 }
 
 bool SerialPort::PurgeSend() {
-    return fd_ >= 0 && ::tcflush(fd_, TCOFLUSH) == 0;
+    if (fd_ < 0)
+        return false;
+    // Only bytes still waiting in our own output queue are discarded. A pseudo-terminal has no such queue: what
+    // was written already sits in the peer's input, and flushing would take it away from the peer unread.
+    int pending = 0;
+    if (::ioctl(fd_, TIOCOUTQ, &pending) == 0 && pending == 0)
+        return true;
+    return ::tcflush(fd_, TCOFLUSH) == 0;
 }
 
 } // namespace platform

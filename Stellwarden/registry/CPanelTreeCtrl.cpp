@@ -248,6 +248,8 @@ void CPanelTreeCtrl::RemoveItem(HTREEITEM item) {
             *pointer = nullptr;
         }
     }
+    // Out of the tree first: the caret moves (and the owner hears of it) while every item is still whole.
+    parent->removeChild(item);
     FreeSubtreeData(item);
     delete item;
     ReevaluateAncestors(parent);

@@ -20,8 +20,6 @@
 class QLabel;
 
 class CPanelTreeCtrl : public QTreeWidget {
-    Q_OBJECT
-
 public:
     // Page kinds (SetMode).
     static constexpr int kModeOperation = 0;

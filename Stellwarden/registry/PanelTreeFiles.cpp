@@ -43,7 +43,7 @@ bool IsCalibrationDataRemovalOffered() {
                                     platform::PathAppend(folder, "Calibration.ini")) != 0;
 }
 
-bool PathExists(const std::string& path) {
+bool TreePathExists(const std::string& path) {
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }

@@ -24,4 +24,5 @@ std::string GetCalibrationDataFolderPath();
 // Calibration.ini [AppSection] CalibrationDataRemove beside the program are both non-zero.
 bool IsCalibrationDataRemovalOffered();
 
-bool PathExists(const std::string& path);
+// Whether a file or folder exists at path.
+bool TreePathExists(const std::string& path);

@@ -25,10 +25,10 @@ bool CopyFile(const std::string& source, const std::string& target) {
 
 void TakeSnapshot(const std::string& table, const std::string& snapshot) {
     StoreLock lock;
-    if (PathExists(snapshot)) {
+    if (TreePathExists(snapshot)) {
         return; // the first snapshot of a session is the one to go back to
     }
-    if (!PathExists(table) && !platform::WriteFileAtomic(table, {})) {
+    if (!TreePathExists(table) && !platform::WriteFileAtomic(table, {})) {
         return;
     }
     CopyFile(table, snapshot);
@@ -36,7 +36,7 @@ void TakeSnapshot(const std::string& table, const std::string& snapshot) {
 
 bool RestoreSnapshot(const std::string& snapshot, const std::string& table) {
     StoreLock lock;
-    if (!PathExists(snapshot) || !CopyFile(snapshot, table)) {
+    if (!TreePathExists(snapshot) || !CopyFile(snapshot, table)) {
         return false; // a snapshot that could not be copied back stays for another try
     }
     ::unlink(snapshot.c_str());
@@ -60,12 +60,12 @@ void FormatSnapshotRow(std::string* row, const PANEL_DATA& monitor) {
 }
 
 void PatchSnapshotRow(const std::string& snapshot, bool replace, const PANEL_DATA& monitor) {
-    if (!PathExists(snapshot)) {
+    if (!TreePathExists(snapshot)) {
         return;
     }
     StoreLock lock;
     const std::string bak = snapshot + ".bak";
-    if (!PathExists(snapshot) || std::rename(snapshot.c_str(), bak.c_str()) != 0) {
+    if (!TreePathExists(snapshot) || std::rename(snapshot.c_str(), bak.c_str()) != 0) {
         return;
     }
     std::string old;

@@ -80,14 +80,14 @@ void CPanelTreeCtrl::LoadItems() {
         return;
     }
     const PanelTreeFiles files = GetPanelTreeFiles();
-    if (PathExists(files.groups)) {
+    if (TreePathExists(files.groups)) {
         if (TOLVEX_HGROUP groups = TOLVEX_OpenGroup(files.groups.c_str())) {
             TOLVEX_GetRootGroupData(groups, &rootGroup_);
             LoadGroupTree(groups, TOLVEX_GetChildGroupNumber(groups, -1), root_);
             TOLVEX_CloseGroup(groups);
         }
     }
-    if (mode_ != kModeCalibrationHistory && PathExists(files.panels)) {
+    if (mode_ != kModeCalibrationHistory && TreePathExists(files.panels)) {
         if (TOLVEX_HPANEL panels = TOLVEX_OpenPanel(files.panels.c_str())) {
             const int count = TOLVEX_GetPanelCount(panels);
             int inserted = 0;
@@ -585,17 +585,8 @@ bool CPanelTreeCtrl::DeleteMonitorItem(HTREEITEM item, bool noSnapshot) {
     if (mode_ == kModeVideoWall && !noSnapshot) {
         BackupPanelsFile();
     }
-    {
-        StoreTransaction panels(StoreTable::Panels, GetPanelTreeFiles().panels, MissingTable::LeaveClosed);
-        if (!panels.FileMissing()) {
-            if (!panels.IsOpen()) {
-                return false;
-            }
-            const int index = TOLVEX_FindPanelData(panels.Handle(), data->number, nullptr);
-            if ((index >= 0 && !TOLVEX_DeletePanelData(panels.Handle(), index)) || !panels.Save()) {
-                return false;
-            }
-        }
+    if (!DeleteStoredRecord(StoreTable::Panels, GetPanelTreeFiles().panels, data->number)) {
+        return false;
     }
     // Only now that the record is gone for good: a failed deletion keeps the monitor with its calibration.
     if (deleteCalibrationData_) {
@@ -614,17 +605,8 @@ bool CPanelTreeCtrl::DeleteGroupItem(HTREEITEM item, bool noSnapshot) {
     if (mode_ == kModeVideoWall && !noSnapshot) {
         BackupGroupsFile();
     }
-    {
-        StoreTransaction groups(StoreTable::Groups, GetPanelTreeFiles().groups, MissingTable::LeaveClosed);
-        if (!groups.FileMissing()) {
-            if (!groups.IsOpen()) {
-                return false;
-            }
-            const int index = TOLVEX_FindGroupData(groups.Handle(), data->number, nullptr);
-            if ((index >= 0 && !TOLVEX_DeleteGroupData(groups.Handle(), index)) || !groups.Save()) {
-                return false;
-            }
-        }
+    if (!DeleteStoredRecord(StoreTable::Groups, GetPanelTreeFiles().groups, data->number)) {
+        return false;
     }
     RemoveItem(item);
     return true;

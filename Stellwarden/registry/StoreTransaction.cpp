@@ -6,7 +6,7 @@ StoreTransaction::StoreTransaction(StoreTable table, std::string path, MissingTa
     : table_(table), path_(std::move(path)) {
     // The lock is held already (lock_ is built first), so no other program adds or removes the file between the
     // test and the open.
-    fileMissing_ = !PathExists(path_);
+    fileMissing_ = !TreePathExists(path_);
     if (fileMissing_ && missing == MissingTable::LeaveClosed) {
         return;
     }
@@ -26,6 +26,18 @@ bool StoreTransaction::Save() {
                                          : TOLVEX_SaveGroup(handle_, path_.c_str())) != 0;
 }
 
+bool StoreTransaction::DeleteRecord(int number) {
+    if (!handle_) {
+        return false;
+    }
+    if (table_ == StoreTable::Panels) {
+        const int index = TOLVEX_FindPanelData(handle_, number, nullptr);
+        return index < 0 || TOLVEX_DeletePanelData(handle_, index) != 0;
+    }
+    const int index = TOLVEX_FindGroupData(handle_, number, nullptr);
+    return index < 0 || TOLVEX_DeleteGroupData(handle_, index) != 0;
+}
+
 void StoreTransaction::End() {
     if (handle_) {
         if (table_ == StoreTable::Panels) {
@@ -36,4 +48,9 @@ void StoreTransaction::End() {
         handle_ = nullptr;
     }
     lock_.Release();
+}
+
+bool DeleteStoredRecord(StoreTable table, const std::string& path, int number) {
+    StoreTransaction transaction(table, path, MissingTable::LeaveClosed);
+    return transaction.FileMissing() || (transaction.DeleteRecord(number) && transaction.Save());
 }

@@ -46,6 +46,9 @@ public:
     void* Handle() const { return handle_; }
     // Writes the table to its path; false when the store could not (it showed why).
     bool Save();
+    // Deletes the first record of number, when there is one; false when the table is not open or the store
+    // refused.
+    bool DeleteRecord(int number);
     // Closes the table and releases the lock; nothing on a second call.
     void End();
 
@@ -56,3 +59,7 @@ private:
     void* handle_ = nullptr;
     bool fileMissing_ = false;
 };
+
+// Deletes the record of number from the table file in one transaction: true when the file does not exist or
+// the deletion (of the record, when found) was saved.
+bool DeleteStoredRecord(StoreTable table, const std::string& path, int number);

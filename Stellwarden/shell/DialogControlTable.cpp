@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -56,6 +58,16 @@ QWidget* MakeControl(const ControlTemplate& row, QDialog* dialog) {
     }
     case ControlKind::CheckBox:
         return new QCheckBox(text, dialog);
+    case ControlKind::RadioButton:
+        return new QRadioButton(text, dialog);
+    case ControlKind::IpAddress: {
+        // Typing keeps to four dotted numbers of 0-255; a text put in by code is shown as it is.
+        auto* edit = new QLineEdit(dialog);
+        static const QRegularExpression kDotted(
+            QStringLiteral("^((25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)?\\.){0,3}(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)?$"));
+        edit->setValidator(new QRegularExpressionValidator(kDotted, edit));
+        return edit;
+    }
     }
     return nullptr;
 }

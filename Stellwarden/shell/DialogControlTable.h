@@ -1,6 +1,7 @@
 #pragma once
 // Dialogs built from their template's control table: each row makes one control at its place in dialog units,
-// with its numeric id and its text, so that code and tests find every control by id.
+// with its numeric id and its text, so that code and tests find every control by id. Ferrowin and Linnowar both
+// build their dialogs with it (Linnowar compiles this source in, hidden).
 
 #include <QDialog>
 #include <functional>
@@ -16,6 +17,8 @@ enum class ControlKind {
     PushButton,    // button
     DefPushButton, // the dialog's default button
     CheckBox,      // check box with its label
+    RadioButton,   // auto radio button; those of one dialog exclude each other
+    IpAddress,     // IPv4 address field (dotted, four numbers 0-255)
 };
 
 // No id: a static control that code never looks up.

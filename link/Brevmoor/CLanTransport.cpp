@@ -1,8 +1,10 @@
 #include "link/Brevmoor/CLanTransport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
+#include "link/Brevmoor/LanIdLockRecovery.h"
 #include "link/common/CLinkLog.h"
 #include "link/common/ReplyText.h"
 #include "platform/paths.h"
@@ -49,7 +51,7 @@ int CLanTransport::Connect(const std::string& toHost, int toPort, bool withoutDr
     replyStatus = 0;
     cancelled = false;
     socket_.Close();
-    DropPendingByte();
+    DropReceived();
     loggedIn = false;
 
     std::optional<std::uint32_t> address = platform::ParseDottedIpv4(host);
@@ -71,13 +73,31 @@ int CLanTransport::Connect(const std::string& toHost, int toPort, bool withoutDr
     return socket_.Handle();
 }
 
+bool CLanTransport::OpenLink(const std::string& linkName, int toPort, bool withoutDrain, int timeout) {
+    return Connect(linkName, toPort, withoutDrain, timeout) >= 0;
+}
+
+void CLanTransport::RecoverFromSilentIdLock(CDisplayConnection& connection) {
+    ::RecoverFromSilentIdLock(connection, *this);
+}
+
+std::unique_ptr<CLinkTransport> CreateLanTransport(const LinkSettings& settings) {
+    return std::make_unique<CLanTransport>(settings);
+}
+
 int CLanTransport::ReadChunk(char* buffer, int size, int waitMs) {
     if (buffer == nullptr || size <= 0)
         return 0;
     buffer[0] = '\0';
-    if (!socket_.WaitReadable(waitMs))
-        return 0;
-    int n = socket_.Receive(buffer, size - 1);
+    int n = 0;
+    if (receivedRead_ < receivedCount_) {
+        // Bytes already received come first, as the socket would have given them.
+        n = std::min(receivedCount_ - receivedRead_, size - 1);
+        std::memcpy(buffer, received_ + receivedRead_, static_cast<size_t>(n));
+        receivedRead_ += n;
+    } else if (socket_.WaitReadable(waitMs)) {
+        n = socket_.Receive(buffer, size - 1);
+    }
     buffer[n > 0 ? n : 0] = '\0';
     return n;
 }
@@ -88,7 +108,23 @@ int CLanTransport::Send(const char* data, int size) {
 }
 
 bool CLanTransport::ReadByte(char& byte, int waitMs) {
-    return socket_.WaitReadable(waitMs) && socket_.Receive(&byte, 1) == 1;
+    if (receivedRead_ == receivedCount_) {
+        if (!socket_.WaitReadable(waitMs))
+            return false;
+        int n = socket_.Receive(received_, sizeof received_);
+        if (n <= 0)
+            return false;
+        receivedCount_ = n;
+        receivedRead_ = 0;
+    }
+    byte = received_[receivedRead_++];
+    return true;
+}
+
+void CLanTransport::DropReceived() {
+    receivedCount_ = 0;
+    receivedRead_ = 0;
+    DropPendingByte();
 }
 
 bool CLanTransport::WaitChunk(std::string& chunk, bool skipEmpty) {
@@ -207,7 +243,7 @@ bool CLanTransport::Disconnect() {
     }
     loggedIn = false;
     socket_.Close();
-    DropPendingByte();
+    DropReceived();
     LinkTrace("Disconnect //////////");
     return true;
 }

@@ -2,6 +2,7 @@
 // The TCP link of one Brevmoor handle to one monitor: the per-host lock, connect by address or host
 // name, the two telnet-like login dialogues, the reading primitives, logout and close.
 
+#include <memory>
 #include <string>
 
 #include "link/common/CLinkTransport.h"
@@ -10,14 +11,6 @@
 
 class CLanTransport : public CLinkTransport {
 public:
-    // Login results.
-    enum {
-        kLoginOk = 0,
-        kLoginFailed = 1,  // invalid reply, send error; first dialogue: no answer after the password
-        kLoginRefused = 2, // wrong account or password
-        kLoginDenied = 3,  // access denied
-        kLoginTimeout = 4, // no login or password prompt
-    };
     static constexpr int kConnectTimeoutMs = 21000; // what the system gives a blocking connect
 
     // Reads [Common] and [LAN] of Zelvarin.ini beside the program.
@@ -45,6 +38,14 @@ public:
     int ReadChunk(char* buffer, int size, int waitMs);
     int Send(const char* data, int size) override;
 
+    // The link's life for the connection object: the host lock, Connect, Login, Disconnect and the
+    // recovery of RecoverFromSilentIdLock (LanIdLockRecovery.h).
+    bool AcquireLock(const std::string& linkName) override { return AcquireHostLock(linkName); }
+    bool OpenLink(const std::string& linkName, int port, bool noDrain, int timeout) override;
+    int LogIn(const std::string& account, const std::string& password) override { return Login(account, password); }
+    void CloseLink() override { Disconnect(); }
+    void RecoverFromSilentIdLock(CDisplayConnection& connection) override;
+
     bool loggedIn = false;
     int loginTimeout = 1;
     int logoutTimeout = 1;
@@ -67,5 +68,16 @@ private:
     int LoginSecondDialogue(const std::string& account, const std::string& password);
     int LoggedIn();
 
+    // Forgets the bytes received and not yet read (the link was closed or made anew).
+    void DropReceived();
+
     platform::TcpSocket socket_;
+    // What one receive brought beyond the byte asked for: handed out by the next reads before the socket is
+    // asked again, so that a reply line costs one wait and one receive, not one of each per byte.
+    char received_[kLineSize] = {};
+    int receivedCount_ = 0;
+    int receivedRead_ = 0;
 };
+
+// A Brevmoor handle's transport, with the settings read from Zelvarin.ini when the handle is created.
+std::unique_ptr<CLinkTransport> CreateLanTransport(const LinkSettings& settings);

@@ -92,3 +92,7 @@ bool CComTransport::ReadByte(char& byte, int waitMs) {
         SetReadTimeout(waitMs);
     return port_.Read(&byte, 1) == 1;
 }
+
+std::unique_ptr<CLinkTransport> CreateComTransport(const LinkSettings& settings) {
+    return std::make_unique<CComTransport>(settings);
+}

@@ -3,6 +3,7 @@
 // 8N1 at the chosen speed, the read and write time-outs, the purge before each exchange and the
 // byte-wise line reading.
 
+#include <memory>
 #include <string>
 
 #include "link/common/CLinkTransport.h"
@@ -39,6 +40,13 @@ public:
     bool PurgeSend();
 
     int Send(const char* data, int size) override { return Write(data, size); }
+
+    // The link's life for the connection object: the port lock, OpenPort with the speed in port, ClosePort.
+    bool AcquireLock(const std::string& linkName) override { return AcquirePortLock(linkName); }
+    bool OpenLink(const std::string& linkName, int port, bool noDrain, int timeout) override {
+        return OpenPort(linkName, noDrain, timeout, port) >= 0;
+    }
+    void CloseLink() override { ClosePort(); }
     // Read time-out of 500 ms, receive then send queue purged.
     void BeginExchange() override;
 
@@ -52,3 +60,6 @@ private:
     platform::SerialPort port_;
     int readConstantMs_ = kByteWaitMs;
 };
+
+// A Caskeline handle's transport, with the settings read from Zelvarin.ini when the handle is created.
+std::unique_ptr<CLinkTransport> CreateComTransport(const LinkSettings& settings);

@@ -41,7 +41,8 @@ std::string Shown(std::string_view text) {
 
 } // namespace
 
-CDisplayConnection::CDisplayConnection(LinkKind kind) : kind_(kind), cache_(kind) {}
+CDisplayConnection::CDisplayConnection(LinkKind kind, TransportFactory factory)
+    : kind_(kind), factory_(factory), cache_(kind) {}
 
 void CDisplayConnection::AttachTransport(std::unique_ptr<CLinkTransport> transport) {
     npTransport_.reset();
@@ -228,14 +229,18 @@ int CDisplayConnection::SetNumber(int value, std::string_view command, std::stri
         }
     }
     std::string line = zeroPadded ? ZeroPaddedSetLine(command, value) : SetLine(command, value, idLockInForce);
-    std::string number = std::to_string(value);
-    Tries tries = TrySet(line, command, number);
+    return SetRecorded(line, command, std::to_string(value), key) ? 1 : -1;
+}
+
+bool CDisplayConnection::SetRecorded(std::string_view line, std::string_view npName, std::string_view value,
+                                     std::string_view key) {
+    Tries tries = TrySet(line, npName, value);
     if (tries != Tries::Done) {
         RecordFailure(key, tries);
-        return -1;
+        return false;
     }
-    RecordResult(key, number);
-    return 1;
+    RecordResult(key, value);
+    return true;
 }
 
 bool CDisplayConnection::RefuseControlCharacters(std::string_view text, bool record) {
@@ -306,14 +311,7 @@ bool CDisplayConnection::LockTargetId(int id) {
     if (newProtocol)
         return true;
     LinkTrace("Set target ID (lock) - %d.", id);
-    std::string number = std::to_string(id);
-    Tries tries = TrySet(IdLockLine(id), "IDLK", number);
-    if (tries != Tries::Done) {
-        RecordFailure("targetid", tries);
-        return false;
-    }
-    RecordResult("targetid", number);
-    return true;
+    return SetRecorded(IdLockLine(id), "IDLK", std::to_string(id), "targetid");
 }
 
 bool CDisplayConnection::LockIdOnce() {

@@ -17,12 +17,14 @@ namespace {
 constexpr std::uint32_t kLogLockWaitMs = 10000;
 constexpr mode_t kSharedFileMode = 0660;
 
-// Opens the log for appending while keeping other writers out; false when another writer has it.
-bool OpenLogFile(platform::SharedFile& file, const std::string& path) {
+// Opens the log for appending while keeping other writers out; false when another writer has it. size receives
+// the file's size.
+bool OpenLogFile(platform::SharedFile& file, const std::string& path, std::int64_t& size) {
     if (!file.Open(path, platform::FileAccess::ReadWrite, platform::FileCreation::OpenAlways,
                    platform::FileShare::DenyWrite, platform::kNoSharingRetry))
         return false;
-    if (file.Size() == 0)
+    size = file.Size();
+    if (size == 0)
         ::fchmod(file.Fd(), kSharedFileMode); // a new file: writable by the group like its folder
     return true;
 }
@@ -74,14 +76,15 @@ void CLinkLog::Write(int level, std::string_view text) {
         return;
     bool locked = lock_.IsValid() && lock_.Acquire(kLogLockWaitMs) == platform::NamedLock::WaitResult::Acquired;
     platform::SharedFile file;
-    if (OpenLogFile(file, path_)) {
-        if (file.Size() > limit_) {
+    std::int64_t size = 0;
+    if (OpenLogFile(file, path_, size)) {
+        if (size > limit_) {
             file.Close();
             std::string old = path_ + ".old";
             std::error_code ignored;
             std::filesystem::remove(old, ignored);
             std::filesystem::rename(path_, old, ignored);
-            OpenLogFile(file, path_);
+            OpenLogFile(file, path_, size);
         }
         if (file.IsOpen() && file.SeekToEnd())
             file.Write(FormatLogLine(platform::GetLocalTime(), level, text));

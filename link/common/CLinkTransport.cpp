@@ -5,6 +5,12 @@
 CLinkTransport::CLinkTransport(const LinkSettings& settings)
     : waitTimeout(settings.waitTimeout), openTimeout(settings.openTimeout) {}
 
+int CLinkTransport::LogIn(const std::string&, const std::string&) {
+    return kLoginOk;
+}
+
+void CLinkTransport::RecoverFromSilentIdLock(CDisplayConnection&) {}
+
 int CLinkTransport::ReadLine(char* buffer, int size, int waitMs) {
     if (buffer == nullptr || size <= 0)
         return 0;

@@ -7,8 +7,18 @@
 #include "link/common/CLinkLock.h"
 #include "link/common/LinkSettings.h"
 
+class CDisplayConnection;
+
 class CLinkTransport {
 public:
+    // Login results (a serial link has no login: kLoginOk).
+    enum {
+        kLoginOk = 0,
+        kLoginFailed = 1,  // invalid reply, send error; first dialogue: no answer after the password
+        kLoginRefused = 2, // wrong account or password
+        kLoginDenied = 3,  // access denied
+        kLoginTimeout = 4, // no login or password prompt
+    };
     static constexpr int kLineSize = 256;    // a reply line holds at most 255 characters
     static constexpr int kByteWaitMs = 500;  // wait for each byte of a reply line
     static constexpr int kDrainWaitMs = 100; // wait for each byte of a drained line
@@ -29,6 +39,20 @@ public:
     // Done before each exchange sends its line: the serial port sets its read time-out and purges
     // both queues; a TCP link does nothing.
     virtual void BeginExchange() {}
+
+    // The life of the link, done by each library's transport.
+    // Takes the per-host (TCP) or per-port (serial) lock of the link name; true when held.
+    virtual bool AcquireLock(const std::string& linkName) = 0;
+    // Connects to the host at the TCP port, or opens the serial port at the speed in port (0 = from the
+    // INI file), keeping the no-drain switch and the reply time-out; true when the link is up.
+    virtual bool OpenLink(const std::string& linkName, int port, bool noDrain, int timeout) = 0;
+    // The TCP login with the account and password: one of the login results; kLoginOk on a serial link.
+    virtual int LogIn(const std::string& account, const std::string& password);
+    // Logs out and closes the TCP link, or closes the serial port.
+    virtual void CloseLink() = 0;
+    // After the ID lock of an open got no reply line at all: the TCP link's recovery (it leaves the
+    // connection closed); nothing on a serial link.
+    virtual void RecoverFromSilentIdLock(CDisplayConnection& connection);
 
     bool IsCancelRequested() const { return IsCancelSet(cancelFlag); }
     bool HoldsLock() const { return lock_.IsHeld(); }

@@ -1,5 +1,7 @@
 #include "link/common/LinkSettings.h"
 
+#include <cstdlib>
+
 #include "platform/paths.h"
 #include "platform/profile.h"
 
@@ -14,6 +16,9 @@ int ReadOverridden(LinkKind kind, const char* key, int defaultValue, const std::
 } // namespace
 
 std::string LinkIniPath() {
+    // Test seam: the full path of another settings file.
+    if (const char* path = std::getenv("STELL_ZELVARIN_INI"); path != nullptr && *path != '\0')
+        return path;
     return platform::PathAppend(platform::GetProgramFolder(), "Zelvarin.ini");
 }
 

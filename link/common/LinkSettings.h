@@ -6,7 +6,8 @@
 
 #include "link/common/LinkKind.h"
 
-// Zelvarin.ini in the folder of the program that loaded the library.
+// Zelvarin.ini in the folder of the program that loaded the library; the environment variable
+// STELL_ZELVARIN_INI, when set and not empty, names another file (tests).
 std::string LinkIniPath();
 
 // Read when a handle is opened.

@@ -41,6 +41,17 @@ public:
 
     int Send(const char* data, int size) override;
     void BeginExchange() override { ++exchanges; }
+    // The link's life: the lock is taken and the link opened as the switches below say; each call counted.
+    bool AcquireLock(const std::string&) override { return lockFree; }
+    bool OpenLink(const std::string&, int, bool, int) override {
+        ++opens;
+        return openWorks;
+    }
+    void CloseLink() override { ++closes; }
+    bool lockFree = true;
+    bool openWorks = true;
+    int opens = 0;
+    int closes = 0;
 
     // The requests as sent, CR LF included.
     std::vector<std::string> sent;

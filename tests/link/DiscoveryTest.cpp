@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "LinkTestSupport.h"
@@ -119,9 +120,10 @@ TEST_F(DiscoveryTest, EndsWhileRepliesKeepComing) {
     EXPECT_LT(took, std::chrono::milliseconds(3000));
 }
 
-// At most kMaxDiscoveredMonitors are kept; the discovery ends once it has them.
+// At most kMaxDiscoveredMonitors are kept; the discovery ends once it has them. UDP may drop replies when the
+// machine is busy, so far more monitors answer than are kept, and the test does not rely on which ones arrive.
 TEST_F(DiscoveryTest, KeepsABoundedNumberOfMonitors) {
-    constexpr int kSenders = static_cast<int>(kMaxDiscoveredMonitors) + 100;
+    constexpr int kSenders = static_cast<int>(kMaxDiscoveredMonitors) + 600;
     Responder responder(Loopback(0, 0, 60), [](platform::UdpSocket&, std::uint32_t to, std::uint16_t port) {
         for (int i = 0; i < kSenders; ++i) {
             Reply(Loopback(2, i / 250, 1 + i % 250), to, port, std::string("\x27\x18", 2));
@@ -130,10 +132,18 @@ TEST_F(DiscoveryTest, KeepsABoundedNumberOfMonitors) {
         }
     });
     std::vector<TPX_LAN_INTERFACE> list;
-    EXPECT_EQ(DiscoverMonitors(responder.Port(), list, Broadcast(Loopback(0, 0, 60), 3)),
-              static_cast<int>(kMaxDiscoveredMonitors));
+    // A long find time-out, so that a slow machine still fits every reply into the first round; the discovery
+    // ends as soon as the list is full, not when the round's time is up.
+    DiscoverySettings settings = Broadcast(Loopback(0, 0, 60), 3);
+    settings.findTimeout = 10;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(DiscoverMonitors(responder.Port(), list, settings), static_cast<int>(kMaxDiscoveredMonitors));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "ends once the list is full";
     EXPECT_EQ(responder.Requests(), 1) << "no further broadcast once the list is full";
-    EXPECT_EQ(list.back().ipAddress, Loopback(2, 4, 24)); // sender 1023
+    std::set<std::uint32_t> distinct;
+    for (const TPX_LAN_INTERFACE& entry : list)
+        distinct.insert(entry.ipAddress);
+    EXPECT_EQ(distinct.size(), list.size()) << "each monitor is kept once";
 }
 
 TEST_F(DiscoveryTest, BroadcastTextThatIsNoAddress) {

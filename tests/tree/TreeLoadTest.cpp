@@ -98,21 +98,14 @@ TEST_F(TreeLoadTest, ChildrenSortGroupsFirstThenByNameAndMonitorsCarryTheListene
 }
 
 TEST_F(TreeLoadTest, RootRecordComesFromTheGroupTableOrTheDefaults) {
-    {
-        auto tree = MakeTree(CPanelTreeCtrl::kModeOperation);
-        const tagTOLVEX_GROUP_DATA* root = tree->GetRootGroupData();
-        EXPECT_EQ(1, root->portrait);
-        EXPECT_EQ(3, root->rows);
-        EXPECT_EQ(4, root->columns);
-        EXPECT_EQ(60, root->bezel[5]);
-    }
+    const auto layout = [](CPanelTreeCtrl& tree) {
+        const tagTOLVEX_GROUP_DATA* root = tree.GetRootGroupData();
+        return std::vector<int>{root->portrait, root->rows, root->columns, root->bezel[0], root->bezel[5]};
+    };
+    EXPECT_EQ((std::vector<int>{1, 3, 4, 10, 60}), layout(*MakeTree(CPanelTreeCtrl::kModeOperation)));
     std::filesystem::remove(DataFile("Groups.csv"));
     auto tree = MakeTree(CPanelTreeCtrl::kModeOperation);
-    const tagTOLVEX_GROUP_DATA* root = tree->GetRootGroupData();
-    EXPECT_EQ(0, root->portrait);
-    EXPECT_EQ(2, root->rows);
-    EXPECT_EQ(2, root->columns);
-    EXPECT_EQ(50, root->bezel[0]);
+    EXPECT_EQ((std::vector<int>{0, 2, 2, 50, 50}), layout(*tree));
     // Monitors of groups that are not there hang from the root.
     EXPECT_EQ(tree->GetRootItem(), tree->FindItemByNumber(4, false)->parent());
 }

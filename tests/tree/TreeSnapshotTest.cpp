@@ -23,18 +23,7 @@ protected:
         groups_ = ReadBytes(DataFile("Groups.csv"));
     }
 
-    // The monitor rows of Panels.tmp, read back by the store.
-    std::vector<TOLVEX_PANEL_DATA> SnapshotRows() {
-        std::vector<TOLVEX_PANEL_DATA> rows;
-        TOLVEX_HPANEL panels = TOLVEX_OpenPanel(DataFile("Panels.tmp").c_str());
-        for (int i = 0; panels && i < TOLVEX_GetPanelCount(panels); ++i) {
-            TOLVEX_PANEL_DATA record;
-            TOLVEX_GetPanelData(panels, i, &record);
-            rows.push_back(record);
-        }
-        TOLVEX_ClosePanel(panels);
-        return rows;
-    }
+    std::vector<TOLVEX_PANEL_DATA> SnapshotRows() { return StoredPanels("Panels.tmp"); }
 
     std::string panels_;
     std::string groups_;

@@ -137,57 +137,55 @@ void TreeTest::WriteGroups(int lastNumber, const std::vector<std::string>& rows,
     WriteBytes(DataFile("Groups.csv"), text);
 }
 
-std::vector<TOLVEX_PANEL_DATA> TreeTest::StoredPanels() {
-    std::vector<TOLVEX_PANEL_DATA> records;
-    if (!FileExists(DataFile("Panels.csv"))) {
+namespace {
+
+// The records of a table file as the store reads it back; none when the file is missing.
+template <typename Record, typename Open, typename Count, typename Get, typename Close>
+std::vector<Record> ReadTable(const std::string& path, Open open, Count count, Get get, Close close) {
+    std::vector<Record> records;
+    if (!FileExists(path)) {
         return records;
     }
-    TOLVEX_HPANEL panels = TOLVEX_OpenPanel(DataFile("Panels.csv").c_str());
-    EXPECT_NE(nullptr, panels);
-    for (int i = 0; panels && i < TOLVEX_GetPanelCount(panels); ++i) {
-        TOLVEX_PANEL_DATA record;
-        TOLVEX_GetPanelData(panels, i, &record);
+    void* table = open(path.c_str());
+    EXPECT_NE(nullptr, table) << path;
+    for (int i = 0; table && i < count(table); ++i) {
+        Record record;
+        get(table, i, &record);
         records.push_back(record);
     }
-    TOLVEX_ClosePanel(panels);
+    close(table);
     return records;
+}
+
+// The record of that number, or none (number -1).
+template <typename Record> Record FindRecord(const std::vector<Record>& records, int number, Record none) {
+    for (const Record& record : records) {
+        if (record.number == number) {
+            return record;
+        }
+    }
+    none.number = -1;
+    return none;
+}
+
+} // namespace
+
+std::vector<TOLVEX_PANEL_DATA> TreeTest::StoredPanels(const std::string& name) {
+    return ReadTable<TOLVEX_PANEL_DATA>(DataFile(name), TOLVEX_OpenPanel, TOLVEX_GetPanelCount, TOLVEX_GetPanelData,
+                                        TOLVEX_ClosePanel);
 }
 
 std::vector<TOLVEX_GROUP_DATA> TreeTest::StoredGroups() {
-    std::vector<TOLVEX_GROUP_DATA> records;
-    if (!FileExists(DataFile("Groups.csv"))) {
-        return records;
-    }
-    TOLVEX_HGROUP groups = TOLVEX_OpenGroup(DataFile("Groups.csv").c_str());
-    EXPECT_NE(nullptr, groups);
-    for (int i = 0; groups && i < TOLVEX_GetGroupCount(groups); ++i) {
-        TOLVEX_GROUP_DATA record;
-        TOLVEX_GetGroupData(groups, i, &record);
-        records.push_back(record);
-    }
-    TOLVEX_CloseGroup(groups);
-    return records;
+    return ReadTable<TOLVEX_GROUP_DATA>(DataFile("Groups.csv"), TOLVEX_OpenGroup, TOLVEX_GetGroupCount,
+                                        TOLVEX_GetGroupData, TOLVEX_CloseGroup);
 }
 
 TOLVEX_PANEL_DATA TreeTest::StoredPanel(int number) {
-    for (const TOLVEX_PANEL_DATA& record : StoredPanels()) {
-        if (record.number == number) {
-            return record;
-        }
-    }
-    TOLVEX_PANEL_DATA none = MakeMonitor(-1, "");
-    return none;
+    return FindRecord(StoredPanels(), number, MakeMonitor(-1, ""));
 }
 
 TOLVEX_GROUP_DATA TreeTest::StoredGroup(int number) {
-    for (const TOLVEX_GROUP_DATA& record : StoredGroups()) {
-        if (record.number == number) {
-            return record;
-        }
-    }
-    TOLVEX_GROUP_DATA none = MakeGroup("", 0);
-    none.number = -1;
-    return none;
+    return FindRecord(StoredGroups(), number, MakeGroup("", 0));
 }
 
 std::unique_ptr<TestTree> TreeTest::MakeTree(int mode, bool multi) {

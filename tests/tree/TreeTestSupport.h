@@ -83,7 +83,8 @@ protected:
     // Groups.csv with its first line (last number and root row) and the group rows.
     void WriteGroups(int lastNumber, const std::vector<std::string>& rows,
                      const std::string& rootRow = "0,,0,0,2,2,50,50,50,50,50,50");
-    std::vector<TOLVEX_PANEL_DATA> StoredPanels();
+    // The monitor rows of Panels.csv (or another file of that form in the data folder), read back by the store.
+    std::vector<TOLVEX_PANEL_DATA> StoredPanels(const std::string& name = "Panels.csv");
     std::vector<TOLVEX_GROUP_DATA> StoredGroups();
     // The stored monitor of that number; number -1 when there is none.
     TOLVEX_PANEL_DATA StoredPanel(int number);
