@@ -1,5 +1,6 @@
 #include "Stellwarden/shell/CStellwardenDlg.h"
 
+#include "Linnowar/Linnowar.h"
 #include "Stellwarden/calibration/pages/CAdjustColorDlg.h"
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/layout/CEnlargeDlg.h"
@@ -17,7 +18,6 @@
 #include "Stellwarden/shell/CPushButton.h"
 #include "Stellwarden/shell/CSecurityDlg.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/ConnectionLibraryOwner.h"
 #include "Stellwarden/shell/DialogControlTable.h"
 #include "Stellwarden/shell/ModuleFileVersion.h"
 #include "Stellwarden/shell/PropertySheet.h"
@@ -153,7 +153,12 @@ CStellwardenDlg::CStellwardenDlg(CStellwardenApp& app, Pages pages, QWidget* par
     new WindowClassListener(this, kMainWindowClassName);
 }
 
-CStellwardenDlg::~CStellwardenDlg() = default;
+CStellwardenDlg::~CStellwardenDlg() {
+    // The calibration page goes with the window: the connection library must not keep it as its boxes' owner.
+    if (pages_.calibration->parentWidget() == this) {
+        LINWA_Initialize(nullptr);
+    }
+}
 
 int CStellwardenDlg::DoModal() {
     if (!OnInitDialog()) {
@@ -203,7 +208,7 @@ void CStellwardenDlg::CreatePages() {
         page->Create(this);
     }
     // The calibration page owns the connection library's message boxes.
-    SetConnectionLibraryOwner(pages_.calibration.get());
+    LINWA_Initialize(static_cast<QWidget*>(pages_.calibration.get()));
 }
 
 void CStellwardenDlg::LayOutSimple() {

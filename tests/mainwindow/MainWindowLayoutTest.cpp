@@ -2,6 +2,7 @@
 // mask and the HLVCtrlEnv.ini switches, the simple layout's window, and the pages created as hidden children.
 #include "MainWindowTestSupport.h"
 
+#include "Linnowar/Linnowar.h"
 #include "Stellwarden/shell/AuthoritySettings.h"
 #include "Stellwarden/shell/CAuthentificationDlg.h"
 #include "tests/logon/LogonTestSupport.h"
@@ -191,6 +192,36 @@ TEST_F(MainWindowTest, ACancelledLogOnEndsTheWindowBeforeAnyPageExists) {
     EXPECT_EQ(pages_.operation->parentWidget(), nullptr);
     EXPECT_EQ(pages_.calibration->parentWidget(), nullptr);
     EXPECT_TRUE(pages_.log.empty());
+}
+
+TEST_F(MainWindowTest, TheCalibrationPageOwnsTheConnectionLibrarysWindows) {
+    window_ = MakeWindow(1);
+    QWidget* parent = nullptr;
+    QString title;
+    auto script = logontest::OnModal<QDialog>([&](QDialog& dialog) {
+        parent = dialog.parentWidget();
+        title = dialog.windowTitle();
+        dialog.reject();
+    });
+    EXPECT_EQ(LINWA_ConnectionSettingDlg(nullptr), 1);
+    EXPECT_TRUE(script->Ran());
+    EXPECT_EQ(title, "Connection Setting");
+    EXPECT_EQ(parent, static_cast<QWidget*>(pages_.calibration));
+
+    // The window takes its page back from the library when it goes.
+    window_.reset();
+    title.clear();
+    QWidget unset;
+    parent = &unset;
+    script = logontest::OnModal<QDialog>([&](QDialog& dialog) {
+        parent = dialog.parentWidget();
+        title = dialog.windowTitle();
+        dialog.reject();
+    });
+    EXPECT_EQ(LINWA_ConnectionSettingDlg(nullptr), 1);
+    EXPECT_TRUE(script->Ran());
+    EXPECT_EQ(title, "Connection Setting");
+    EXPECT_EQ(parent, nullptr);
 }
 
 TEST_F(MainWindowTest, TheSystemMenuGetsTheVersionEntry) {
