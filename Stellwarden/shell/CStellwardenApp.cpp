@@ -1,6 +1,6 @@
 #include "Stellwarden/shell/CStellwardenApp.h"
 
-#include "Stellwarden/shell/MainWindowPlaceholder.h"
+#include "Stellwarden/shell/CStellwardenDlg.h"
 #include "TOLVEX/TOLVEX.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -86,9 +86,9 @@ bool CStellwardenApp::InitInstance() {
 }
 
 void CStellwardenApp::RunMainWindow() {
-    auto window = std::make_unique<MainWindowPlaceholder>();
+    auto window = std::make_unique<CStellwardenDlg>(*this);
     mainWindow_ = window.get();
-    window->exec();
+    window->DoModal();
     mainWindow_ = nullptr;
 }
 

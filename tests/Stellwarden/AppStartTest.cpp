@@ -2,14 +2,16 @@
 // single-instance lock and a second start (in this process and as a real second Ferrowin) raising the
 // running instance's window.
 #include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/MainWindowPlaceholder.h"
+#include "Stellwarden/shell/CStellwardenDlg.h"
 
 #include "ShellTestSupport.h"
 #include "platform/process.h"
 #include "platform/window_messages.h"
 #include "ui/strings.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -21,6 +23,17 @@ namespace {
 using namespace shelltest;
 
 constexpr int kProcessWaitMs = 30000;
+
+// The texts of the main window's system-menu entries.
+QStringList SystemMenuTexts(QWidget* window) {
+    QStringList texts;
+    for (const QAction* action : static_cast<CStellwardenDlg*>(window)->GetSystemMenu()->actions()) {
+        if (!action->isSeparator()) {
+            texts << action->text();
+        }
+    }
+    return texts;
+}
 
 class AppStartTest : public ::testing::Test {
 protected:
@@ -73,18 +86,15 @@ protected:
 TEST_F(AppStartTest, TheOnlyInstanceRunsTheMainWindowUnderItsTitle) {
     std::string nameDuringRun;
     QString windowTitle;
-    bool listening = false;
     bool foundByClass = false;
     ASSERT_TRUE(RunInitInstance([&](QWidget* window) {
         nameDuringRun = QCoreApplication::applicationName().toStdString();
         windowTitle = window->windowTitle();
-        listening = static_cast<MainWindowPlaceholder*>(window)->IsListening();
         foundByClass = platform::FindWindowClass(kMainWindowClassName);
     }));
     EXPECT_EQ(app_.Title(), "Quennet");
     EXPECT_EQ(nameDuringRun, "Quennet");
-    EXPECT_EQ(windowTitle, "Quennet");
-    EXPECT_TRUE(listening);
+    EXPECT_EQ(windowTitle, "(Zellan) Quennet");
     EXPECT_TRUE(foundByClass);
     EXPECT_TRUE(StoreLockMade());
     EXPECT_TRUE(IsFolder(folders_.DefaultDataFolder()));
@@ -104,12 +114,12 @@ TEST_F(AppStartTest, TheResourceLibrarySuppliesTextsWhileTheProgramRuns) {
                                folders_.program.File(library));
     // The Windows name of the library names the same file.
     WriteFile(folders_.program.File("HLVCtrlEnv.ini"), "[Environment]\nResource=shell_test_resources.dll\n");
-    QString windowTitle;
-    ASSERT_TRUE(RunInitInstance([&](QWidget* window) { windowTitle = window->windowTitle(); }));
+    QStringList menuTexts;
+    ASSERT_TRUE(RunInitInstance([&](QWidget* window) { menuTexts = SystemMenuTexts(window); }));
     EXPECT_TRUE(app_.IsResourceLibraryLoaded());
     // The title was taken before the library loaded; the window's texts come from the library.
     EXPECT_EQ(app_.Title(), "Quennet");
-    EXPECT_EQ(windowTitle, "Quennet (test library)");
+    EXPECT_EQ(menuTexts, QStringList{"Version Information... (test library)"});
     EXPECT_EQ(app_.ExitInstance(), 0);
     EXPECT_FALSE(app_.IsResourceLibraryLoaded());
     EXPECT_EQ(ui::LoadResString(kIdsTitle), "Quennet");
@@ -117,10 +127,10 @@ TEST_F(AppStartTest, TheResourceLibrarySuppliesTextsWhileTheProgramRuns) {
 
 TEST_F(AppStartTest, AResourceLibraryThatDoesNotLoadLeavesTheOwnTexts) {
     WriteFile(folders_.program.File("HLVCtrlEnv.ini"), "[Environment]\nResource=Missing.dll\n");
-    QString windowTitle;
-    ASSERT_TRUE(RunInitInstance([&](QWidget* window) { windowTitle = window->windowTitle(); }));
+    QStringList menuTexts;
+    ASSERT_TRUE(RunInitInstance([&](QWidget* window) { menuTexts = SystemMenuTexts(window); }));
     EXPECT_FALSE(app_.IsResourceLibraryLoaded());
-    EXPECT_EQ(windowTitle, "Quennet");
+    EXPECT_EQ(menuTexts, QStringList{"Version Information..."});
     EXPECT_EQ(app_.ExitInstance(), 0);
 }
 

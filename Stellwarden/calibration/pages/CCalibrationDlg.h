@@ -1,0 +1,25 @@
+#pragma once
+// The calibration function page of the main window (template 345): measures and calibrates the monitors with a
+// colorimeter. This is the page's frame as the main window uses it; its controls and handlers arrive with the page
+// itself.
+
+#include "Stellwarden/shell/CBaseDialog.h"
+
+class CCalibrationDlg : public CBaseDialog {
+public:
+    static constexpr int IDD = 345;
+
+    explicit CCalibrationDlg(QWidget* parent = nullptr);
+    ~CCalibrationDlg() override;
+
+    // True, after the page told the operator so, when a monitor still shows a pattern the page switched on; the
+    // main window then refuses to leave the page. False, silently, otherwise.
+    virtual bool WarnIfDisplayPatternOn();
+    // At program close: asks about the monitors the page still holds in a pattern or mode of its own; false when
+    // the operator answers No, true otherwise (also when nothing needs asking).
+    virtual bool ConfirmClose();
+
+    void RefreshPage() override;
+    // Hides the page and agrees.
+    bool CanLeavePage() override;
+};
