@@ -23,7 +23,7 @@ struct CommandSpec {
 
 class CommandTable {
 public:
-    // The spec of a plain value code, or nullptr (special and unknown codes).
+    // The definition of a plain value code, or nullptr (special and unknown codes).
     static const CommandSpec* Find(std::string_view code);
     static const std::vector<CommandSpec>& All();
     static bool InRange(const CommandSpec& spec, int value);
