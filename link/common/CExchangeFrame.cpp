@@ -3,7 +3,7 @@
 #include "link/common/CLinkLog.h"
 #include "link/common/ReplyText.h"
 
-CExchangeFrame::CExchangeFrame(CLinkTransport& link) : transport(link), budget_(2 * link.timeoutSeconds) {}
+CExchangeFrame::CExchangeFrame(CLinkTransport& link) : transport(link), budget_(AttemptsFor(link.timeoutSeconds)) {}
 
 bool CExchangeFrame::Send(std::string_view line) {
     // Cleared before sending, so that a failed send never reports what an earlier exchange met.

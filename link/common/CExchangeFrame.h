@@ -3,6 +3,8 @@
 // request, waiting for each reply line attempt by attempt with the cancel test, the wider budget after
 // a WAIT, and draining the lines that follow the reply.
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -25,7 +27,9 @@ public:
     // as "[Recv] %s". Logs "User's cancel." when cancelled; a time-out is logged by the caller.
     Wait Next(std::string& line);
     // The budget of each later wait: 2 attempts per second (2 x the time-out to begin with).
-    void SetBudgetSeconds(int seconds) { budget_ = 2 * seconds; }
+    void SetBudgetSeconds(int seconds) { budget_ = AttemptsFor(seconds); }
+    // 2 attempts per second; a huge setting is held at the largest count rather than overflowing.
+    static int AttemptsFor(int seconds) { return 2 * std::clamp(seconds, 0, std::numeric_limits<int>::max() / 2); }
     int Budget() const { return budget_; }
     // Unless noDrain: reads and logs "[Recv:Skip] %s" each line that follows within 100 ms per byte.
     void Drain();

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedTransport.h"
+#include "link/common/CExchangeFrame.h"
 #include "link/common/CLineProtocol.h"
+
+#include <limits>
 #include "tests/link/LinkTestSupport.h"
 
 namespace {
@@ -79,6 +82,20 @@ TEST_F(LineExchange, SendsTheLineOnce) {
 
 // A time-out of T seconds gives each expected line 2 x T attempts; after a WAIT the next line gets
 // 2 x the larger of T and the WAIT time.
+// Time-outs from the settings file near the largest integer hold the budget at its largest count instead of
+// overflowing it; negative ones give no attempt.
+TEST(ExchangeBudget, HugeAndNegativeSettingsStayInRange) {
+    EXPECT_EQ(CExchangeFrame::AttemptsFor(std::numeric_limits<int>::max()), std::numeric_limits<int>::max() - 1);
+    EXPECT_EQ(CExchangeFrame::AttemptsFor(10), 20);
+    EXPECT_EQ(CExchangeFrame::AttemptsFor(-5), 0);
+    linktest::ScriptedTransport link;
+    link.timeoutSeconds = std::numeric_limits<int>::max();
+    CExchangeFrame frame(link);
+    EXPECT_EQ(frame.Budget(), std::numeric_limits<int>::max() - 1);
+    frame.SetBudgetSeconds(std::numeric_limits<int>::max());
+    EXPECT_EQ(frame.Budget(), std::numeric_limits<int>::max() - 1);
+}
+
 TEST_F(LineExchange, AttemptBudget) {
     struct Case {
         int timeout, waitTimeout;
