@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <strings.h>
 #include <sys/stat.h>
@@ -17,6 +18,21 @@ constexpr std::string_view kExtension = ".ini";
 bool EndsWithIni(std::string_view name) {
     return name.size() >= kExtension.size() &&
            ::strncasecmp(name.data() + name.size() - kExtension.size(), kExtension.data(), kExtension.size()) == 0;
+}
+
+// Clears the read-only state of a regular file before it is deleted. It works on a descriptor opened without
+// following links: a link (or a second name of another file) left under a calibration name in the shared folder
+// must never make the file behind it writable.
+void MakeWritable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return; // deleting needs no right to the file itself
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1) {
+        ::fchmod(fd, (info.st_mode & 07777) | S_IWUSR);
+    }
+    ::close(fd);
 }
 
 } // namespace
@@ -47,7 +63,9 @@ void DeleteCalibrationFiles(const std::string& folder, const PANEL_DATA* monitor
         if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
             continue;
         }
-        platform::SetReadOnly(path, false);
-        ::unlink(path.c_str());
+        if (S_ISREG(info.st_mode)) {
+            MakeWritable(path);
+        }
+        ::unlink(path.c_str()); // a link goes itself, never what it points to
     }
 }

@@ -516,6 +516,25 @@ TEST_F(TreeStoreTest, CalibrationFilesAreMatchedLiterally) {
     EXPECT_TRUE(CalibrationFileExists("QVR-5501_S1_.txt"));
 }
 
+TEST_F(TreeStoreTest, CalibrationLinksAreRemovedWithoutTouchingWhatTheyPointTo) {
+    // Anyone sharing the data folder can leave a link under a calibration name; deleting it must not make the
+    // file it points to writable.
+    const std::string outside = DataFile("outside.ini");
+    WriteBytes(outside, "[Data]\r\n");
+    fs::permissions(outside, fs::perms::owner_read | fs::perms::group_read);
+    WriteCalibrationFile("QVR-5501_S1_own.ini");
+    fs::permissions(DataFile("CalibrationData/QVR-5501_S1_own.ini"), fs::perms::owner_read);
+    fs::create_symlink(outside, DataFile("CalibrationData/QVR-5501_S1_link.ini"));
+    PANEL_DATA monitor(kPanelKindMonitor);
+    monitor.modelName = "QVR-5501";
+    monitor.serialNo = "S1";
+    CPanelTreeCtrl::DeleteCalibrationData(&monitor);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(DataFile("CalibrationData/QVR-5501_S1_link.ini"))));
+    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S1_own.ini")); // a read-only file of its own goes
+    ASSERT_TRUE(FileExists(outside));
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::group_read, fs::status(outside).permissions() & fs::perms::mask);
+}
+
 TEST_F(TreeStoreTest, DeleteItemAndTheCaretGroupsMonitors) {
     WriteGroups(2, {GroupRow(1, "A", 0), GroupRow(2, "B", 1)});
     WritePanels(
