@@ -193,6 +193,12 @@ bool AtomicFile::Open(const std::string& path, SharingRetry retry, std::optional
     writeFailed_ = false;
     struct stat before {};
     const bool existed = ::stat(path.c_str(), &before) == 0;
+    // A link that leads nowhere would have the open below create a file wherever it points; refuse it.
+    struct stat link {};
+    if (!existed && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        error_ = ELOOP;
+        return false;
+    }
     if (existed && !S_ISREG(before.st_mode)) {
         error_ = S_ISDIR(before.st_mode) ? EISDIR : EINVAL;
         return false;

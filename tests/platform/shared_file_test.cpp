@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -189,6 +190,21 @@ TEST_F(SharedFileTest, AtomicFileFailuresLeaveNothingBehind) {
     }
     EXPECT_FALSE(test::Exists(dir_.File("new.csv")));
     EXPECT_EQ(test::CountEntries(dir_.Path()), 2);
+}
+
+// A link left in a shared folder that points to a file not yet there is refused: following it would create a
+// file wherever the link says.
+TEST_F(SharedFileTest, AtomicFileRefusesALinkThatLeadsNowhere) {
+    const std::string elsewhere = dir_.File("elsewhere.txt");
+    const std::string table = dir_.File("Groups.csv");
+    ASSERT_EQ(::symlink(elsewhere.c_str(), table.c_str()), 0);
+    int error = 0;
+    EXPECT_FALSE(WriteFileAtomic(table, "1,Hall\r\n", {}, std::nullopt, &error));
+    EXPECT_EQ(error, ELOOP);
+    EXPECT_FALSE(test::Exists(elsewhere));
+    struct stat link {};
+    ASSERT_EQ(::lstat(table.c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link is left as it was";
 }
 
 TEST_F(SharedFileTest, ReadSharedFileReadsWholeFile) {
