@@ -4,7 +4,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 build="$root/build-test"
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/stellwarden-ccache}" CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+cache_home="${HOME:-$root}/.cache"
+export CCACHE_DIR="${CCACHE_DIR:-$cache_home/stellwarden-ccache}" CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTELL_SANITIZE=ON -DSTELL_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
