@@ -170,6 +170,16 @@ bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// The lines, each ended by CR LF.
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string output;
+    for (const std::string& line : lines) {
+        output += line;
+        output += "\r\n";
+    }
+    return output;
+}
+
 // Reads the file under an exclusive lock, lets edit change its lines, and writes them back atomically
 // with CR LF. edit returns false when nothing changed (the file is then left alone).
 template <typename Edit> bool RewriteProfile(const std::string& path, Edit edit) {
@@ -186,16 +196,49 @@ template <typename Edit> bool RewriteProfile(const std::string& path, Edit edit)
         file.Abort();
         return true;
     }
-    std::string output;
-    for (const std::string& line : lines) {
-        output += line;
-        output += "\r\n";
-    }
-    return file.Write(output) && file.Commit();
+    return file.Write(JoinLines(lines)) && file.Commit();
 }
 
 std::vector<std::string_view> Views(const std::vector<std::string>& lines) {
     return std::vector<std::string_view>(lines.begin(), lines.end());
+}
+
+// A line break, a '=' in the key or a ']' in the section would make other keys of the text.
+bool IsWritableEntry(std::string_view section, std::string_view key, std::string_view value) {
+    return !HasLineBreak(section) && !HasLineBreak(key) && !HasLineBreak(value) &&
+           section.find(']') == std::string_view::npos && key.find('=') == std::string_view::npos &&
+           (key.empty() || (key.front() != '[' && key.front() != ';'));
+}
+
+// Sets section/key to value in the lines (trimmed names); false when the key had that value already.
+bool SetEntry(std::vector<std::string>& lines, std::string_view section, std::string_view key, std::string_view value) {
+    const std::vector<std::string_view> views = Views(lines);
+    const Range range = FindSection(views, section);
+    if (!range.found) {
+        lines.push_back("[" + std::string(section) + "]");
+        lines.push_back(std::string(key) + "=" + std::string(value));
+        return true;
+    }
+    const std::size_t index = FindKey(views, range, key);
+    if (index != std::string_view::npos) {
+        std::string line = std::string(Classify(views[index]).name) + "=" + std::string(value);
+        if (line == lines[index]) {
+            return false;
+        }
+        lines[index] = std::move(line);
+        return true;
+    }
+    // A new key goes after the section's last entry, before the blank lines and comments that lead
+    // to the next section.
+    std::size_t insertAt = range.begin + 1;
+    for (std::size_t i = range.begin + 1; i < range.end; ++i) {
+        const Line line = Classify(views[i]);
+        if (line.kind == Line::kKey || (line.kind == Line::kOther && !Trim(views[i]).empty())) {
+            insertAt = i + 1;
+        }
+    }
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), std::string(key) + "=" + std::string(value));
+    return true;
 }
 
 } // namespace
@@ -270,38 +313,36 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
                         const std::string& path) {
     section = Trim(section);
     key = Trim(key);
-    // A line break, a '=' in the key or a ']' in the section would make other keys of the text.
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
-        section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
-        (!key.empty() && (key.front() == '[' || key.front() == ';'))) {
+    if (!IsWritableEntry(section, key, value)) {
         return false;
     }
     return RewriteProfile(path, [&](std::vector<std::string>& lines) {
-        const std::vector<std::string_view> views = Views(lines);
-        const Range range = FindSection(views, section);
-        if (!range.found) {
-            lines.push_back("[" + std::string(section) + "]");
-            lines.push_back(std::string(key) + "=" + std::string(value));
-            return true;
-        }
-        const std::size_t index = FindKey(views, range, key);
-        if (index != std::string_view::npos) {
-            lines[index] = std::string(Classify(views[index]).name) + "=" + std::string(value);
-            return true;
-        }
-        // A new key goes after the section's last entry, before the blank lines and comments that lead
-        // to the next section.
-        std::size_t insertAt = range.begin + 1;
-        for (std::size_t i = range.begin + 1; i < range.end; ++i) {
-            const Line line = Classify(views[i]);
-            if (line.kind == Line::kKey || (line.kind == Line::kOther && !Trim(views[i]).empty())) {
-                insertAt = i + 1;
-            }
-        }
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                     std::string(key) + "=" + std::string(value));
-        return true;
+        SetEntry(lines, section, key, value);
+        return true; // rewritten even when unchanged, as the file's line ends and layout are then made whole
     });
+}
+
+bool WriteProfileStringInPlace(std::string_view section, std::string_view key, std::string_view value,
+                               const std::string& path) {
+    section = Trim(section);
+    key = Trim(key);
+    if (!IsWritableEntry(section, key, value)) {
+        return false;
+    }
+    SharedFile file;
+    std::string content;
+    if (!file.Open(path, FileAccess::ReadWrite, FileCreation::OpenAlways, FileShare::Exclusive) ||
+        !file.ReadAll(content)) {
+        return false;
+    }
+    std::vector<std::string> lines;
+    for (std::string_view line : SplitLines(content)) {
+        lines.emplace_back(line);
+    }
+    if (!SetEntry(lines, section, key, value)) {
+        return true;
+    }
+    return file.ReplaceContent(JoinLines(lines));
 }
 
 bool DeleteProfileKey(std::string_view section, std::string_view key, const std::string& path) {

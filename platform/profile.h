@@ -32,6 +32,11 @@ int ReadProfileInt(std::string_view section, std::string_view key, int defaultVa
 // (or the key a '=', the section a ']').
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         const std::string& path);
+// The same, for a cache that nothing depends on: the file is rewritten in place under its exclusive lock,
+// without a temporary file, rename or sync, and not at all when the key already has the value. A crash
+// during the write may leave the file cut short.
+bool WriteProfileStringInPlace(std::string_view section, std::string_view key, std::string_view value,
+                               const std::string& path);
 // Removes the key (first match) or the whole section (its header and every line up to the next
 // section). True also when there was nothing to remove.
 bool DeleteProfileKey(std::string_view section, std::string_view key, const std::string& path);

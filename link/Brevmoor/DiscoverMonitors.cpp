@@ -46,6 +46,7 @@ bool DiscoveryRound(std::uint16_t port, const DiscoverySettings& settings, int i
         return false;
     }
 
+    FlushLinkLog();
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(idleMs) * kDiscoveryRoundPeriods;
     unsigned char reply[256];
     for (;;) {
