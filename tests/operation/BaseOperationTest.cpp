@@ -140,15 +140,18 @@ TEST_F(SingleMode, ARefusedValuePutsTheOldValueBackIntoRecordAndControls) {
         .Answer(Choice::SkipCommand)
         .Answer(Choice::SkipCommand);
 
+    const auto showsOldVolume = [this](const char* after) {
+        EXPECT_EQ(settings.control.VOLM, 15) << after;
+        EXPECT_EQ(Slider(TestPage::kVolumeSlider)->value(), 15) << after;
+        EXPECT_EQ(Spin(TestPage::kVolumeSpin)->GetPos(), 15) << after;
+        EXPECT_EQ(Text(Edit(TestPage::kVolumeEdit)), "15") << after;
+    };
     ClickArrow(TestPage::kVolumeSpin, true);
+    showsOldVolume("an up-down step");
     TypeAndEnter(TestPage::kVolumeEdit, "25");
+    showsOldVolume("a typed value");
     QTest::keyClick(Slider(TestPage::kVolumeSlider), Qt::Key_Left);
-    for (int step = 0; step < 3; ++step) { // the controls show 15 again each time
-        EXPECT_EQ(settings.control.VOLM, 15);
-        EXPECT_EQ(Slider(TestPage::kVolumeSlider)->value(), 15);
-        EXPECT_EQ(Spin(TestPage::kVolumeSpin)->GetPos(), 15);
-        EXPECT_EQ(Text(Edit(TestPage::kVolumeEdit)), "15");
-    }
+    showsOldVolume("a slider move");
     List(TestPage::kModeList)->setFocus();
     QTest::keyClick(List(TestPage::kModeList), Qt::Key_Down);
     EXPECT_EQ(settings.control.BMOD, 0);
@@ -208,24 +211,35 @@ TEST_F(MultiMode, ChangesOnlyTickTheirItemsAndSendGoesToEveryTickedMonitor) {
     EXPECT_TRUE(Button(TestPage::kSend)->isVisible());
 
     ClickArrow(TestPage::kVolumeSpin, true);
+    QTest::keyClick(Slider(TestPage::kVolumeSlider), Qt::Key_Right);
     TypeAndEnter(TestPage::kTrebleEdit, "5");
     QTest::mouseClick(page->MuteButton(TestPage::kMuteOn), Qt::LeftButton);
-    EXPECT_EQ(settings.control.VOLM, 16);
+    EXPECT_EQ(settings.control.VOLM, 17);
     EXPECT_EQ(settings.audio.AUTR, 4);
     EXPECT_EQ(settings.control.MUTE, 1);
     EXPECT_TRUE(Button(TestPage::kVolumeCheck)->isChecked());
     EXPECT_TRUE(Button(TestPage::kTrebleCheck)->isChecked());
-    EXPECT_FALSE(Button(TestPage::kModeCheck)->isChecked());
+    EXPECT_FALSE(Button(TestPage::kModeCheck)->isChecked()) << "not changed";
     EXPECT_TRUE(Button(TestPage::kMuteCheck)->isChecked());
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(Received(i).empty()) << "nothing before Send";
 
     QTest::mouseClick(Button(TestPage::kSend), Qt::LeftButton);
-    const Strings sent{"VOLM0016", "AUTR0004", "MUTE0001"};
+    const Strings sent{"VOLM0017", "AUTR0004", "MUTE0001"};
     EXPECT_EQ(Received(0), sent);
     EXPECT_TRUE(Received(1).empty()) << "not ticked";
     EXPECT_EQ(Received(2), sent);
     EXPECT_EQ(monitors[2].sim->get("AUTR"), 4);
+
+    // The drop-down list ticks its item too; Send again sends every ticked item.
+    hub.clearLog();
+    List(TestPage::kModeList)->setFocus();
+    QTest::keyClick(List(TestPage::kModeList), Qt::Key_Down);
+    EXPECT_EQ(settings.control.BMOD, 2);
+    EXPECT_TRUE(Button(TestPage::kModeCheck)->isChecked());
+    EXPECT_TRUE(Received(0).empty());
+    QTest::mouseClick(Button(TestPage::kSend), Qt::LeftButton);
+    EXPECT_EQ(Received(2), (Strings{"VOLM0017", "AUTR0004", "BMOD0002", "MUTE0001"}));
     EXPECT_TRUE(prompts_.Calls().empty());
 }
 
