@@ -36,7 +36,6 @@ ScreenPixels PrimaryScreenPixels() {
 PatternWindow::PatternWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setCursor(Qt::ArrowCursor);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette background = palette();
     background.setColor(QPalette::Window, Qt::black);
     setPalette(background);

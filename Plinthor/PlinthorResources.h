@@ -3,8 +3,7 @@
 
 namespace plinthor {
 
-// String 109: the window class name; on X11 it is the window's WM_CLASS class.
-inline constexpr int kClassNameStringId = 109;
+// The window class name (string 109 of the program's resources); on X11 it is the class part of WM_CLASS.
 inline constexpr const char* kClassName = "TEST2";
 
 } // namespace plinthor
