@@ -1,4 +1,5 @@
 // The Plinthor program as its starter meets it: a real process on the offscreen platform or a virtual X screen.
+#include "platform/process.h"
 #include "tests/platform/test_support.h"
 
 #include <gtest/gtest.h>
@@ -125,17 +126,23 @@ private:
 
 const std::string kPlinthor = PLINTHOR_PROGRAM;
 
-TEST(PlinthorProcess, ClosedByItsStarterItEndsWithExitCodeZero) {
+TEST(PlinthorProcess, StartedByItsWindowsNameAndClosedByItsStarterItEndsWithExitCodeZero) {
     platform::test::TempDir dir;
     const std::string config = dir.File("screens.json");
     std::ofstream(config) << R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1366, "height": 768,)"
                              R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-    Child plinthor;
-    ASSERT_TRUE(plinthor.Start(kPlinthor, {}, ChildEnvironment({"QT_QPA_PLATFORM=offscreen:configfile=" + config})));
+    platform::test::ScopedEnv platformChoice("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    platform::test::ScopedEnv sanitizer("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
+
+    // Started the way the monitor preparation starts it: by its Windows name, from the program's folder.
+    platform::Process plinthor;
+    ASSERT_TRUE(plinthor.Start("plinthor.exe", {}));
+    int exitCode = -1;
     // Started and showing: it does not end by itself.
-    EXPECT_EQ(plinthor.WaitExit(500ms), std::nullopt);
-    plinthor.Signal(SIGTERM);
-    EXPECT_EQ(plinthor.WaitExit(20s), std::optional<int>(0)) << plinthor.ErrorOutput();
+    EXPECT_EQ(plinthor.Wait(500, &exitCode), platform::Process::WaitResult::TimedOut);
+    ASSERT_TRUE(plinthor.RequestClose());
+    ASSERT_EQ(plinthor.Wait(20000, &exitCode), platform::Process::WaitResult::Exited);
+    EXPECT_EQ(exitCode, 0);
 }
 
 TEST(PlinthorProcess, WithoutAWindowSystemItEndsQuietlyWithExitCodeZero) {
