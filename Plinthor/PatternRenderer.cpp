@@ -79,10 +79,15 @@ void DrawCircles(PatternCanvas& canvas, const PatternLayout& screen) {
                      centreX + 2 * screen.cellWidth, centreY + 2 * screen.cellHeight, QColor(kSilver), 1,
                      QBrush(QColor(kSilver)));
 
+    // The logos sit on the corner circles' centres, measured from the nearest screen edges.
+    const int nearX = boxWidth / 2;
+    const int nearY = boxHeight / 2;
+    const std::array<QPoint, 4> logoCentres{QPoint(nearX, nearY), QPoint(screen.width - nearX, nearY),
+                                            QPoint(nearX, screen.height - nearY),
+                                            QPoint(screen.width - nearX, screen.height - nearY)};
     const EllipseSize logoSize = LogoEllipseSize(screen);
     const QImage smallLogo = SmallLogo();
-    for (const QPoint& corner : corners) {
-        const QPoint centre = corner + QPoint(boxWidth / 2, boxHeight / 2);
+    for (const QPoint& centre : logoCentres) {
         if (logoSize.width > 0 && logoSize.height > 0) {
             DrawEllipseInBox(painter, centre.x() - logoSize.width / 2, centre.y() - logoSize.height / 2,
                              centre.x() + logoSize.width / 2, centre.y() + logoSize.height / 2, QColor(kSilver), 1,

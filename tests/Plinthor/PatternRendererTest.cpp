@@ -153,6 +153,11 @@ TEST(RenderedPattern, LogosSitUprightAtTheirPlaces) {
     const QImage portrait = RenderPattern(1080, 1920, 32);
     EXPECT_EQ(portrait.copy(540 - 67, 960 - 33, 134, 67), large);
     EXPECT_EQ(portrait.copy(90 - 33, 1830 - 18, 66, 36), small);
+
+    // Odd corner boxes (3 * 45 = 135): the far centres lie 67 pixels from the right and bottom edges.
+    const QImage odd = RenderPattern(1280, 720, 32);
+    EXPECT_EQ(odd.copy(67 - 33, 67 - 18, 66, 36), small);
+    EXPECT_EQ(odd.copy(1280 - 67 - 33, 720 - 67 - 18, 66, 36), small);
 }
 
 TEST(LogoPictures, RedMarksOnGreyGround) {
