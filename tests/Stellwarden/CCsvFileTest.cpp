@@ -4,11 +4,13 @@
 
 #include "ShellTestSupport.h"
 #include "platform/clock.h"
+#include "support/FileSizeLimit.h"
 #include "tests/TOLVEX/ChildProcess.h"
 
 #include <climits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -195,6 +197,64 @@ TEST_F(CCsvFileTest, NewFilesInTheSharedDataFolderAreSharedWithTheGroup) {
     ASSERT_TRUE(csv_.Open(false, path_.c_str()));
     ASSERT_TRUE(csv_.Close());
     EXPECT_EQ(ModeOf(path_), 0666 & ~static_cast<int>(platform::CurrentUmask()));
+}
+
+// Key files as editors leave them: a byte-order mark before the first key, CR-only line ends. Each line
+// reads on its own, and a file written from what was read holds every line.
+TEST_F(CCsvFileTest, DamagedKeyFilesReadEveryLineAndLoseNothingWhenWrittenAgain) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBFPOWR,1,\r\nVOLM,20,\r\n"},
+        {"CR-only line ends", "POWR,1,\rVOLM,20,\r"},
+        {"CR-only, last line without end", "POWR,1,\rVOLM,20,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path_, c.bytes);
+        ASSERT_TRUE(csv_.Open(true, path_.c_str()));
+        std::vector<std::string> lines;
+        while (csv_.ReadLine()) {
+            std::string line;
+            csv_.GetLine(line);
+            lines.push_back(line);
+        }
+        csv_.Close();
+        EXPECT_EQ(lines, (Fields{"POWR,1,", "VOLM,20,"}));
+        ASSERT_TRUE(csv_.Open(false, path_.c_str()));
+        for (const std::string& line : lines) {
+            csv_.AppendText(line.c_str());
+            EXPECT_TRUE(csv_.WriteLine());
+        }
+        ASSERT_TRUE(csv_.Close());
+        EXPECT_EQ(ReadFile(path_), "POWR,1\r\nVOLM,20\r\n");
+    }
+    ::unlink(path_.c_str());
+    ASSERT_EQ(::mkfifo(path_.c_str(), 0666), 0);
+    EXPECT_FALSE(csv_.Open(true, path_.c_str())) << "a FIFO fails at once";
+    EXPECT_FALSE(csv_.Open(false, path_.c_str()));
+}
+
+// Write errors reach the caller: writing to a file opened for reading (or not at all) says so, and a
+// save that fails makes Close false and keeps the old file.
+TEST_F(CCsvFileTest, WriteErrorsReachTheCaller) {
+    EXPECT_FALSE(csv_.WriteLine()) << "no file open";
+    WriteFile(path_, "old\r\n");
+    ASSERT_TRUE(csv_.Open(true, path_.c_str()));
+    EXPECT_FALSE(csv_.WriteString("x"));
+    csv_.Close();
+
+    // The disk fills up during the save: the old file stays as it was.
+    ASSERT_TRUE(csv_.Open(false, path_.c_str()));
+    EXPECT_TRUE(csv_.WriteString(std::string(4096, 'x').c_str()));
+    {
+        stelltest::FileSizeLimit limit(1024);
+        EXPECT_FALSE(csv_.Close());
+    }
+    EXPECT_EQ(ReadFile(path_), "old\r\n");
+    EXPECT_EQ(platform::test::CountEntries(folder_.Path()), 1) << "no temporary file left behind";
 }
 
 // Another process holding the file open with a sharing lock.
