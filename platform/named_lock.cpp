@@ -205,9 +205,8 @@ bool MakeSharedFolder(const std::string& folder) {
 } // namespace
 
 std::string GetLockFolder(std::string* error) {
-    const char* overrideDir = std::getenv("STELL_LOCK_DIR");
-    const bool overridden = overrideDir != nullptr && *overrideDir != '\0';
-    const std::string folder = overridden ? std::string(overrideDir) : std::string(kMachineLockFolder);
+    const std::string overridden = EnvironmentFolder("STELL_LOCK_DIR");
+    const std::string folder = overridden.empty() ? std::string(kMachineLockFolder) : overridden;
     auto fail = [&](int code) {
         if (error != nullptr) {
             *error = Describe("The lock folder", folder, code);

@@ -4,6 +4,7 @@
 
 #include "ShellTestSupport.h"
 #include "platform/clock.h"
+#include "support/ActionClock.h"
 #include "support/FileSizeLimit.h"
 #include "tests/TOLVEX/ChildProcess.h"
 
@@ -278,26 +279,11 @@ TEST_F(CCsvFileSharingTest, AFileHeldTooLongFailsAfter101RetriesOf100Ms) {
     EXPECT_EQ(ReadFile(path_), "POWR,1,\r\n");
 }
 
-// A clock that lets the holder go at its n-th sleep.
-class ReleasingClock : public platform::FakeClock {
-public:
-    ReleasingClock(ChildProcess& holder, int releaseAt) : holder_(holder), releaseAt_(releaseAt) {}
-    void Sleep(std::uint32_t milliseconds) override {
-        FakeClock::Sleep(milliseconds);
-        if (SleepCount() == releaseAt_) {
-            holder_.Wait(); // its file closes as it ends
-        }
-    }
-
-private:
-    ChildProcess& holder_;
-    int releaseAt_;
-};
-
 TEST_F(CCsvFileSharingTest, AFileLetGoWithinTheRetriesIsOpened) {
     ChildProcess holder("TOLVEXHolder", {"file", path_, "denywrite"});
     Hold(holder);
-    ReleasingClock clock(holder, 30);
+    // The holder ends, and its file closes, at the 30th sleep.
+    stelltest::ActionClock clock(stelltest::ActionClock::When::AtSleepCount, 30, [&] { holder.Wait(); });
     platform::ScopedClock useClock(clock);
     ASSERT_TRUE(csv_.Open(true, path_.c_str()));
     EXPECT_EQ(clock.SleptMilliseconds(), 3000u); // about 3 s of waiting

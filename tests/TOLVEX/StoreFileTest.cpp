@@ -12,26 +12,11 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "support/ActionClock.h"
 #include "support/FileSizeLimit.h"
 #include "support/ForkedChild.h"
 
 namespace {
-
-// A test clock that lets the holder go when the store has slept a given number of times.
-class ReleasingClock : public platform::FakeClock {
-public:
-    ReleasingClock(ChildProcess& holder, int releaseAfter) : holder_(holder), releaseAfter_(releaseAfter) {}
-    void Sleep(std::uint32_t milliseconds) override {
-        platform::FakeClock::Sleep(milliseconds);
-        if (SleepCount() == releaseAfter_) {
-            holder_.Wait(); // the holder ends and its open file with it
-        }
-    }
-
-private:
-    ChildProcess& holder_;
-    int releaseAfter_;
-};
 
 class StoreFileTest : public StoreTest {
 protected:
@@ -77,7 +62,8 @@ TEST_F(StoreFileTest, FileHeldForAWhileOpensAfterRetries) {
     WritePanels(2);
     ChildProcess holder("TOLVEXHolder", {"file", path_, "exclusive"});
     ASSERT_EQ("open", holder.ReadLine());
-    ReleasingClock clock(holder, 20);
+    // The holder ends, and its open file with it, at the store's 20th sleep.
+    stelltest::ActionClock clock(stelltest::ActionClock::When::AtSleepCount, 20, [&] { holder.Wait(); });
     platform::ScopedClock useClock(clock);
     TOLVEX_HPANEL panel = TOLVEX_OpenPanel(path_.c_str());
     ASSERT_NE(nullptr, panel) << LastError();

@@ -1,6 +1,7 @@
 #include "platform/shared_file.h"
 
 #include "platform/clock.h"
+#include "support/ActionClock.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -76,26 +77,11 @@ TEST_F(SharedFileTest, GivesUpAfter101RetriesOf100Ms) {
     EXPECT_EQ(clock_.SleptMilliseconds(), 10100u);
 }
 
-// Releases a holder once the fake time has reached a moment, as another program closing its file.
-class ReleasingClock : public FakeClock {
-public:
-    ReleasingClock(SharedFile& holder, std::uint64_t releaseAt) : holder_(holder), releaseAt_(releaseAt) {}
-    void Sleep(std::uint32_t milliseconds) override {
-        FakeClock::Sleep(milliseconds);
-        if (TickCount() >= releaseAt_) {
-            holder_.Close();
-        }
-    }
-
-private:
-    SharedFile& holder_;
-    std::uint64_t releaseAt_;
-};
-
 TEST_F(SharedFileTest, OpensOnceTheOtherUserClosed) {
     SharedFile holder;
     ASSERT_TRUE(holder.Open(path_, FileAccess::Write, FileCreation::OpenExisting, FileShare::Exclusive));
-    ReleasingClock clock(holder, 2000);
+    // The other user closes the file once 2 s have passed.
+    stelltest::ActionClock clock(stelltest::ActionClock::When::AtTick, 2000, [&] { holder.Close(); });
     ScopedClock scoped(clock);
     SharedFile file;
     ASSERT_TRUE(file.Open(path_, FileAccess::Read, FileCreation::OpenExisting, FileShare::DenyWrite));
