@@ -271,6 +271,7 @@ bool AtomicFile::Open(const std::string& path, SharingRetry retry, std::optional
     error_ = 0;
     writeFailed_ = false;
     bool existed = false;
+    bool missingTargetOurs = false;
     struct stat current {};
     // A missing target is not created to be locked (a killed save would leave an empty file where there
     // was none): the lock of its name stands in for it until the new file is renamed into place.
@@ -306,11 +307,12 @@ bool AtomicFile::Open(const std::string& path, SharingRetry retry, std::optional
             return false;
         }
         if (::lstat(path.c_str(), &link) != 0) {
-            break; // still missing, and ours to create
+            missingTargetOurs = true; // still missing, and ours to create
+            break;
         }
         nameLock_.Close(); // made by someone else meanwhile: lock that file instead
     }
-    if (!target_.IsOpen() && !nameLock_.IsValid()) {
+    if (!target_.IsOpen() && !missingTargetOurs) {
         error_ = EBUSY;
         return false;
     }
@@ -355,8 +357,9 @@ bool AtomicFile::Open(const std::string& path, SharingRetry retry, std::optional
 
 bool AtomicFile::LockMissingTarget(const std::string& path, SharingRetry retry) {
     if (!nameLock_.Open(FileLockName(path), NamedLock::Ownership::Handle)) {
-        error_ = EACCES;
-        return false;
+        // No usable lock folder (the store lock has said so already): the new file is still written
+        // whole and renamed into place; only two first saves at the same moment are not ordered.
+        return true;
     }
     for (int attempt = 0; attempt <= retry.retries; ++attempt) {
         if (attempt > 0) {

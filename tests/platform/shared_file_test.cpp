@@ -248,6 +248,28 @@ TEST_F(SharedFileTest, AtomicFileSharesFilesOfAGroupSharedFolderWithTheGroup) {
     EXPECT_EQ(st.st_mode & 07777, 0600u) << "elsewhere the asked mode holds";
 }
 
+// A new file waits for another first save of the same file; without a usable lock folder it is still
+// written whole.
+TEST_F(SharedFileTest, ANewFileIsOrderedByTheLockOfItsName) {
+    test::ScopedEnv locks("STELL_LOCK_DIR", dir_.File("locks"));
+    const std::string fresh = dir_.File("Groups.csv");
+    AtomicFile first;
+    ASSERT_TRUE(first.Open(fresh));
+    EXPECT_FALSE(test::Exists(fresh)) << "nothing is made before the content is complete";
+    int error = 0;
+    EXPECT_FALSE(WriteFileAtomic(fresh, "second", {3, 100}, std::nullopt, &error)) << "waits, then gives up";
+    EXPECT_EQ(error, EWOULDBLOCK);
+    ASSERT_TRUE(first.Write("first"));
+    ASSERT_TRUE(first.Commit());
+    ASSERT_TRUE(WriteFileAtomic(fresh, "second"));
+    EXPECT_EQ(ReadFile(fresh), "second");
+
+    WriteFile(dir_.File("not-a-folder"), "x");
+    test::ScopedEnv unusable("STELL_LOCK_DIR", dir_.File("not-a-folder"));
+    ASSERT_TRUE(WriteFileAtomic(dir_.File("Other.csv"), "whole"));
+    EXPECT_EQ(ReadFile(dir_.File("Other.csv")), "whole");
+}
+
 // Saves killed at any moment: the file is always the old or the new content, a file that did not exist
 // is never left empty or half written, and the next save removes the temporary files left behind.
 TEST_F(SharedFileTest, SavesKilledAtAnyMomentLeaveNoTemporaryFileAfterTheNextSave) {
