@@ -74,8 +74,8 @@ SpotreadReader::SpotreadReader(std::string program, std::uint32_t listTimeoutMs,
 
 bool SpotreadReader::IsUsable() const {
     struct stat st {};
-    return !program_.empty() && program_.front() == '/' && ::stat(program_.c_str(), &st) == 0 &&
-           S_ISREG(st.st_mode) && ::access(program_.c_str(), X_OK) == 0;
+    return !program_.empty() && program_.front() == '/' && ::stat(program_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(program_.c_str(), X_OK) == 0;
 }
 
 std::vector<std::string> SpotreadReader::ParseInstrumentList(std::string_view usage) {
@@ -157,7 +157,7 @@ int SpotreadReader::FindPort(InstrumentKind kind, std::string* error) {
     const platform::ProgramOutput run = platform::RunForOutput(program_, {"-?"}, listTimeoutMs_);
     if (run.status != platform::ProgramOutput::Status::Exited) {
         *error = run.status == platform::ProgramOutput::Status::TimedOut ? "instrument list timed out"
-                                                                          : program_ + " could not be started";
+                                                                         : program_ + " could not be started";
         return 0;
     }
     const std::vector<std::string> names = ParseInstrumentList(run.output);

@@ -88,9 +88,10 @@ TEST(I1Instrument, OpenSetsTheOptionsInOrderAndSucceedsEvenWhenCalibrationFails)
     EXPECT_TRUE(i1->IsOpened());
     EXPECT_THAT(log->calls,
                 ElementsAre("CheckConnection", "SetOption MeasurementMode=SingleEmission",
-                            "SetOption Colorimetric.Illumination=Emission", "SetOption ColorSpaceDescription.Type=CIExyY",
-                            "SetOption DeviceType=EyeOneDisplay", "SetOption ScreenType=LCD",
-                            "SetOption MeasurementMode=SingleEmission", "SetOption Colorimetric.Illumination=Emission",
+                            "SetOption Colorimetric.Illumination=Emission",
+                            "SetOption ColorSpaceDescription.Type=CIExyY", "SetOption DeviceType=EyeOneDisplay",
+                            "SetOption ScreenType=LCD", "SetOption MeasurementMode=SingleEmission",
+                            "SetOption Colorimetric.Illumination=Emission",
                             "SetOption ColorSpaceDescription.Type=CIExyY", "Calibrate"));
 }
 
@@ -126,7 +127,15 @@ constexpr int kBound = CCalibratorI1Xrite::kMaxMeasureAttempts;
 
 const XriteMeasureCase kI1Cases[] = {
     {"first reading valid", {}, 0, {kGood}, kGood, 0, {0.31f, 0.33f, 250.0f}, 1, 1, false},
-    {"negative readings are taken again", {}, 0, {kNegativeY, kNegativeX}, kGood, 0, {0.31f, 0.33f, 250.0f}, 3, 3,
+    {"negative readings are taken again",
+     {},
+     0,
+     {kNegativeY, kNegativeX},
+     kGood,
+     0,
+     {0.31f, 0.33f, 250.0f},
+     3,
+     3,
      false},
     {"a failed trigger ends with -1 and zeros", {4}, 0, {}, kGood, -1, {0, 0, 0}, 1, 0, true},
     {"a failed trigger after a negative reading", {0, 9}, 0, {kNegativeY}, kGood, -1, {0, 0, 0}, 2, 1, true},
@@ -165,12 +174,12 @@ TEST(ColormunkiInstrument, OpenRepeatsTheOptionsThenCalibrates) {
         log->calls.clear();
         EXPECT_EQ(munki->Open(), calibrate == 0);
         EXPECT_EQ(munki->IsOpened(), calibrate == 0);
-        EXPECT_THAT(log->calls,
-                    ElementsAre("CheckConnection", "SetOption MeasurementMode=SingleEmission",
-                                "SetOption Colorimetric.Illumination=Emission",
-                                "SetOption ColorSpaceDescription.Type=CIExyY", "SetOption MeasurementMode=SingleEmission",
-                                "SetOption Colorimetric.Illumination=Emission",
-                                "SetOption ColorSpaceDescription.Type=CIExyY", "Calibrate"));
+        EXPECT_THAT(log->calls, ElementsAre("CheckConnection", "SetOption MeasurementMode=SingleEmission",
+                                            "SetOption Colorimetric.Illumination=Emission",
+                                            "SetOption ColorSpaceDescription.Type=CIExyY",
+                                            "SetOption MeasurementMode=SingleEmission",
+                                            "SetOption Colorimetric.Illumination=Emission",
+                                            "SetOption ColorSpaceDescription.Type=CIExyY", "Calibrate"));
         EXPECT_EQ(munki->GetName(), "Colormunki");
         EXPECT_FALSE(munki->SetLED(2, 0));
     }
@@ -226,7 +235,13 @@ const MunkiMeasureCase kMunkiCases[] = {
     {"disk turned during the retries", {kReady, kTurned, kTurned}, {}, {kNegativeY}, kGood, -99, true, 1},
     {"trigger failure with the disk in place: -1 without alarm", {}, {3}, {}, kGood, -1, false, 1},
     {"disk back in place when asked again: -1", {kTurned, kReady}, {}, {}, kGood, -1, false, 0},
-    {"a reading that stays negative gives up", {}, {}, {}, kNegativeY, -1, false,
+    {"a reading that stays negative gives up",
+     {},
+     {},
+     {},
+     kNegativeY,
+     -1,
+     false,
      CCalibratorColormunkiXrite::kMaxMeasureAttempts},
 };
 

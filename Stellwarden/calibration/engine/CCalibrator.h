@@ -7,8 +7,8 @@ class CCalibrator {
 public:
     // Measure results shared by the kinds.
     static constexpr int kMeasureOk = 0;
-    static constexpr int kMeasureFailed = -1;        // i1, ColorMunki: trigger or device-state failure
-    static constexpr int kMeasureSpyderFailed = 1;   // Spyder3: no valid reading
+    static constexpr int kMeasureFailed = -1;         // i1, ColorMunki: trigger or device-state failure
+    static constexpr int kMeasureSpyderFailed = 1;    // Spyder3: no valid reading
     static constexpr int kMeasureDiskMisplaced = -99; // ColorMunki: rotary disk in the wrong position
 
     CCalibrator() = default;
