@@ -160,12 +160,20 @@ int SpotreadReader::FindPort(InstrumentKind kind, std::string* error) {
                                                                          : program_ + " could not be started";
         return 0;
     }
+    int& port = ports_[static_cast<int>(kind)];
+    port = 0;
     const std::vector<std::string> names = ParseInstrumentList(run.output);
-    for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t i = 0; i < names.size() && port == 0; ++i)
         if (NameMatchesKind(names[i], kind))
-            return static_cast<int>(i) + 1;
-    *error = "instrument not connected";
-    return 0;
+            port = static_cast<int>(i) + 1;
+    if (port == 0)
+        *error = "instrument not connected";
+    return port;
+}
+
+int SpotreadReader::KnownPort(InstrumentKind kind, std::string* error) {
+    const int known = ports_[static_cast<int>(kind)];
+    return known > 0 ? known : FindPort(kind, error);
 }
 
 bool SpotreadReader::IsConnected(InstrumentKind kind) {
@@ -175,18 +183,16 @@ bool SpotreadReader::IsConnected(InstrumentKind kind) {
 
 InstrumentReading SpotreadReader::Read(InstrumentKind kind) {
     InstrumentReading reading;
-    const int port = FindPort(kind, &reading.error);
+    const int port = KnownPort(kind, &reading.error);
     if (port == 0)
         return reading;
     // Emissive (display) mode, x and y shown with Y, one reading and exit.
     const platform::ProgramOutput run =
         platform::RunForOutput(program_, {"-c", std::to_string(port), "-e", "-x", "-O"}, readTimeoutMs_);
-    if (run.status == platform::ProgramOutput::Status::TimedOut) {
-        reading.error = "reading timed out";
-        return reading;
-    }
     if (run.status != platform::ProgramOutput::Status::Exited) {
-        reading.error = program_ + " could not be started";
+        ports_[static_cast<int>(kind)] = 0;
+        reading.error = run.status == platform::ProgramOutput::Status::TimedOut ? "reading timed out"
+                                                                                : program_ + " could not be started";
         return reading;
     }
     reading = ParseReading(run.output);
@@ -194,6 +200,8 @@ InstrumentReading SpotreadReader::Read(InstrumentKind kind) {
         reading.status = InstrumentReading::Status::Failed;
         reading.error = "spotread ended with code " + std::to_string(run.exitCode);
     }
+    if (reading.status != InstrumentReading::Status::Ok)
+        ports_[static_cast<int>(kind)] = 0;
     return reading;
 }
 

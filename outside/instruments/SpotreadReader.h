@@ -33,12 +33,17 @@ public:
     static InstrumentReading ParseReading(std::string_view output);
 
 private:
-    // The list number of the first connected instrument of the kind, 0 when none (or the list failed).
+    // The list number of the first connected instrument of the kind, 0 when none (or the list failed). Asks
+    // spotread for its list and remembers the answer for the kind's readings.
     int FindPort(InstrumentKind kind, std::string* error);
+    // The remembered list number, else FindPort.
+    int KnownPort(InstrumentKind kind, std::string* error);
 
     std::string program_;
     std::uint32_t listTimeoutMs_;
     std::uint32_t readTimeoutMs_;
+    // List numbers found per kind (0: not known); a failed reading forgets it, as the list may have changed.
+    int ports_[3] = {0, 0, 0};
 };
 
 } // namespace instruments

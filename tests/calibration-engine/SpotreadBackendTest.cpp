@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,30 @@ TEST(SpotreadBackend, I1MeasuresThroughTheListedPortWithFixedArguments) {
     const auto runs = scenario.Runs();
     ASSERT_FALSE(runs.empty());
     EXPECT_EQ(runs.back(), "-c 1 -e -x -O");
+}
+
+TEST(SpotreadBackend, TheInstrumentListIsAskedOnceUntilAReadingFails) {
+    Scenario scenario;
+    scenario.Put("usage.txt", kUsageTwoInstruments);
+    scenario.Put("read.txt", kReadWhite);
+    auto reader = std::make_shared<SpotreadReader>(Scenario::Program());
+    const auto lists = [&] {
+        const auto runs = scenario.Runs();
+        return std::count(runs.begin(), runs.end(), "-?");
+    };
+    ASSERT_EQ(reader->Read(InstrumentKind::Spyder3).status, InstrumentReading::Status::Ok);
+    ASSERT_EQ(reader->Read(InstrumentKind::Spyder3).status, InstrumentReading::Status::Ok);
+    EXPECT_EQ(lists(), 1);
+
+    // The instrument was unplugged: the failed reading forgets its place in the list.
+    scenario.Put("read.txt", "Instrument initialisation failed\n");
+    scenario.Put("read.rc", "1");
+    EXPECT_EQ(reader->Read(InstrumentKind::Spyder3).status, InstrumentReading::Status::Failed);
+    scenario.Put("usage.txt", kUsageNoInstrument);
+    const InstrumentReading gone = reader->Read(InstrumentKind::Spyder3);
+    EXPECT_EQ(gone.status, InstrumentReading::Status::Failed);
+    EXPECT_EQ(gone.error, "instrument not connected");
+    EXPECT_EQ(lists(), 2);
 }
 
 TEST(SpotreadBackend, Spyder3ReadsThousandthsFromItsOwnPort) {
