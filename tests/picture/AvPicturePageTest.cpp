@@ -57,6 +57,18 @@ protected:
         for (int number : chosen)
             Select(number);
         ShowSelection(input, true);
+        ShowPictureTab();
+    }
+    // Single mode on the first monitor's AV HDMI input; the log holds what showing the PICTURE tab sent.
+    void ShowToFirstMonitor() {
+        OpenTabs(false);
+        Select(1);
+        ShowSelection(kAvHdmi, true);
+        hub.clearLog();
+        ShowPictureTab();
+    }
+    // Clicks the PICTURE tab; the AV page must come up.
+    void ShowPictureTab() {
         const Strings labels = TabLabels();
         const auto tab = std::find(labels.begin(), labels.end(), "PICTURE");
         ASSERT_NE(tab, labels.end());
@@ -118,13 +130,7 @@ TEST_F(AvPicturePageTest, SingleModeReadsThePageAndSendsEachChangeAtOnce) {
     for (const char* code : {"GAMM", "AHDR", "FLES", "TDNR"})
         monitors[0].sim->set(code, 0);
     monitors[1].sim->set("CONT", 50);
-    OpenTabs(false);
-    Select(1);
-    ShowSelection(kAvHdmi, true);
-    hub.clearLog();
-    const Strings labels = TabLabels();
-    ClickTab(static_cast<int>(std::find(labels.begin(), labels.end(), "PICTURE") - labels.begin()));
-    ASSERT_EQ(tabs->CurrentPage(), &tabs->AvPicturePage());
+    ShowToFirstMonitor();
     const Strings read = Received(0);
     const Strings expectedRead{"CONT????", "BLVL????", "TINT????", "COLR????", "SHRP????", "BMOD????", "GAMM????",
                                "CTMP????", "CRTR????", "CRTG????", "CRTB????", "OFSR????", "OFSG????", "OFSB????",
@@ -192,16 +198,15 @@ TEST_F(AvPicturePageTest, ARefusedButtonCommandKeepsTheOldValueLatched) {
     OpenTabs(false);
     Select(1);
     ShowSelection(kAvHdmi, true);
-    const Strings labels = TabLabels();
-    ClickTab(static_cast<int>(std::find(labels.begin(), labels.end(), "PICTURE") - labels.begin()));
+    ShowPictureTab();
     const int before = settings.picture.TDNR;
-    dispatchtest::ErrorBoxScript refusals;
-    refusals.Answer(dispatchtest::Choice::SkipCommand);
+    boxes.Answer(dispatchtest::Choice::SkipCommand);
     Click(kTdnrLow);
     EXPECT_EQ(Received(0).back(), "TDNR0001");
     EXPECT_EQ(settings.picture.TDNR, before);
     EXPECT_TRUE(Latched(kTdnrOff));
     EXPECT_FALSE(Latched(kTdnrLow));
+    EXPECT_EQ(boxes.Seen().size(), 1u);
 }
 
 TEST_F(AvPicturePageTest, MultiModeTicksAndSendsToEveryChosenMonitor) {
@@ -316,6 +321,21 @@ TEST_F(AvPicturePageTest, RangesAndEnablesFollowTheFamily) {
         EXPECT_EQ(Enabled(Id::kPictureCopyId), c.pictureCopy);
         tree->SetCheck(tree->FindItemByNumber(i + 1, false), false);
     }
+}
+
+TEST_F(AvPicturePageTest, UserGammaOnModelSixLocksTheWhiteBalance) {
+    AddMonitorModels({"QVR-7706"});
+    monitors[0].sim->set("BMOD", 0);
+    monitors[0].sim->set("GAMM", 4);
+    monitors[0].sim->set("CTMP", 99);
+    ShowToFirstMonitor();
+    const Strings read = Received(0);
+    EXPECT_NE(std::find(read.begin(), read.end(), "GAMM????"), read.end());
+    EXPECT_EQ(std::find(read.begin(), read.end(), "CTMP????"), read.end()) << "CTMP is taken as 13 unasked";
+    EXPECT_EQ(settings.picture.CTMP, 13);
+    EXPECT_FALSE(Enabled(kWhiteBalanceCheck));
+    EXPECT_FALSE(Enabled(kUserButton));
+    EXPECT_FALSE(Enabled(Id::kCopyToUserId));
 }
 
 } // namespace
