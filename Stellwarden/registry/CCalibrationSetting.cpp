@@ -45,8 +45,10 @@ CCalibrationSetting::CCalibrationSetting() {
     iniPath_ = platform::PathAppend(programFolder_, ui::LoadResString(kIdsIniName));
     scriptFolder_ =
         platform::PathAppend(programFolder_, platform::NativeSeparators(ui::LoadResString(kIdsScriptFolder)));
-    const char* calibrationData = app.GetCalibrationDataFolder();
-    calibrationDataFolder_ = calibrationData ? calibrationData : "";
+    // Built here rather than through the application's getter, whose kept text the GUI thread shares: the
+    // search constructs this object on its worker thread.
+    calibrationDataFolder_ =
+        platform::PathAppend(app.GetDataFolder(), platform::NativeSeparators(ui::LoadResString(kIdsCalibrationData)));
 }
 
 std::string CCalibrationSetting::ReadText(int sectionId, int keyId, int defaultId) const {
