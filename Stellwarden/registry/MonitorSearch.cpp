@@ -32,7 +32,6 @@ constexpr int kWaitForWorkerMs = 1000;
 constexpr char kSearchPortKey[] = "SearchPort";
 constexpr int kProbeReplySize = 100;
 constexpr int kQueryReplySize = 256;
-constexpr int kPelmarFamily = 6;
 constexpr int kUnknownFamily = 100;
 constexpr int kLanInterface = 1;
 constexpr int kSerialInterface = 0;
@@ -172,8 +171,10 @@ private:
         ids_.fill('\0');
         if (result == TPX_OK && job_.daisyChain && model.Family() != kUnknownFamily && !model.IsPelmarFamily()) {
             result = ZLV_CollectIds(link.get(), ids_.data(), 0, 0, 0);
+            ids_.back() = '\0';
             if (result == TPX_OK && CountListNumbers(ids_.data()) > 1) {
                 result = ZLV_SetAndCollectIds(link.get(), ids_.data(), 0, 0, 0);
+                ids_.back() = '\0';
             }
         }
 
