@@ -24,9 +24,10 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-constexpr char kDisplayIni[] = "[ModelSection]\r\nMODELNUM=4\r\n"
+constexpr char kDisplayIni[] = "[ModelSection]\r\nMODELNUM=5\r\n"
                                "[Model1]\r\nMODELNAME=QVR-3917\r\n[Model2]\r\nMODELNAME=QVR-7709\r\n"
-                               "[Model3]\r\nMODELNAME=QVR-5501\r\n[Model4]\r\nMODELNAME=PELMAR\r\n";
+                               "[Model3]\r\nMODELNAME=QVR-5501\r\n[Model4]\r\nMODELNAME=PELMAR\r\n"
+                               "[Model5]\r\nMODELNAME=QVR-9901\r\n";
 
 std::uint32_t Ipv4(int a, int b, int c, int d) {
     return static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(b) << 16 |
@@ -169,6 +170,37 @@ TEST_F(MonitorSearchSim, UnlistedModelsAreRejectedAndTextsMadeSafe) {
     // Only family 7 is asked for boards.
     const Strings plainLines = hub_.received(plain);
     EXPECT_EQ(plainLines.end(), std::find(plainLines.begin(), plainLines.end(), "OPTB????"));
+}
+
+// Monitors that are registered but not put in use: one answering through its other interface (UNSELECTED), whose
+// remaining queries are left out, and a model the rules know outside families 3 to 7.
+TEST_F(MonitorSearchSim, OtherInterfaceAndOtherFamiliesAreNotInUse) {
+    sim::Monitor& elsewhere = AddLan("127.0.11.2", Profile("QVR-3917", "U1"));
+    AddLan("127.0.11.3", Profile("QVR-9901", "F9", "00A0B1C2D3E9", 9));
+    StartDiscovery();
+    sim::FaultRule unselected;
+    unselected.code = "SRNO";
+    unselected.dir = "query";
+    unselected.fault = "unselected";
+    unselected.monitor = elsewhere.name();
+    unselected.count = -1;
+    hub_.addFault(unselected);
+
+    EXPECT_EQ(2, Search({0}, false));
+    const std::vector<TOLVEX_PANEL_DATA> stored = StoredPanels();
+    ASSERT_EQ(2u, stored.size());
+    EXPECT_STREQ("QVR-3917", stored[0].modelName);
+    EXPECT_EQ(0, stored[0].inUse);
+    EXPECT_STREQ("", stored[0].serialNo);
+    EXPECT_STREQ("", stored[0].macAddress);
+    const Strings lines = hub_.received(elsewhere);
+    EXPECT_EQ(lines.end(), std::find(lines.begin(), lines.end(), "MDEL????"));
+    EXPECT_EQ(lines.end(), std::find(lines.begin(), lines.end(), "MACA????"));
+    EXPECT_STREQ("QVR-9901", stored[1].modelName);
+    EXPECT_EQ(0, stored[1].inUse);
+    EXPECT_STREQ("F9", stored[1].serialNo);
+    EXPECT_EQ(9, stored[1].modelCode);
+    EXPECT_STREQ("00-A0-B1-C2-D3-E9", stored[1].macAddress);
 }
 
 // A television-type monitor is registered at the speed it answered at, without serial number, after power-on by
