@@ -344,6 +344,11 @@ TEST_F(OptionPageTest, SingleModeReadsThePageOnceAndShowsEveryValue) {
     EXPECT_EQ(PushedAmong({Id::kSelfAdjustOnId, Id::kSelfAdjustOffId}), std::set<int>{Id::kSelfAdjustOnId});
     EXPECT_EQ(PushedAmong({Id::kAudioHdmiId, Id::kAudioStereoMiniId, Id::kAudioRca1Id, Id::kAudioRca2Id}),
               std::set<int>{Id::kAudioStereoMiniId});
+    // The button pushed for such a value counts as pushed: clicking it sends nothing and keeps the value.
+    hub.clearLog();
+    Click(Id::kSelfAdjustOnId);
+    EXPECT_TRUE(Received(0).empty());
+    EXPECT_EQ(settings.option.AADJ, 5);
 
     // With no input the page keeps what it shows.
     settings.option.FCTL = 1;
