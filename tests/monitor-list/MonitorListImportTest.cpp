@@ -261,3 +261,23 @@ TEST_F(MonitorListImportTest, TheTablesAreReadUnderTheStoreLock) {
     EXPECT_EQ("[009] Late", Text(StoredPanel(9).name));
     EXPECT_EQ("[010] New", Text(StoredPanel(10).name));
 }
+
+TEST_F(MonitorListImportTest, AFileThatCannotBeOpenedIsReportedWithItsPathAndChangesNothing) {
+    WriteSite();
+    const std::string panels = ReadBytes(DataFile("Panels.csv"));
+    auto tree = MakeTree(CPanelTreeCtrl::kModeRegistration);
+    const std::string path = folder_.File("absent.mrf");
+    prompts_.AnswerMessage(ui::IDNO).AnswerOpenFile(path).AnswerMessage(ui::IDOK);
+    EXPECT_FALSE(ImportMonitorList(*tree, false, &exportFileName_, nullptr));
+    const auto calls = prompts_.Calls();
+    ASSERT_EQ(3u, calls.size());
+    EXPECT_EQ(kIdsImportReplace, calls[0].message.textId);
+    EXPECT_EQ(ui::MB_YESNOCANCEL, calls[0].Buttons());
+    EXPECT_EQ("mrf", calls[1].file.defaultExtension);
+    EXPECT_EQ("", calls[1].file.fileName);
+    EXPECT_EQ(kIdsCannotOpenFile, calls[2].message.textId);
+    EXPECT_EQ("Cannot open file.\r\n" + path, calls[2].message.text);
+    EXPECT_EQ(ui::MB_ICONERROR, calls[2].Icon());
+    EXPECT_EQ(panels, ReadBytes(DataFile("Panels.csv")));
+    EXPECT_FALSE(FileExists(DataFile("Panels.bak")));
+}
