@@ -63,6 +63,36 @@ QString LoadResQString(int id) {
     return ToQString(LoadResString(id));
 }
 
+std::string FillFormat(std::string_view format, std::initializer_list<FormatArg> args, PercentPairs pairs) {
+    std::string out;
+    out.reserve(format.size());
+    auto next = args.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 == format.size()) {
+            out += format[i];
+            continue;
+        }
+        const char kind = format[i + 1];
+        if (kind == '%' && pairs == PercentPairs::Collapse) {
+            out += '%';
+            ++i;
+        } else if (kind == 'd' && next != args.end() && std::holds_alternative<int>(*next)) {
+            out += std::to_string(std::get<int>(*next++));
+            ++i;
+        } else if (kind == 's' && next != args.end() && std::holds_alternative<std::string>(*next)) {
+            out += std::get<std::string>(*next++);
+            ++i;
+        } else {
+            out += '%';
+        }
+    }
+    return out;
+}
+
+std::string FormatResString(int id, std::initializer_list<FormatArg> args) {
+    return FillFormat(LoadResString(id), args);
+}
+
 std::string ResourceLibraryPath(const std::string& folder, const std::string& fileName) {
     if (fileName.empty() || fileName == "." || fileName == ".." ||
         fileName.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos || folder.empty())

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 #include <initializer_list>
 #include <mutex>
-#include <variant>
 
 namespace {
 
@@ -42,35 +41,7 @@ constexpr int kIdsFailToSet = 294;     // "Fail to set %s.\r\n\r\n"
 constexpr char kCaption[] = "Communication Error";
 constexpr char kCommandNameFileName[] = "CommandName.csv";
 
-using FormatArg = std::variant<int, std::string>;
-
-// The string's text with its %s and %d conversions filled from args in order and "%%" made "%". The text is
-// never handed to printf: a conversion without an argument, or of another kind, stays as it stands.
-std::string FormatResString(int id, std::initializer_list<FormatArg> args) {
-    const std::string format = ui::LoadResString(id);
-    std::string out;
-    auto next = args.begin();
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%' || i + 1 == format.size()) {
-            out += format[i];
-            continue;
-        }
-        const char kind = format[i + 1];
-        if (kind == '%') {
-            out += '%';
-            ++i;
-        } else if (kind == 'd' && next != args.end() && std::holds_alternative<int>(*next)) {
-            out += std::to_string(std::get<int>(*next++));
-            ++i;
-        } else if (kind == 's' && next != args.end() && std::holds_alternative<std::string>(*next)) {
-            out += std::get<std::string>(*next++);
-            ++i;
-        } else {
-            out += '%';
-        }
-    }
-    return out;
-}
+using ui::FormatResString;
 
 std::mutex commandNameMutex;
 std::string commandNameOverride;

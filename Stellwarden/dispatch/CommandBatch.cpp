@@ -8,12 +8,12 @@
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "link/common/TpxTypes.h"
 #include "platform/clock.h"
+#include "platform/socket.h"
 #include "ui/gui_thread.h"
 
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -154,15 +154,9 @@ private:
 } // namespace
 
 std::string MonitorInterfaceName(const PANEL_DATA& monitor) {
-    char name[64];
-    if (IsLan(monitor)) {
-        const std::uint32_t ip = monitor.ipAddress;
-        std::snprintf(name, sizeof name, "LAN%u.%u.%u.%u:%d", (ip >> 24) & 0xFFu, (ip >> 16) & 0xFFu, (ip >> 8) & 0xFFu,
-                      ip & 0xFFu, monitor.dataPort);
-    } else {
-        std::snprintf(name, sizeof name, "COM%d", monitor.comPort);
-    }
-    return name;
+    if (IsLan(monitor))
+        return "LAN" + platform::FormatIpv4(monitor.ipAddress) + ":" + std::to_string(monitor.dataPort);
+    return "COM" + std::to_string(monitor.comPort);
 }
 
 std::uint32_t MonitorOpenFlags(const PANEL_DATA& monitor, int timeoutByte) {
