@@ -173,7 +173,7 @@ int CStellwardenDlg::DoModal() {
 }
 
 int CStellwardenDlg::RunLogOn() {
-    CAuthentificationDlg logOn;
+    CAuthentificationDlg logOn(app_);
     return logOn.DoModal();
 }
 
@@ -368,7 +368,7 @@ void CStellwardenDlg::OnPasswordSetting() {
     if (pages_.calibration->WarnIfDisplayPatternOn()) {
         return;
     }
-    CSecurityDlg dialog(this);
+    CSecurityDlg dialog(app_, this);
     dialog.DoModal();
 }
 
