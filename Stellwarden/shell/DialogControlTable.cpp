@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSlider>
 
 namespace {
 
@@ -81,6 +82,8 @@ QWidget* MakeControl(const ControlTemplate& row, QDialog* dialog) {
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         return edit;
     }
+    case ControlKind::Slider:
+        return new QSlider(Qt::Horizontal, dialog);
     }
     return nullptr;
 }

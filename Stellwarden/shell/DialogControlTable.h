@@ -21,6 +21,7 @@ enum class ControlKind {
     IpAddress,     // IPv4 address field (dotted, four numbers 0-255)
     ProgressBar,   // progress bar without text
     ReadOnlyText,  // read-only multi-line edit with a vertical scroll bar
+    Slider,        // horizontal track bar
 };
 
 // No id: a static control that code never looks up.
