@@ -40,8 +40,8 @@ constexpr int kIdsFailToSet = 294;     // "Fail to set %s.\r\n\r\n"
 // The Skip Command button is never shown; it keeps its place in the template.
 constexpr ControlTemplate kControls[] = {
     {ControlKind::ReadOnlyText, CErrorMessageBox::kMessageId, "", 7, 7, 296, 128},
-    {ControlKind::PushButton, CErrorMessageBox::kRetryCommandId, "&Retry Command", 50, 142, 60, 14},
-    {ControlKind::PushButton, CErrorMessageBox::kSkipCommandId, "&Skip Command", 115, 142, 60, 14},
+    {ControlKind::PushButton, CErrorMessageBox::kRetryCommandId, "&Retry Command", 115, 142, 60, 14},
+    {ControlKind::PushButton, CErrorMessageBox::kSkipCommandId, "&Skip Command", 50, 142, 60, 14},
     {ControlKind::PushButton, CErrorMessageBox::kSkipMonitorId, "Skip &Monitor", 180, 142, 60, 14},
     {ControlKind::PushButton, CErrorMessageBox::kAbortId, "&Abort", 245, 142, 58, 14},
 };

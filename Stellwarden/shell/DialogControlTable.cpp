@@ -80,6 +80,7 @@ QWidget* MakeControl(const ControlTemplate& row, QDialog* dialog) {
         auto* edit = new QPlainTextEdit(text, dialog);
         edit->setReadOnly(true);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // lines wrap at the edit's width
         return edit;
     }
     case ControlKind::Slider:
