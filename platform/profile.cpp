@@ -266,40 +266,69 @@ int ReadProfileInt(std::string_view section, std::string_view key, int defaultVa
     return static_cast<int>(result);
 }
 
+namespace {
+
+// A line break, a '=' in the key or a ']' in the section would make other keys of the text.
+bool IsWritableEntry(std::string_view section, std::string_view key, std::string_view value) {
+    return !(HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
+             section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
+             (!key.empty() && (key.front() == '[' || key.front() == ';')));
+}
+
+// Sets section/key to value in the lines of a file (section and key trimmed).
+void SetKeyInLines(std::vector<std::string>& lines, std::string_view section, std::string_view key,
+                   std::string_view value) {
+    const std::vector<std::string_view> views = Views(lines);
+    const Range range = FindSection(views, section);
+    if (!range.found) {
+        lines.push_back("[" + std::string(section) + "]");
+        lines.push_back(std::string(key) + "=" + std::string(value));
+        return;
+    }
+    const std::size_t index = FindKey(views, range, key);
+    if (index != std::string_view::npos) {
+        lines[index] = std::string(Classify(views[index]).name) + "=" + std::string(value);
+        return;
+    }
+    // A new key goes after the section's last entry, before the blank lines and comments that lead
+    // to the next section.
+    std::size_t insertAt = range.begin + 1;
+    for (std::size_t i = range.begin + 1; i < range.end; ++i) {
+        const Line line = Classify(views[i]);
+        if (line.kind == Line::kKey || (line.kind == Line::kOther && !Trim(views[i]).empty())) {
+            insertAt = i + 1;
+        }
+    }
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), std::string(key) + "=" + std::string(value));
+}
+
+} // namespace
+
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         const std::string& path) {
     section = Trim(section);
     key = Trim(key);
-    // A line break, a '=' in the key or a ']' in the section would make other keys of the text.
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
-        section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
-        (!key.empty() && (key.front() == '[' || key.front() == ';'))) {
+    if (!IsWritableEntry(section, key, value)) {
         return false;
     }
     return RewriteProfile(path, [&](std::vector<std::string>& lines) {
-        const std::vector<std::string_view> views = Views(lines);
-        const Range range = FindSection(views, section);
-        if (!range.found) {
-            lines.push_back("[" + std::string(section) + "]");
-            lines.push_back(std::string(key) + "=" + std::string(value));
-            return true;
+        SetKeyInLines(lines, section, key, value);
+        return true;
+    });
+}
+
+bool WriteProfileStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& entries,
+                         const std::string& path) {
+    section = Trim(section);
+    for (const auto& [key, value] : entries) {
+        if (!IsWritableEntry(section, Trim(key), value)) {
+            return false;
         }
-        const std::size_t index = FindKey(views, range, key);
-        if (index != std::string_view::npos) {
-            lines[index] = std::string(Classify(views[index]).name) + "=" + std::string(value);
-            return true;
+    }
+    return RewriteProfile(path, [&](std::vector<std::string>& lines) {
+        for (const auto& [key, value] : entries) {
+            SetKeyInLines(lines, section, Trim(key), value);
         }
-        // A new key goes after the section's last entry, before the blank lines and comments that lead
-        // to the next section.
-        std::size_t insertAt = range.begin + 1;
-        for (std::size_t i = range.begin + 1; i < range.end; ++i) {
-            const Line line = Classify(views[i]);
-            if (line.kind == Line::kKey || (line.kind == Line::kOther && !Trim(views[i]).empty())) {
-                insertAt = i + 1;
-            }
-        }
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                     std::string(key) + "=" + std::string(value));
         return true;
     });
 }

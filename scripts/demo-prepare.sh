@@ -2,16 +2,18 @@
 # Prepares what the demo runs on, inside WORK_FOLDER: the link settings (Zelvarin.ini), the simulator's
 # configuration (monitor-sim.conf, from BIN_FOLDER/monitor-sim-demo.conf) and a data folder below
 # WORK_FOLDER/data whose registry holds the simulated monitors in a LAN and an RS-232C group.
-# The LAN monitors listen on 127.0.0.2-4 at port $STELL_DEMO_PORT (10008) and discovery on 127.0.0.1 at
-# $STELL_DEMO_DISCOVERY_PORT (5006); the registry carries the same port, and every LAN monitor expects the one
-# login dialogue (TLMode 0, empty account and password) that the link settings give the client.
+# The LAN monitors listen on 127.0.0.2-4 at port $STELL_DEMO_PORT (10008), discovery on 127.0.0.1 at
+# $STELL_DEMO_DISCOVERY_PORT (5006) and the colorimeter on 127.0.0.2 at $STELL_DEMO_COLORIMETER_PORT (10090); the
+# registry carries the monitors' port, and every LAN monitor expects the one login dialogue (TLMode 0, empty
+# account and password) that the link settings give the client.
 # Usage: scripts/demo-prepare.sh WORK_FOLDER BIN_FOLDER
 set -euo pipefail
 work=${1:?work folder}
 bin=${2:?bin folder}
 port=${STELL_DEMO_PORT:-10008}
 discovery_port=${STELL_DEMO_DISCOVERY_PORT:-5006}
-case "$port$discovery_port" in *[!0-9]*) echo "Ports must be numbers." >&2; exit 2 ;; esac
+colorimeter_port=${STELL_DEMO_COLORIMETER_PORT:-10090}
+case "$port$discovery_port$colorimeter_port" in *[!0-9]*) echo "Ports must be numbers." >&2; exit 2 ;; esac
 mkdir -p "$work"
 
 # Link settings: discovery goes to the loopback address the simulator listens on, never further; the login
@@ -19,9 +21,13 @@ mkdir -p "$work"
 printf '[Common]\r\nTimeout=2\r\nRetry=1\r\n[LAN]\r\nTLMode=0\r\nBroadcast=127.0.0.1\r\nFindTimeout=1\r\nFindRetry=1\r\n' \
   > "$work/Zelvarin.ini"
 
-# The simulator: the shipped demo configuration on the chosen ports.
-sed -e "s/^Port=[0-9]*/Port=$port/" -e "s/^DiscoveryPort=[0-9]*/DiscoveryPort=$discovery_port/" \
-  "$bin/monitor-sim-demo.conf" > "$work/monitor-sim.conf"
+# The simulator: the shipped demo configuration on the chosen ports, each section's Port by its kind.
+awk -v lan="$port" -v discovery="$discovery_port" -v colorimeter="$colorimeter_port" '
+  /^\[/ { section = $0 }
+  /^Port=[0-9]*/ && section ~ /^\[Lan:/ { sub(/^Port=[0-9]*/, "Port=" lan) }
+  /^Port=[0-9]*/ && section ~ /^\[Colorimeter:/ { sub(/^Port=[0-9]*/, "Port=" colorimeter) }
+  /^DiscoveryPort=[0-9]*/ { sub(/^DiscoveryPort=[0-9]*/, "DiscoveryPort=" discovery) }
+  { print }' "$bin/monitor-sim-demo.conf" > "$work/monitor-sim.conf"
 
 # The registry of the data folder (Ferrowin's default: "Vantrel/(Zellan) Quennet" below XDG_DATA_HOME), in the
 # store's row format.

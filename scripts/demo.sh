@@ -32,6 +32,8 @@ chmod 700 "$STELL_RUNTIME_DIR"
 
 # Link settings, the simulator's configuration and the data folder with the registry of the simulated monitors.
 export STELL_ZELVARIN_INI="$work/Zelvarin.ini"
+# The colorimeter is the simulated one in front of the lobby monitor (monitor-sim-demo.conf [Colorimeter:lobby]).
+export STELL_INSTRUMENTS="simulated:127.0.0.2:${STELL_DEMO_COLORIMETER_PORT:-10090}"
 "$(dirname "$0")/demo-prepare.sh" "$work" "$bin"
 
 "$bin/monitor-sim" --config "$work/monitor-sim.conf" > "$work/sim.out" 2>&1 &

@@ -134,6 +134,7 @@ protected:
         ::setenv("STELL_ZELVARIN_INI", (work_ / "Zelvarin.ini").c_str(), 1);
         ::setenv("STELL_DEMO_PORT", std::to_string(port).c_str(), 1);
         ::setenv("STELL_DEMO_DISCOVERY_PORT", "0", 1);
+        ::setenv("STELL_DEMO_COLORIMETER_PORT", "0", 1);
         const std::string command = std::string("bash '") + STELL_DEMO_PREPARE_SCRIPT + "' '" + work_.string() + "' '" +
                                     fs::path(MONITOR_SIM_PROGRAM).parent_path().string() + "' > '" +
                                     (work_ / "prepare.out").string() + "' 2>&1";

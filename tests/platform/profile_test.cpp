@@ -226,6 +226,22 @@ TEST_F(ProfileTest, FailedWriteReportsFailureAndKeepsTheOldFile) {
     EXPECT_EQ(test::CountEntries(dir_.Path()), 2) << "only the ini file and the folder, no temporary file";
 }
 
+TEST_F(ProfileTest, SeveralKeysAreWrittenTogetherOrNotAtAll) {
+    Ini("; kept\r\n[S]\r\nb=old\r\n[T]\r\nz=1\r\n");
+    EXPECT_TRUE(WriteProfileStrings("S", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, path_));
+    EXPECT_EQ(ReadFile(path_), "; kept\r\n[S]\r\nb=2\r\na=1\r\nc=3\r\n[T]\r\nz=1\r\n");
+
+    // One entry that would make another line refuses the whole write.
+    const std::string before = ReadFile(path_);
+    EXPECT_FALSE(WriteProfileStrings("S", {{"a", "9"}, {"b", "x\r\nc=evil"}}, path_));
+    EXPECT_FALSE(WriteProfileStrings("S", {{"a", "9"}, {"k=v", "1"}}, path_));
+    EXPECT_EQ(ReadFile(path_), before);
+
+    const std::string fresh = dir_.File("fresh.ini");
+    EXPECT_TRUE(WriteProfileStrings("New", {{"x", "1"}, {"y", "2"}}, fresh));
+    EXPECT_EQ(ReadFile(fresh), "[New]\r\nx=1\r\ny=2\r\n");
+}
+
 TEST_F(ProfileTest, ConcurrentWritersLoseNoKey) {
     Ini("[S]\r\n");
     constexpr int kKeys = 25;
