@@ -63,6 +63,20 @@ QString LoadResQString(int id) {
     return ToQString(LoadResString(id));
 }
 
+namespace {
+
+// The number as "%d", or as "%0<width>d" when width is above 0: zeros after the sign up to width characters.
+std::string NumberText(int value, int width) {
+    std::string digits = std::to_string(value);
+    const bool negative = value < 0;
+    const size_t wanted = static_cast<size_t>(width);
+    if (digits.size() < wanted)
+        digits.insert(negative ? 1 : 0, wanted - digits.size(), '0');
+    return digits;
+}
+
+} // namespace
+
 std::string FillFormat(std::string_view format, std::initializer_list<FormatArg> args, PercentPairs pairs) {
     std::string out;
     out.reserve(format.size());
@@ -72,16 +86,30 @@ std::string FillFormat(std::string_view format, std::initializer_list<FormatArg>
             out += format[i];
             continue;
         }
-        const char kind = format[i + 1];
+        size_t end = i + 1; // the conversion's letter
+        int width = 0;
+        if (format[end] == '0') {
+            // "%0<width>d": a zero-padded number, width of one or two digits.
+            size_t digitsEnd = end + 1;
+            while (digitsEnd < format.size() && digitsEnd - end <= 2 && format[digitsEnd] >= '0' &&
+                   format[digitsEnd] <= '9')
+                width = width * 10 + (format[digitsEnd++] - '0');
+            if (width == 0 || digitsEnd >= format.size() || format[digitsEnd] != 'd') {
+                out += '%';
+                continue;
+            }
+            end = digitsEnd;
+        }
+        const char kind = format[end];
         if (kind == '%' && pairs == PercentPairs::Collapse) {
             out += '%';
-            ++i;
+            i = end;
         } else if (kind == 'd' && next != args.end() && std::holds_alternative<int>(*next)) {
-            out += std::to_string(std::get<int>(*next++));
-            ++i;
+            out += NumberText(std::get<int>(*next++), width);
+            i = end;
         } else if (kind == 's' && next != args.end() && std::holds_alternative<std::string>(*next)) {
             out += std::get<std::string>(*next++);
-            ++i;
+            i = end;
         } else {
             out += '%';
         }

@@ -18,7 +18,8 @@ enum class PercentPairs {
     Keep,     // "%%" stays as it stands: only "%s" and "%d" mean anything
 };
 
-// format with its "%s" and "%d" conversions filled from args in order. The text is never handed to printf: a
+// format with its "%s", "%d" and "%0<width>d" (zero-padded, width up to 99) conversions filled from args in order.
+// The text is never handed to printf: a
 // conversion whose argument is missing or of the other kind, and any other conversion, stays as it stands; an
 // inserted value is never read as a format.
 std::string FillFormat(std::string_view format, std::initializer_list<FormatArg> args,

@@ -40,6 +40,9 @@ TEST(FillFormat, FillsTextAndNumberConversionsInOrderAndNothingElse) {
         {"100%% %s", {"done"}, PercentPairs::Collapse, "100% done"},
         {"100%% %s", {"done"}, PercentPairs::Keep, "100%% done"},
         {"%%s %s", {"a", "b"}, PercentPairs::Keep, "%a b"},
+        {"(CODE=%03d)", {9}, PercentPairs::Collapse, "(CODE=009)"},
+        {"%03d|%02d|%03d", {-7, 1234, 5}, PercentPairs::Collapse, "-07|1234|005"}, // sign first, never cut
+        {"%03s %0d %000d %0", {"x"}, PercentPairs::Collapse, "%03s %0d %000d %0"}, // only a zero-padded number
     };
     for (const Case& c : cases)
         EXPECT_EQ(ui::FillFormat(c.format, c.args, c.pairs), c.expected) << c.format;
