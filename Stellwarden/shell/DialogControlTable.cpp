@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSlider>
 
 namespace {
 
@@ -68,6 +69,8 @@ QWidget* MakeControl(const ControlTemplate& row, QDialog* dialog) {
         edit->setValidator(new QRegularExpressionValidator(kDotted, edit));
         return edit;
     }
+    case ControlKind::Slider:
+        return new QSlider(Qt::Horizontal, dialog);
     }
     return nullptr;
 }

@@ -19,6 +19,7 @@ enum class ControlKind {
     CheckBox,      // check box with its label
     RadioButton,   // auto radio button; those of one dialog exclude each other
     IpAddress,     // IPv4 address field (dotted, four numbers 0-255)
+    Slider,        // horizontal track bar
 };
 
 // No id: a static control that code never looks up.

@@ -1,0 +1,31 @@
+#include "Stellwarden/operation/CInvalidOperation.h"
+
+#include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/shell/DialogControlTable.h"
+#include "ui/control_id.h"
+
+#include <QLabel>
+
+namespace {
+constexpr ControlTemplate kControls[] = {
+    {ControlKind::Label, CInvalidOperation::kMessageId, "Message Here", 7, 148, 358, 26},
+};
+constexpr DialogTemplate kTemplate{"", 372, 322, kControls};
+} // namespace
+
+CInvalidOperation::CInvalidOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+    BuildDialogControls(this, kTemplate);
+    if (auto* message = ui::FindControl<QLabel>(this, kMessageId)) {
+        message->setAlignment(Qt::AlignCenter);
+        message->setWordWrap(true);
+    }
+}
+
+void CInvalidOperation::SetMessageText(const char* text) {
+    if (auto* message = ui::FindControl<QLabel>(this, kMessageId))
+        message->setText(QString::fromUtf8(text ? text : ""));
+}
+
+int CInvalidOperation::GetReceiveCaptionId() {
+    return kIdsCommunicating;
+}
