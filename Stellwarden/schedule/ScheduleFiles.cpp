@@ -7,6 +7,7 @@
 #include "ui/strings.h"
 
 #include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -20,6 +21,16 @@ std::string TwoDigits(int hour, int minute) {
 bool IsDirectory(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A folder made inside a group-shared data folder is shared with the group as well, so that every operator of
+// the group can rewrite the schedule files.
+std::optional<mode_t> SharedModeOf(const std::string& dataFolder) {
+    struct stat st {};
+    if (::stat(dataFolder.empty() ? "." : dataFolder.c_str(), &st) == 0 && (st.st_mode & S_ISGID) != 0) {
+        return st.st_mode & 07777;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -36,7 +47,7 @@ std::string ScheduleFolderPath(const std::string& dataFolder) {
 bool OpenScheduleFile(const std::string& dataFolder, const char* fileName, CCsvFile* file, int mode) {
     const std::string folder = ScheduleFolderPath(dataFolder);
     if (!IsDirectory(folder)) {
-        platform::CreateDirectoryTree(folder);
+        platform::CreateDirectoryTree(folder, SharedModeOf(dataFolder));
     }
     return file->Open(mode == 1, platform::PathAppend(folder, fileName).c_str());
 }

@@ -8,6 +8,7 @@
 #include "ui/prompt_flags.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <vector>
 
 namespace scheduletest {
@@ -197,6 +198,18 @@ TEST_F(ScheduleStoreTest, AFileThatCannotBeWrittenIsReportedAndTheChangeStaysInM
     EXPECT_EQ(calls[0].Icon(), ui::MB_ICONERROR);
     EXPECT_EQ(calls[1].message.textId, 168);
     EXPECT_EQ(calls[1].Icon(), 0u);
+}
+
+TEST_F(ScheduleStoreTest, TheScheduleFolderIsSharedWithTheGroupLikeTheDataFolder) {
+    ASSERT_EQ(::chmod(data_.Path().c_str(), 02770), 0);
+    CScheduleStore store = NewStore();
+    ASSERT_TRUE(store.AddSchedule("Lobby"));
+    struct stat folder {};
+    struct stat file {};
+    ASSERT_EQ(::stat(ScheduleFile("").c_str(), &folder), 0);
+    ASSERT_EQ(::stat(ScheduleFile("ScheduleList.scl").c_str(), &file), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 02770u);
+    EXPECT_EQ(file.st_mode & 0777, 0660u);
 }
 
 TEST_F(DataFolderTest, MailScheduleWritesTheGoldenFileAndReadsItBack) {
