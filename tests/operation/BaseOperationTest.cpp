@@ -260,35 +260,6 @@ TEST_F(MultiMode, SendReportsNoMonitorAndNoTickedItem) {
     EXPECT_TRUE(Received(1).empty());
 }
 
-// Answers the one-monitor chooser: picks the entry at index with OK, or Cancel when index is -1.
-class ChooserScript {
-public:
-    explicit ChooserScript(int index)
-        : ready_([] { return Visible() != nullptr; },
-                 [index] {
-                     CSelectMonitorDlg* chooser = Visible();
-                     if (index < 0) {
-                         QTest::mouseClick(ui::FindControl<QAbstractButton>(chooser, CSelectMonitorDlg::kCancelId),
-                                           Qt::LeftButton);
-                         return;
-                     }
-                     ui::FindControl<QComboBox>(chooser, CSelectMonitorDlg::kMonitorListId)->setCurrentIndex(index);
-                     QTest::mouseClick(ui::FindControl<QAbstractButton>(chooser, CSelectMonitorDlg::kOkId),
-                                       Qt::LeftButton);
-                 }) {}
-    bool Ran() const { return ready_.Ran(); }
-
-private:
-    static CSelectMonitorDlg* Visible() {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* chooser = dynamic_cast<CSelectMonitorDlg*>(widget); chooser && chooser->isVisible())
-                return chooser;
-        }
-        return nullptr;
-    }
-    dispatchtest::WhenReady ready_;
-};
-
 TEST_F(MultiMode, ReceiveReadsTheOneChosenMonitorAndMarksThePageReceived) {
     Select(1);
     Select(2);

@@ -1,5 +1,7 @@
 #include "tests/operation/OperationTestSupport.h"
 
+#include "Stellwarden/dispatch/CSelectMonitorDlg.h"
+#include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/MonitorSettingDefaults.h"
 #include "Stellwarden/operation/SettingQueries.h"
 #include "Stellwarden/operation/ValueText.h"
@@ -11,8 +13,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTabBar>
 #include <QTest>
 #include <cstring>
 
@@ -189,8 +193,13 @@ void OperationPageTest::TearDown() {
 }
 
 void OperationPageTest::AddMonitors(int count, const char* modelName) {
+    AddMonitorModels(std::vector<std::string>(static_cast<size_t>(count), modelName));
+}
+
+void OperationPageTest::AddMonitorModels(const std::vector<std::string>& models) {
     std::vector<TOLVEX_PANEL_DATA> records;
-    for (int i = 1; i <= count; ++i) {
+    for (int i = 1; i <= static_cast<int>(models.size()); ++i) {
+        const char* modelName = models[static_cast<size_t>(i - 1)].c_str();
         const std::string address = "127.0.19." + std::to_string(i);
         sim::Endpoint& endpoint = hub.addLan(address, 0, sim::Login::With(sim::Login::Mode0));
         monitors.push_back({i, &hub.addMonitor(endpoint)});
@@ -293,3 +302,74 @@ std::vector<std::string> OperationPageTest::Drag(int sliderId, const std::vector
 std::vector<std::string> OperationPageTest::Received(int monitorIndex) const {
     return hub.received(*monitors[static_cast<size_t>(monitorIndex)].sim);
 }
+
+// ---- The tab control in its host ----
+
+void OperationTabTest::OpenTabs(bool multi, std::uint16_t authorityMask) {
+    tree = MakeTree(CPanelTreeCtrl::kModeOperation, multi);
+    ResetMonitorSettings(&model, "", 0, 1, theAppSettings.Language, &settings, &boardSettings);
+    host = std::make_unique<QWidget>();
+    host->resize(900, 700);
+    tabs = new COperationTabCtrl(host.get());
+    tabs->SetMultiMode(multi);
+    tabs->Init(tree.get(), &settings, &boardSettings, authorityMask, &model);
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    hub.clearLog();
+}
+
+void OperationTabTest::ShowSelection(int inputMode, bool powered) {
+    std::string modelName;
+    int modelFlags = 0;
+    if (tree->GetSelectionModelKind(&modelName, &modelFlags) == 1)
+        ResetMonitorSettings(&model, modelName.c_str(), modelFlags, inputMode, theAppSettings.Language, &settings,
+                             &boardSettings);
+    tabs->SetInputMode(0, powered, 0);
+    tabs->OnSelChange();
+    tabs->SetInputMode(inputMode, powered, 0);
+}
+
+void OperationTabTest::ClickTab(int index) {
+    QTabBar* bar = tabs->TabBar();
+    ASSERT_LT(index, bar->count());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+std::vector<std::string> OperationTabTest::TabLabels() const {
+    std::vector<std::string> labels;
+    for (int i = 0; i < tabs->GetItemCount(); ++i)
+        labels.push_back(tabs->GetItemText(i));
+    return labels;
+}
+
+std::string OperationTabTest::MessageText() const {
+    return ui::ToStdString(ui::FindControl<QLabel>(&tabs->MessagePage(), CInvalidOperation::kMessageId)->text());
+}
+
+// ---- The chooser ----
+
+namespace {
+
+CSelectMonitorDlg* VisibleChooser() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* chooser = dynamic_cast<CSelectMonitorDlg*>(widget); chooser && chooser->isVisible())
+            return chooser;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ChooserScript::ChooserScript(int index)
+    : ready_([] { return VisibleChooser() != nullptr; },
+             [index] {
+                 CSelectMonitorDlg* chooser = VisibleChooser();
+                 if (index < 0) {
+                     QTest::mouseClick(ui::FindControl<QAbstractButton>(chooser, CSelectMonitorDlg::kCancelId),
+                                       Qt::LeftButton);
+                     return;
+                 }
+                 ui::FindControl<QComboBox>(chooser, CSelectMonitorDlg::kMonitorListId)->setCurrentIndex(index);
+                 QTest::mouseClick(ui::FindControl<QAbstractButton>(chooser, CSelectMonitorDlg::kOkId), Qt::LeftButton);
+             }) {}

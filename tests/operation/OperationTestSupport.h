@@ -14,10 +14,12 @@
 
 #include <QSlider>
 #include <QToolButton>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+class COperationTabCtrl;
 class CPushButton;
 class QComboBox;
 
@@ -84,6 +86,8 @@ protected:
 
     // LAN monitors [001], [002], ... on their own loopback addresses, stored in Panels.csv.
     void AddMonitors(int count, const char* model = "QVR-5501");
+    // The same with one monitor per model name, in order.
+    void AddMonitorModels(const std::vector<std::string>& models);
     // The tree (single or multi mode) and the page over it, shown; the settings record reset for the model.
     void OpenPage(bool multi);
     // Single mode: the caret on monitor number. Multi mode: its check box ticked.
@@ -116,4 +120,33 @@ protected:
     std::unique_ptr<TestTree> tree;
     std::unique_ptr<QWidget> host;
     TestPage* page = nullptr;
+};
+
+// The operation tab control in a host standing in for the operation page, over the fixture's tree and records.
+class OperationTabTest : public OperationPageTest {
+protected:
+    // The tree (single or multi mode) and the tab control initialised with the authority mask, shown.
+    void OpenTabs(bool multi, std::uint16_t authorityMask = 0xFFFF);
+    // As the operation page does after a selection change and after reading power and input: the records
+    // reset for the selection's model and input, the input cleared, the page chosen again, then the input and
+    // power state given.
+    void ShowSelection(int inputMode, bool powered);
+    // A click on the tab at index.
+    void ClickTab(int index);
+    // The tab labels in order.
+    std::vector<std::string> TabLabels() const;
+    // The message page's text.
+    std::string MessageText() const;
+
+    COperationTabCtrl* tabs = nullptr;
+};
+
+// Answers the one-monitor chooser: picks the entry at index with OK, or Cancel when index is -1.
+class ChooserScript {
+public:
+    explicit ChooserScript(int index);
+    bool Ran() const { return ready_.Ran(); }
+
+private:
+    dispatchtest::WhenReady ready_;
 };

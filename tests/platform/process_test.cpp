@@ -43,7 +43,8 @@ TEST(ProcessTest, SplitCommandLineFollowsWindowsRules) {
 
 TEST(ProcessTest, ResolvesExeNamesIntoTheProgramFolder) {
     const std::string folder = GetProgramFolder();
-    EXPECT_EQ(ResolveProgramPath("plinthor.exe"), folder + "/plinthor");
+    // A name with no file of any case in the folder keeps its spelling.
+    EXPECT_EQ(ResolveProgramPath("nosuchtool.exe"), folder + "/nosuchtool");
     EXPECT_EQ(ResolveProgramPath("QRX.EXE"), folder + "/QRX");
     EXPECT_EQ(ResolveProgramPath("/opt/app/Server.exe"), "/opt/app/Server");
     EXPECT_EQ(ResolveProgramPath("/opt/app/tool"), "/opt/app/tool");

@@ -1,0 +1,387 @@
+#include "Stellwarden/operation/COperationTabCtrl.h"
+
+#include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/operation/COperationDlg.h"
+#include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "Stellwarden/shell/AuthoritySettings.h"
+#include "Stellwarden/shell/CStellwardenApp.h"
+#include "ui/strings.h"
+#include "ui/text.h"
+
+#include <QFrame>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <algorithm>
+
+namespace {
+
+// Tab labels.
+constexpr int kIdsTabMessage = 267;
+constexpr int kIdsTabControl = 102;
+constexpr int kIdsTabScreen = 104;
+constexpr int kIdsTabPicture = 103;
+constexpr int kIdsTabAudio = 115;
+constexpr int kIdsTabSetup = 112;
+constexpr int kIdsTabOption = 117;
+constexpr int kIdsTabFunction = 118;
+constexpr int kIdsTabBoard = 276;
+constexpr int kIdsTabRcSimulation = 490;
+
+// Why the message page is shown.
+constexpr int kIdsSelectInputMode = 113;      // "Please select Input Mode."
+constexpr int kIdsNoSupportInInputMode = 114; // "No support in this Input Mode."
+constexpr int kIdsNoAuthority = 163;          // "Operation is not available because of authority."
+constexpr int kIdsPowerOn = 202;              // "Please power on the monitor and input signal."
+constexpr int kIdsPowerOnlyWithBoard = 246;   // TV-type monitors mixed with others
+constexpr int kIdsSettingsNotUnified = 248;   // models or expansion boards differ
+
+// What GetSelectionModelKind answers.
+constexpr int kSelectionNone = 0;
+constexpr int kSelectionOneModel = 1;
+constexpr int kSelectionMixed = 2;
+constexpr int kSelectionMixedWithBoard = 3;
+
+// The margin between the display area's frame and the pages.
+constexpr int kDisplayMargin = 2;
+
+bool IsPcInput(int inputMode) {
+    return GetPcInputName(inputMode) != nullptr;
+}
+
+} // namespace
+
+COperationTabCtrl::COperationTabCtrl(QWidget* parent)
+    : QWidget(parent), tabBar_(new QTabBar(this)), displayArea_(new QFrame(this)) {
+    tabBar_->setDrawBase(false);
+    tabBar_->setExpanding(false);
+    displayArea_->setFrameShape(QFrame::StyledPanel);
+    // Only the operator's choice of a tab reaches the owner; the control's own changes are made with the bar's
+    // signals blocked.
+    connect(tabBar_, &QTabBar::currentChanged, this, [this] { OnSelChange(); });
+}
+
+COperationTabCtrl::~COperationTabCtrl() = default;
+
+void COperationTabCtrl::Init(CPanelTreeCtrl* tree, ST_MONITOR_SETTING* settings, ST_QXB_SETTING* boardSettings,
+                             std::uint16_t authorityMask, CModelCode* model) {
+    // The tab texture of the page backgrounds is the style's own: nothing to switch on here.
+    tree_ = tree;
+    authorityMask_ = authorityMask;
+    model_ = model;
+    if ((authorityMask & kCustomizeOperation) == 0)
+        operationAllowed_ = false;
+    SetTabSet(kTabSetMessage);
+
+    CBaseOperation* const pages[] = {&controlPage_,      &avPicturePage_, &pcPicturePage_, &messagePage_,
+                                     &screenPage_,       &audioPage_,     &setupPage_,     &optionPage_,
+                                     &rcSimulationPage_, &functionPage_,  &boardPage_};
+    functionPage_.SetOperationDialog(dynamic_cast<COperationDlg*>(parentWidget()));
+    const int tabHeight = tabBar_->sizeHint().height();
+    QSize pageArea;
+    for (CBaseOperation* page : pages) {
+        page->SetModel(model);
+        if (page == &boardPage_)
+            boardPage_.AttachBoardSetting(tree, boardSettings);
+        else
+            page->Attach(tree, settings);
+        page->Create(this);
+        pageArea = pageArea.expandedTo(page->size());
+    }
+    resize(std::max(width(), pageArea.width() + 2 * kDisplayMargin),
+           std::max(height(), tabHeight + pageArea.height() + 2 * kDisplayMargin));
+    LayOut();
+    for (CBaseOperation* page : pages) {
+        page->move(DisplayAreaOrigin());
+        page->raise();
+    }
+    SelectPage(0, 0);
+    setEnabled(false);
+}
+
+void COperationTabCtrl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void COperationTabCtrl::LayOut() {
+    const int tabHeight = tabBar_->sizeHint().height();
+    tabBar_->setGeometry(0, 0, width(), tabHeight);
+    displayArea_->setGeometry(0, tabHeight, width(), height() - tabHeight);
+}
+
+QPoint COperationTabCtrl::DisplayAreaOrigin() const {
+    return displayArea_->geometry().topLeft() + QPoint(kDisplayMargin, kDisplayMargin);
+}
+
+// ---- Tab items ----
+
+int COperationTabCtrl::GetCurSel() const {
+    return tabBar_->currentIndex();
+}
+
+void COperationTabCtrl::SetCurSel(int index) {
+    const QSignalBlocker quiet(tabBar_);
+    tabBar_->setCurrentIndex(index);
+}
+
+int COperationTabCtrl::GetItemCount() const {
+    return tabBar_->count();
+}
+
+std::string COperationTabCtrl::GetItemText(int index) const {
+    return ui::ToStdString(tabBar_->tabText(index));
+}
+
+int COperationTabCtrl::GetItemKind(int index) const {
+    if (index < 0 || index >= static_cast<int>(pageKinds_.size()))
+        return -1;
+    return pageKinds_[static_cast<size_t>(index)];
+}
+
+void COperationTabCtrl::AddTab(int labelId, int kind) {
+    tabBar_->addTab(ui::LoadResQString(labelId));
+    pageKinds_.push_back(kind);
+}
+
+void COperationTabCtrl::SetTabSet(int mode) {
+    if (mode == tabSet_)
+        return;
+    tabSet_ = mode;
+    const QSignalBlocker quiet(tabBar_);
+    pageKinds_.clear();
+    while (tabBar_->count() > 0)
+        tabBar_->removeTab(0);
+    if (!operationAllowed_) {
+        AddTab(kIdsTabMessage, kTabMessage);
+        return;
+    }
+    switch (mode) {
+    case kTabSetNormal: {
+        AddTab(kIdsTabControl, kTabControl);
+        const struct {
+            std::uint16_t bit;
+            int labelId;
+            int kind;
+        } optional[] = {
+            {kCustomizeScreen, kIdsTabScreen, kTabScreen}, {kCustomizePicture, kIdsTabPicture, kTabPicture},
+            {kCustomizeAudio, kIdsTabAudio, kTabAudio},    {kCustomizeSetup, kIdsTabSetup, kTabSetup},
+            {kCustomizeOption, kIdsTabOption, kTabOption}, {kCustomizeFunction, kIdsTabFunction, kTabFunction}};
+        for (const auto& tab : optional) {
+            if ((authorityMask_ & tab.bit) != 0)
+                AddTab(tab.labelId, tab.kind);
+        }
+        if (theAppSettings.RCSimulation != 0)
+            AddTab(kIdsTabRcSimulation, kTabRcSimulation);
+        break;
+    }
+    case kTabSetBoard:
+        AddTab(kIdsTabBoard, kTabBoard);
+        break;
+    default:
+        AddTab(kIdsTabMessage, kTabMessage);
+        break;
+    }
+}
+
+// ---- Choosing the page ----
+
+CBaseOperation* COperationTabCtrl::ShowsMessage(int textId) {
+    messagePage_.SetMessageText(ui::LoadResString(textId).c_str());
+    return &messagePage_;
+}
+
+CBaseOperation& COperationTabCtrl::PicturePage() {
+    if (IsPcInput(inputMode_))
+        return pcPicturePage_;
+    return avPicturePage_;
+}
+
+CBaseOperation* COperationTabCtrl::PageOfKind(int kind) {
+    switch (kind) {
+    case kTabControl:
+        return &controlPage_;
+    case kTabScreen: {
+        const bool analoguePcInput = IsPcInput(inputMode_) && IsAnalogInput(inputMode_);
+        if (analoguePcInput || (model_ && model_->IsFamily5OrLater()))
+            return &screenPage_;
+        return ShowsMessage(kIdsNoSupportInInputMode);
+    }
+    case kTabPicture:
+        return &PicturePage();
+    case kTabAudio:
+        return &audioPage_;
+    case kTabSetup:
+        return &setupPage_;
+    case kTabOption:
+        return &optionPage_;
+    case kTabFunction:
+        return &functionPage_;
+    case kTabBoard:
+        return &boardPage_;
+    case kTabRcSimulation:
+        return &rcSimulationPage_;
+    default:
+        return nullptr;
+    }
+}
+
+void COperationTabCtrl::SelectPage(int tabIndex, int requestedIndex) {
+    CBaseOperation* page = currentPage_;
+    const int kind = tree_ ? tree_->GetSelectionModelKind(nullptr, nullptr) : kSelectionNone;
+    if (kind != kSelectionOneModel) {
+        SetTabSet(kTabSetMessage);
+        const int textId = kind == kSelectionMixed            ? kIdsSettingsNotUnified
+                           : kind == kSelectionMixedWithBoard ? kIdsPowerOnlyWithBoard
+                                                              : kIdsSelectMonitor;
+        page = ShowsMessage(textId);
+    } else if (!operationAllowed_) {
+        SetTabSet(kTabSetMessage);
+        page = ShowsMessage(kIdsNoAuthority);
+    } else if (!multiMode_ && !powered_) {
+        SetTabSet(kTabSetMessage);
+        page = ShowsMessage(kIdsPowerOn);
+    } else if (inputMode_ == 0) {
+        SetTabSet(kTabSetMessage);
+        page = ShowsMessage(kIdsSelectInputMode);
+    } else {
+        PanelDataArray selected;
+        tree_->GetSelectedMonitors(&selected);
+        const bool boardModel = !selected.empty() && IsPelmarModelName(selected.front()->modelName.CStr());
+        SetTabSet(boardModel ? kTabSetBoard : kTabSetNormal);
+        int index = requestedIndex > 0 ? requestedIndex : tabIndex;
+        if (index < 0 || index >= GetItemCount())
+            index = 0;
+        if (requestedIndex > 0 && requestedIndex == index)
+            SetCurSel(index);
+        if (CBaseOperation* ofKind = PageOfKind(GetItemKind(index)))
+            page = ofKind;
+    }
+    if (!page)
+        return;
+    if (currentPage_ && currentPage_ != page)
+        currentPage_->hide();
+    page->SetMultiMode(multiMode_);
+    page->SetInputMode(inputMode_);
+    page->show();
+    page->setFocus();
+    currentPage_ = page;
+    AutoReceive();
+}
+
+void COperationTabCtrl::OnSelChange() {
+    SelectPage(GetCurSel(), 0);
+}
+
+void COperationTabCtrl::AutoReceive() {
+    if (multiMode_ || !currentPage_ || !currentPage_->NeedsReceive())
+        return;
+    CBaseOperation* page = currentPage_;
+    PanelDataArray monitors;
+    if (tree_)
+        tree_->GetSelectedMonitors(&monitors);
+    if (!monitors.empty()) {
+        const int count = page->BuildReceiveRecords(nullptr);
+        if (count > 0) {
+            std::vector<ST_MONITOR_COMMAND> records(static_cast<size_t>(count));
+            const int built = std::min(count, page->BuildReceiveRecords(records.data()));
+            RunCommandBatch(built, records.data(), &monitors, page->GetReceiveCaptionId(), 0, nullptr, false);
+            // A failed read has shown its error box; the page shows what the record holds all the same.
+            page->SetReceived(true);
+        }
+    }
+    page->Refresh();
+}
+
+void COperationTabCtrl::RefreshCurrentPage() {
+    if (currentPage_)
+        currentPage_->Refresh();
+}
+
+void COperationTabCtrl::SetMute(bool on) {
+    controlPage_.SetMute(on);
+    boardPage_.SetMute(on);
+}
+
+// ---- Mode and input ----
+
+void COperationTabCtrl::SetMultiMode(bool multi) {
+    if (multi == multiMode_)
+        return;
+    multiMode_ = multi;
+    if (GetCurSel() < 0)
+        return;
+    CBaseOperation* const pages[] = {&controlPage_, &screenPage_, &pcPicturePage_, &avPicturePage_, &audioPage_,
+                                     &setupPage_,   &optionPage_, &functionPage_,  &boardPage_,     &rcSimulationPage_};
+    for (CBaseOperation* page : pages)
+        page->SetMultiMode(multi);
+    SetTabSet(kTabSetMessage);
+    SelectPage(0, 0);
+}
+
+void COperationTabCtrl::SetInputMode(int inputMode, bool powered, int requestedIndex) {
+    bool changed = false;
+    if (multiMode_ || powered != powered_) {
+        powered_ = powered;
+        setEnabled(multiMode_ || powered_);
+        changed = true;
+    }
+    if (multiMode_ || inputMode != inputMode_) {
+        inputMode_ = inputMode;
+        CBaseOperation* const pages[] = {&controlPage_, &screenPage_,   &PicturePage(), &audioPage_,       &setupPage_,
+                                         &optionPage_,  &functionPage_, &boardPage_,    &rcSimulationPage_};
+        for (CBaseOperation* page : pages)
+            page->SetInputMode(inputMode);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    if (GetCurSel() >= 0)
+        SelectPage(GetCurSel(), requestedIndex);
+}
+
+// ---- Records of all pages ----
+
+int COperationTabCtrl::CollectSendRecords(const std::vector<CBaseOperation*>& pages, ST_MONITOR_COMMAND* out) {
+    int total = 0;
+    for (CBaseOperation* page : pages)
+        total += page->BuildSendRecords(true, out ? out + total : nullptr);
+    return total;
+}
+
+int COperationTabCtrl::CollectReceiveRecords(const std::vector<CBaseOperation*>& pages, bool pendingOnly,
+                                             ST_MONITOR_COMMAND* out) {
+    int total = 0;
+    for (CBaseOperation* page : pages) {
+        if (!pendingOnly || page->NeedsReceive())
+            total += page->BuildReceiveRecords(out ? out + total : nullptr);
+    }
+    return total;
+}
+
+int COperationTabCtrl::BuildAllSendRecords(ST_MONITOR_COMMAND* out, bool boardOnly) {
+    if (boardOnly)
+        return CollectSendRecords({&boardPage_}, out);
+    std::vector<CBaseOperation*> pages;
+    if (inputMode_ != 0)
+        pages = {&PicturePage(), &controlPage_, &audioPage_};
+    pages.insert(pages.end(), {&setupPage_, &optionPage_, &functionPage_});
+    return CollectSendRecords(pages, out);
+}
+
+std::vector<CBaseOperation*> COperationTabCtrl::ReceivePages() {
+    return {&controlPage_, &PicturePage(), &audioPage_, &setupPage_, &optionPage_, &functionPage_, &rcSimulationPage_};
+}
+
+int COperationTabCtrl::BuildAllReceiveRecords(ST_MONITOR_COMMAND* out, bool boardOnly) {
+    if (boardOnly)
+        return CollectReceiveRecords({&boardPage_}, false, out);
+    return CollectReceiveRecords(ReceivePages(), false, out);
+}
+
+int COperationTabCtrl::BuildPendingReceiveRecords(ST_MONITOR_COMMAND* out, bool boardOnly) {
+    if (boardOnly)
+        return CollectReceiveRecords({&boardPage_}, true, out);
+    return CollectReceiveRecords(ReceivePages(), true, out);
+}

@@ -1,0 +1,151 @@
+// The tab control on the right of the operation page. It owns every operation tab page, decides which tabs
+// exist for the selection, input, power state and authority, shows the page of the chosen tab (or the message
+// page saying why nothing can be done), passes the single/multi mode and the input on to the pages, reads a
+// shown page that has not been read yet, and collects the pages' records for sending and receiving all values.
+#pragma once
+
+#include "Stellwarden/operation/CAVPictureOperation.h"
+#include "Stellwarden/operation/CAudioOperation.h"
+#include "Stellwarden/operation/CInvalidOperation.h"
+#include "Stellwarden/operation/CPCPictureOperation.h"
+#include "Stellwarden/operation/CScreenOperation.h"
+#include "Stellwarden/pages/CFunctionOperation.h"
+#include "Stellwarden/pages/CIROperation.h"
+#include "Stellwarden/pages/COptionOperation.h"
+#include "Stellwarden/pages/CQXBRcOperation.h"
+#include "Stellwarden/pages/CRCOperation.h"
+#include "Stellwarden/pages/CSetupOperation.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QFrame;
+class QTabBar;
+
+class COperationTabCtrl : public QWidget {
+public:
+    // The kinds of tab.
+    enum TabKind : int {
+        kTabMessage = 0,
+        kTabControl = 1,
+        kTabScreen = 2,
+        kTabPicture = 3,
+        kTabAudio = 4,
+        kTabSetup = 5,
+        kTabOption = 6,
+        kTabFunction = 7,
+        kTabBoard = 8,
+        kTabRcSimulation = 9,
+    };
+    // The tab sets.
+    enum TabSet : int {
+        kTabSetMessage = 1,
+        kTabSetNormal = 2,
+        kTabSetBoard = 3,
+    };
+
+    explicit COperationTabCtrl(QWidget* parent = nullptr);
+    ~COperationTabCtrl() override;
+    COperationTabCtrl(const COperationTabCtrl&) = delete;
+    COperationTabCtrl& operator=(const COperationTabCtrl&) = delete;
+
+    // Once, from the operation page's initialisation: creates every page inside the display area, shows the
+    // message tab and disables the control.
+    void Init(CPanelTreeCtrl* tree, ST_MONITOR_SETTING* settings, ST_QXB_SETTING* boardSettings,
+              std::uint16_t authorityMask, CModelCode* model);
+
+    // Chooses the tab set for the selection and shows the page of tab requestedIndex (when above 0) or tabIndex.
+    void SelectPage(int tabIndex, int requestedIndex);
+    // The operator chose a tab.
+    void OnSelChange();
+    void SetMultiMode(bool multi);
+    void SetInputMode(int inputMode, bool powered, int requestedIndex);
+    void SetTabSet(int mode);
+    // Reads the current page from the selected monitors when it has not been read (single mode only).
+    void AutoReceive();
+    void RefreshCurrentPage();
+    // The mute display of the CONTROL and expansion-board pages.
+    void SetMute(bool on);
+
+    // Records of sending or reading all values, written to out unless it is null; the count. boardOnly: the
+    // expansion-board page's alone.
+    int BuildAllSendRecords(ST_MONITOR_COMMAND* out, bool boardOnly);
+    int BuildAllReceiveRecords(ST_MONITOR_COMMAND* out, bool boardOnly);
+    // As BuildAllReceiveRecords, but only the pages that have not been read.
+    int BuildPendingReceiveRecords(ST_MONITOR_COMMAND* out, bool boardOnly);
+
+    // ---- The tab items ----
+    int GetCurSel() const;
+    // Selects a tab without telling the owner; -1 selects none.
+    void SetCurSel(int index);
+    int GetItemCount() const;
+    std::string GetItemText(int index) const;
+    // The kind of the tab item; -1 for no such item.
+    int GetItemKind(int index) const;
+    int TabSet() const { return tabSet_; }
+    QTabBar* TabBar() const { return tabBar_; }
+
+    // The page shown; null before Init.
+    CBaseOperation* CurrentPage() const { return currentPage_; }
+    bool IsOperationAllowed() const { return operationAllowed_; }
+
+    // The pages.
+    CRCOperation& ControlPage() { return controlPage_; }
+    CAVPictureOperation& AvPicturePage() { return avPicturePage_; }
+    CPCPictureOperation& PcPicturePage() { return pcPicturePage_; }
+    CInvalidOperation& MessagePage() { return messagePage_; }
+    CScreenOperation& ScreenPage() { return screenPage_; }
+    CAudioOperation& AudioPage() { return audioPage_; }
+    CSetupOperation& SetupPage() { return setupPage_; }
+    COptionOperation& OptionPage() { return optionPage_; }
+    CFunctionOperation& FunctionPage() { return functionPage_; }
+    CQXBRcOperation& BoardPage() { return boardPage_; }
+    CIROperation& RcSimulationPage() { return rcSimulationPage_; }
+
+private:
+    void resizeEvent(QResizeEvent* event) override;
+    // The tabs along the top, the display area below them.
+    void LayOut();
+    void AddTab(int labelId, int kind);
+    // The message page with the string textId.
+    CBaseOperation* ShowsMessage(int textId);
+    // The page of a tab kind for the current input; null for a kind without one.
+    CBaseOperation* PageOfKind(int kind);
+    // The PICTURE page of the current input's kind.
+    CBaseOperation& PicturePage();
+    // The pages that take part in reading all values, in order.
+    std::vector<CBaseOperation*> ReceivePages();
+    static int CollectSendRecords(const std::vector<CBaseOperation*>& pages, ST_MONITOR_COMMAND* out);
+    static int CollectReceiveRecords(const std::vector<CBaseOperation*>& pages, bool pendingOnly,
+                                     ST_MONITOR_COMMAND* out);
+    // Where the pages stand: the top left of the display area below the tabs.
+    QPoint DisplayAreaOrigin() const;
+
+    // The pages; each lives exactly as long as the tab control.
+    CRCOperation controlPage_;
+    CAVPictureOperation avPicturePage_;
+    CPCPictureOperation pcPicturePage_;
+    CInvalidOperation messagePage_;
+    CScreenOperation screenPage_;
+    CAudioOperation audioPage_;
+    CSetupOperation setupPage_;
+    COptionOperation optionPage_;
+    CFunctionOperation functionPage_;
+    CQXBRcOperation boardPage_;
+    CIROperation rcSimulationPage_;
+
+    QTabBar* tabBar_;
+    QFrame* displayArea_;
+    std::vector<int> pageKinds_; // one per tab item
+    std::uint16_t authorityMask_ = 0;
+    int tabSet_ = 0;
+    bool multiMode_ = true;
+    int inputMode_ = 0;
+    bool powered_ = false;
+    bool operationAllowed_ = true;
+    CBaseOperation* currentPage_ = nullptr;
+    CPanelTreeCtrl* tree_ = nullptr;
+    CModelCode* model_ = nullptr;
+};

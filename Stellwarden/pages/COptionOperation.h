@@ -1,0 +1,16 @@
+// The OPTION tab page of the operation tab control (the OPTION block of the settings record). Its controls and
+// its send and receive records are not built yet: the page is empty and gives no records.
+#pragma once
+
+#include "Stellwarden/operation/CBaseOperation.h"
+
+class COptionOperation : public CBaseOperation {
+public:
+    static constexpr int IDD = 131;
+
+    explicit COptionOperation(QWidget* parent = nullptr);
+
+    int GetReceiveCaptionId() override;
+    bool NeedsReceive() override;
+    void SetReceived(bool received) override;
+};
