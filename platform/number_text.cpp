@@ -1,5 +1,6 @@
 #include "platform/number_text.h"
 
+#include <charconv>
 #include <climits>
 
 namespace platform {
@@ -30,6 +31,28 @@ int ParseLeadingInt(std::string_view text) {
         return INT_MIN;
     }
     return static_cast<int>(value);
+}
+
+double ParseLeadingDouble(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // from_chars takes no '+' and no blanks; a second sign after the first is no number.
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        return 0.0;
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    if (result.ec != std::errc()) {
+        return 0.0; // no number, or one beyond the range of a double
+    }
+    return negative ? -value : value;
 }
 
 } // namespace platform

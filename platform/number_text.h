@@ -10,4 +10,9 @@ namespace platform {
 // to the first other character, 0 without digits; values beyond int saturate at INT_MIN / INT_MAX.
 int ParseLeadingInt(std::string_view text);
 
+// The decimal number at the start of text as atof reads it in the "C" locale: leading blanks, one sign, digits
+// with an optional '.' fraction and exponent; 0 when the text does not start with a number or
+// the number is beyond the range of a double.
+double ParseLeadingDouble(std::string_view text);
+
 } // namespace platform

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -32,6 +34,10 @@ int ReadProfileInt(std::string_view section, std::string_view key, int defaultVa
 // (or the key a '=', the section a ']').
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         const std::string& path);
+// Sets several keys of one section, in order, in one atomic rewrite: either all are written or the file stays
+// as it was. False as WriteProfileString, and when any entry could not be written.
+bool WriteProfileStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& entries,
+                         const std::string& path);
 // Removes the key (first match) or the whole section (its header and every line up to the next
 // section). True also when there was nothing to remove.
 bool DeleteProfileKey(std::string_view section, std::string_view key, const std::string& path);

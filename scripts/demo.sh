@@ -32,6 +32,8 @@ chmod 700 "$STELL_RUNTIME_DIR"
 
 # Link settings for the demo: discovery goes to the loopback address the simulator listens on, never further.
 export STELL_ZELVARIN_INI="$work/Zelvarin.ini"
+# The colorimeter is the simulated one in front of the lobby monitor (monitor-sim-demo.conf [Colorimeter:lobby]).
+export STELL_INSTRUMENTS="simulated:127.0.0.2:10090"
 printf '[Common]\r\nTimeout=2\r\nRetry=1\r\n[LAN]\r\nBroadcast=127.0.0.1\r\nFindTimeout=1\r\nFindRetry=1\r\n' > "$STELL_ZELVARIN_INI"
 
 # The registry of the data folder (Ferrowin's default: "Vantrel/(Zellan) Quennet" below XDG_DATA_HOME), in the

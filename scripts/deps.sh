@@ -4,7 +4,9 @@ set -euo pipefail
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
           # the demo without a display: a virtual screen and a picture of the main window
-          xvfb x11-apps netpbm)
+          xvfb x11-apps netpbm
+          # the colorimeters: spotread of the instrument tools
+          argyll)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

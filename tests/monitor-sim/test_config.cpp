@@ -1,6 +1,7 @@
 // The configuration file, the shipped demo configuration and the monitor-sim program itself.
 #include "sim_client.h"
 #include "temp_dir.h"
+#include "tools/monitor-sim/ColorimeterPort.h"
 #include "tools/monitor-sim/Config.h"
 #include "tools/monitor-sim/Hub.h"
 
@@ -107,6 +108,48 @@ TEST(Config, ErrorsNameTheLine) {
         std::string error;
         EXPECT_FALSE(sim::Config::LoadText(hub, c.text, error));
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+TEST(Config, ColorimeterReadsTheMonitorItStandsBefore) {
+    const std::string base = "[Lan:a]\nAddress=127.0.0.1\nPort=0\n[Monitor:front]\nEndpoint=Lan:a\n";
+    sim::Hub hub;
+    std::string error;
+    ASSERT_TRUE(sim::Config::LoadText(hub, base + "[Colorimeter:c]\nMonitor=front\nPort=0\nfailNext=1\n", error))
+        << error;
+    ASSERT_EQ(hub.colorimeters().size(), 1u);
+    sim::ColorimeterPort& colorimeter = *hub.colorimeters()[0];
+    EXPECT_EQ(colorimeter.setting(), "simulated:127.0.0.1:" + std::to_string(colorimeter.port()));
+    sim::Monitor& front = *hub.monitor("front");
+    front.setPower(true);
+    front.setSignal(1, true);
+    front.setPcSource(1, 255, 255, 255);
+    {
+        simtest::TcpClient client("127.0.0.1", colorimeter.port());
+        EXPECT_EQ(client.Ask("READ"), "ERR measurement failed");
+    }
+    simtest::TcpClient client("127.0.0.1", colorimeter.port());
+    const std::optional<std::string> reply = client.Ask("READ");
+    ASSERT_TRUE(reply);
+    double X = 0, Y = 0, Z = 0;
+    ASSERT_EQ(std::sscanf(reply->c_str(), "OK %lf %lf %lf", &X, &Y, &Z), 3) << *reply;
+    EXPECT_NEAR(Y, front.display().reading.Y, 1e-6);
+    EXPECT_NEAR(X / (X + Y + Z), 0.3127, 1e-3);
+
+    struct Bad {
+        const char* section;
+        const char* message;
+    } bad[] = {
+        {"[Colorimeter:c]\nPort=0\n", "needs Monitor="},
+        {"[Colorimeter:c]\nMonitor=back\n", "no monitor named back"},
+        {"[Colorimeter:c]\nMonitor=front\nAddress=10.1.1.1\n", "non-loopback"},
+        {"[Colorimeter:c]\nMonitor=front\nGlow=1\n", "unknown key"},
+    };
+    for (const Bad& b : bad) {
+        sim::Hub other;
+        std::string message;
+        EXPECT_FALSE(sim::Config::LoadText(other, base + b.section, message)) << b.section;
+        EXPECT_NE(message.find(b.message), std::string::npos) << message;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "platform/process_output.h"
 
 #include "platform/paths.h"
 #include "test_support.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -131,6 +133,35 @@ TEST(ProcessTest, FailsToStartWhatIsNotAProgram) {
     EXPECT_FALSE(process.Start(dir.File("plain"), {}));
     EXPECT_FALSE(process.Start(dir.File("missing"), {}));
     EXPECT_EQ(process.Wait(0), Process::WaitResult::Failed);
+}
+
+TEST(ProcessOutputTest, CollectsOutputAndExitCode) {
+    const ProgramOutput echo = RunForOutput("/bin/echo", {"one", "two words"}, 10000);
+    EXPECT_EQ(echo.status, ProgramOutput::Status::Exited);
+    EXPECT_EQ(echo.exitCode, 0);
+    EXPECT_EQ(echo.output, "one two words\n");
+
+    const ProgramOutput failing = RunForOutput(test::HelperPath(), {"exit", "3"}, 10000);
+    EXPECT_EQ(failing.status, ProgramOutput::Status::Exited);
+    EXPECT_EQ(failing.exitCode, 3);
+
+    // Arguments reach the program as they are, never through a shell.
+    const ProgramOutput literal = RunForOutput("/bin/echo", {"$HOME;", "`id`"}, 10000);
+    EXPECT_EQ(literal.output, "$HOME; `id`\n");
+
+    const ProgramOutput capped = RunForOutput("/bin/echo", {"abcdefgh"}, 10000, 4);
+    EXPECT_EQ(capped.output, "abcd");
+}
+
+TEST(ProcessOutputTest, RefusesRelativePathsAndEndsProgramsThatRunTooLong) {
+    EXPECT_EQ(RunForOutput("echo", {"x"}, 1000).status, ProgramOutput::Status::NotStarted);
+    EXPECT_EQ(RunForOutput("bin/echo", {"x"}, 1000).status, ProgramOutput::Status::NotStarted);
+    EXPECT_EQ(RunForOutput("/nonexistent/program", {}, 1000).status, ProgramOutput::Status::NotStarted);
+
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramOutput slow = RunForOutput(test::HelperPath(), {"sleep", "20000"}, 200);
+    EXPECT_EQ(slow.status, ProgramOutput::Status::TimedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 } // namespace

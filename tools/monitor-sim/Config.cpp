@@ -1,5 +1,6 @@
 #include "tools/monitor-sim/Config.h"
 
+#include "tools/monitor-sim/ColorimeterPort.h"
 #include "tools/monitor-sim/text_values.h"
 
 #include <cstdlib>
@@ -20,7 +21,7 @@ struct Entry {
 };
 
 struct Section {
-    std::string kind; // hub, lan, serial, monitor, fault
+    std::string kind; // hub, lan, serial, monitor, fault, colorimeter
     std::string name; // as written, e.g. "Lan:wall"
     int line = 0;
     std::vector<Entry> entries;
@@ -53,7 +54,8 @@ std::vector<Section> Parse(std::string_view text) {
                 throw ConfigError(number, "section header without ']'");
             std::string name(TrimBlanks(line.substr(1, line.size() - 2)));
             std::string kind = Lower(name.substr(0, name.find(':')));
-            if (kind != "hub" && kind != "lan" && kind != "serial" && kind != "monitor" && kind != "fault")
+            if (kind != "hub" && kind != "lan" && kind != "serial" && kind != "monitor" && kind != "fault" &&
+                kind != "colorimeter")
                 throw ConfigError(number, "unknown section [" + name + "]");
             if (kind != "hub" && name.find(':') == std::string::npos)
                 throw ConfigError(number, "section [" + name + "] needs a name after ':'");
@@ -366,6 +368,39 @@ void LoadFault(Hub& hub, const Section& s) {
     hub.addFault(rule);
 }
 
+// [Colorimeter:name] Monitor=<monitor name> Address=127.0.0.1 Port=0, then the colorimeter switches.
+void LoadColorimeter(Hub& hub, const Section& s) {
+    Monitor* monitor = nullptr;
+    std::string address = "127.0.0.1";
+    int port = 0;
+    std::vector<const Entry*> switches;
+    for (const Entry& e : s.entries) {
+        std::string key = Lower(e.key);
+        if (key == "monitor") {
+            monitor = hub.monitor(e.value);
+            if (!monitor)
+                throw ConfigError(e.line, "no monitor named " + e.value);
+        } else if (key == "address") {
+            address = e.value;
+        } else if (key == "port") {
+            port = Int(e);
+        } else {
+            switches.push_back(&e);
+        }
+    }
+    if (!monitor)
+        throw ConfigError(s.line, "[" + s.name + "] needs Monitor=");
+    ColorimeterPort* colorimeter = nullptr;
+    try {
+        colorimeter = &hub.addColorimeter(*monitor, address, port);
+    } catch (const std::exception& ex) {
+        throw ConfigError(s.line, ex.what());
+    }
+    for (const Entry* e : switches)
+        if (!colorimeter->setSwitch(e->key, e->value))
+            throw ConfigError(e->line, "unknown key or value: " + e->key + "=" + e->value);
+}
+
 } // namespace
 
 bool Config::LoadText(Hub& hub, std::string_view text, std::string& error, const std::string& origin) {
@@ -377,6 +412,7 @@ bool Config::LoadText(Hub& hub, std::string_view text, std::string& error, const
             {"serial", [&](const Section& s) { LoadEndpoint(hub, s); }},
             {"monitor", [&](const Section& s) { LoadMonitor(hub, s); }},
             {"fault", [&](const Section& s) { LoadFault(hub, s); }},
+            {"colorimeter", [&](const Section& s) { LoadColorimeter(hub, s); }},
             {"hub", [&](const Section& s) { LoadHub(hub, s); }},
         };
         for (const auto& [kind, load] : passes)

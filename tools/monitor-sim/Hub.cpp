@@ -1,5 +1,6 @@
 #include "tools/monitor-sim/Hub.h"
 
+#include "tools/monitor-sim/ColorimeterPort.h"
 #include "tools/monitor-sim/Core.h"
 #include "tools/monitor-sim/net_util.h"
 #include "tools/monitor-sim/text_values.h"
@@ -55,6 +56,11 @@ Hub::Hub() : core_(std::make_unique<Core>()) {
 }
 
 Hub::~Hub() {
+    {
+        // The colorimeters read monitors of the core: they stop first.
+        std::lock_guard lock(colorimeterMutex_);
+        colorimeters_.clear();
+    }
     core_->Stop();
     thread_.join();
 }
@@ -325,6 +331,22 @@ std::vector<Monitor*> Hub::monitors() const {
     std::vector<Monitor*> out;
     for (auto& m : core_->monitors)
         out.push_back(m.get());
+    return out;
+}
+
+ColorimeterPort& Hub::addColorimeter(Monitor& monitor, const std::string& address, int port) {
+    auto colorimeter = std::make_unique<ColorimeterPort>(address, port);
+    colorimeter->bind(monitor);
+    std::lock_guard lock(colorimeterMutex_);
+    colorimeters_.push_back(std::move(colorimeter));
+    return *colorimeters_.back();
+}
+
+std::vector<ColorimeterPort*> Hub::colorimeters() const {
+    std::lock_guard lock(colorimeterMutex_);
+    std::vector<ColorimeterPort*> out;
+    for (const auto& colorimeter : colorimeters_)
+        out.push_back(colorimeter.get());
     return out;
 }
 

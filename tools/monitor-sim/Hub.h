@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -17,6 +18,7 @@
 
 namespace sim {
 
+class ColorimeterPort;
 class Core;
 
 class Hub {
@@ -35,6 +37,10 @@ public:
     Monitor& addMonitor(Endpoint& endpoint, const Profile& profile = {}, int id = 0, std::string name = {});
     // Hangs a monitor on a further endpoint too (one state, two ways in).
     void attach(Monitor& monitor, Endpoint& endpoint);
+    // A simulated colorimeter in front of the monitor, on a loopback port (0: a free port). Throws
+    // std::runtime_error for an address outside 127.0.0.0/8 or a failed bind.
+    ColorimeterPort& addColorimeter(Monitor& monitor, const std::string& address = "127.0.0.1", int port = 0);
+    std::vector<ColorimeterPort*> colorimeters() const;
 
     // The UDP discovery responder; returns the port bound. Throws std::runtime_error (non-loopback address).
     int startDiscovery(const std::string& bindAddress = "127.0.0.1", int port = 5006);
@@ -75,6 +81,8 @@ public:
 private:
     std::unique_ptr<Core> core_;
     std::thread thread_;
+    mutable std::mutex colorimeterMutex_;
+    std::vector<std::unique_ptr<ColorimeterPort>> colorimeters_;
 };
 
 } // namespace sim

@@ -1,4 +1,5 @@
 // monitor-sim: starts the simulated monitors a configuration file lists and serves them until SIGINT or SIGTERM.
+#include "tools/monitor-sim/ColorimeterPort.h"
 #include "tools/monitor-sim/Config.h"
 #include "tools/monitor-sim/Hub.h"
 
@@ -100,6 +101,9 @@ int main(int argc, char** argv) {
             std::printf("%s on %s as %s (link %s), monitors:%s\n", ep->name().c_str(), ep->slavePath().c_str(),
                         ep->comName().c_str(), ep->linkPath().c_str(), monitors.c_str());
     }
+    for (sim::ColorimeterPort* colorimeter : hub.colorimeters())
+        std::printf("Colorimeter on %s:%d (instrument setting %s)\n", colorimeter->address().c_str(),
+                    colorimeter->port(), colorimeter->setting().c_str());
     if (hub.discoveryPort() > 0)
         std::printf("Discovery on %s:%d\n", hub.discoveryAddress().c_str(), hub.discoveryPort());
     std::printf("ready\n");

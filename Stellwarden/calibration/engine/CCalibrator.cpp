@@ -1,0 +1,3 @@
+#include "Stellwarden/calibration/engine/CCalibrator.h"
+
+CCalibrator* g_pCalibrator = nullptr;

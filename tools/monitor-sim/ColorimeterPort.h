@@ -1,0 +1,67 @@
+// The simulated colorimeter: a loopback TCP port that reads the display of the monitor it is bound to. The
+// program's simulated instrument back end connects here; one request line per connection:
+//   "PING"              -> "OK"
+//   "READ"              -> "OK X Y Z" (cd/m2) | "ERR text" | "POSITION" (the sensor is not in place)
+//   "LED mode period"   -> "OK" (recorded)
+#pragma once
+
+#include "tools/monitor-sim/sim_types.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+class Monitor;
+
+class ColorimeterPort {
+public:
+    // Listens on a loopback address (port 0: a free port). Throws std::runtime_error when it cannot.
+    explicit ColorimeterPort(std::string address = "127.0.0.1", int port = 0);
+    ~ColorimeterPort();
+    ColorimeterPort(const ColorimeterPort&) = delete;
+    ColorimeterPort& operator=(const ColorimeterPort&) = delete;
+
+    int port() const { return port_; }
+    const std::string& address() const { return address_; }
+    // The program's instrument setting that reaches this port.
+    std::string setting() const;
+
+    // The monitor whose display is read; an unbound instrument fails every reading.
+    void bind(Monitor& monitor);
+    void unbind();
+
+    // Switches: onDesk (1: reads the desk lamp, outside every detection window), failNext (n readings fail),
+    // alarmNext (n readings find the sensor out of place). False for an unknown switch or value.
+    bool setSwitch(std::string_view name, std::string_view value);
+
+    // Status-light settings received, in order; readings answered.
+    std::vector<std::pair<int, int>> leds() const;
+    int reads() const;
+
+private:
+    void Serve();
+    void Handle(int fd);
+    std::string Answer(std::string_view request);
+
+    std::string address_;
+    int port_ = 0;
+    int listenFd_ = -1;
+    int wakeFds_[2] = {-1, -1};
+    std::thread thread_;
+
+    mutable std::mutex mutex_;
+    Monitor* monitor_ = nullptr;
+    bool onDesk_ = false;
+    int failNext_ = 0;
+    int alarmNext_ = 0;
+    int reads_ = 0;
+    std::vector<std::pair<int, int>> leds_;
+};
+
+} // namespace sim
