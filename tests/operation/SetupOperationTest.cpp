@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -399,6 +400,33 @@ TEST_F(SetupPageTest, DisplayPatternLocksAutoViewAndScreenMotionButNotTheRgbRang
     Click(Id::kRgbRangeLimitedId);
     EXPECT_EQ(Received(0), Strings{"HDRA0002"});
     EXPECT_EQ(settings.setup.HDRA, 2);
+}
+
+TEST_F(SetupPageTest, WithoutTheScreenMotionSettingTheControlsStayHiddenButTheValuesTravel) {
+    theAppSettings.ScreenMotion = 0;
+    newMonitorOptionSlot = true;
+    AddMonitorModels({"QVR-7706"});
+    FillMonitor(*monitors[0].sim);
+    OpenSetup(false, {1});
+    EXPECT_EQ(Received(0), kReadFamily7Model6) << "SCSV, MTIM and MINT are still read";
+    for (int id : {Id::kMotionLabelId, Id::kMotionPat1Id, Id::kMotionTimeGroupId, Id::kMotionTime2SliderId,
+                   Id::kMotionTime1LabelId})
+        EXPECT_FALSE(Control(id)->isVisible()) << id;
+    Strings sent;
+    std::vector<ST_MONITOR_COMMAND> records(static_cast<size_t>(Page().BuildSendRecords(true, nullptr)));
+    Page().BuildSendRecords(true, records.data());
+    for (const ST_MONITOR_COMMAND& record : records)
+        sent.push_back(record.command);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "MINT0030"), sent.end()) << "sent with all items";
+
+    tree->SetCheckMode(true);
+    tabs->SetMultiMode(true);
+    Select(1);
+    ShowSelection(1, true);
+    ClickTab(kSetupTab);
+    EXPECT_TRUE(Control(Id::kMonitorCheckId)->isVisible());
+    EXPECT_FALSE(Control(Id::kMotionCheckId)->isVisible());
+    EXPECT_FALSE(Control(Id::kMotionTime1CheckId)->isVisible());
 }
 
 // ---- The brightness sensor dialog ----
