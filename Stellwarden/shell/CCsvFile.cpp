@@ -16,11 +16,7 @@ std::optional<mode_t> NewFileModeIn(const std::string& path) {
     if (!platform::RemoveFileName(folder) || folder.empty()) {
         folder = ".";
     }
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0 && (st.st_mode & S_ISGID) != 0) {
-        return 0660;
-    }
-    return std::nullopt;
+    return platform::NewFileModeIn(folder);
 }
 
 // Text mode on disk: CR LF line ends become LF when read.
