@@ -166,6 +166,22 @@ TEST_F(CalibrationSave, UsageAndBacklightThatCannotBeReadAreSavedAsZero) {
     EXPECT_EQ(0, back.Bright);
 }
 
+TEST_F(CalibrationSave, AProtectedCurrentDataFileIsNeverReplaced) {
+    sim::Monitor& monitor = AddMonitor("127.0.31.9");
+    monitor.set("BCLB", 11);
+    CCalibrationData data = Record();
+    ASSERT_EQ(1, SaveCalibrationData(0, 0, &data, monitors.Array(), nullptr, 0));
+    const std::string path = DataFile("QVR-3917_SX0000001_.ini");
+    const std::string first = ReadFile(path);
+    monitor.set("BCLB", 22);
+    prompts.AnswerMessage(ui::IDOK);
+    EXPECT_EQ(0, SaveCalibrationData(0, 0, &data, monitors.Array(), nullptr, 0));
+    ASSERT_EQ(1u, prompts.Calls().size());
+    EXPECT_EQ(ui::MB_ICONERROR, prompts.Calls()[0].Icon());
+    EXPECT_EQ(first, ReadFile(path));
+    EXPECT_EQ(Strings{"QVR-3917_SX0000001_.ini"}, Folder()) << "no temporary file is left";
+}
+
 TEST_F(CalibrationSave, HistoryRotatesOverSeveralSavesAndAFailedSaveLeavesItAsItWas) {
     sim::Monitor& monitor = AddMonitor("127.0.31.3");
     const std::vector<sim::WbPoint> points = monitor.wbPoints();
