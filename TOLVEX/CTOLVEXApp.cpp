@@ -121,7 +121,13 @@ bool CTOLVEXApp::DeleteFile(const char* prefix, const char* path) {
 void CTOLVEXApp::CreateLock() {
     // A second call keeps only the newest handle.
     auto lock = std::make_unique<platform::NamedLock>(kLockName);
-    lock_ = lock->IsValid() ? std::move(lock) : nullptr;
+    if (!lock->IsValid()) {
+        // Without the lock other programs could change the tables at the same time: say so.
+        lock_ = nullptr;
+        SetErrorText(lock->ErrorText());
+        return;
+    }
+    lock_ = std::move(lock);
 }
 
 void CTOLVEXApp::CloseLock() {

@@ -1,6 +1,8 @@
 #pragma once
 // Reading and replacing the table files (with the retries on sharing violations), shared by both tables.
 
+#include "platform/file_text.h"
+
 #include <string>
 #include <string_view>
 
@@ -14,19 +16,12 @@ bool ReadTableText(const std::string& path, const char* unknownText, std::string
 bool WriteTableText(const std::string& path, const char* unknownText, std::string* rememberedPath,
                     std::string_view content);
 
-// Number of lines in content: CR LF and LF both end a line, a last line without a line end counts, empty content
-// has none.
+// Number of lines in content, as ForEachLine finds them.
 size_t CountLines(std::string_view content);
 
-// Calls onLine(line) for each line of content, without its line end.
+// Calls onLine(line) for each line of content without its line end: a UTF-8 byte-order mark at the start is
+// skipped; CR LF, LF and a CR alone each end a line; a last line without a line end counts, empty content has
+// none.
 template <typename OnLine> void ForEachLine(std::string_view content, OnLine&& onLine) {
-    while (!content.empty()) {
-        const size_t end = content.find('\n');
-        std::string_view line = content.substr(0, end);
-        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        onLine(line);
-    }
+    platform::ForEachTextLine(platform::SkipUtf8Bom(content), onLine);
 }

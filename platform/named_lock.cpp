@@ -4,7 +4,9 @@
 #include "platform/paths.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -12,20 +14,28 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
-// The ownership of one name inside this process, shared by all its handles; fd holds the flock that
-// stands for the ownership towards other processes.
+// The ownership of one name, shared by the handles of one process (thread ownership) or private to one
+// handle. fd holds the flock that stands for the ownership towards other processes and handles; gateFd
+// the flock of the first in line, which a holder must pass to take the lock again, so waiters are served.
 struct NamedLock::State {
     std::string path;
     int fd = -1;
+    int gateFd = -1;
+    bool threadOwned = true;
     std::mutex mutex;
-    std::thread::id owner;
+    std::uint64_t owner = 0; // token of the owner, 0 = none
     unsigned count = 0;
+    std::uint64_t gateHolder = 0; // token of the first in line, 0 = none
     ~State() {
         if (fd >= 0) {
             ::close(fd);
+        }
+        if (gateFd >= 0) {
+            ::close(gateFd);
         }
     }
 };
@@ -34,9 +44,69 @@ namespace {
 
 constexpr std::uint32_t kPollMs = 5;
 constexpr std::size_t kMaxPlainName = 180;
+constexpr std::uint64_t kHandleToken = 1;
+constexpr mode_t kSharedFolderMode = 01777;
+constexpr mode_t kLockFileMode = 0666;
 
 std::mutex g_registryMutex;
 std::map<std::string, std::weak_ptr<NamedLock::State>> g_registry;
+
+// A token of its own for every thread, never reused (thread ids are).
+std::uint64_t ThreadToken() {
+    static std::atomic<std::uint64_t> next{kHandleToken + 1};
+    thread_local const std::uint64_t token = next.fetch_add(1);
+    return token;
+}
+
+// The thread-owned locks the calling thread holds; when the thread ends they are freed, as Windows
+// frees the mutex of an ended thread (abandoned) for the next waiter.
+class ThreadOwnedLocks {
+public:
+    // Remembers state once; the list holds each lock the thread ever took that still exists.
+    void Add(const std::shared_ptr<NamedLock::State>& state) {
+        bool known = false;
+        std::erase_if(states_, [&](const auto& weak) {
+            const auto held = weak.lock();
+            known = known || held == state;
+            return held == nullptr;
+        });
+        if (!known) {
+            states_.push_back(state);
+        }
+    }
+    ~ThreadOwnedLocks() {
+        const std::uint64_t token = ThreadToken();
+        for (const auto& weak : states_) {
+            if (const auto state = weak.lock()) {
+                std::lock_guard lock(state->mutex);
+                if (state->owner == token) {
+                    state->owner = 0;
+                    state->count = 0;
+                    ::flock(state->fd, LOCK_UN);
+                }
+            }
+        }
+    }
+
+private:
+    std::vector<std::weak_ptr<NamedLock::State>> states_;
+};
+
+// Set once the thread's list is gone: the exit handlers of the main thread run after its thread-local
+// objects, and a lock taken then simply ends with the process.
+thread_local bool t_ownedLocksGone = false;
+
+void RememberOwnedByThisThread(const std::shared_ptr<NamedLock::State>& state) {
+    struct Holder {
+        ThreadOwnedLocks locks;
+        ~Holder() { t_ownedLocksGone = true; }
+    };
+    if (t_ownedLocksGone) {
+        return;
+    }
+    thread_local Holder holder;
+    holder.locks.Add(state);
+}
 
 bool IsSafeChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
@@ -52,24 +122,50 @@ std::uint64_t Fnv1a(std::string_view text) {
     return hash;
 }
 
-// A folder we may keep lock files in: a real folder (not a link) of our own user.
-bool IsUsableFolder(const std::string& folder) {
-    struct stat st {};
-    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+std::string Describe(const std::string& what, const std::string& path, int error) {
+    return what + " " + path + " cannot be used: " + std::strerror(error);
 }
 
+// Opens (creating when missing) a lock file that every user may lock: never through a link, never
+// anything but a plain file, and without O_CREAT on a file that exists, which a sticky folder refuses
+// for another user's files. Read access is all flock needs. -1 with errno set on failure.
 int OpenLockFile(const std::string& path) {
-    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kLockFileMode);
+            if (fd < 0 && errno == EEXIST) {
+                continue; // made by another process meanwhile: open that one
+            }
+            if (fd >= 0 && ::fchmod(fd, kLockFileMode) != 0) {
+                // the umask took write bits that other users do not need for locking
+            }
+        }
+        if (fd < 0) {
+            return -1;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            errno = EINVAL;
+            return -1;
+        }
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // Serialises the "already existed" check of all processes using the folder.
 class FolderGuard {
 public:
-    explicit FolderGuard(const std::string& folder) {
-        fd_ = OpenLockFile(folder + "/.guard");
+    explicit FolderGuard(const std::string& folder) : path_(folder + "/.guard") {
+        fd_ = OpenLockFile(path_);
         if (fd_ >= 0) {
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
             }
+        } else {
+            error_ = errno;
         }
     }
     ~FolderGuard() {
@@ -80,29 +176,65 @@ public:
     FolderGuard(const FolderGuard&) = delete;
     FolderGuard& operator=(const FolderGuard&) = delete;
     bool Ok() const { return fd_ >= 0; }
+    int Error() const { return error_; }
+    const std::string& Path() const { return path_; }
 
 private:
+    std::string path_;
     int fd_ = -1;
+    int error_ = 0;
 };
+
+// Makes folder (whose parent exists) a sticky folder everybody may write to. It is made under a name of
+// its own and renamed into place, so nobody ever sees it half made.
+bool MakeSharedFolder(const std::string& folder) {
+    std::string pattern = folder + ".XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return false;
+    }
+    if (::chmod(pattern.c_str(), kSharedFolderMode) != 0 ||
+        ::renameat2(AT_FDCWD, pattern.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0) {
+        const int error = errno;
+        ::rmdir(pattern.c_str());
+        errno = error;
+        return error == EEXIST; // another process was first
+    }
+    return true;
+}
 
 } // namespace
 
-std::string GetLockFolder() {
-    const char* overrideDir = std::getenv("STELL_LOCK_DIR");
-    if (overrideDir != nullptr && *overrideDir != '\0') {
-        const std::string folder(overrideDir);
-        return CreateDirectoryTree(folder, 0700) ? folder : std::string();
+std::string GetLockFolder(std::string* error) {
+    const std::string overridden = EnvironmentFolder("STELL_LOCK_DIR");
+    const std::string folder = overridden.empty() ? std::string(kMachineLockFolder) : overridden;
+    auto fail = [&](int code) {
+        if (error != nullptr) {
+            *error = Describe("The lock folder", folder, code);
+        }
+        return std::string();
+    };
+    std::string parent = folder;
+    if (RemoveFileName(parent) && !parent.empty() && !CreateDirectoryTree(parent)) {
+        return fail(errno != 0 ? errno : ENOTDIR);
     }
-    std::string folder;
-    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-    if (runtimeDir != nullptr && *runtimeDir == '/') {
-        folder = std::string(runtimeDir) + "/stellwarden-locks";
-    } else {
-        folder = "/tmp/stellwarden-locks-" + std::to_string(::geteuid());
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) {
+        if (errno != ENOENT || !MakeSharedFolder(folder) || ::lstat(folder.c_str(), &st) != 0) {
+            return fail(errno);
+        }
     }
-    // In a shared folder someone else could have put a folder or link of that name there first.
-    if (!CreateDirectoryTree(folder, 0700) || !IsUsableFolder(folder)) {
-        return {};
+    if (!S_ISDIR(st.st_mode)) {
+        return fail(S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR);
+    }
+    if ((st.st_mode & 07777) != kSharedFolderMode) {
+        // Ours (made by an older program or by hand): share it; another user's folder stays as it is and
+        // is used as long as its files can be locked.
+        if (st.st_uid == ::geteuid() && ::chmod(folder.c_str(), kSharedFolderMode) != 0) {
+            return fail(errno);
+        }
+    }
+    if (error != nullptr) {
+        error->clear();
     }
     return folder;
 }
@@ -132,8 +264,8 @@ std::string LockFileName(std::string_view name) {
     return escaped;
 }
 
-NamedLock::NamedLock(std::string_view name) {
-    Open(name);
+NamedLock::NamedLock(std::string_view name, Ownership ownership) {
+    Open(name, ownership);
 }
 
 NamedLock::~NamedLock() {
@@ -142,7 +274,7 @@ NamedLock::~NamedLock() {
 
 NamedLock::NamedLock(NamedLock&& other) noexcept
     : state_(std::move(other.state_)), presenceFd_(other.presenceFd_), alreadyExisted_(other.alreadyExisted_),
-      name_(std::move(other.name_)) {
+      name_(std::move(other.name_)), error_(std::move(other.error_)) {
     other.presenceFd_ = -1;
 }
 
@@ -153,54 +285,82 @@ NamedLock& NamedLock::operator=(NamedLock&& other) noexcept {
         presenceFd_ = other.presenceFd_;
         alreadyExisted_ = other.alreadyExisted_;
         name_ = std::move(other.name_);
+        error_ = std::move(other.error_);
         other.presenceFd_ = -1;
     }
     return *this;
 }
 
-bool NamedLock::Open(std::string_view name) {
+bool NamedLock::Open(std::string_view name, Ownership ownership) {
     Close();
+    error_.clear();
     if (name.empty()) {
+        error_ = "A lock needs a name.";
         return false;
     }
-    const std::string folder = GetLockFolder();
+    const std::string folder = GetLockFolder(&error_);
     if (folder.empty()) {
         return false;
     }
     const std::string base = folder + "/" + LockFileName(name);
+    auto fail = [&](const std::string& path, int code) {
+        Close();
+        error_ = Describe("The lock file", path, code);
+        return false;
+    };
 
     // Every open handle holds a shared lock on the presence file; an exclusive try finds the others.
     {
         FolderGuard guard(folder);
         if (!guard.Ok()) {
-            return false;
+            return fail(guard.Path(), guard.Error());
         }
         const int probe = OpenLockFile(base + ".open");
         if (probe < 0) {
-            return false;
+            return fail(base + ".open", errno);
         }
         alreadyExisted_ = ::flock(probe, LOCK_EX | LOCK_NB) != 0;
         ::close(probe);
         presenceFd_ = OpenLockFile(base + ".open");
         if (presenceFd_ < 0 || ::flock(presenceFd_, LOCK_SH) != 0) {
-            Close();
-            return false;
+            return fail(base + ".open", errno);
         }
     }
 
     const std::string path = base + ".lock";
-    std::lock_guard registryLock(g_registryMutex);
-    std::shared_ptr<State> state = g_registry[path].lock();
-    if (!state) {
-        state = std::make_shared<State>();
+    auto makeState = [&]() -> std::shared_ptr<State> {
+        auto state = std::make_shared<State>();
         state->path = path;
+        state->threadOwned = ownership == Ownership::Thread;
         state->fd = OpenLockFile(path);
         if (state->fd < 0) {
-            g_registry.erase(path);
-            Close();
-            return false;
+            fail(path, errno);
+            return nullptr;
         }
-        g_registry[path] = state;
+        state->gateFd = OpenLockFile(base + ".gate");
+        if (state->gateFd < 0) {
+            fail(base + ".gate", errno);
+            return nullptr;
+        }
+        return state;
+    };
+    std::shared_ptr<State> state;
+    if (ownership == Ownership::Handle) {
+        state = makeState();
+    } else {
+        std::lock_guard registryLock(g_registryMutex);
+        state = g_registry[path].lock();
+        if (!state) {
+            state = makeState();
+            if (state) {
+                g_registry[path] = state;
+            } else {
+                g_registry.erase(path);
+            }
+        }
+    }
+    if (!state) {
+        return false;
     }
     state_ = std::move(state);
     name_ = std::string(name);
@@ -234,33 +394,54 @@ NamedLock::WaitResult NamedLock::Acquire(std::uint32_t timeoutMs, const std::fun
         return WaitResult::Failed;
     }
     State& state = *state_;
-    const std::thread::id self = std::this_thread::get_id();
+    const std::uint64_t self = state.threadOwned ? ThreadToken() : kHandleToken;
+    // Leaves the place first in line to the next waiter.
+    auto leaveGate = [&state, self] {
+        if (state.gateHolder == self) {
+            state.gateHolder = 0;
+            ::flock(state.gateFd, LOCK_UN);
+        }
+    };
     Clock& clock = GetClock();
     const std::uint64_t start = clock.TickCount();
     while (true) {
         {
             std::lock_guard lock(state.mutex);
-            if (state.owner == self) {
+            if (state.count > 0 && state.owner == self) {
                 ++state.count;
                 return WaitResult::Acquired;
             }
-            if (state.count == 0) {
+            // Only the first in line (of all processes) may take the lock, so a holder that releases and
+            // takes it again queues behind the waiters.
+            if (state.gateHolder == 0) {
+                if (::flock(state.gateFd, LOCK_EX | LOCK_NB) == 0) {
+                    state.gateHolder = self;
+                } else if (errno != EWOULDBLOCK && errno != EINTR) {
+                    return WaitResult::Failed;
+                }
+            }
+            if (state.gateHolder == self && state.count == 0) {
                 if (::flock(state.fd, LOCK_EX | LOCK_NB) == 0) {
                     state.owner = self;
                     state.count = 1;
+                    leaveGate();
+                    if (state.threadOwned) {
+                        RememberOwnedByThisThread(state_);
+                    }
                     return WaitResult::Acquired;
                 }
                 if (errno != EWOULDBLOCK && errno != EINTR) {
+                    leaveGate();
                     return WaitResult::Failed;
                 }
             }
         }
-        if (cancelled && cancelled()) {
-            return WaitResult::Cancelled;
-        }
         const std::uint64_t elapsed = clock.TickCount() - start;
-        if (timeoutMs != kInfinite && elapsed >= timeoutMs) {
-            return WaitResult::TimedOut;
+        const bool isCancelled = cancelled && cancelled();
+        if (isCancelled || (timeoutMs != kInfinite && elapsed >= timeoutMs)) {
+            std::lock_guard lock(state.mutex);
+            leaveGate();
+            return isCancelled ? WaitResult::Cancelled : WaitResult::TimedOut;
         }
         std::uint64_t pause = kPollMs;
         if (timeoutMs != kInfinite && timeoutMs - elapsed < pause) {
@@ -275,12 +456,13 @@ bool NamedLock::Release() {
         return false;
     }
     State& state = *state_;
+    const std::uint64_t self = state.threadOwned ? ThreadToken() : kHandleToken;
     std::lock_guard lock(state.mutex);
-    if (state.count == 0 || state.owner != std::this_thread::get_id()) {
+    if (state.count == 0 || state.owner != self) {
         return false;
     }
     if (--state.count == 0) {
-        state.owner = std::thread::id();
+        state.owner = 0;
         ::flock(state.fd, LOCK_UN);
     }
     return true;
@@ -290,8 +472,9 @@ bool NamedLock::IsOwnedByCurrentThread() const {
     if (!state_) {
         return false;
     }
+    const std::uint64_t self = state_->threadOwned ? ThreadToken() : kHandleToken;
     std::lock_guard lock(state_->mutex);
-    return state_->count > 0 && state_->owner == std::this_thread::get_id();
+    return state_->count > 0 && state_->owner == self;
 }
 
 } // namespace platform

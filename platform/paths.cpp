@@ -61,6 +61,10 @@ std::string GetCommonAppDataFolder(bool create) {
     return folder;
 }
 
+std::string EnvironmentFolder(const char* variable) {
+    return EnvOrEmpty(variable);
+}
+
 std::string GetTempFolder() {
     const std::string folder = EnvOrEmpty("TMPDIR");
     return folder.empty() ? std::string("/tmp") : WithoutTrailingSeparators(folder);

@@ -17,6 +17,10 @@ std::string GetProgramFolder();
 // With create, a missing folder is created. Empty when it cannot be found (or created).
 std::string GetCommonAppDataFolder(bool create = true);
 
+// The folder named by an environment variable that overrides a default folder (the tests' own lock,
+// runtime and COM link folders); empty when the variable is unset or empty.
+std::string EnvironmentFolder(const char* variable);
+
 // The user's temporary folder: $TMPDIR when set, else /tmp; no trailing '/'.
 std::string GetTempFolder();
 

@@ -1,8 +1,8 @@
 #include "platform/process.h"
 
+#include "platform/file_text.h"
 #include "platform/paths.h"
 
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -60,18 +60,6 @@ void ReapInBackground(pid_t pid) {
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }).detach();
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Windows file names match in any case ("plinthor.exe" starts Plinthor): when no file has the exact

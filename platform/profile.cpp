@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include "platform/file_text.h"
 #include "platform/shared_file.h"
 
 #include <cstdint>
@@ -25,18 +26,6 @@ std::string_view Trim(std::string_view text) {
 
 char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // One line of an INI file, classified.
@@ -72,21 +61,10 @@ Line Classify(std::string_view text) {
     return line;
 }
 
-// The text split into lines without their LF or CR LF ends.
+// The text split into lines without their line ends (LF, CR LF or a CR alone).
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-        if (end == std::string_view::npos) {
-            break;
-        }
-        text.remove_prefix(end + 1);
-    }
+    ForEachTextLine(text, [&lines](std::string_view line) { lines.push_back(line); });
     return lines;
 }
 
@@ -143,10 +121,11 @@ std::string_view StripQuotes(std::string_view value) {
 
 // The value of section/key from the file; false when the file, section or key is missing.
 bool LookUp(std::string_view section, std::string_view key, const std::string& path, std::string& value) {
-    std::string content;
-    if (!ReadSharedFile(path, content, FileShare::DenyNone, kNoSharingRetry)) {
+    std::string bytes;
+    if (!ReadSharedFile(path, bytes, FileShare::DenyNone, kNoSharingRetry)) {
         return false;
     }
+    const std::string content = DecodeFileText(bytes);
     const std::vector<std::string_view> lines = SplitLines(content);
     const std::size_t index = FindKeyLine(lines, section, key);
     if (index == std::string_view::npos) {
@@ -161,7 +140,7 @@ std::string Cut(std::string text, std::size_t size) {
         return {};
     }
     if (size != kProfileNoLimit && text.size() > size - 1) {
-        text.resize(size - 1);
+        text.resize(CutOnCharacter(text, size - 1).size());
     }
     return text;
 }
@@ -174,10 +153,12 @@ bool HasLineBreak(std::string_view text) {
 // with CR LF. edit returns false when nothing changed (the file is then left alone).
 template <typename Edit> bool RewriteProfile(const std::string& path, Edit edit) {
     AtomicFile file;
-    std::string content;
-    if (!file.Open(path) || !file.ReadOriginal(content)) {
+    std::string bytes;
+    if (!file.Open(path) || !file.ReadOriginal(bytes)) {
         return false;
     }
+    // A file with a byte-order mark or in UTF-16 is written back as plain UTF-8, its text kept.
+    const std::string content = DecodeFileText(bytes);
     std::vector<std::string> lines;
     for (std::string_view line : SplitLines(content)) {
         lines.emplace_back(line);

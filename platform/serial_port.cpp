@@ -1,5 +1,7 @@
 #include "platform/serial_port.h"
 
+#include "platform/paths.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -97,8 +99,8 @@ std::optional<int> ComPortNumber(std::string_view name) {
 }
 
 std::filesystem::path ComDevicePath(int number) {
-    const char* folder = std::getenv("STELL_COM_DIR");
-    if (folder != nullptr && *folder != '\0')
+    const std::string folder = EnvironmentFolder("STELL_COM_DIR");
+    if (!folder.empty())
         return std::filesystem::path(folder) / ("COM" + std::to_string(number));
     return "/dev/ttyS" + std::to_string(number - 1);
 }

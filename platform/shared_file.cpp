@@ -4,6 +4,8 @@
 #include "platform/paths.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -29,6 +31,19 @@ bool SameFile(int fd, const std::string& path) {
            opened.st_ino == named.st_ino;
 }
 
+// Only plain files are data files; anything else sets errno (EISDIR for a folder, else EINVAL).
+bool IsPlainFile(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    return true;
+}
+
 bool WriteAllTo(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t written = ::write(fd, data.data(), data.size());
@@ -41,6 +56,63 @@ bool WriteAllTo(int fd, std::string_view data) {
         data.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+constexpr mode_t kGroupSharedFileMode = 0660;
+constexpr std::size_t kTempSuffixLength = 6; // the XXXXXX of mkostemp
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
+}
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The start of the temporary files of path: ".<name>." beside it.
+std::string TempPrefix(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." + BaseName(path) + ".";
+}
+
+// A group-shared folder (set-group-ID, like the data and log folders) shares its files with the group.
+bool IsGroupSharedFolder(const std::string& folder) {
+    return NewFileModeIn(folder).has_value();
+}
+
+// The name of the lock that stands for a file not yet made: its absolute path.
+std::string FileLockName(const std::string& path) {
+    std::string folder = FolderOf(path);
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (real != nullptr) {
+        folder = real;
+        std::free(real);
+    }
+    return "File " + folder + "/" + BaseName(path);
+}
+
+// Deletes the temporary files that saves of name killed before their rename left in folder. Only the
+// holder of the file's lock calls it, and every save takes that lock before it makes its temporary file,
+// so none of them belongs to a save in progress.
+void RemoveLeftovers(const std::string& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const std::string prefix = "." + name + ".";
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view entryName(entry->d_name);
+        if (entryName.size() != prefix.size() + kTempSuffixLength || entryName.substr(0, prefix.size()) != prefix) {
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -69,7 +141,8 @@ bool SharedFile::Open(const std::string& path, FileAccess access, FileCreation c
     Close();
     error_ = 0;
     attempts_ = 0;
-    int flags = O_CLOEXEC;
+    // Non-blocking, so that a FIFO or device at the path fails at once instead of waiting for a peer.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     flags |= access == FileAccess::Read ? O_RDONLY : (access == FileAccess::Write ? O_WRONLY : O_RDWR);
     if (creation != FileCreation::OpenExisting) {
         flags |= O_CREAT;
@@ -81,6 +154,11 @@ bool SharedFile::Open(const std::string& path, FileAccess access, FileCreation c
         const int fd = ::open(path.c_str(), flags, 0666);
         if (fd < 0) {
             error_ = errno;
+            return false;
+        }
+        if (!IsPlainFile(fd) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+            error_ = errno;
+            ::close(fd);
             return false;
         }
         if (lock == 0 || ::flock(fd, lock | LOCK_NB) == 0) {
@@ -191,41 +269,63 @@ bool AtomicFile::Open(const std::string& path, SharingRetry retry, std::optional
     Abort();
     error_ = 0;
     writeFailed_ = false;
-    struct stat before {};
-    const bool existed = ::stat(path.c_str(), &before) == 0;
-    // A link that leads nowhere would have the open below create a file wherever it points; refuse it.
-    struct stat link {};
-    if (!existed && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        error_ = ELOOP;
-        return false;
-    }
-    if (existed && !S_ISREG(before.st_mode)) {
-        error_ = S_ISDIR(before.st_mode) ? EISDIR : EINVAL;
-        return false;
-    }
-    // A read-only file is not rewritten, as Windows refuses to open it for writing.
-    if (existed && (before.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        error_ = EACCES;
-        return false;
-    }
-    if (!target_.Open(path, FileAccess::ReadWrite, FileCreation::OpenAlways, FileShare::Exclusive, retry)) {
-        error_ = target_.Error();
-        return false;
-    }
+    bool existed = false;
+    bool missingTargetOurs = false;
     struct stat current {};
-    if (::fstat(target_.Fd(), &current) != 0) {
-        error_ = errno;
-        target_.Close();
+    // A missing target is not created to be locked (a killed save would leave an empty file where there
+    // was none): the lock of its name stands in for it until the new file is renamed into place.
+    for (int tries = 0; tries < kReplacedFileTries; ++tries) {
+        struct stat before {};
+        existed = ::stat(path.c_str(), &before) == 0;
+        // A link that leads nowhere would have the rename below replace the link; refuse it.
+        struct stat link {};
+        if (!existed && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            error_ = ELOOP;
+            return false;
+        }
+        if (existed && !S_ISREG(before.st_mode)) {
+            error_ = S_ISDIR(before.st_mode) ? EISDIR : EINVAL;
+            return false;
+        }
+        // A read-only file is not rewritten, as Windows refuses to open it for writing.
+        if (existed && (before.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            error_ = EACCES;
+            return false;
+        }
+        if (existed) {
+            if (target_.Open(path, FileAccess::ReadWrite, FileCreation::OpenExisting, FileShare::Exclusive, retry)) {
+                break;
+            }
+            if (target_.Error() == ENOENT) {
+                continue; // deleted meanwhile
+            }
+            error_ = target_.Error();
+            return false;
+        }
+        if (!LockMissingTarget(path, retry)) {
+            return false;
+        }
+        if (::lstat(path.c_str(), &link) != 0) {
+            missingTargetOurs = true; // still missing, and ours to create
+            break;
+        }
+        nameLock_.Close(); // made by someone else meanwhile: lock that file instead
+    }
+    if (!target_.IsOpen() && !missingTargetOurs) {
+        error_ = EBUSY;
         return false;
     }
-    createdTarget_ = !existed;
+    if (target_.IsOpen() && ::fstat(target_.Fd(), &current) != 0) {
+        error_ = errno;
+        Abort();
+        return false;
+    }
+    createdTarget_ = !target_.IsOpen();
     path_ = path;
+    const std::string folder = FolderOf(path);
+    RemoveLeftovers(folder, BaseName(path));
     // The temporary file lies beside the target (same file system, so the rename is atomic): ".<name>.XXXXXX".
-    const std::size_t slash = path.rfind('/');
-    std::string pattern = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    pattern += '.';
-    pattern.append(path, slash == std::string::npos ? 0 : slash + 1, std::string::npos);
-    pattern += ".XXXXXX";
+    std::string pattern = TempPrefix(path) + "XXXXXX";
     tempFd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (tempFd_ < 0) {
         error_ = errno;
@@ -234,12 +334,16 @@ bool AtomicFile::Open(const std::string& path, SharingRetry retry, std::optional
     }
     tempPath_ = pattern;
     mode_t mode = current.st_mode & 07777;
-    if (createdTarget_) {
+    if (IsGroupSharedFolder(folder)) {
+        // Every operator of the group may save what another one wrote.
+        mode = kGroupSharedFileMode;
+    } else if (createdTarget_) {
         mode = newFileMode ? *newFileMode : 0666 & ~CurrentUmask();
-    } else if (current.st_uid != ::geteuid() || current.st_gid != ::getegid()) {
+    }
+    if (!createdTarget_ && (current.st_uid != ::geteuid() || current.st_gid != ::getegid())) {
         // Keep the owner of a file that someone else's program also rewrites; fails harmlessly when not allowed.
         if (::fchown(tempFd_, current.st_uid, current.st_gid) != 0) {
-            // not permitted: the file becomes ours, with the old mode
+            // not permitted: the file becomes ours (with the folder's group in a group-shared folder)
         }
     }
     if (::fchmod(tempFd_, mode) != 0) {
@@ -250,7 +354,30 @@ bool AtomicFile::Open(const std::string& path, SharingRetry retry, std::optional
     return true;
 }
 
+bool AtomicFile::LockMissingTarget(const std::string& path, SharingRetry retry) {
+    if (!nameLock_.Open(FileLockName(path), NamedLock::Ownership::Handle)) {
+        // No usable lock folder (the store lock has said so already): the new file is still written
+        // whole and renamed into place; only two first saves at the same moment are not ordered.
+        return true;
+    }
+    for (int attempt = 0; attempt <= retry.retries; ++attempt) {
+        if (attempt > 0) {
+            GetClock().Sleep(retry.delayMs);
+        }
+        if (nameLock_.Acquire(0) == NamedLock::WaitResult::Acquired) {
+            return true;
+        }
+    }
+    nameLock_.Close();
+    error_ = EWOULDBLOCK;
+    return false;
+}
+
 bool AtomicFile::ReadOriginal(std::string& out) {
+    if (createdTarget_ && tempFd_ >= 0) {
+        out.clear(); // there is no file yet
+        return true;
+    }
     if (!target_.ReadAll(out)) {
         error_ = target_.Error();
         return false;
@@ -295,6 +422,7 @@ bool AtomicFile::Commit() {
     tempPath_.clear();
     createdTarget_ = false;
     target_.Close();
+    nameLock_.Close();
     return true;
 }
 
@@ -307,12 +435,9 @@ void AtomicFile::Abort() {
         ::unlink(tempPath_.c_str());
         tempPath_.clear();
     }
-    // A target that only existed for the lock goes again, unless someone wrote it meanwhile.
-    if (createdTarget_ && target_.IsOpen() && target_.Size() == 0 && SameFile(target_.Fd(), path_)) {
-        ::unlink(path_.c_str());
-    }
     createdTarget_ = false;
     target_.Close();
+    nameLock_.Close();
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view data, SharingRetry retry,

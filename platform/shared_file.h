@@ -1,8 +1,11 @@
 #pragma once
 // Files opened with Windows sharing modes, emulated with advisory flock: Exclusive and any writing
-// take an exclusive lock, reading with DenyWrite a shared one, DenyNone none. An open that meets a
+// take an exclusive lock, reading with DenyWrite a shared one, DenyNone none. Only plain files open: a
+// folder fails with EISDIR, a FIFO or device at once with EINVAL. An open that meets a
 // sharing violation waits and tries again (100 ms, 101 more tries by default) through the injectable
 // clock. AtomicFile rewrites a file through a temporary file beside it and a rename.
+
+#include "platform/named_lock.h"
 
 #include <cstdint>
 #include <optional>
@@ -64,11 +67,14 @@ private:
 bool ReadSharedFile(const std::string& path, std::string& out, FileShare share = FileShare::DenyWrite,
                     SharingRetry retry = {}, int* error = nullptr);
 
-// Rewrites one file: Open locks the target exclusively (with sharing retries); the new content goes to
-// a temporary file in the same folder; Commit renames it over the target. Until Commit succeeds the
-// old file stays whole; a failure leaves no temporary file. A target without write bits (read-only)
-// cannot be opened (EACCES). The new file keeps the old one's mode and owner; a new target gets
-// newFileMode exactly when given, else 0666 less the umask.
+// Rewrites one file: Open locks the target exclusively (with sharing retries; a missing target through
+// a named lock of its path, so that nothing is created before the new content is complete); the new
+// content goes to a temporary file ".<name>.XXXXXX" in the same folder; Commit renames it over the
+// target. Until Commit succeeds the old file stays whole; a failure leaves no temporary file, and the
+// next save of a file removes the temporary files that a killed save of it left. A target without
+// write bits (read-only) cannot be opened (EACCES). In a group-shared (set-group-ID) folder every file
+// written is 0660, so every member of the group can save it again; elsewhere the new file keeps the old
+// one's mode and owner, and a new target gets newFileMode exactly when given, else 0666 less the umask.
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -87,7 +93,10 @@ public:
     int Error() const { return error_; }
 
 private:
+    bool LockMissingTarget(const std::string& path, SharingRetry retry);
+
     SharedFile target_;
+    NamedLock nameLock_; // held instead of target_ while the target does not exist yet
     std::string path_;
     std::string tempPath_;
     int tempFd_ = -1;

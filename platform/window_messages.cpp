@@ -80,10 +80,8 @@ int ConnectToClass(std::string_view className) {
 } // namespace
 
 std::string GetRuntimeFolder() {
-    const char* overrideDir = std::getenv("STELL_RUNTIME_DIR");
-    if (overrideDir != nullptr && *overrideDir != '\0') {
-        const std::string folder(overrideDir);
-        return CreateDirectoryTree(folder, 0700) ? folder : std::string();
+    if (const std::string overridden = EnvironmentFolder("STELL_RUNTIME_DIR"); !overridden.empty()) {
+        return CreateDirectoryTree(overridden, 0700) ? overridden : std::string();
     }
     const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
     const std::string folder = runtimeDir != nullptr && *runtimeDir == '/'

@@ -69,6 +69,12 @@ bool CAuthentificationDlg::CheckPassword() {
 void CAuthentificationDlg::OnOK() {
     typedPassword_ = ui::ToStdString(passwordEdit_->text());
     level_ = levelCombo_->currentIndex() + 1;
+    if (!passwordsKnown_) {
+        // Not the operator's fault: name the file that could not be read.
+        ui::MessageBox(ui::LoadResString(kIdsCannotReadPasswordFile) + "\n\n" + PasswordFilePath(),
+                       ui::MB_OK | ui::MB_ICONERROR, this);
+        return;
+    }
     if (!CheckPassword()) {
         ui::MessageBox(kIdsWrongPassword, ui::MB_OK | ui::MB_ICONWARNING, this);
         return;

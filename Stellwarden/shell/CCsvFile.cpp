@@ -1,33 +1,24 @@
 #include "Stellwarden/shell/CCsvFile.h"
 
+#include "platform/file_text.h"
 #include "platform/number_text.h"
-#include "platform/paths.h"
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
-#include <sys/stat.h>
 
 namespace {
 
-// A file created in a group-shared folder (the data folder) is shared with the group as well.
-std::optional<mode_t> NewFileModeIn(const std::string& path) {
-    std::string folder = path;
-    if (!platform::RemoveFileName(folder) || folder.empty()) {
-        folder = ".";
-    }
-    return platform::NewFileModeIn(folder);
-}
-
-// Text mode on disk: CR LF line ends become LF when read.
+// Text mode on disk: a UTF-8 byte-order mark is skipped and every line end (CR LF, LF or a CR alone)
+// becomes LF, so that no two lines ever run into one.
 std::string FromDiskText(const std::string& disk) {
     std::string text;
     text.reserve(disk.size());
-    for (std::size_t i = 0; i < disk.size(); ++i) {
-        if (disk[i] == '\r' && i + 1 < disk.size() && disk[i + 1] == '\n') {
-            continue;
-        }
-        text += disk[i];
+    platform::ForEachTextLine(platform::SkipUtf8Bom(disk), [&text](std::string_view line) {
+        text += line;
+        text += '\n';
+    });
+    if (!disk.empty() && disk.back() != '\n' && disk.back() != '\r' && !text.empty()) {
+        text.pop_back(); // the last line had no line end
     }
     return text;
 }
@@ -55,7 +46,7 @@ bool CCsvFile::Open(bool read, const char* path) {
         }
         content_ = FromDiskText(disk);
     } else {
-        if (!writeFile_.Open(target, {}, NewFileModeIn(target))) {
+        if (!writeFile_.Open(target)) {
             return false;
         }
         writing_ = true;
@@ -152,27 +143,26 @@ void CCsvFile::AppendText(const char* text) {
     }
 }
 
-void CCsvFile::WriteLine() {
+bool CCsvFile::WriteLine() {
     const std::size_t end = line_.find_last_not_of(',');
     line_.resize(end == std::string::npos ? 0 : end + 1);
     line_ += '\n';
-    Write(line_);
+    const bool ok = Write(line_);
     line_.clear();
+    return ok;
 }
 
-void CCsvFile::WriteString(const char* text) {
-    if (text != nullptr) {
-        Write(text);
-    }
+bool CCsvFile::WriteString(const char* text) {
+    return Write(text != nullptr ? text : "");
 }
 
 void CCsvFile::Rewind() {
     position_ = 0;
 }
 
-void CCsvFile::Write(std::string_view text) {
+bool CCsvFile::Write(std::string_view text) {
     if (!writing_) {
-        return;
+        return false;
     }
     // Text mode on disk: each line break is written as CR LF; after a rewind the text overwrites.
     std::string disk;
@@ -186,4 +176,5 @@ void CCsvFile::Write(std::string_view text) {
     const std::size_t overlap = std::min(disk.size(), content_.size() - position_);
     content_.replace(position_, overlap, disk);
     position_ += disk.size();
+    return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Reader and writer of the program's comma-separated text files: one line at a time in a buffer, fields
 // taken off its front when reading and appended to it when writing ("KEY,value," pairs). No quoting: a
-// field never holds a comma. On disk lines end with CR LF; every reader accepts LF as well.
+// field never holds a comma. On disk lines end with CR LF; the reader accepts LF and a CR alone as well,
+// and skips a UTF-8 byte-order mark.
 
 #include "platform/shared_file.h"
 
@@ -42,16 +43,18 @@ public:
     void AppendKeyValue(const char* key, int value);
     // Appends text to the buffer unchanged.
     void AppendText(const char* text);
-    // Writes the buffer without its trailing commas as one line and empties the buffer.
-    void WriteLine();
-    // Writes text unchanged (a line break in it is written as CR LF); the buffer stays.
-    void WriteString(const char* text);
+    // Writes the buffer without its trailing commas as one line and empties the buffer. The lines are
+    // kept until Close saves them: false here when the file is not open for writing, and a failed save
+    // makes Close false (the destructor cannot tell anyone, so writers call Close).
+    bool WriteLine();
+    // Writes text unchanged (a line break in it is written as CR LF); the buffer stays. False as WriteLine.
+    bool WriteString(const char* text);
 
     // Moves back to the start of the file.
     void Rewind();
 
 private:
-    void Write(std::string_view text);
+    bool Write(std::string_view text);
 
     int mode_ = 1; // 1 read, 0 write
     std::string line_;

@@ -11,6 +11,8 @@
 #include "ui/text.h"
 
 #include <QCoreApplication>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 // Constructed in this order when the program is loaded, destroyed in the reverse order.
@@ -69,6 +71,9 @@ bool CStellwardenApp::InitInstance() {
     char lockName[kMaxPath];
     if (!platform::MakeGlobalObjectName(static_cast<int>(kMaxPath), kInstanceLockName, lockName) ||
         !instanceLock_.Open(lockName)) {
+        // A lock folder that cannot be used is named, so the program never ends without a word.
+        ui::MessageBox(ui::LoadResString(kIdsCannotStart) + "\n\n" + instanceLock_.ErrorText(),
+                       ui::MB_OK | ui::MB_ICONERROR);
         return false;
     }
     if (instanceLock_.AlreadyExisted()) {
@@ -137,14 +142,31 @@ void CStellwardenApp::LoadSettings() {
 }
 
 const char* CStellwardenApp::GetDataFolder() {
-    std::lock_guard lock(dataFolderMutex_);
-    if (dataFolder_.empty()) {
-        std::string folder;
-        if (CreateDataFolder(folder, true)) {
-            dataFolder_ = std::move(folder);
+    std::string failedFolder;
+    int error = 0;
+    const char* result = nullptr;
+    {
+        std::lock_guard lock(dataFolderMutex_);
+        if (dataFolder_.empty()) {
+            std::string folder;
+            if (CreateDataFolder(folder, true)) {
+                dataFolder_ = std::move(folder);
+            } else if (!folder.empty() && folder != reportedDataFolder_) {
+                error = errno;
+                reportedDataFolder_ = folder;
+                failedFolder = folder;
+            }
         }
+        result = dataFolder_.c_str();
     }
-    return dataFolder_.c_str();
+    // Shown outside the lock: the box may wait for the GUI thread, which may want the folder too.
+    if (!failedFolder.empty()) {
+        platform::ShowMessage(ui::LoadResString(kIdsTitle),
+                              ui::LoadResString(kIdsCannotCreateDataFolder) + "\n\n" + failedFolder + "\n" +
+                                  std::strerror(error),
+                              platform::MessageIcon::Error);
+    }
+    return result;
 }
 
 bool CStellwardenApp::ComputeDataFolder(std::string& path) const {
@@ -173,9 +195,16 @@ bool CStellwardenApp::CreateDataFolder(std::string& path, bool create) const {
     }
     if (create) {
         std::string parent = path;
-        if (!RemoveFileName(parent) || parent.empty() || platform::CreateDirectoryTree(parent)) {
-            // Only a folder made here gets the shared mode; one that exists keeps its own.
-            platform::CreateDirectoryTree(path, kSharedFolderMode);
+        errno = 0;
+        if (RemoveFileName(parent) && !parent.empty() && !platform::CreateDirectoryTree(parent)) {
+            errno = errno != 0 ? errno : ENOTDIR;
+            return false;
+        }
+        // Only a folder made here gets the shared mode; one that exists keeps its own.
+        errno = 0;
+        if (!platform::CreateDirectoryTree(path, kSharedFolderMode)) {
+            errno = errno != 0 ? errno : ENOTDIR;
+            return false;
         }
     }
     return true;

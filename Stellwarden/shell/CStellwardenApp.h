@@ -20,11 +20,13 @@ inline constexpr char kInstanceLockName[] = "Ferrowin";
 inline constexpr char kDefaultDataFolder[] = "Vantrel\\(Zellan) Quennet";
 
 // String ids of the shell.
-inline constexpr int kIdsTitle = 57344;                // "Quennet"
-inline constexpr int kIdsCalibrationData = 312;        // "\CalibrationData"
-inline constexpr int kIdsCalibrationUserData = 313;    // "\CalibrationUserData"
-inline constexpr int kIdsCalibrationUserTarget = 7662; // "\CalibrationUserTarget"
-inline constexpr int kIdsCalibrationLog = 315;         // "\CalibrationLog"
+inline constexpr int kIdsTitle = 57344;                  // "Quennet"
+inline constexpr int kIdsCalibrationData = 312;          // "\CalibrationData"
+inline constexpr int kIdsCalibrationUserData = 313;      // "\CalibrationUserData"
+inline constexpr int kIdsCalibrationUserTarget = 7662;   // "\CalibrationUserTarget"
+inline constexpr int kIdsCalibrationLog = 315;           // "\CalibrationLog"
+inline constexpr int kIdsCannotStart = 61600;            // "The program cannot start."
+inline constexpr int kIdsCannotCreateDataFolder = 61601; // "The data folder cannot be created."
 
 class CStellwardenApp {
 public:
@@ -48,14 +50,15 @@ public:
     void LoadSettings();
 
     // The data folder: the first call computes and creates it, later calls return the kept text. Empty
-    // when it cannot be computed (files are then looked for in the current folder); the next call tries
-    // again. Safe from any thread.
+    // when it cannot be computed or created (files are then looked for in the current folder); the next
+    // call tries again. A folder that cannot be created is shown to the user once. Safe from any thread.
     const char* GetDataFolder();
     // The data folder from Folder and FolderRelative; false, path empty, when the common application-data
     // folder is needed and cannot be found.
     bool ComputeDataFolder(std::string& path) const;
     // ComputeDataFolder; with create, the folder's parents are made and then the folder itself, shared by
-    // the group (02770). An existing folder keeps its mode. The result is that of ComputeDataFolder.
+    // the group (02770). An existing folder keeps its mode. False when the folder cannot be computed, or
+    // with create when it is no folder at the end (path then holds it, errno the cause).
     bool CreateDataFolder(std::string& path, bool create) const;
 
     // Paths in the data folder. Each returns text kept in this object that its next call overwrites.
@@ -104,6 +107,7 @@ private:
 
     std::mutex dataFolderMutex_;
     std::string dataFolder_;
+    std::string reportedDataFolder_; // the last folder that could not be created, shown once
     std::string panelsPath_;
     std::string groupsPath_;
     std::string panelsBackupPath_;

@@ -2,6 +2,7 @@
 
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "Stellwarden/shell/StoredText.h"
+#include "platform/file_text.h"
 #include "platform/paths.h"
 #include "platform/shared_file.h"
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -26,20 +28,16 @@ PasswordFileState ReadPasswordFile(const std::string& path, Passwords& passwords
     // Opened like every file of the program: shared with nobody, waiting while another user holds it.
     if (!platform::ReadSharedFile(path, content, platform::FileShare::Exclusive, {}, &error))
         return error == ENOENT || error == ENOTDIR ? PasswordFileState::Missing : PasswordFileState::Unreadable;
-    std::size_t start = 0;
-    for (std::string& password : passwords) {
-        if (start >= content.size())
-            break;
-        std::size_t end = content.find('\n', start);
-        if (end == std::string::npos)
-            end = content.size();
-        std::string line = content.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!DecodeStoredText(line.c_str(), &password))
-            password.clear();
-        start = end + 1;
+    std::vector<std::string> lines;
+    platform::ForEachTextLine(platform::SkipUtf8Bom(content),
+                              [&lines](std::string_view line) { lines.emplace_back(line); });
+    // A line that does not decode would open its level to anybody: the whole file counts as unreadable.
+    Passwords read = passwords;
+    for (std::size_t i = 0; i < read.size() && i < lines.size(); ++i) {
+        if (!DecodeStoredText(lines[i].c_str(), &read[i]))
+            return PasswordFileState::Unreadable;
     }
+    passwords = read;
     return PasswordFileState::Read;
 }
 
@@ -52,14 +50,11 @@ bool WritePasswordFile(const std::string& path, const Passwords& passwords) {
         content += "\r\n";
     }
     int error = 0;
+    // In the group-shared data folder the file is the group's (every operator logs on with it); elsewhere
+    // a new file is its owner's only.
     if (!platform::WriteFileAtomic(path, content, {}, kPasswordFileMode, &error)) {
         qWarning("Cannot write the password file %s: %s", path.c_str(), std::strerror(error));
         return false;
     }
-    // A file that an older program left readable by others becomes owner-only too.
-    struct stat written {};
-    if (::stat(path.c_str(), &written) == 0 && (written.st_mode & 07777) != kPasswordFileMode &&
-        ::chmod(path.c_str(), kPasswordFileMode) != 0)
-        qWarning("Cannot make the password file %s owner-only: %s", path.c_str(), std::strerror(errno));
     return true;
 }

@@ -2,7 +2,7 @@
 
 CLinkLock::Result CLinkLock::Acquire(std::string_view name, int waits, const int* cancelFlag) {
     Release();
-    if (lock_.Open(name)) {
+    if (lock_.Open(name, platform::NamedLock::Ownership::Handle)) {
         const int tries = waits > 0 ? waits : 1;
         const std::uint32_t stepMs = waits > 0 ? 1000 : 0;
         for (int i = 0; i < tries; ++i) {

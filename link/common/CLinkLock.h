@@ -1,5 +1,6 @@
 #pragma once
-// The cross-process lock that a handle holds on its host (LAN) or port (serial) from open to close.
+// The lock that a handle holds on its host (LAN) or port (serial) from open to close. It belongs to the
+// handle, so a second handle of the same host or port waits for it even on the same thread.
 
 #include <string_view>
 

@@ -1,6 +1,8 @@
 // Files for the Quadrelle tests: a temporary folder, whole-file reads and writes, and the program's folder.
 #pragma once
 
+#include "support/TempFolder.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,27 +15,7 @@
 namespace quadrelle_test {
 
 // A fresh folder under the temp folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quadrelle-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) {
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using TempFolder = stelltest::TempFolder;
 
 inline void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

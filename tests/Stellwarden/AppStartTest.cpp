@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "platform/window_messages.h"
 #include "ui/strings.h"
+#include "ui/testing/ScriptedPrompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,10 +161,16 @@ TEST_F(AppStartTest, ASecondStartWithoutARunningWindowJustEnds) {
     EXPECT_EQ(app_.ExitInstance(), 0);
 }
 
-TEST_F(AppStartTest, WithoutALockStartUpEndsAndShutDownStillRuns) {
+TEST_F(AppStartTest, WithoutALockStartUpEndsWithTheFolderNamedAndShutDownStillRuns) {
     WriteFile(folders_.locks.File("file"), "x");
     ScopedEnv unusable("STELL_LOCK_DIR", folders_.locks.File("file"));
+    ui::ScriptedPrompts prompts;
+    prompts.AnswerMessage(ui::IDOK);
     EXPECT_FALSE(RunInitInstance());
+    const auto calls = prompts.Calls();
+    ASSERT_EQ(calls.size(), 1u) << "the program never ends without a word";
+    EXPECT_EQ(calls[0].message.text.rfind("The program cannot start.\n\n", 0), 0u) << calls[0].message.text;
+    EXPECT_NE(calls[0].message.text.find(folders_.locks.File("file")), std::string::npos) << calls[0].message.text;
     EXPECT_EQ(app_.ExitInstance(), 0);
 }
 

@@ -4,11 +4,14 @@
 
 #include "ShellTestSupport.h"
 #include "platform/clock.h"
+#include "support/ActionClock.h"
+#include "support/FileSizeLimit.h"
 #include "tests/TOLVEX/ChildProcess.h"
 
 #include <climits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -197,6 +200,64 @@ TEST_F(CCsvFileTest, NewFilesInTheSharedDataFolderAreSharedWithTheGroup) {
     EXPECT_EQ(ModeOf(path_), 0666 & ~static_cast<int>(platform::CurrentUmask()));
 }
 
+// Key files as editors leave them: a byte-order mark before the first key, CR-only line ends. Each line
+// reads on its own, and a file written from what was read holds every line.
+TEST_F(CCsvFileTest, DamagedKeyFilesReadEveryLineAndLoseNothingWhenWrittenAgain) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBFPOWR,1,\r\nVOLM,20,\r\n"},
+        {"CR-only line ends", "POWR,1,\rVOLM,20,\r"},
+        {"CR-only, last line without end", "POWR,1,\rVOLM,20,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path_, c.bytes);
+        ASSERT_TRUE(csv_.Open(true, path_.c_str()));
+        std::vector<std::string> lines;
+        while (csv_.ReadLine()) {
+            std::string line;
+            csv_.GetLine(line);
+            lines.push_back(line);
+        }
+        csv_.Close();
+        EXPECT_EQ(lines, (Fields{"POWR,1,", "VOLM,20,"}));
+        ASSERT_TRUE(csv_.Open(false, path_.c_str()));
+        for (const std::string& line : lines) {
+            csv_.AppendText(line.c_str());
+            EXPECT_TRUE(csv_.WriteLine());
+        }
+        ASSERT_TRUE(csv_.Close());
+        EXPECT_EQ(ReadFile(path_), "POWR,1\r\nVOLM,20\r\n");
+    }
+    ::unlink(path_.c_str());
+    ASSERT_EQ(::mkfifo(path_.c_str(), 0666), 0);
+    EXPECT_FALSE(csv_.Open(true, path_.c_str())) << "a FIFO fails at once";
+    EXPECT_FALSE(csv_.Open(false, path_.c_str()));
+}
+
+// Write errors reach the caller: writing to a file opened for reading (or not at all) says so, and a
+// save that fails makes Close false and keeps the old file.
+TEST_F(CCsvFileTest, WriteErrorsReachTheCaller) {
+    EXPECT_FALSE(csv_.WriteLine()) << "no file open";
+    WriteFile(path_, "old\r\n");
+    ASSERT_TRUE(csv_.Open(true, path_.c_str()));
+    EXPECT_FALSE(csv_.WriteString("x"));
+    csv_.Close();
+
+    // The disk fills up during the save: the old file stays as it was.
+    ASSERT_TRUE(csv_.Open(false, path_.c_str()));
+    EXPECT_TRUE(csv_.WriteString(std::string(4096, 'x').c_str()));
+    {
+        stelltest::FileSizeLimit limit(1024);
+        EXPECT_FALSE(csv_.Close());
+    }
+    EXPECT_EQ(ReadFile(path_), "old\r\n");
+    EXPECT_EQ(platform::test::CountEntries(folder_.Path()), 1) << "no temporary file left behind";
+}
+
 // Another process holding the file open with a sharing lock.
 class CCsvFileSharingTest : public CCsvFileTest {
 protected:
@@ -218,26 +279,11 @@ TEST_F(CCsvFileSharingTest, AFileHeldTooLongFailsAfter101RetriesOf100Ms) {
     EXPECT_EQ(ReadFile(path_), "POWR,1,\r\n");
 }
 
-// A clock that lets the holder go at its n-th sleep.
-class ReleasingClock : public platform::FakeClock {
-public:
-    ReleasingClock(ChildProcess& holder, int releaseAt) : holder_(holder), releaseAt_(releaseAt) {}
-    void Sleep(std::uint32_t milliseconds) override {
-        FakeClock::Sleep(milliseconds);
-        if (SleepCount() == releaseAt_) {
-            holder_.Wait(); // its file closes as it ends
-        }
-    }
-
-private:
-    ChildProcess& holder_;
-    int releaseAt_;
-};
-
 TEST_F(CCsvFileSharingTest, AFileLetGoWithinTheRetriesIsOpened) {
     ChildProcess holder("TOLVEXHolder", {"file", path_, "denywrite"});
     Hold(holder);
-    ReleasingClock clock(holder, 30);
+    // The holder ends, and its file closes, at the 30th sleep.
+    stelltest::ActionClock clock(stelltest::ActionClock::When::AtSleepCount, 30, [&] { holder.Wait(); });
     platform::ScopedClock useClock(clock);
     ASSERT_TRUE(csv_.Open(true, path_.c_str()));
     EXPECT_EQ(clock.SleptMilliseconds(), 3000u); // about 3 s of waiting

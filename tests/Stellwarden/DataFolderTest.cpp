@@ -3,9 +3,11 @@
 #include "Stellwarden/shell/CStellwardenApp.h"
 
 #include "ShellTestSupport.h"
+#include "platform/message_sink.h"
 
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -109,6 +111,28 @@ TEST_F(DataFolderTest, AnExistingFolderKeepsItsMode) {
     settings_.Folder = "Kept";
     EXPECT_EQ(app_.GetDataFolder(), existing);
     EXPECT_EQ(ModeOf(existing), 0750);
+}
+
+// A data folder that cannot be created is not kept as if it existed: the user is told which folder once,
+// and the next call tries again and keeps the folder as soon as it can be made.
+TEST_F(DataFolderTest, AFolderThatCannotBeCreatedIsNamedAndTriedAgain) {
+    platform::MessageRecorder boxes;
+    const std::string blocker = folders_.dataHome.Path() + "/Blocked";
+    WriteFile(blocker, "a file where a folder belongs");
+    settings_.Folder = "Blocked/Data";
+    EXPECT_STREQ(app_.GetDataFolder(), "");
+    EXPECT_STREQ(app_.GetDataFolder(), "") << "still not there";
+    std::string path;
+    EXPECT_FALSE(app_.CreateDataFolder(path, true));
+    const auto requests = boxes.Requests();
+    ASSERT_EQ(requests.size(), 1u) << "told once, not at every call";
+    EXPECT_NE(requests[0].text.find("The data folder cannot be created."), std::string::npos);
+    EXPECT_NE(requests[0].text.find(blocker + "/Data"), std::string::npos) << requests[0].text;
+    EXPECT_EQ(requests[0].icon, platform::MessageIcon::Error);
+
+    ::unlink(blocker.c_str());
+    EXPECT_EQ(std::string(app_.GetDataFolder()), blocker + "/Data");
+    EXPECT_TRUE(IsFolder(blocker + "/Data"));
 }
 
 TEST_F(DataFolderTest, TheFolderIsComputedOnceAndKept) {

@@ -3,10 +3,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
+#include <sys/stat.h>
 #include <thread>
 
 #include "ChildProcess.h"
 #include "StoreTestSupport.h"
+#include "support/ForkedChild.h"
 
 namespace {
 
@@ -186,6 +189,61 @@ TEST_F(StoreFrameTest, LockIsRecursiveAndOtherProcessWaitsForLastUnlock) {
     EXPECT_EQ("locked", holder.ReadLine());
     holder.Release();
     EXPECT_EQ(0, holder.Wait());
+}
+
+// The store lock holds between programs whatever their user or environment (started with sudo, cron or
+// ssh): a program of another user or with other variables waits until this one unlocks.
+class StoreLockAcrossProgramsTest : public StoreTest {
+protected:
+    void ExpectOtherProgramWaits(const std::vector<std::pair<std::string, std::optional<std::string>>>& env,
+                                 const std::optional<stelltest::ChildUser>& user) {
+        ASSERT_EQ(0, ::chmod(folder_.Path().c_str(), 0755)); // the other user reaches the lock folder in it
+        TOLVEX_Lock();
+        stelltest::ForkedChild other(
+            [](const stelltest::ChildChannel& channel) {
+                // A fresh start, as the other program's own: nothing of this process's lock is kept.
+                TOLVEX_Uninitialize();
+                TOLVEX_ShowErrorMessage(0);
+                TOLVEX_Initialize();
+                channel.Say(std::string("ready") + TOLVEX_GetLastErrorMessage());
+                TOLVEX_Lock();
+                channel.Say("locked");
+                TOLVEX_Unlock();
+                TOLVEX_Uninitialize();
+                return 0;
+            },
+            env, user);
+        EXPECT_EQ("ready", other.ReadLine());
+        EXPECT_EQ("", other.ReadLine(150)) << "waits while this program holds the lock";
+        TOLVEX_Unlock();
+        EXPECT_EQ("locked", other.ReadLine());
+        EXPECT_EQ(0, other.Wait());
+    }
+};
+
+TEST_F(StoreLockAcrossProgramsTest, AProgramWithOtherVariablesWaits) {
+    ExpectOtherProgramWaits(
+        {{"XDG_RUNTIME_DIR", folder_.File("run")}, {"TMPDIR", folder_.Path()}, {"HOME", folder_.File("home")}},
+        std::nullopt);
+}
+
+TEST_F(StoreLockAcrossProgramsTest, AProgramOfAnotherUserWaits) {
+    if (!stelltest::RunningAsRoot()) {
+        GTEST_SKIP() << "taking another user's identity needs root";
+    }
+    ExpectOtherProgramWaits({{"XDG_RUNTIME_DIR", std::nullopt}, {"HOME", "/nonexistent"}},
+                            stelltest::ChildUser{stelltest::kOtherUser, stelltest::kOtherUser, {}});
+}
+
+// A lock folder that cannot be used is not a silent no-op: the box names it.
+TEST_F(StoreFrameTest, AnUnusableLockFolderIsNamed) {
+    WriteBytes(folder_.File("not-a-folder"), "x");
+    ::setenv("STELL_LOCK_DIR", folder_.File("not-a-folder").c_str(), 1);
+    TOLVEX_Initialize();
+    EXPECT_NE(LastError().find(folder_.File("not-a-folder")), std::string::npos) << LastError();
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(boxes[0].find(folder_.File("not-a-folder")), std::string::npos);
 }
 
 } // namespace

@@ -9,20 +9,10 @@
 
 #include "TOLVEX/TOLVEX.h"
 #include "platform/message_sink.h"
+#include "support/TempFolder.h"
 
 // A fresh folder under the temp folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using TempFolder = stelltest::TempFolder;
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);

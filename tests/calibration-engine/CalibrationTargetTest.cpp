@@ -3,6 +3,7 @@
 #include "Stellwarden/calibration/engine/CCalibrationTarget.h"
 #include "Stellwarden/calibration/engine/ColorTemperature.h"
 #include "Stellwarden/calibration/engine/TargetPresets.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/calibration-target-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, ec);
-        fs::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
+using stelltest::TempFolder;
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "link/Brevmoor/CLanTransport.h"
 #include "platform/named_lock.h"
 #include "platform/process.h"
+#include "support/ActionClock.h"
 
 using linktest::LinkTestEnvironment;
 
@@ -129,6 +131,27 @@ TEST_F(LanLockTest, HostLockedByAnotherHandle) {
         EXPECT_TRUE(third.AcquireHostLock("127.0.0.5"));
     });
     again.join();
+}
+
+// The host lock belongs to the handle: a second open of the host on the thread that holds the first
+// waits too, so one program never holds two connections to one monitor. It gets the host when the
+// first handle closes meanwhile, else fails when its OpenTimeout has run out.
+TEST_F(LanLockTest, SecondHandleOnTheSameThreadWaits) {
+    auto first = std::make_unique<CLanTransport>(Settings());
+    ASSERT_TRUE(first->AcquireHostLock("127.0.0.5"));
+    {
+        CLanTransport second(Settings(2));
+        const std::uint64_t before = clock.TickCount();
+        EXPECT_FALSE(second.AcquireHostLock("127.0.0.5"));
+        EXPECT_GE(clock.TickCount() - before, 2000u);
+        EXPECT_TRUE(env.LogHas("ERROR: 127.0.0.5 's LAN Port is locked"));
+    }
+    stelltest::ActionClock closesFirst(stelltest::ActionClock::When::AtTick, 1500, [&] { first.reset(); });
+    platform::ScopedClock useClosingClock(closesFirst);
+    CLanTransport third(Settings(5));
+    EXPECT_TRUE(third.AcquireHostLock("127.0.0.5"));
+    EXPECT_GE(closesFirst.TickCount(), 1500u);
+    EXPECT_LT(closesFirst.TickCount(), 3000u) << "had soon after the first handle closed";
 }
 
 TEST_F(LanLockTest, HostLockedByAnotherProcess) {

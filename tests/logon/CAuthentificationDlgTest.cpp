@@ -5,6 +5,7 @@
 #include "Stellwarden/shell/AuthoritySettings.h"
 #include "Stellwarden/shell/CAuthentificationDlg.h"
 #include "Stellwarden/shell/LogonStrings.h"
+#include "Stellwarden/shell/StoredText.h"
 #include "ui/control_id.h"
 #include "ui/testing/ScriptedPrompts.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,7 +145,7 @@ TEST_F(LogOn, WithoutAnyPasswordNoQuestionIsAskedAndTheLevelIsAdministrator) {
     const Case cases[] = {
         {"no password file", [] {}},
         {"three empty lines", [] { WritePasswords("", "", ""); }},
-        {"lines that do not decode", [] { WriteFile(PasswordFile(), "abc\r\nzz\r\n"); }},
+        {"empty lines with CR-only ends", [] { WriteFile(PasswordFile(), "\r\r\r"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,19 +172,37 @@ TEST_F(LogOn, OnlyTheAdministratorsPasswordSetLeavesTheOtherLevelsOpen) {
     EXPECT_EQ(ConfigValue(kAuthorityKey), "2");
 }
 
-TEST_F(LogOn, APasswordFileThatCannotBeReadStillAsksAndLetsNobodyIn) {
-    std::filesystem::create_directory(PasswordFile());
-    prompts_.AnswerMessage(ui::IDOK).AnswerMessage(ui::IDOK);
-    const auto script = OnModal<Dlg>([&](Dlg& dialog) {
-        Enter(dialog, kAuthorityAdministrator, "");
-        Enter(dialog, kAuthorityRestrictedOperator, "");
-        ASSERT_TRUE(dialog.isVisible());
-        ClickButton(&dialog, ui::IDCANCEL);
-    });
-    Dlg dialog;
-    EXPECT_EQ(dialog.DoModal(), kAuthorityNone);
-    ExpectWrongPasswordBoxes(2);
-    EXPECT_EQ(ConfigValue(kAuthorityKey), "<none>");
+// A password file that exists but cannot be read, or is damaged, never counts as "no passwords": the
+// log-on still asks, lets nobody in, and names the file instead of blaming the password.
+TEST_F(LogOn, APasswordFileThatCannotBeReadIsNamedAndLetsNobodyIn) {
+    std::string admin;
+    EncodeStoredText("secret", &admin);
+    const std::function<void()> damages[] = {
+        [] { std::filesystem::create_directory(PasswordFile()); },
+        [&] { WriteFile(PasswordFile(), "zz\r\n\r\n\r\n"); },
+        [&] { WriteFile(PasswordFile(), admin + "\r\nabc\r\n\r\n"); },
+    };
+    for (const auto& damage : damages) {
+        ResetDataFolder();
+        damage();
+        ui::ScriptedPrompts prompts;
+        prompts.AnswerMessage(ui::IDOK).AnswerMessage(ui::IDOK);
+        const auto script = OnModal<Dlg>([&](Dlg& dialog) {
+            Enter(dialog, kAuthorityAdministrator, "");
+            Enter(dialog, kAuthorityRestrictedOperator, "");
+            ASSERT_TRUE(dialog.isVisible());
+            ClickButton(&dialog, ui::IDCANCEL);
+        });
+        Dlg dialog;
+        EXPECT_EQ(dialog.DoModal(), kAuthorityNone);
+        const auto calls = prompts.Calls();
+        ASSERT_EQ(calls.size(), 2u);
+        for (const auto& call : calls) {
+            EXPECT_EQ(call.message.text, "The password file cannot be read.\n\n" + PasswordFile());
+            EXPECT_EQ(call.Icon(), ui::MB_ICONERROR);
+        }
+        EXPECT_EQ(ConfigValue(kAuthorityKey), "<none>");
+    }
 }
 
 } // namespace

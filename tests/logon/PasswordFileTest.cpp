@@ -1,11 +1,12 @@
 // The password file: its stored lines, what a missing, short, damaged, unreadable or held file gives, and the
-// atomic owner-only rewrite.
+// atomic rewrite, shared with the group in the group-shared data folder and owner-only elsewhere.
 #include "LogonTestSupport.h"
 
 #include "Stellwarden/shell/PasswordFile.h"
 #include "Stellwarden/shell/StoredText.h"
 #include "platform/clock.h"
 #include "platform/shared_file.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ protected:
     void TearDown() override { ResetDataFolder(); }
 };
 
-TEST_F(PasswordFileTest, WritesThreeStoredLinesOwnerOnlyAndReadsThemBack) {
+TEST_F(PasswordFileTest, WritesThreeStoredLinesForTheGroupAndReadsThemBack) {
     const Passwords passwords{"Adm1n", "", "caf\xC3\xA9 au lait"};
     ASSERT_TRUE(WritePasswordFile(PasswordFilePath(), passwords));
     EXPECT_EQ(PasswordFilePath(), PasswordFile());
@@ -39,7 +40,7 @@ TEST_F(PasswordFileTest, WritesThreeStoredLinesOwnerOnlyAndReadsThemBack) {
     }
     EXPECT_EQ(ReadFile(PasswordFile()), expected);
     EXPECT_EQ(ReadFile(PasswordFile()).find("Adm1n"), std::string::npos);
-    EXPECT_EQ(ModeOf(PasswordFile()), 0600);
+    EXPECT_EQ(ModeOf(PasswordFile()), 0660) << "every operator of the group logs on with it";
 
     Passwords read{"x", "y", "z"};
     EXPECT_EQ(ReadPasswordFile(PasswordFile(), read), PasswordFileState::Read);
@@ -60,10 +61,18 @@ TEST_F(PasswordFileTest, MissingShortAndDamagedLines) {
         {"empty file", "", PasswordFileState::Read, {"x", "y", "z"}},
         {"one line, LF only", admin + "\n", PasswordFileState::Read, {"secret", "y", "z"}},
         {"last line without a break", admin + "\r\n\r\n" + admin, PasswordFileState::Read, {"secret", "", "secret"}},
-        {"odd length and letter out of range",
-         "abc\r\naz\r\n" + admin + "\r\n",
+        // A line that does not decode never opens a level to anybody: nothing is taken from the file.
+        {"odd length", admin + "\r\nabc\r\n\r\n", PasswordFileState::Unreadable, {"x", "y", "z"}},
+        {"letter out of range", "\r\naz\r\n" + admin + "\r\n", PasswordFileState::Unreadable, {"x", "y", "z"}},
+        {"UTF-16",
+         std::string("\xFF\xFE", 2) + std::string("a\0b\0", 4),
+         PasswordFileState::Unreadable,
+         {"x", "y", "z"}},
+        {"byte-order mark",
+         "\xEF\xBB\xBF" + admin + "\r\n\r\n" + admin + "\r\n",
          PasswordFileState::Read,
-         {"", "", "secret"}},
+         {"secret", "", "secret"}},
+        {"CR-only line ends", admin + "\r\r" + admin + "\r", PasswordFileState::Read, {"secret", "", "secret"}},
         {"a fourth line is not read", "\r\n\r\n\r\n" + admin + "\r\n", PasswordFileState::Read, {"", "", ""}},
     };
     for (const Case& c : cases) {
@@ -108,12 +117,18 @@ TEST_F(PasswordFileTest, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(platform::test::CountEntries(DataFolder()), 1) << "no temporary file left behind";
 }
 
-TEST_F(PasswordFileTest, AnOldFileReadableByOthersBecomesOwnerOnly) {
+TEST_F(PasswordFileTest, AnOldFileReadableByOthersBecomesTheGroupsOnly) {
     WritePasswords("old", "", "");
     ASSERT_EQ(::chmod(PasswordFile().c_str(), 0664), 0);
     ASSERT_TRUE(WritePasswordFile(PasswordFile(), Passwords{"new", "", ""}));
-    EXPECT_EQ(ModeOf(PasswordFile()), 0600);
+    EXPECT_EQ(ModeOf(PasswordFile()), 0660);
     EXPECT_EQ(ReadPasswordLines(), (std::vector<std::string>{"new", "", ""}));
+}
+
+TEST_F(PasswordFileTest, OutsideAGroupSharedFolderANewFileIsTheOwnersOnly) {
+    stelltest::TempFolder plain;
+    ASSERT_TRUE(WritePasswordFile(plain.File(kPasswordFileName), Passwords{"a", "", ""}));
+    EXPECT_EQ(ModeOf(plain.File(kPasswordFileName)), 0600);
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 #include "platform/named_lock.h"
 
 #include "platform/clock.h"
+#include "platform/paths.h"
 #include "platform/process.h"
+#include "support/ForkedChild.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 
 namespace platform {
@@ -191,6 +195,265 @@ TEST_F(NamedLockTest, AlreadyExistedWhileAnotherHandleIsOpen) {
     first.Close();
     NamedLock third(name_);
     EXPECT_FALSE(third.AlreadyExisted()) << "the name is gone with its last handle";
+}
+
+// The lock folder and its files must not depend on who runs the program or how it was started (sudo,
+// cron, ssh give other variables): the default folder is one for the whole machine.
+TEST_F(NamedLockTest, DefaultFolderIsOneForTheMachineWhateverTheEnvironment) {
+    ScopedEnv noOverride("STELL_LOCK_DIR", std::nullopt);
+    const std::optional<std::string> runtimeDirs[] = {std::nullopt, dir_.File("run-a"), "/nonexistent/run"};
+    const std::optional<std::string> tempDirs[] = {std::nullopt, dir_.File("tmp-b")};
+    for (const auto& runtimeDir : runtimeDirs) {
+        for (const auto& tempDir : tempDirs) {
+            ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeDir);
+            ScopedEnv temp("TMPDIR", tempDir);
+            std::string error;
+            EXPECT_EQ(GetLockFolder(&error), kMachineLockFolder) << error;
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(kMachineLockFolder, &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 01777u) << "sticky and writable by every user";
+}
+
+// A name of its own in the machine's lock folder, so that parallel test runs never meet; its files go
+// at the end.
+class MachineLockName {
+public:
+    MachineLockName()
+        : name_("Global\\test " + std::to_string(::getpid()) + " " + std::to_string(std::random_device()())) {}
+    ~MachineLockName() {
+        const std::string base = std::string(kMachineLockFolder) + "/" + LockFileName(name_);
+        for (const char* suffix : {".open", ".lock", ".gate"}) {
+            ::unlink((base + suffix).c_str());
+        }
+    }
+    const std::string& operator*() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+TEST_F(NamedLockTest, ProcessesWithOtherEnvironmentsExcludeEachOther) {
+    ScopedEnv noOverride("STELL_LOCK_DIR", std::nullopt);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir_.File("run-a"));
+    MachineLockName name;
+    stelltest::ForkedChild other(
+        [&](const stelltest::ChildChannel& channel) {
+            channel.Hear(); // until the test holds the lock
+            NamedLock lock(*name);
+            channel.Say(lock.AlreadyExisted() ? "existed" : "new");
+            channel.Say(lock.Acquire(0) == WaitResult::TimedOut ? "busy" : "free");
+            channel.Hear();
+            channel.Say(lock.Acquire(20000) == WaitResult::Acquired ? "acquired" : "not acquired");
+            return 0;
+        },
+        {{"XDG_RUNTIME_DIR", dir_.File("run-b")},
+         {"TMPDIR", dir_.Path()},
+         {"HOME", dir_.File("home-b")},
+         {"USER", "someone"}});
+    NamedLock lock(*name);
+    ASSERT_TRUE(lock.IsValid()) << lock.ErrorText();
+    ASSERT_EQ(lock.Acquire(0), WaitResult::Acquired);
+    other.Send("go on");
+    EXPECT_EQ(other.ReadLine(), "existed");
+    EXPECT_EQ(other.ReadLine(), "busy");
+    lock.Release();
+    other.Send("wait for it");
+    EXPECT_EQ(other.ReadLine(), "acquired");
+    EXPECT_EQ(other.Wait(), 0);
+}
+
+// Two users other than root (when the tests run as root): the second opens the files the first made,
+// sees the name in use, waits for the lock and gets it once the first lets go. The folder is the
+// test's own, made by root like the machine folder may be.
+TEST_F(NamedLockTest, UsersExcludeEachOther) {
+    if (!stelltest::RunningAsRoot()) {
+        GTEST_SKIP() << "taking the identity of two other users needs root";
+    }
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
+    ASSERT_FALSE(GetLockFolder().empty());
+    const stelltest::ChildUser first{stelltest::kOtherUser, stelltest::kOtherUser, {}};
+    const stelltest::ChildUser second{stelltest::kThirdUser, stelltest::kThirdUser, {}};
+    for (const std::string& name : {std::string("Global\\Larkspan TOLVEX Lock"), MakeGlobalObjectName("Ferrowin")}) {
+        SCOPED_TRACE(name);
+        stelltest::ForkedChild holder(
+            [&](const stelltest::ChildChannel& channel) {
+                NamedLock lock(name);
+                channel.Say(lock.Acquire(0) == WaitResult::Acquired ? "held" : "failed: " + lock.ErrorText());
+                channel.Hear();
+                lock.Release();
+                channel.Say("released");
+                channel.Hear();
+                return 0;
+            },
+            {}, first);
+        ASSERT_EQ(holder.ReadLine(), "held");
+        stelltest::ForkedChild waiter(
+            [&](const stelltest::ChildChannel& channel) {
+                NamedLock lock(name);
+                if (!lock.IsValid()) {
+                    channel.Say("failed: " + lock.ErrorText());
+                    return 1;
+                }
+                channel.Say(lock.AlreadyExisted() ? "existed" : "new");
+                channel.Say(lock.Acquire(0) == WaitResult::TimedOut ? "busy" : "free");
+                channel.Hear();
+                channel.Say(lock.Acquire(20000) == WaitResult::Acquired ? "acquired" : "not acquired");
+                return 0;
+            },
+            {{"HOME", "/nonexistent"}, {"XDG_RUNTIME_DIR", std::nullopt}}, second);
+        EXPECT_EQ(waiter.ReadLine(), "existed") << "the single-instance check sees the other user's program";
+        EXPECT_EQ(waiter.ReadLine(), "busy");
+        holder.Send("release");
+        EXPECT_EQ(holder.ReadLine(), "released");
+        waiter.Send("wait");
+        EXPECT_EQ(waiter.ReadLine(), "acquired");
+        holder.Send("end");
+        EXPECT_EQ(waiter.Wait(), 0);
+        EXPECT_EQ(holder.Wait(), 0);
+    }
+}
+
+// A folder or file that is not usable never leaves a lock that silently does nothing: the open fails
+// and says which folder or file.
+TEST_F(NamedLockTest, AnUnusableFolderOrFileIsNamed) {
+    test::WriteFile(dir_.File("plain"), "x");
+    {
+        ScopedEnv fileAsFolder("STELL_LOCK_DIR", dir_.File("plain"));
+        NamedLock lock(name_);
+        EXPECT_FALSE(lock.IsValid());
+        EXPECT_NE(lock.ErrorText().find(dir_.File("plain")), std::string::npos) << lock.ErrorText();
+    }
+    ASSERT_EQ(::symlink(dir_.File("elsewhere").c_str(), dir_.File("link").c_str()), 0);
+    {
+        ScopedEnv linkAsFolder("STELL_LOCK_DIR", dir_.File("link"));
+        NamedLock lock(name_);
+        EXPECT_FALSE(lock.IsValid());
+        EXPECT_NE(lock.ErrorText().find(dir_.File("link")), std::string::npos) << lock.ErrorText();
+        EXPECT_FALSE(test::Exists(dir_.File("elsewhere"))) << "a link is never followed";
+    }
+    // A FIFO where the lock file belongs fails at once instead of hanging.
+    ASSERT_TRUE(GetLockFolder().size() > 0);
+    const std::string lockFile = dir_.File("locks/" + LockFileName(name_) + ".lock");
+    ASSERT_EQ(::mkfifo(lockFile.c_str(), 0666), 0);
+    NamedLock lock(name_);
+    EXPECT_FALSE(lock.IsValid());
+    EXPECT_NE(lock.ErrorText().find(lockFile), std::string::npos) << lock.ErrorText();
+}
+
+// Another user's folder that the program cannot write to, or another user's lock file it cannot read,
+// make the open fail with the name, never a lock that does nothing.
+TEST_F(NamedLockTest, AnotherUsersClosedFolderIsNamed) {
+    if (!stelltest::RunningAsRoot()) {
+        GTEST_SKIP() << "taking the identity of another user needs root";
+    }
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
+    const std::string closed = dir_.File("closed");
+    ASSERT_EQ(::mkdir(closed.c_str(), 0755), 0);
+    stelltest::ForkedChild other(
+        [&](const stelltest::ChildChannel& channel) {
+            ::setenv("STELL_LOCK_DIR", closed.c_str(), 1);
+            NamedLock lock(name_);
+            channel.Say(lock.IsValid() ? "valid" : lock.ErrorText());
+            return 0;
+        },
+        {}, stelltest::ChildUser{stelltest::kOtherUser, stelltest::kOtherUser, {}});
+    const std::string text = other.ReadLine();
+    EXPECT_NE(text.find(closed), std::string::npos) << text;
+    EXPECT_EQ(other.Wait(), 0);
+}
+
+// A waiter gets the lock at the holder's next release, although the holder takes it again at once.
+TEST_F(NamedLockTest, AWaiterIsServedBeforeAHolderThatTakesItAgain) {
+    constexpr int kHolds = 200;
+    constexpr auto kHold = std::chrono::milliseconds(10);
+    auto holdAgainAndAgain = [&](auto&& say, const std::atomic<bool>& stop) {
+        NamedLock lock(name_);
+        int holds = 0;
+        for (; holds < kHolds && !stop; ++holds) {
+            lock.Acquire();
+            if (holds == 0) {
+                say();
+            }
+            std::this_thread::sleep_for(kHold);
+            lock.Release();
+        }
+        return holds;
+    };
+    // Another thread of this process.
+    {
+        std::atomic<bool> started{false};
+        std::atomic<bool> stop{false};
+        int holds = 0;
+        std::thread holder([&] { holds = holdAgainAndAgain([&] { started = true; }, stop); });
+        while (!started) {
+            std::this_thread::yield();
+        }
+        NamedLock lock(name_);
+        EXPECT_EQ(lock.Acquire(), WaitResult::Acquired);
+        stop = true;
+        lock.Release();
+        holder.join();
+        EXPECT_LE(holds, 3) << "the waiter got it after the holder's first or second hold";
+    }
+    // Another process.
+    {
+        stelltest::ForkedChild holder([&](const stelltest::ChildChannel& channel) {
+            std::atomic<bool> stop{false};
+            std::thread listener([&] {
+                channel.Hear();
+                stop = true;
+            });
+            const int holds = holdAgainAndAgain([&] { channel.Say("holding"); }, stop);
+            channel.Say(std::to_string(holds));
+            listener.join();
+            return 0;
+        });
+        ASSERT_EQ(holder.ReadLine(), "holding");
+        NamedLock lock(name_);
+        EXPECT_EQ(lock.Acquire(), WaitResult::Acquired);
+        holder.Send("stop");
+        lock.Release();
+        EXPECT_LE(std::stoi("0" + holder.ReadLine()), 4) << "the waiter got it after one or two holds";
+        EXPECT_EQ(holder.Wait(), 0);
+    }
+}
+
+// A lock whose owner thread ended without releasing it is free for the next one, in this process and
+// in any other.
+TEST_F(NamedLockTest, ALockOfAnEndedThreadIsFree) {
+    NamedLock lock(name_);
+    std::thread([&] { ASSERT_EQ(lock.Acquire(), WaitResult::Acquired); }).join();
+    EXPECT_EQ(RunHelper({"try", name_, "0"}), 0) << "free for another process";
+    std::thread newThread([&] {
+        EXPECT_FALSE(lock.IsOwnedByCurrentThread()) << "a new thread does not inherit it";
+        EXPECT_EQ(lock.Acquire(0), WaitResult::Acquired);
+        EXPECT_TRUE(lock.Release());
+    });
+    newThread.join();
+    EXPECT_EQ(lock.Acquire(0), WaitResult::Acquired);
+    EXPECT_TRUE(lock.Release());
+}
+
+// With handle ownership a second handle waits even on the thread that holds the first, until the first
+// lets go or is closed.
+TEST_F(NamedLockTest, AHandleOwnedLockMakesASecondHandleWaitOnTheSameThread) {
+    NamedLock first(name_, NamedLock::Ownership::Handle);
+    NamedLock second(name_, NamedLock::Ownership::Handle);
+    ASSERT_EQ(first.Acquire(0), WaitResult::Acquired);
+    EXPECT_EQ(second.Acquire(0), WaitResult::TimedOut);
+    EXPECT_FALSE(second.Release()) << "the second handle owns nothing";
+    EXPECT_TRUE(first.Release());
+    EXPECT_EQ(second.Acquire(0), WaitResult::Acquired);
+    EXPECT_EQ(first.Acquire(0), WaitResult::TimedOut);
+    second.Close();
+    EXPECT_EQ(first.Acquire(0), WaitResult::Acquired) << "closing a handle frees what it held";
+    // Any thread may release what the handle holds.
+    bool released = false;
+    std::thread([&] { released = first.Release(); }).join();
+    EXPECT_TRUE(released);
 }
 
 TEST_F(NamedLockTest, EmptyNameIsNoLock) {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -97,6 +98,56 @@ TEST_F(ProfileTest, CutsTextToTheCallersBufferSize) {
     EXPECT_STREQ(buffer, "abc");
     EXPECT_EQ(buffer[4], 'Z') << "nothing written past the given size";
     EXPECT_EQ(ReadProfileString("A", "x", "", buffer, 0, path_), 0u);
+}
+
+// INI files as editors leave them: with a byte-order mark, in UTF-16 as Windows writes them, with CR-only
+// line ends. Each reads as Windows reads it, and the next write keeps every key.
+TEST_F(ProfileTest, DamagedAndForeignFilesReadAndLoseNothingAtTheNextWrite) {
+    auto utf16 = [](const std::string& ascii, bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char c : ascii) {
+            bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        }
+        return bytes;
+    };
+    const std::string text = "[Config]\r\nAuthority=2\r\nCustomize=7\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + text},
+        {"UTF-16 little endian", utf16(text, false)},
+        {"UTF-16 big endian", utf16(text, true)},
+        {"CR-only line ends", "[Config]\rAuthority=2\rCustomize=7\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ini(c.bytes);
+        EXPECT_EQ(ReadProfileString("Config", "Authority", "", path_), "2");
+        EXPECT_EQ(ReadProfileInt("Config", "Customize", 0, path_), 7);
+        ASSERT_TRUE(WriteProfileString("Config", "InputModeAvailable", "1", path_));
+        EXPECT_EQ(ReadFile(path_), text + "InputModeAvailable=1\r\n") << "every key kept, one section";
+    }
+}
+
+TEST_F(ProfileTest, TextsAreCutOnACharacterBoundary) {
+    Ini("[A]\nx=a\xC3\xA9\xE2\x82\xAC\n"); // "a", e acute (2 bytes), euro sign (3 bytes)
+    struct Case {
+        std::size_t size;
+        const char* expected;
+    } cases[] = {{2, "a"},         {3, "a"},         {4, "a\xC3\xA9"},
+                 {5, "a\xC3\xA9"}, {6, "a\xC3\xA9"}, {7, "a\xC3\xA9\xE2\x82\xAC"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadProfileString("A", "x", "", path_, c.size), c.expected) << c.size;
+    }
+}
+
+// A FIFO at the INI path gives the default at once instead of hanging, and is not written through.
+TEST_F(ProfileTest, AFifoGivesTheDefaultAtOnce) {
+    ASSERT_EQ(::mkfifo(dir_.File("fifo.ini").c_str(), 0666), 0);
+    EXPECT_EQ(ReadProfileString("A", "x", "default", dir_.File("fifo.ini")), "default");
+    EXPECT_FALSE(WriteProfileString("A", "x", "1", dir_.File("fifo.ini")));
 }
 
 TEST_F(ProfileTest, ParsesIntegersLikeWindows) {

@@ -1,12 +1,20 @@
 #include "platform/shared_file.h"
 
 #include "platform/clock.h"
+#include "support/ActionClock.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -69,26 +77,11 @@ TEST_F(SharedFileTest, GivesUpAfter101RetriesOf100Ms) {
     EXPECT_EQ(clock_.SleptMilliseconds(), 10100u);
 }
 
-// Releases a holder once the fake time has reached a moment, as another program closing its file.
-class ReleasingClock : public FakeClock {
-public:
-    ReleasingClock(SharedFile& holder, std::uint64_t releaseAt) : holder_(holder), releaseAt_(releaseAt) {}
-    void Sleep(std::uint32_t milliseconds) override {
-        FakeClock::Sleep(milliseconds);
-        if (TickCount() >= releaseAt_) {
-            holder_.Close();
-        }
-    }
-
-private:
-    SharedFile& holder_;
-    std::uint64_t releaseAt_;
-};
-
 TEST_F(SharedFileTest, OpensOnceTheOtherUserClosed) {
     SharedFile holder;
     ASSERT_TRUE(holder.Open(path_, FileAccess::Write, FileCreation::OpenExisting, FileShare::Exclusive));
-    ReleasingClock clock(holder, 2000);
+    // The other user closes the file once 2 s have passed.
+    stelltest::ActionClock clock(stelltest::ActionClock::When::AtTick, 2000, [&] { holder.Close(); });
     ScopedClock scoped(clock);
     SharedFile file;
     ASSERT_TRUE(file.Open(path_, FileAccess::Read, FileCreation::OpenExisting, FileShare::DenyWrite));
@@ -214,6 +207,105 @@ TEST_F(SharedFileTest, ReadSharedFileReadsWholeFile) {
     int error = 0;
     EXPECT_FALSE(ReadSharedFile(dir_.File("none"), content, FileShare::DenyWrite, {}, &error));
     EXPECT_EQ(error, ENOENT);
+}
+
+// A FIFO or device where a data file belongs fails at once with a file error, for reading and writing,
+// instead of waiting for a writer that never comes.
+TEST_F(SharedFileTest, AFifoAtADataPathFailsAtOnce) {
+    const std::string fifo = dir_.File("Fifo.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    std::string content;
+    int error = 0;
+    EXPECT_FALSE(ReadSharedFile(fifo, content, FileShare::DenyWrite, {}, &error));
+    EXPECT_EQ(error, EINVAL);
+    SharedFile file;
+    EXPECT_FALSE(file.Open(fifo, FileAccess::ReadWrite, FileCreation::OpenAlways, FileShare::Exclusive));
+    EXPECT_EQ(file.Error(), EINVAL);
+    EXPECT_FALSE(WriteFileAtomic(fifo, "x", {}, std::nullopt, &error));
+    EXPECT_EQ(error, EINVAL);
+    EXPECT_FALSE(ReadSharedFile("/dev/null", content, FileShare::DenyNone, {}, &error)) << "nor a device";
+    EXPECT_EQ(error, EINVAL);
+}
+
+// In a group-shared (set-group-ID) folder every file written is the group's to save again, whatever mode
+// the caller asked for a new file and whatever mode an old file had.
+TEST_F(SharedFileTest, AtomicFileSharesFilesOfAGroupSharedFolderWithTheGroup) {
+    const std::string folder = dir_.File("data");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 02770), 0);
+    const std::string table = folder + "/Panels.csv";
+    ASSERT_TRUE(WriteFileAtomic(table, "1", {}, 0600));
+    struct stat st {};
+    ASSERT_EQ(::stat(table.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    ASSERT_EQ(::chmod(table.c_str(), 0600), 0);
+    ASSERT_TRUE(WriteFileAtomic(table, "2"));
+    ASSERT_EQ(::stat(table.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0660u) << "an old owner-only file becomes the group's again";
+
+    ASSERT_TRUE(WriteFileAtomic(dir_.File("plain.csv"), "1", {}, 0600));
+    ASSERT_EQ(::stat(dir_.File("plain.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "elsewhere the asked mode holds";
+}
+
+// A new file waits for another first save of the same file; without a usable lock folder it is still
+// written whole.
+TEST_F(SharedFileTest, ANewFileIsOrderedByTheLockOfItsName) {
+    test::ScopedEnv locks("STELL_LOCK_DIR", dir_.File("locks"));
+    const std::string fresh = dir_.File("Groups.csv");
+    AtomicFile first;
+    ASSERT_TRUE(first.Open(fresh));
+    EXPECT_FALSE(test::Exists(fresh)) << "nothing is made before the content is complete";
+    int error = 0;
+    EXPECT_FALSE(WriteFileAtomic(fresh, "second", {3, 100}, std::nullopt, &error)) << "waits, then gives up";
+    EXPECT_EQ(error, EWOULDBLOCK);
+    ASSERT_TRUE(first.Write("first"));
+    ASSERT_TRUE(first.Commit());
+    ASSERT_TRUE(WriteFileAtomic(fresh, "second"));
+    EXPECT_EQ(ReadFile(fresh), "second");
+
+    WriteFile(dir_.File("not-a-folder"), "x");
+    test::ScopedEnv unusable("STELL_LOCK_DIR", dir_.File("not-a-folder"));
+    ASSERT_TRUE(WriteFileAtomic(dir_.File("Other.csv"), "whole"));
+    EXPECT_EQ(ReadFile(dir_.File("Other.csv")), "whole");
+}
+
+// Saves killed at any moment: the file is always the old or the new content, a file that did not exist
+// is never left empty or half written, and the next save removes the temporary files left behind.
+TEST_F(SharedFileTest, SavesKilledAtAnyMomentLeaveNoTemporaryFileAfterTheNextSave) {
+    const std::string table = dir_.File("Panels.csv");
+    const std::string fresh = dir_.File("Groups.csv");
+    auto contentOf = [](char fill) { return std::string(256 * 1024, fill); };
+    ASSERT_TRUE(WriteFileAtomic(table, contentOf('a')));
+    std::mt19937 random(12345);
+    for (int round = 0; round < 40; ++round) {
+        ::unlink(fresh.c_str());
+        const pid_t saver = ::fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0) {
+            for (char fill = 'b';; fill = fill == 'z' ? 'b' : static_cast<char>(fill + 1)) {
+                WriteFileAtomic(fresh, contentOf(fill));
+                WriteFileAtomic(table, contentOf(fill));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(saver, SIGKILL);
+        ::waitpid(saver, nullptr, 0);
+        const std::string now = ReadFile(table);
+        ASSERT_EQ(now.size(), 256u * 1024) << "round " << round;
+        EXPECT_EQ(now.find_first_not_of(now[0]), std::string::npos) << "one save's content, round " << round;
+        if (test::Exists(fresh)) {
+            EXPECT_EQ(ReadFile(fresh).size(), 256u * 1024) << "never an empty or half table, round " << round;
+        }
+    }
+    ASSERT_TRUE(WriteFileAtomic(table, "last"));
+    ASSERT_TRUE(WriteFileAtomic(fresh, "last"));
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"Groups.csv", "Panels.csv"}));
+    EXPECT_EQ(ReadFile(table), "last");
 }
 
 } // namespace

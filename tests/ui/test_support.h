@@ -1,6 +1,8 @@
 // Helpers of the kit's tests: the program's folder with the test libraries, and temporary folders.
 #pragma once
 
+#include "support/TempFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -13,24 +15,5 @@ inline std::string ProgramFolder() {
 inline constexpr char kTestResourceLibrary[] = "libui_test_resources.so";
 inline constexpr char kTestPlainLibrary[] = "libui_test_plain_library.so";
 
-// A new empty folder below /tmp, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/ui-test-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("no temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+// A new empty folder below the temporary folder, removed with everything in it at the end.
+using TempFolder = stelltest::TempFolder;

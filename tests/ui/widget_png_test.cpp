@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 TEST(SaveWidgetPng, WritesThePictureIntoANewFolder) {
     TempFolder temp;
-    const fs::path folder = temp.Path() / "pictures";
+    const fs::path folder = fs::path(temp.Path()) / "pictures";
     QPushButton button("Operation");
     button.resize(120, 40);
 
@@ -22,5 +22,5 @@ TEST(SaveWidgetPng, WritesThePictureIntoANewFolder) {
 
     EXPECT_EQ(ui::SaveWidgetPng(&button, folder.string(), "../outside"), "");
     EXPECT_EQ(ui::SaveWidgetPng(nullptr, folder.string(), "none"), "");
-    EXPECT_FALSE(fs::exists(temp.Path() / "outside.png"));
+    EXPECT_FALSE(fs::exists(fs::path(temp.Path()) / "outside.png"));
 }

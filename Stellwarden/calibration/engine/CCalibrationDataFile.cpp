@@ -3,7 +3,6 @@
 
 #include "Stellwarden/calibration/engine/CalibrationTime.h"
 #include "platform/number_text.h"
-#include "platform/paths.h"
 #include "platform/shared_file.h"
 
 #include <cctype>
@@ -135,11 +134,7 @@ std::string CCalibrationData::FormatText(bool withResults) const {
 }
 
 bool CCalibrationData::Write(bool withResults) {
-    std::string folder = FilePath;
-    if (!platform::RemoveFileName(folder)) {
-        folder = ".";
-    }
-    return platform::WriteFileAtomic(FilePath, FormatText(withResults), {}, platform::NewFileModeIn(folder));
+    return platform::WriteFileAtomic(FilePath, FormatText(withResults));
 }
 
 bool CCalibrationData::SaveAs(const std::string& path, bool withResults) {
