@@ -28,3 +28,11 @@ bool CEnlargeDlg::CanLeavePage() {
     hide();
     return true;
 }
+
+void CEnlargeDlg::SelectLayoutCell(int /*cell*/, bool /*selectInTree*/, bool /*force*/) {}
+
+void CEnlargeDlg::BeginBlockMark(int /*cell*/) {}
+
+void CEnlargeDlg::EndBlockMark(int /*cell*/) {}
+
+void CEnlargeDlg::AssignSelectedMonitor() {}

@@ -18,3 +18,5 @@ bool CPipDlg::CanLeavePage() {
     hide();
     return true;
 }
+
+void CPipDlg::SelectLayoutCell(int /*cell*/, bool /*selectInTree*/, bool /*force*/) {}

@@ -133,6 +133,9 @@ protected:
     // The selected monitors into monitors; none: "Please select monitor." and false.
     bool TakeSelectedMonitors(PanelDataArray* monitors);
 
+    // Ticks the check box checkId (none for 0).
+    void Tick(int checkId);
+
     // Controls of the page by id.
     QLineEdit* Edit(int id) const;
     QSlider* Slider(int id) const;
@@ -142,8 +145,6 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     const VALUE_ITEM* ItemOfEdit(const QObject* edit) const;
-    // Ticks the check box checkId (none for 0).
-    void Tick(int checkId);
     // Multi mode: ticks checkId and agrees. Single mode: send on the selected monitors, or "Please select
     // monitor." and false without one.
     bool SendOrTick(int checkId, const std::function<bool(PanelDataArray*)>& send);

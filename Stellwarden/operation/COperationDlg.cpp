@@ -20,3 +20,5 @@ bool COperationDlg::CanLeavePage() {
     hide();
     return true;
 }
+
+void COperationDlg::SelectLayoutCell(int /*cell*/, bool /*selectInTree*/, bool /*force*/) {}

@@ -3,11 +3,12 @@
 // them on and off, changes their input and works through the operation tabs. This is the page's frame as the
 // main window uses it; the page's controls and handlers arrive with the operation dialog itself.
 
+#include "Stellwarden/layout/CEnlargeOwner.h"
 #include "Stellwarden/shell/CBaseDialog.h"
 
 #include <cstdint>
 
-class COperationDlg : public CBaseDialog {
+class COperationDlg : public CBaseDialog, public CEnlargeOwner {
 public:
     static constexpr int IDD = 130;
 
@@ -22,6 +23,10 @@ public:
     // The main window lays itself out in its simple form: the page takes its restricted form, with or without
     // input-mode changes.
     virtual void ShowSimpleLayout(bool inputModeAllowed);
+
+    // ---- The monitor-grid preview's calls (the page fills them in with its preview and tree) ----
+    // A click on a cell that shows a monitor: that monitor becomes the caret of the page's tree.
+    void SelectLayoutCell(int cell, bool selectInTree, bool force) override;
 
     void RefreshPage() override;
     // Hides the page and always agrees.

@@ -15,3 +15,10 @@ inline constexpr int kIdsReceivingOption = 229;   // "Receiving OPTION setting"
 inline constexpr int kIdsReceivingFunction = 237; // "Receiving FUNCTION setting"
 inline constexpr int kIdsReceivingAudio = 239;    // "Receiving AUDIO setting"
 inline constexpr int kIdsReceivingSettings = 268; // "Receiving settings"
+
+// The colour management dialog.
+inline constexpr int kIdsCmsHue = 255;        // "C.M.S. - Hue"
+inline constexpr int kIdsCmsSaturation = 259; // "C.M.S. - Saturation"
+inline constexpr int kIdsCmsValue = 260;      // "C.M.S. - Value"
+inline constexpr int kIdsSendingCms = 261;    // "Sending C.M.S. setting"
+inline constexpr int kIdsReceivingCms = 262;  // "Receiving C.M.S. setting"

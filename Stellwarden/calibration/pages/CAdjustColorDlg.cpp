@@ -26,3 +26,5 @@ bool CAdjustColorDlg::CanLeavePage() {
     hide();
     return true;
 }
+
+void CAdjustColorDlg::SelectLayoutCell(int /*cell*/, bool /*selectInTree*/, bool /*force*/) {}

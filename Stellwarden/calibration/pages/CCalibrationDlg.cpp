@@ -26,3 +26,5 @@ bool CCalibrationDlg::CanLeavePage() {
     hide();
     return true;
 }
+
+void CCalibrationDlg::SelectLayoutCell(int /*cell*/, bool /*selectInTree*/, bool /*force*/) {}

@@ -3,9 +3,10 @@
 // colorimeter. This is the page's frame as the main window uses it; its controls and handlers arrive with the page
 // itself.
 
+#include "Stellwarden/layout/CEnlargeOwner.h"
 #include "Stellwarden/shell/CBaseDialog.h"
 
-class CCalibrationDlg : public CBaseDialog {
+class CCalibrationDlg : public CBaseDialog, public CEnlargeOwner {
 public:
     static constexpr int IDD = 345;
 
@@ -18,6 +19,10 @@ public:
     // At program close: asks about the monitors the page still holds in a pattern or mode of its own; false when
     // the operator answers No, true otherwise (also when nothing needs asking).
     virtual bool ConfirmClose();
+
+    // ---- The monitor-grid preview's calls (the page fills them in with its preview and tree) ----
+    // A click on a cell that shows a monitor: that monitor becomes the caret of the page's tree.
+    void SelectLayoutCell(int cell, bool selectInTree, bool force) override;
 
     void RefreshPage() override;
     // Hides the page and agrees.
