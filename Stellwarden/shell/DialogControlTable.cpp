@@ -11,6 +11,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -67,6 +69,18 @@ QWidget* MakeControl(const ControlTemplate& row, QDialog* dialog) {
         static const QRegularExpression kDotted(
             QStringLiteral("^((25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)?\\.){0,3}(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)?$"));
         edit->setValidator(new QRegularExpressionValidator(kDotted, edit));
+        return edit;
+    }
+    case ControlKind::ProgressBar: {
+        auto* bar = new QProgressBar(dialog);
+        bar->setTextVisible(false);
+        return bar;
+    }
+    case ControlKind::ReadOnlyText: {
+        auto* edit = new QPlainTextEdit(text, dialog);
+        edit->setReadOnly(true);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // lines wrap at the edit's width
         return edit;
     }
     case ControlKind::Slider:

@@ -19,6 +19,8 @@ enum class ControlKind {
     CheckBox,      // check box with its label
     RadioButton,   // auto radio button; those of one dialog exclude each other
     IpAddress,     // IPv4 address field (dotted, four numbers 0-255)
+    ProgressBar,   // progress bar without text
+    ReadOnlyText,  // read-only multi-line edit with a vertical scroll bar
     Slider,        // horizontal track bar
 };
 

@@ -1,33 +1,11 @@
 #include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 
-#include <cstring>
+#include "Stellwarden/registry/MonitorSearchText.h"
 
 namespace {
 
 // Characters that no Windows file name may hold; a text with one of them is left out of the name entirely.
 constexpr std::string_view kForbiddenNameCharacters = "\\/:*?\"<>|";
-
-// Path separators, wildcards and control characters become "_", and so does every dot of a run of two or more.
-std::string MakeFileNameSafe(std::string_view text) {
-    std::string safe(text);
-    for (char& c : safe) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F || (u != 0 && std::strchr("/\\*?[]", u) != nullptr)) {
-            c = '_';
-        }
-    }
-    for (std::size_t i = 0; i < safe.size();) {
-        std::size_t end = i;
-        while (end < safe.size() && safe[end] == '.') {
-            ++end;
-        }
-        if (end - i >= 2) {
-            safe.replace(i, end - i, end - i, '_');
-        }
-        i = end == i ? i + 1 : end;
-    }
-    return safe;
-}
 
 } // namespace
 
