@@ -111,6 +111,10 @@ void BuildDialogControls(QDialog* dialog, const DialogTemplate& dialogTemplate) 
     OnCommand(dialog, ui::IDCANCEL, [dialog] { dialog->reject(); });
 }
 
+QRect DialogUnitsToPixels(const QWidget* dialog, int x, int y, int cx, int cy) {
+    return ToPixels(DialogBaseUnits(dialog), x, y, cx, cy);
+}
+
 void OnCommand(QDialog* dialog, int id, std::function<void()> handler) {
     if (auto* button = ui::FindControl<QAbstractButton>(dialog, id))
         QObject::connect(button, &QAbstractButton::clicked, dialog, [handler = std::move(handler)] { handler(); });

@@ -54,5 +54,8 @@ struct DialogTemplate {
 // reject(), which the dialog overrides with its own OK and Cancel handling.
 void BuildDialogControls(QDialog* dialog, const DialogTemplate& dialogTemplate);
 
+// The pixel rectangle of a place in dialog units of dialog, for controls that a page makes itself.
+QRect DialogUnitsToPixels(const QWidget* dialog, int x, int y, int cx, int cy);
+
 // Calls handler whenever the button (or check box) with the id in dialog is clicked.
 void OnCommand(QDialog* dialog, int id, std::function<void()> handler);
