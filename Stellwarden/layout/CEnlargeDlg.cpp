@@ -333,7 +333,7 @@ void CEnlargeDlg::ResetLayout(ResetMode mode) {
         StoreLayout();
     }
     currentCell_ = 0;
-    RebuildWallCells();
+    CEnlargeDlg::RebuildWallCells();
     frame_->SetCurrentCell(currentCell_);
     cellShifts_.assign(static_cast<size_t>(wallColumns_ * wallRows_), {0, 0});
     SetPositionEdits(-1);
@@ -384,8 +384,8 @@ void CEnlargeDlg::ResetLayout(ResetMode mode) {
         int wall = -1;
         if (mode == ResetMode::Select && tree_->IsOutsideCurrentWall(tree_->GetCaretItem(), &wall) && wall != -1) {
             tree_->currentWall = wall;
-            RebuildWallCells();
-            FillWallCells();
+            CEnlargeDlg::RebuildWallCells();
+            CEnlargeDlg::FillWallCells();
         }
         tree_->RestoreBackupFiles();
         break;
@@ -402,7 +402,7 @@ void CEnlargeDlg::ResetLayout(ResetMode mode) {
 }
 
 void CEnlargeDlg::ShowAssignedMonitors() {
-    RefreshPage();
+    CEnlargeDlg::RefreshPage();
     PanelDataArray items;
     tree_->GetAllItems(&items);
     for (const PANEL_DATA* item : items) {
@@ -538,8 +538,8 @@ void CEnlargeDlg::RefreshPage() {
     if (CellHasMonitor(currentCell_, &current)) {
         tree_->SelectItemByData(current);
     } else {
-        RebuildWallCells();
-        FillWallCells();
+        CEnlargeDlg::RebuildWallCells();
+        CEnlargeDlg::FillWallCells();
     }
 }
 
@@ -625,8 +625,8 @@ void CEnlargeDlg::TakeGroupLayout(const PANEL_DATA* holder) {
         tree_->SetWallSize(columns, rows);
         ResetLayout(ResetMode::Select);
     } else if (portraitChanged) {
-        RebuildWallCells();
-        FillWallCells();
+        CEnlargeDlg::RebuildWallCells();
+        CEnlargeDlg::FillWallCells();
     }
     ShowLayoutControls();
 }
@@ -678,8 +678,8 @@ void CEnlargeDlg::OnSelChanged() {
         }
         if (wall != -1 && wall != tree_->currentWall) {
             tree_->currentWall = wall;
-            RebuildWallCells();
-            FillWallCells();
+            CEnlargeDlg::RebuildWallCells();
+            CEnlargeDlg::FillWallCells();
         }
     }
     PANEL_DATA* data = tree_->GetItemData(caret);
