@@ -183,8 +183,15 @@ TEST_P(TabSets, FollowModelInputPowerAndAuthority) {
     for (QWidget* child : tabs->findChildren<CBaseOperation*>())
         visible += child->isVisible() ? 1 : 0;
     EXPECT_EQ(visible, 1);
-    for (int i = 0; i < static_cast<int>(monitors.size()); ++i)
-        EXPECT_TRUE(Received(i).empty()) << "the CONTROL and board pages read nothing yet";
+    // The board page reads its five values when shown in single mode; the CONTROL page reads nothing yet.
+    const bool boardReads = c.pageTemplate == CQXBRcOperation::IDD && !c.multi;
+    for (int i = 0; i < static_cast<int>(monitors.size()); ++i) {
+        if (boardReads && i == 0)
+            EXPECT_EQ(Received(i),
+                      (std::vector<std::string>{"WIDE????", "AVMD????", "VOLM????", "MUTE????", "ACSU????"}));
+        else
+            EXPECT_TRUE(Received(i).empty()) << "the CONTROL page reads nothing yet";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(OperationTabCtrl, TabSets, ::testing::ValuesIn(kTabSetCases),
@@ -333,12 +340,13 @@ TEST_F(TabPages, CollectsTheRecordsOfAllPagesInOrder) {
                   RecordCommandText(optionRecords[static_cast<size_t>(i)]));
     for (int i = 0; i < sendCount; ++i)
         EXPECT_EQ(records[static_cast<size_t>(i)].type, CMD_SET);
-    EXPECT_EQ(tabs->BuildAllSendRecords(nullptr, true), 0) << "the board page alone";
+    EXPECT_EQ(tabs->BuildAllSendRecords(nullptr, true), 5) << "the board page alone: WIDE, AVMD, VOLM, MUTE, ACSU";
 
     const int setupReceiveCount = setup.BuildReceiveRecords(nullptr);
     const int optionReceiveCount = option.BuildReceiveRecords(nullptr);
     const int receiveCount = tabs->BuildAllReceiveRecords(nullptr, false);
-    ASSERT_EQ(receiveCount, 1 + setupReceiveCount + optionReceiveCount);
+    ASSERT_EQ(receiveCount, 1 + setupReceiveCount + optionReceiveCount + 1)
+        << "AUDIO, SETUP, OPTION, then RC SIMULATION's ID";
     records.resize(static_cast<size_t>(std::max(sendCount, receiveCount)));
     ASSERT_EQ(tabs->BuildAllReceiveRecords(records.data(), false), receiveCount);
     EXPECT_EQ(records[0].type, CMD_CALLBACK);
@@ -349,12 +357,14 @@ TEST_F(TabPages, CollectsTheRecordsOfAllPagesInOrder) {
         << "then the OPTION page's";
     EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), receiveCount);
     settings.audio.received = 1;
-    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), setupReceiveCount + optionReceiveCount)
+    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), setupReceiveCount + optionReceiveCount + 1)
         << "AUDIO has been read";
     settings.setup.received = 1;
-    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), optionReceiveCount) << "SETUP has been read";
+    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), optionReceiveCount + 1) << "SETUP has been read";
     settings.option.received = 1;
-    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), 0) << "OPTION has been read";
+    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), 1) << "OPTION has been read";
+    settings.rcReceived = 1;
+    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), 0) << "the ID has been read";
     EXPECT_EQ(tabs->BuildAllReceiveRecords(nullptr, false), receiveCount);
 
     // Without an input the CONTROL, PICTURE and AUDIO pages take no part in sending all.

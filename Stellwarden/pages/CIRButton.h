@@ -1,0 +1,27 @@
+// A key of the remote-control simulation page: reports the press and the release of a mouse click to the page
+// as two key events. Keyboard activation and the second click of a double click report nothing.
+#pragma once
+
+#include <QPushButton>
+
+class CIROperation;
+
+class CIRButton : public QPushButton {
+public:
+    explicit CIRButton(const QString& text, QWidget* parent = nullptr);
+
+    int Code() const { return code_; }
+    void SetCode(int code) { code_ = code; }
+    bool IsPressed() const { return pressed_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    CIROperation* Page() const;
+
+    int code_ = 0;
+    bool pressed_ = false;
+};

@@ -1,0 +1,187 @@
+// The remote-control simulation page, shown by the operation tab control in its host, offscreen: remote keys
+// over a link of their own to monitors of a serial chain on a pseudo-terminal, and the brightness and volume
+// steps through the real batch sender, with the keys each simulated monitor received and the page's log.
+#include "Stellwarden/operation/COperationTabCtrl.h"
+#include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/pages/CIRButton.h"
+#include "Stellwarden/shell/CStellwardenApp.h"
+#include "tests/operation/OperationTestSupport.h"
+#include "ui/control_id.h"
+#include "ui/prompt_flags.h"
+
+#include <QTest>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using Id = CIROperation;
+
+constexpr int kComPort = 21;
+
+// A remote key gets no reply: the keys a monitor logged once count of them have arrived (or a short while
+// has passed).
+std::vector<int> Codes(const sim::Monitor& monitor, size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+    while (monitor.remoteKeys().size() < count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::vector<int> codes;
+    for (const sim::RemoteKey& key : monitor.remoteKeys())
+        codes.push_back(key.code);
+    return codes;
+}
+
+class IrPageTest : public OperationTabTest {
+protected:
+    void SetUp() override {
+        OperationTabTest::SetUp();
+        theAppSettings.RCSimulation = 1;
+    }
+    void TearDown() override {
+        theAppSettings.RCSimulation = 0;
+        OperationTabTest::TearDown();
+    }
+
+    // Monitors [001], [002], ... with these IDs on one serial chain, then a LAN monitor when lan is set.
+    void AddChain(const std::vector<int>& ids, bool lan = false) {
+        sim::Endpoint& chain = hub.addSerial("COM" + std::to_string(kComPort), env.ComFolder());
+        std::vector<TOLVEX_PANEL_DATA> records;
+        int number = 0;
+        for (int id : ids) {
+            ++number;
+            monitors.push_back({number, &hub.addMonitor(chain, {}, id)});
+            TOLVEX_PANEL_DATA record = Monitor(number, ("[00" + std::to_string(number) + "] Monitor").c_str());
+            record.interfaceType = 0;
+            record.comPort = kComPort;
+            record.baudRate = 9600;
+            record.monitorId = id;
+            records.push_back(record);
+        }
+        if (lan) {
+            ++number;
+            const std::string address = "127.0.21." + std::to_string(number);
+            sim::Endpoint& endpoint = hub.addLan(address, 0, sim::Login::With(sim::Login::Mode0));
+            monitors.push_back({number, &hub.addMonitor(endpoint)});
+            TOLVEX_PANEL_DATA record = Monitor(number, ("[00" + std::to_string(number) + "] Lan").c_str());
+            record.interfaceType = 1;
+            record.ipAddress = dispatchtest::Ipv4(address);
+            record.dataPort = endpoint.port();
+            records.push_back(record);
+        }
+        WritePanels(records);
+    }
+    // The tab control (single or multi mode) with the chosen monitors, the RC SIMULATION tab shown.
+    void OpenRc(bool multi, const std::vector<int>& chosen) {
+        OpenTabs(multi);
+        for (int number : chosen)
+            Select(number);
+        ShowSelection(1, true);
+        ClickTab(tabs->GetItemCount() - 1);
+        ASSERT_EQ(tabs->CurrentPage(), &tabs->RcSimulationPage());
+    }
+    CIROperation& Page() { return tabs->RcSimulationPage(); }
+    void Press(int id) { QTest::mouseClick(Page().Key(id), Qt::LeftButton); }
+    // Every received flag that a key marks as unread, set.
+    void MarkAllRead() {
+        for (int* flag : {&settings.control.received, &settings.screen.received, &settings.picture.received,
+                          &settings.cmsHue.received, &settings.cmsSaturation.received, &settings.cmsValue.received,
+                          &settings.audio.received, &settings.setup.received, &settings.option.received,
+                          &settings.function.received, &settings.setup.sensorReceived})
+            *flag = 1;
+    }
+    int ReadFlags() const {
+        int sum = 0;
+        for (int flag : {settings.control.received, settings.screen.received, settings.picture.received,
+                         settings.cmsHue.received, settings.cmsSaturation.received, settings.cmsValue.received,
+                         settings.audio.received, settings.setup.received, settings.option.received,
+                         settings.function.received, settings.setup.sensorReceived})
+            sum += flag;
+        return sum;
+    }
+};
+
+TEST_F(IrPageTest, ARemoteKeyGoesToTheSelectedMonitorOfTheChainOnPressAndRelease) {
+    AddChain({1, 2});
+    OpenRc(false, {2});
+    EXPECT_EQ(Received(1), Strings{"+2,1,0,IDST,????,XX"}) << "the page reads the ID the keys use";
+    EXPECT_EQ(settings.IDST, 2);
+    EXPECT_EQ(settings.rcReceived, 1);
+
+    MarkAllRead();
+    hub.clearLog();
+    Press(Id::kMenuKeyId);
+    Press(Id::kUpKeyId);
+    EXPECT_EQ(Codes(*monitors[1].sim, 4), (std::vector<int>{6, 0, 9, 0}));
+    EXPECT_EQ(Received(1), (Strings{"+2,0,R,,6,XX", "+2,0,R,,0,XX", "+2,0,R,,9,XX", "+2,0,R,,0,XX"}));
+    EXPECT_TRUE(Codes(*monitors[0].sim, 0).empty());
+    EXPECT_EQ(ReadFlags(), 0) << "every other page reads its monitor again";
+    EXPECT_EQ(settings.rcReceived, 1);
+    EXPECT_TRUE(prompts_.Calls().empty());
+}
+
+// Without a received ID (the record was reset) the key goes to the monitor's registered ID, not to every
+// monitor of the chain.
+TEST_F(IrPageTest, WithoutAReceivedIdTheKeyGoesToTheRegisteredId) {
+    AddChain({1, 2});
+    OpenRc(false, {2});
+    settings.IDST = 0;
+    hub.clearLog();
+    Press(Id::kSizeKeyId);
+    EXPECT_EQ(Codes(*monitors[1].sim, 2), (std::vector<int>{1, 0}));
+    EXPECT_EQ(Received(1), (Strings{"+2,0,R,,1,XX", "+2,0,R,,0,XX"}));
+    EXPECT_TRUE(Codes(*monitors[0].sim, 0).empty());
+}
+
+TEST_F(IrPageTest, StepKeysStepEverySelectedMonitorAndLogTheResult) {
+    AddChain({1, 2, 3});
+    monitors[0].sim->set("VOLM", 31);
+    monitors[1].sim->set("VOLM", 12);
+    monitors[0].sim->set("VLMP", 0);
+    monitors[1].sim->set("VLMP", 20);
+    sim::FaultRule noBrightness;
+    noBrightness.code = "VLMP";
+    noBrightness.dir = "query";
+    noBrightness.fault = "unselected";
+    monitors[2].sim->addFault(noBrightness);
+    OpenRc(true, {1, 2, 3});
+    EXPECT_TRUE(Page().Key(Id::kVolumeUpKeyId)->isEnabled());
+    EXPECT_FALSE(Page().Key(Id::kMenuKeyId)->isEnabled()) << "remote keys only in single mode";
+
+    hub.clearLog();
+    MarkAllRead();
+    Press(Id::kVolumeUpKeyId);
+    EXPECT_EQ(Page().LogText(), "VOL +\n[001] 31\n[002] 12 --> 13\n[003] 15 --> 16\n");
+    EXPECT_EQ(Received(0), Strings{"+1,1,0,VOLM,????,XX"}) << "at the limit nothing is set";
+    EXPECT_EQ(Received(1), (Strings{"+2,1,0,VOLM,????,XX", "+2,1,0,VOLM,0013,XX"}));
+    EXPECT_EQ(ReadFlags(), 0);
+
+    Press(Id::kBrightDownKeyId);
+    EXPECT_EQ(Page().LogText(), "BRIGHT -\n[001] 00\n[002] 20 --> 19\n[003] NG\n");
+    EXPECT_EQ(monitors[1].sim->get("VLMP"), 19);
+    EXPECT_TRUE(prompts_.Calls().empty()) << "a failed step raises no box";
+}
+
+TEST_F(IrPageTest, RemoteKeysAreOffForALanCaretAndNeedAMonitor) {
+    AddChain({1}, true);
+    OpenRc(false, {2});
+    EXPECT_FALSE(Page().Key(Id::kMenuKeyId)->isEnabled());
+    EXPECT_TRUE(Page().Key(Id::kVolumeDownKeyId)->isEnabled());
+
+    // A monitor name longer than five bytes is cut in the log.
+    Press(Id::kVolumeDownKeyId);
+    EXPECT_EQ(Page().LogText(), "VOL -\n[002] 15 --> 14\n");
+
+    // With no monitor ticked: the message for the press and for the release.
+    tree->SetCheckMode(true);
+    tabs->SetMultiMode(true);
+    ClickTab(tabs->GetItemCount() - 1);
+    const size_t before = prompts_.Calls().size();
+    prompts_.AnswerMessage(ui::IDOK).AnswerMessage(ui::IDOK);
+    Press(Id::kVolumeUpKeyId);
+    ASSERT_EQ(prompts_.Calls().size(), before + 2);
+    EXPECT_EQ(prompts_.Calls()[before].message.textId, kIdsSelectMonitor);
+    EXPECT_EQ(prompts_.Calls()[before].Icon(), ui::MB_ICONERROR);
+}
+
+} // namespace
