@@ -263,6 +263,7 @@ void CMonitorAccountDlg::OnInitDialog() {
         --busy_;
     }
     modified_ = false;
+    FillControls();
     ShowInformationPanel(false, false, TreeHasItems(), false, false);
     PANEL_DATA* caret = tree_->GetCaretItemData();
     current_ = caret && caret->kind == kPanelKindMonitor ? caret : nullptr;
@@ -514,6 +515,10 @@ void CMonitorAccountDlg::StoreInformation() {
 }
 
 bool CMonitorAccountDlg::Store() {
+    // Without a monitor at the caret there is nothing to store, and the hidden panel is not read.
+    if (!current_) {
+        return true;
+    }
     if (!ReadControls()) {
         return false;
     }
