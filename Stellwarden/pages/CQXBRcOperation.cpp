@@ -1,4 +1,5 @@
 #include "Stellwarden/pages/CQXBRcOperation.h"
+#include "Stellwarden/pages/PageRecords.h"
 
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/OperationStrings.h"
@@ -168,43 +169,6 @@ constexpr int kMultiChecks[] = {Id::kWideCheckId,     Id::kAvModeCheckId,     Id
                                 Id::kSurroundCheckId, Id::kClockPhaseCheckId, Id::kHPosCheckId,   Id::kVPosCheckId};
 constexpr int kSingleLabels[] = {Id::kWideLabelId,     Id::kAvModeLabelId, Id::kMuteLabelId, Id::kVolumeLabelId,
                                  Id::kSurroundLabelId, Id::kHPosLabelId,   Id::kVPosLabelId, Id::kNoteId};
-
-// One record with every field zeroed but its type, command and value target.
-void PutRecord(ST_MONITOR_COMMAND* record, int type, const std::string& text, int* value) {
-    std::memset(record, 0, sizeof *record);
-    record->type = type;
-    std::strncpy(record->command, text.c_str(), sizeof record->command - 1);
-    if (value) {
-        record->value = value;
-        record->valueSize = sizeof *value;
-    }
-}
-
-// Counts records and writes them to out when it is not null.
-class RecordList {
-public:
-    explicit RecordList(ST_MONITOR_COMMAND* out) : out_(out) {}
-    void Add(int type, const std::string& text, int* value = nullptr) {
-        if (out_)
-            PutRecord(&out_[count_], type, text, value);
-        ++count_;
-    }
-    int Count() const { return count_; }
-
-private:
-    ST_MONITOR_COMMAND* out_;
-    int count_ = 0;
-};
-
-// Replaces the plain button by a latched one with the same id, text, place and place in the tab order.
-void MakeLatched(QDialog* page, int id) {
-    auto* plain = ui::FindControl<QAbstractButton>(page, id);
-    auto* latched = new CPushButton(plain->text(), page);
-    latched->setGeometry(plain->geometry());
-    ui::SetControlId(latched, id);
-    QWidget::setTabOrder(plain, latched);
-    delete plain;
-}
 
 // Calls its handler when a watched widget loses the focus.
 class FocusOutFilter : public QObject {
