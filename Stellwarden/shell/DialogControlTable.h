@@ -19,6 +19,8 @@ enum class ControlKind {
     CheckBox,      // check box with its label
     RadioButton,   // auto radio button; those of one dialog exclude each other
     IpAddress,     // IPv4 address field (dotted, four numbers 0-255)
+    ProgressBar,   // progress bar without text
+    ReadOnlyText,  // read-only multi-line edit with a vertical scroll bar
     Slider,        // horizontal track bar
 };
 
@@ -51,6 +53,9 @@ struct DialogTemplate {
 // (which is the tab order). As in every dialog, a button with the id IDOK calls accept() and one with IDCANCEL
 // reject(), which the dialog overrides with its own OK and Cancel handling.
 void BuildDialogControls(QDialog* dialog, const DialogTemplate& dialogTemplate);
+
+// The pixel rectangle of a place in dialog units of dialog, for controls that a page makes itself.
+QRect DialogUnitsToPixels(const QWidget* dialog, int x, int y, int cx, int cy);
 
 // Calls handler whenever the button (or check box) with the id in dialog is clicked.
 void OnCommand(QDialog* dialog, int id, std::function<void()> handler);
