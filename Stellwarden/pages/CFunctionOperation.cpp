@@ -164,12 +164,6 @@ constexpr LatchedRow kRows[] = {
 
 constexpr size_t kMaxCommandLength = sizeof(ST_MONITOR_COMMAND::command) - 1;
 
-int QueryNumber(ZLV_HANDLE handle, const char* command, int* field) {
-    ST_MONITOR_COMMAND query;
-    PutRecord(&query, CMD_GET_NUMBER, command, field);
-    return DispatchMonitorCommand(handle, &query, 0);
-}
-
 // A value read by its query when the model has it, then, when that value says so, a second one.
 int QueryPair(std::string* commandText, ZLV_HANDLE handle, const char* modelName, int optionFlags, const char* first,
               int* firstField, const char* second, int* secondField, bool (*wantSecond)(int)) {

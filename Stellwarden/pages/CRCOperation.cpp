@@ -112,12 +112,6 @@ struct ValueTrio {
 constexpr ValueTrio kBright{Id::kBrightCheckId, Id::kBrightEditId, Id::kBrightSpinId, Id::kBrightSliderId, "VLMP%04d"};
 constexpr ValueTrio kVolume{Id::kVolumeCheckId, Id::kVolumeEditId, Id::kVolumeSpinId, Id::kVolumeSliderId, "VOLM%04d"};
 
-int QueryNumber(ZLV_HANDLE handle, const char* command, int* field) {
-    ST_MONITOR_COMMAND query;
-    PutRecord(&query, CMD_GET_NUMBER, command, field);
-    return DispatchMonitorCommand(handle, &query, 0);
-}
-
 } // namespace
 
 CRCOperation::CRCOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
