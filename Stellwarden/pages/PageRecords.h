@@ -1,4 +1,4 @@
-// Pieces the tab pages share when they build command records and their latched button rows.
+// Pieces the tab pages share to build their command records and their latched button rows.
 #pragma once
 
 #include "Stellwarden/dispatch/MonitorCommand.h"
@@ -7,11 +7,10 @@
 
 class QDialog;
 
-// The four-letter command with its value as "%04d" ("ALCK0002", "OFSR-005").
+// "CMND%04d" filled with value.
 std::string WithValue(const std::string& command, int value);
 
-// One record with every field zeroed but its type, its command (cut to the record's 255 characters) and, when
-// value is given, its int target of value size 4.
+// One record with every field zeroed but its type, command and value target (an int).
 void PutRecord(ST_MONITOR_COMMAND* record, int type, const std::string& text, int* value);
 
 // Inside a receive callback: one number read by its query ("PBTN????") on the open link into field; the
@@ -27,12 +26,12 @@ public:
             PutRecord(&out_[count_], type, text, value);
         ++count_;
     }
-    // A record that hands context to its callback.
-    void AddCallback(const std::string& text, CommandCallback callback, void* context) {
+    // A callback record whose context is value.
+    void AddCallback(const std::string& text, CommandCallback callback, void* value) {
         if (out_) {
             PutRecord(&out_[count_], CMD_CALLBACK, text, nullptr);
+            out_[count_].value = value;
             out_[count_].callback = callback;
-            out_[count_].value = context;
         }
         ++count_;
     }
@@ -43,5 +42,5 @@ private:
     int count_ = 0;
 };
 
-// Replaces the page's plain button id by a latched one with the same id, text, place and place in the tab order.
+// Replaces the plain button by a latched one with the same id, text, place and place in the tab order.
 void MakeLatched(QDialog* page, int id);

@@ -3,6 +3,7 @@
 // power switches, and the records collected for sending and receiving all values.
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/MonitorSettingDefaults.h"
+#include "Stellwarden/pages/CSetupOperation.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
@@ -348,6 +349,7 @@ TEST_F(TabPages, CollectsTheRecordsOfAllPagesInOrder) {
     const Strings audioSend = send(tabs->AudioPage());
     EXPECT_EQ(audioSend, (Strings{"AUTR0003", "AUBS-004", "AUBL0010"}));
     EXPECT_FALSE(send(tabs->ControlPage()).empty());
+    EXPECT_FALSE(send(tabs->SetupPage()).empty());
     EXPECT_FALSE(send(tabs->OptionPage()).empty());
     EXPECT_FALSE(send(tabs->FunctionPage()).empty());
     EXPECT_EQ(CollectedCommands(tabs, &COperationTabCtrl::BuildAllSendRecords),
@@ -370,10 +372,11 @@ TEST_F(TabPages, CollectsTheRecordsOfAllPagesInOrder) {
     EXPECT_EQ(CollectedCommands(tabs, &COperationTabCtrl::BuildPendingReceiveRecords),
               Joined({receive(picture), receive(tabs->SetupPage()), receive(tabs->OptionPage()),
                       receive(tabs->FunctionPage()), receive(tabs->RcSimulationPage())}));
+    settings.setup.received = 1;
     settings.option.received = 1;
     settings.function.received = 1;
     EXPECT_EQ(CollectedCommands(tabs, &COperationTabCtrl::BuildPendingReceiveRecords),
-              Joined({receive(picture), receive(tabs->SetupPage()), receive(tabs->RcSimulationPage())}));
+              Joined({receive(picture), receive(tabs->RcSimulationPage())}));
 
     // Without an input the CONTROL, PICTURE and AUDIO pages take no part in sending all.
     tabs->SetInputMode(0, true, 0);
