@@ -1,5 +1,6 @@
 #include "Stellwarden/pages/PageRecords.h"
 
+#include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/ValueText.h"
 #include "Stellwarden/shell/CPushButton.h"
 #include "ui/control_id.h"
@@ -29,4 +30,10 @@ void MakeLatched(QDialog* page, int id) {
     ui::SetControlId(latched, id);
     QWidget::setTabOrder(plain, latched);
     delete plain;
+}
+
+int QueryNumber(ZLV_HANDLE handle, const char* query, int* field) {
+    ST_MONITOR_COMMAND record;
+    PutRecord(&record, CMD_GET_NUMBER, query, field);
+    return DispatchMonitorCommand(handle, &record, 0);
 }

@@ -13,6 +13,10 @@ std::string WithValue(const std::string& command, int value);
 // One record with every field zeroed but its type, command and value target (an int).
 void PutRecord(ST_MONITOR_COMMAND* record, int type, const std::string& text, int* value);
 
+// Inside a receive callback: one number read by its query ("PBTN????") on the open link into field; the
+// dispatcher's result.
+int QueryNumber(ZLV_HANDLE handle, const char* query, int* field);
+
 // Counts records and writes them to out when it is not null.
 class RecordList {
 public:

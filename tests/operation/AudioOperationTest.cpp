@@ -64,6 +64,7 @@ TEST_F(AudioPageTest, ShowingThePageInSingleModeReadsItOnce) {
     OpenTabs(false);
     Select(1);
     ShowSelection(1, true);
+    hub.clearLog(); // the CONTROL tab, shown first, has read its own page
     ClickTab(kAudioTab);
     EXPECT_EQ(Received(0), kReadAudio);
     EXPECT_TRUE(Received(1).empty());
@@ -83,6 +84,7 @@ TEST_F(AudioPageTest, ShowingThePageInSingleModeReadsItOnce) {
     EXPECT_TRUE(Received(0).empty());
     ResetMonitorSettings(&model, "QVR-5501", 0, 1, theAppSettings.Language, &settings, &boardSettings);
     ClickTab(0);
+    hub.clearLog();
     ClickTab(kAudioTab);
     EXPECT_EQ(Received(0), kReadAudio);
     EXPECT_TRUE(prompts_.Calls().empty());
@@ -131,6 +133,7 @@ TEST_F(AudioPageTest, APipWindowStopsTheReadAndLocksThePage) {
     OpenTabs(false);
     Select(1);
     ShowSelection(1, true);
+    hub.clearLog(); // the CONTROL tab, shown first, has read its own page
     ClickTab(kAudioTab);
     EXPECT_EQ(Received(0), Strings{"MWIN????"});
     EXPECT_EQ(settings.pipActive, 1);
@@ -139,9 +142,13 @@ TEST_F(AudioPageTest, APipWindowStopsTheReadAndLocksThePage) {
                    Id::kBalanceEditId, Id::kBalanceSpinId, Id::kResetId, Id::kSendId})
         EXPECT_FALSE(Control(id)->isEnabled()) << id;
     EXPECT_EQ(Page().BuildSendRecords(true, nullptr), 0);
-    EXPECT_EQ(tabs->BuildAllSendRecords(nullptr, false),
-              tabs->SetupPage().BuildSendRecords(true, nullptr) + tabs->OptionPage().BuildSendRecords(true, nullptr))
-        << "none of the AUDIO page's";
+    int othersCount = 0;
+    CBaseOperation& picture = GetPcInputName(1) ? static_cast<CBaseOperation&>(tabs->PcPicturePage())
+                                                : static_cast<CBaseOperation&>(tabs->AvPicturePage());
+    for (CBaseOperation* other : std::initializer_list<CBaseOperation*>{
+             &picture, &tabs->ControlPage(), &tabs->SetupPage(), &tabs->OptionPage(), &tabs->FunctionPage()})
+        othersCount += other->BuildSendRecords(true, nullptr);
+    EXPECT_EQ(tabs->BuildAllSendRecords(nullptr, false), othersCount) << "none of the AUDIO page's";
 }
 
 TEST_F(AudioPageTest, AMonitorThatCannotTellItsPipStateIsReadAsWithout) {
@@ -156,6 +163,7 @@ TEST_F(AudioPageTest, AMonitorThatCannotTellItsPipStateIsReadAsWithout) {
     OpenTabs(false);
     Select(1);
     ShowSelection(1, true);
+    hub.clearLog();      // the CONTROL tab, shown first, has read its own page
     ClickTab(kAudioTab); // an error box would fail the test: none is scripted
     EXPECT_EQ(Received(0), kReadAudio);
     EXPECT_EQ(settings.pipActive, 0);

@@ -183,14 +183,17 @@ TEST_P(TabSets, FollowModelInputPowerAndAuthority) {
     for (QWidget* child : tabs->findChildren<CBaseOperation*>())
         visible += child->isVisible() ? 1 : 0;
     EXPECT_EQ(visible, 1);
-    // The board page reads its five values when shown in single mode; the CONTROL page reads nothing yet.
+    // The CONTROL page, shown in single mode, reads its values, and so does the board page; no other page is read
+    // before it is shown.
+    const bool controlRead = tabs->CurrentPage() == &tabs->ControlPage() && !tabs->ControlPage().IsMultiMode();
+    EXPECT_EQ(settings.control.received, controlRead ? 1 : 0);
     const bool boardReads = c.pageTemplate == CQXBRcOperation::IDD && !c.multi;
     for (int i = 0; i < static_cast<int>(monitors.size()); ++i) {
         if (boardReads && i == 0)
             EXPECT_EQ(Received(i),
                       (std::vector<std::string>{"WIDE????", "AVMD????", "VOLM????", "MUTE????", "ACSU????"}));
-        else
-            EXPECT_TRUE(Received(i).empty()) << "the CONTROL page reads nothing yet";
+        else if (!controlRead)
+            EXPECT_TRUE(Received(i).empty()) << i;
     }
 }
 
@@ -308,69 +311,84 @@ TEST_F(TabPages, SwitchingModesRebuildsTheTabsAndShowsTheFirst) {
     EXPECT_FALSE(tabs->ControlPage().IsMultiMode());
 }
 
+// The commands of a page's send-all or receive records, in order.
+Strings PageCommands(CBaseOperation& page, bool send) {
+    const int count = send ? page.BuildSendRecords(true, nullptr) : page.BuildReceiveRecords(nullptr);
+    std::vector<ST_MONITOR_COMMAND> records(static_cast<size_t>(count));
+    if (count > 0) {
+        EXPECT_EQ(send ? page.BuildSendRecords(true, records.data()) : page.BuildReceiveRecords(records.data()), count);
+    }
+    Strings commands;
+    for (const ST_MONITOR_COMMAND& record : records)
+        commands.push_back(RecordCommandText(record));
+    return commands;
+}
+
+// The tab control's collected commands.
+Strings CollectedCommands(COperationTabCtrl* tabs, int (COperationTabCtrl::*build)(ST_MONITOR_COMMAND*, bool)) {
+    const int count = (tabs->*build)(nullptr, false);
+    std::vector<ST_MONITOR_COMMAND> records(static_cast<size_t>(count));
+    EXPECT_EQ((tabs->*build)(records.data(), false), count);
+    Strings commands;
+    for (const ST_MONITOR_COMMAND& record : records)
+        commands.push_back(RecordCommandText(record));
+    return commands;
+}
+
+Strings Joined(std::initializer_list<Strings> parts) {
+    Strings joined;
+    for (const Strings& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
 TEST_F(TabPages, CollectsTheRecordsOfAllPagesInOrder) {
     Select(2);
     ShowSelection(1, true);
+    hub.clearLog();
     settings.audio = {3, -4, 10, 0};
 
-    COptionOperation& option = tabs->OptionPage();
-    const int optionSendCount = option.BuildSendRecords(true, nullptr);
-    std::vector<ST_MONITOR_COMMAND> optionRecords(static_cast<size_t>(optionSendCount));
-    ASSERT_EQ(option.BuildSendRecords(true, optionRecords.data()), optionSendCount);
-    ASSERT_GT(optionSendCount, 0);
-    CSetupOperation& setup = tabs->SetupPage();
-    const int setupSendCount = setup.BuildSendRecords(true, nullptr);
-    std::vector<ST_MONITOR_COMMAND> setupRecords(static_cast<size_t>(setupSendCount));
-    ASSERT_EQ(setup.BuildSendRecords(true, setupRecords.data()), setupSendCount);
-    ASSERT_GT(setupSendCount, 0);
-
-    const int sendCount = tabs->BuildAllSendRecords(nullptr, false);
-    ASSERT_EQ(sendCount, 3 + setupSendCount + optionSendCount)
-        << "the pages that give records so far: AUDIO, SETUP, OPTION";
-    std::vector<ST_MONITOR_COMMAND> records(static_cast<size_t>(sendCount));
-    ASSERT_EQ(sendCount, tabs->BuildAllSendRecords(records.data(), false));
-    EXPECT_EQ(RecordCommandText(records[0]), "AUTR0003");
-    EXPECT_EQ(RecordCommandText(records[1]), "AUBS-004");
-    EXPECT_EQ(RecordCommandText(records[2]), "AUBL0010");
-    for (int i = 0; i < setupSendCount; ++i)
-        EXPECT_EQ(RecordCommandText(records[static_cast<size_t>(3 + i)]),
-                  RecordCommandText(setupRecords[static_cast<size_t>(i)]));
-    for (int i = 0; i < optionSendCount; ++i)
-        EXPECT_EQ(RecordCommandText(records[static_cast<size_t>(3 + setupSendCount + i)]),
-                  RecordCommandText(optionRecords[static_cast<size_t>(i)]));
-    for (int i = 0; i < sendCount; ++i)
-        EXPECT_EQ(records[static_cast<size_t>(i)].type, CMD_SET);
+    const auto send = [&](CBaseOperation& page) { return PageCommands(page, true); };
+    // The picture page of input 1's kind takes part.
+    CBaseOperation& picture = GetPcInputName(1) ? static_cast<CBaseOperation&>(tabs->PcPicturePage())
+                                                : static_cast<CBaseOperation&>(tabs->AvPicturePage());
+    const auto receive = [&](CBaseOperation& page) { return PageCommands(page, false); };
+    const Strings audioSend = send(tabs->AudioPage());
+    EXPECT_EQ(audioSend, (Strings{"AUTR0003", "AUBS-004", "AUBL0010"}));
+    EXPECT_FALSE(send(tabs->ControlPage()).empty());
+    EXPECT_FALSE(send(tabs->SetupPage()).empty());
+    EXPECT_FALSE(send(tabs->OptionPage()).empty());
+    EXPECT_FALSE(send(tabs->FunctionPage()).empty());
+    EXPECT_EQ(CollectedCommands(tabs, &COperationTabCtrl::BuildAllSendRecords),
+              Joined({send(picture), send(tabs->ControlPage()), audioSend, send(tabs->SetupPage()),
+                      send(tabs->OptionPage()), send(tabs->FunctionPage())}));
     EXPECT_EQ(tabs->BuildAllSendRecords(nullptr, true), 5) << "the board page alone: WIDE, AVMD, VOLM, MUTE, ACSU";
 
-    const int setupReceiveCount = setup.BuildReceiveRecords(nullptr);
-    const int optionReceiveCount = option.BuildReceiveRecords(nullptr);
-    const int receiveCount = tabs->BuildAllReceiveRecords(nullptr, false);
-    ASSERT_EQ(receiveCount, 1 + setupReceiveCount + optionReceiveCount + 1)
-        << "AUDIO, SETUP, OPTION, then RC SIMULATION's ID";
-    records.resize(static_cast<size_t>(std::max(sendCount, receiveCount)));
-    ASSERT_EQ(tabs->BuildAllReceiveRecords(records.data(), false), receiveCount);
-    EXPECT_EQ(records[0].type, CMD_CALLBACK);
-    EXPECT_EQ(records[0].callback, &ReceiveAudioCallback);
+    const Strings allReceive =
+        Joined({receive(tabs->ControlPage()), receive(picture), receive(tabs->AudioPage()), receive(tabs->SetupPage()),
+                receive(tabs->OptionPage()), receive(tabs->FunctionPage()), receive(tabs->RcSimulationPage())});
+    EXPECT_EQ(CollectedCommands(tabs, &COperationTabCtrl::BuildAllReceiveRecords), allReceive);
+    std::vector<ST_MONITOR_COMMAND> records(allReceive.size());
+    tabs->BuildAllReceiveRecords(records.data(), false);
+    EXPECT_EQ(records[0].callback, &ReceiveRcCallback) << "the CONTROL page's first";
     EXPECT_EQ(records[0].value, &settings);
-    EXPECT_EQ(RecordCommandText(records[1]), "STDR????") << "then the SETUP page's";
-    EXPECT_EQ(RecordCommandText(records[static_cast<size_t>(1 + setupReceiveCount)]), "AOUT????")
-        << "then the OPTION page's";
-    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), receiveCount);
+
+    // Pending: only the pages not read yet.
+    settings.control.received = 1;
     settings.audio.received = 1;
-    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), setupReceiveCount + optionReceiveCount + 1)
-        << "AUDIO has been read";
+    EXPECT_EQ(CollectedCommands(tabs, &COperationTabCtrl::BuildPendingReceiveRecords),
+              Joined({receive(picture), receive(tabs->SetupPage()), receive(tabs->OptionPage()),
+                      receive(tabs->FunctionPage()), receive(tabs->RcSimulationPage())}));
     settings.setup.received = 1;
-    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), optionReceiveCount + 1) << "SETUP has been read";
     settings.option.received = 1;
-    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), 1) << "OPTION has been read";
-    settings.rcReceived = 1;
-    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), 0) << "the ID has been read";
-    EXPECT_EQ(tabs->BuildAllReceiveRecords(nullptr, false), receiveCount);
+    settings.function.received = 1;
+    EXPECT_EQ(CollectedCommands(tabs, &COperationTabCtrl::BuildPendingReceiveRecords),
+              Joined({receive(picture), receive(tabs->RcSimulationPage())}));
 
     // Without an input the CONTROL, PICTURE and AUDIO pages take no part in sending all.
     tabs->SetInputMode(0, true, 0);
-    EXPECT_EQ(tabs->BuildAllSendRecords(nullptr, false),
-              setup.BuildSendRecords(true, nullptr) + option.BuildSendRecords(true, nullptr));
+    EXPECT_EQ(CollectedCommands(tabs, &COperationTabCtrl::BuildAllSendRecords),
+              Joined({send(tabs->SetupPage()), send(tabs->OptionPage()), send(tabs->FunctionPage())}));
     EXPECT_TRUE(Received(1).empty());
 }
 

@@ -39,6 +39,7 @@ protected:
         for (int number : chosen)
             Select(number);
         ShowSelection(input, true);
+        hub.clearLog(); // the CONTROL tab, shown first, has read its own page
         ClickTab(kOptionTab);
         ASSERT_EQ(tabs->CurrentPage(), &tabs->OptionPage());
     }

@@ -71,6 +71,7 @@ protected:
         for (int number : chosen)
             Select(number);
         ShowSelection(input, true);
+        hub.clearLog(); // the CONTROL tab, shown first, has read its own page
         ClickTab(kSetupTab);
         ASSERT_EQ(tabs->CurrentPage(), &tabs->SetupPage());
     }
