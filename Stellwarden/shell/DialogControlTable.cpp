@@ -97,6 +97,18 @@ void BuildDialogControls(QDialog* dialog, const DialogTemplate& dialogTemplate) 
     OnCommand(dialog, ui::IDCANCEL, [dialog] { dialog->reject(); });
 }
 
+QWidget* ReplaceControl(QDialog* dialog, int id, QWidget* replacement) {
+    QWidget* original = ui::FindControlWidget(dialog, id);
+    replacement->setParent(dialog);
+    if (original) {
+        replacement->setGeometry(original->geometry());
+        QWidget::setTabOrder(original, replacement);
+        delete original;
+    }
+    ui::SetControlId(replacement, id);
+    return replacement;
+}
+
 void OnCommand(QDialog* dialog, int id, std::function<void()> handler) {
     if (auto* button = ui::FindControl<QAbstractButton>(dialog, id))
         QObject::connect(button, &QAbstractButton::clicked, dialog, [handler = std::move(handler)] { handler(); });

@@ -52,5 +52,8 @@ struct DialogTemplate {
 // reject(), which the dialog overrides with its own OK and Cancel handling.
 void BuildDialogControls(QDialog* dialog, const DialogTemplate& dialogTemplate);
 
+// Puts replacement in place of the template's control id: same place, id and tab position; the template's control
+// is deleted. Pages use it for controls the table cannot make (latched buttons, trees, previews, tab controls).
+QWidget* ReplaceControl(QDialog* dialog, int id, QWidget* replacement);
 // Calls handler whenever the button (or check box) with the id in dialog is clicked.
 void OnCommand(QDialog* dialog, int id, std::function<void()> handler);
