@@ -149,6 +149,16 @@ bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// The lines, each ended by CR LF.
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string output;
+    for (const std::string& line : lines) {
+        output += line;
+        output += "\r\n";
+    }
+    return output;
+}
+
 // Reads the file under an exclusive lock, lets edit change its lines, and writes them back atomically
 // with CR LF. edit returns false when nothing changed (the file is then left alone).
 template <typename Edit> bool RewriteProfile(const std::string& path, Edit edit) {
@@ -167,12 +177,7 @@ template <typename Edit> bool RewriteProfile(const std::string& path, Edit edit)
         file.Abort();
         return true;
     }
-    std::string output;
-    for (const std::string& line : lines) {
-        output += line;
-        output += "\r\n";
-    }
-    return file.Write(output) && file.Commit();
+    return file.Write(JoinLines(lines)) && file.Commit();
 }
 
 std::vector<std::string_view> Views(const std::vector<std::string>& lines) {
@@ -312,6 +317,31 @@ bool WriteProfileStrings(std::string_view section, const std::vector<std::pair<s
         }
         return true;
     });
+}
+
+bool WriteProfileStringInPlace(std::string_view section, std::string_view key, std::string_view value,
+                               const std::string& path) {
+    section = Trim(section);
+    key = Trim(key);
+    if (!IsWritableEntry(section, key, value)) {
+        return false;
+    }
+    SharedFile file;
+    std::string content;
+    if (!file.Open(path, FileAccess::ReadWrite, FileCreation::OpenAlways, FileShare::Exclusive) ||
+        !file.ReadAll(content)) {
+        return false;
+    }
+    std::vector<std::string> lines;
+    for (std::string_view line : SplitLines(content)) {
+        lines.emplace_back(line);
+    }
+    const std::vector<std::string> before = lines;
+    SetKeyInLines(lines, section, key, value);
+    if (lines == before) {
+        return true;
+    }
+    return file.ReplaceContent(JoinLines(lines));
 }
 
 bool DeleteProfileKey(std::string_view section, std::string_view key, const std::string& path) {

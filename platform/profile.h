@@ -34,6 +34,11 @@ int ReadProfileInt(std::string_view section, std::string_view key, int defaultVa
 // (or the key a '=', the section a ']').
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         const std::string& path);
+// The same, for a cache that nothing depends on: the file is rewritten in place under its exclusive lock,
+// without a temporary file, rename or sync, and not at all when the key already has the value. A crash
+// during the write may leave the file cut short.
+bool WriteProfileStringInPlace(std::string_view section, std::string_view key, std::string_view value,
+                               const std::string& path);
 // Sets several keys of one section, in order, in one atomic rewrite: either all are written or the file stays
 // as it was. False as WriteProfileString, and when any entry could not be written.
 bool WriteProfileStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& entries,

@@ -244,6 +244,14 @@ bool SharedFile::SeekToEnd() {
     return true;
 }
 
+bool SharedFile::ReplaceContent(std::string_view data) {
+    if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) < 0 || ::ftruncate(fd_, 0) != 0) {
+        error_ = fd_ < 0 ? EBADF : errno;
+        return false;
+    }
+    return Write(data);
+}
+
 std::int64_t SharedFile::Size() {
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) {

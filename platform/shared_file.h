@@ -54,6 +54,9 @@ public:
     // Writes data at the current position.
     bool Write(std::string_view data);
     bool SeekToEnd();
+    // Replaces the whole content in place (truncated, then written from the start), without a sync: for
+    // files whose loss in a crash costs nothing.
+    bool ReplaceContent(std::string_view data);
     // Size in bytes, -1 on failure.
     std::int64_t Size();
 

@@ -9,18 +9,27 @@
 
 int NextMonitorNumber(TOLVEX_HPANEL panel) {
     const int count = TOLVEX_GetPanelCount(panel);
-    if (count >= kLastMonitorNumber) {
+    std::vector<int> numbers;
+    numbers.reserve(static_cast<size_t>(std::max(count, 0)));
+    TOLVEX_PANEL_DATA record;
+    for (int index = 0; index < count; ++index) {
+        if (TOLVEX_GetPanelData(panel, index, &record)) {
+            numbers.push_back(record.number);
+        }
+    }
+    // A record the store could not hand out still takes a place.
+    return count >= kLastMonitorNumber ? 0 : NextMonitorNumber(numbers);
+}
+
+int NextMonitorNumber(const std::vector<int>& numbers) {
+    if (numbers.size() >= static_cast<size_t>(kLastMonitorNumber)) {
         return 0;
     }
     std::vector<bool> used(kLastMonitorNumber + 1, false);
     std::uint64_t highest = 0;
-    TOLVEX_PANEL_DATA record;
-    for (int index = 0; index < count; ++index) {
-        if (!TOLVEX_GetPanelData(panel, index, &record)) {
-            continue;
-        }
+    for (const int value : numbers) {
         // Widened before the + 1, so that the highest unsigned value cannot wrap round to 0.
-        const std::uint64_t number = static_cast<std::uint32_t>(record.number);
+        const std::uint64_t number = static_cast<std::uint32_t>(value);
         highest = std::max(highest, number);
         if (number >= 1 && number <= kLastMonitorNumber) {
             used[number] = true;

@@ -4,6 +4,7 @@
 #include "TOLVEX/TOLVEX.h"
 
 #include <string>
+#include <vector>
 
 struct PANEL_DATA;
 
@@ -13,6 +14,8 @@ inline constexpr int kLastMonitorNumber = 999;
 // negative one counts as too high), else the lowest of 1-999 no record uses; 0 when the table holds 999
 // records or no number is free.
 int NextMonitorNumber(TOLVEX_HPANEL panel);
+// The same rule over the numbers of a table's records.
+int NextMonitorNumber(const std::vector<int>& numbers);
 
 // "[%03d]": the number tag that starts every monitor's name.
 std::string MonitorNumberTag(int number);

@@ -1,12 +1,14 @@
 // 1,000 query round trips through the dispatcher and Brevmoor to a simulated LAN monitor that answers at once,
-// beside the same 1,000 query lines exchanged with the same monitor over a plain loopback socket.
+// beside the same 1,000 query lines exchanged with the same monitor over a plain loopback socket. The queries go
+// through the dispatcher twice: as raw reads ("command:VOLM????", no status cache) and as keyword reads ("volume",
+// which records the value in the status cache, Caskeline.ini in the run's temporary folder, at every read).
 //
 // The link is opened with the no-drain bit: the drain after each reply waits 100 ms for further lines by design,
 // which would measure that wait and nothing else.
 //
-// Brevmoor writes three log lines per query (lock, open, write, close each, as the log format asks), into the
-// run's temporary folder. ZELVARIN_BENCH_LOG=off runs without a log (no [Log] Folder and no application-data
-// folder), to show the exchange path alone.
+// Brevmoor writes three log lines per query into the run's temporary folder, each under the log lock.
+// ZELVARIN_BENCH_LOG=off runs without a log (no [Log] Folder and no application-data folder), to show the
+// exchange path alone. The machine is shared: compare the medians of --benchmark_repetitions=5.
 
 #include <benchmark/benchmark.h>
 
@@ -69,18 +71,19 @@ Bench& TheBench() {
     return bench;
 }
 
-void DispatcherQueries(benchmark::State& state) {
+void DispatcherQueries(benchmark::State& state, const char* query) {
     Bench& bench = TheBench();
     std::string name = "LAN" + std::string(kAddress) + ":" + std::to_string(bench.endpoint->port());
     ZLV_HANDLE link = ZLV_OpenLink(name.c_str(), 1u << 28);
     int value = 0;
-    if (link == nullptr || ZLV_QueryNumber(link, "command:VOLM????", &value, 0, 0, 0) != 0 || value != 17) {
+    if (link == nullptr || ZLV_QueryNumber(link, query, &value, 0, 0, 0) != 0 || value != 17) {
         state.SkipWithError("the simulated monitor does not answer");
+        ZLV_CloseLink(link);
         return;
     }
     for (auto _ : state) {
         for (int i = 0; i < kQueries; ++i) {
-            if (ZLV_QueryNumber(link, "command:VOLM????", &value, 0, 0, 0) != 0) {
+            if (ZLV_QueryNumber(link, query, &value, 0, 0, 0) != 0) {
                 state.SkipWithError("query failed");
                 break;
             }
@@ -141,7 +144,8 @@ void PlainSocketQueries(benchmark::State& state) {
     }
 }
 
-BENCHMARK(DispatcherQueries)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(DispatcherQueries, raw, "command:VOLM????")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(DispatcherQueries, keyword, "volume")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PlainSocketQueries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -65,6 +65,7 @@ int CLanTransport::Connect(const std::string& toHost, int toPort, bool withoutDr
         LinkTrace("%s is %u.%u.%u.%u", host.c_str(), *address >> 24, (*address >> 16) & 0xFF, (*address >> 8) & 0xFF,
                   *address & 0xFF);
     }
+    FlushLinkLog();
     if (!socket_.Connect(*address, static_cast<std::uint16_t>(port), kConnectTimeoutMs)) {
         LinkError("Cannot connect host \"%s\" Port=%d Err=%d", host.c_str(), port, socket_.LastError());
         return -1;
@@ -95,7 +96,7 @@ int CLanTransport::ReadChunk(char* buffer, int size, int waitMs) {
         n = std::min(receivedCount_ - receivedRead_, size - 1);
         std::memcpy(buffer, received_ + receivedRead_, static_cast<size_t>(n));
         receivedRead_ += n;
-    } else if (socket_.WaitReadable(waitMs)) {
+    } else if (WaitReadable(waitMs)) {
         n = socket_.Receive(buffer, size - 1);
     }
     buffer[n > 0 ? n : 0] = '\0';
@@ -109,7 +110,7 @@ int CLanTransport::Send(const char* data, int size) {
 
 bool CLanTransport::ReadByte(char& byte, int waitMs) {
     if (receivedRead_ == receivedCount_) {
-        if (!socket_.WaitReadable(waitMs))
+        if (!WaitReadable(waitMs))
             return false;
         int n = socket_.Receive(received_, sizeof received_);
         if (n <= 0)
@@ -119,6 +120,17 @@ bool CLanTransport::ReadByte(char& byte, int waitMs) {
     }
     byte = received_[receivedRead_++];
     return true;
+}
+
+bool CLanTransport::WaitReadable(int waitMs) {
+    // A prompt reply does not wait for the log; one that takes longer finds the kept lines written.
+    if (LinkLog().HasPending() && waitMs > kLogFlushAfterMs) {
+        if (socket_.WaitReadable(kLogFlushAfterMs))
+            return true;
+        FlushLinkLog();
+        waitMs -= kLogFlushAfterMs;
+    }
+    return socket_.WaitReadable(waitMs);
 }
 
 void CLanTransport::DropReceived() {

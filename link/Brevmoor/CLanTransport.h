@@ -12,6 +12,7 @@
 class CLanTransport : public CLinkTransport {
 public:
     static constexpr int kConnectTimeoutMs = 21000; // what the system gives a blocking connect
+    static constexpr int kLogFlushAfterMs = 20;
 
     // Reads [Common] and [LAN] of Zelvarin.ini beside the program.
     CLanTransport();
@@ -68,6 +69,9 @@ private:
     int LoginSecondDialogue(const std::string& account, const std::string& password);
     int LoggedIn();
 
+    // Waits up to waitMs until the socket can be read; the log's kept lines are written once nothing came
+    // within kLogFlushAfterMs.
+    bool WaitReadable(int waitMs);
     // Forgets the bytes received and not yet read (the link was closed or made anew).
     void DropReceived();
 

@@ -46,6 +46,7 @@ bool DiscoveryRound(std::uint16_t port, const DiscoverySettings& settings, int i
         return false;
     }
 
+    FlushLinkLog();
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(idleMs) * kDiscoveryRoundPeriods;
     unsigned char reply[256];
     for (;;) {
@@ -63,11 +64,11 @@ bool DiscoveryRound(std::uint16_t port, const DiscoverySettings& settings, int i
         // An empty reply, or one too short to carry a port, names no monitor.
         if (n < 2 || Known(list, from))
             continue;
-        if (list.size() >= kMaxDiscoveredMonitors)
-            return false;
         std::uint32_t tcpPort = (static_cast<std::uint32_t>(reply[0]) << 8) | reply[1];
         list.push_back({from, tcpPort});
         LinkTrace("%u.%u.%u.%u:%u", from >> 24, (from >> 16) & 0xFF, (from >> 8) & 0xFF, from & 0xFF, tcpPort);
+        if (list.size() >= kMaxDiscoveredMonitors)
+            return false; // full: no further reply and no further broadcast is waited for
     }
     return true;
 }

@@ -13,6 +13,7 @@ void RecoverFromSilentIdLock(CDisplayConnection& connection, CLanTransport& tran
     const char* host = connection.linkName.c_str();
     LinkError("IDLK is timeout though the port is opened....");
     transport.cancelFlag = nullptr;
+    FlushLinkLog();
     platform::Sleep(kRecoveryWaitMs);
     transport.Disconnect();
     LinkTrace("[IDLK] LAN Closed");

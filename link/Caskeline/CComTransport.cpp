@@ -35,8 +35,10 @@ int CComTransport::OpenPort(const std::string& portName, bool withoutDrain, int 
         if (result == platform::SerialOpenResult::NotFound)
             break;
         if (result == platform::SerialOpenResult::Failed) {
-            if (attempt + 1 < tries)
+            if (attempt + 1 < tries) {
+                FlushLinkLog();
                 platform::Sleep(1000);
+            }
             continue;
         }
         if (!port_.Configure(baudRate)) {
@@ -88,6 +90,7 @@ void CComTransport::BeginExchange() {
 }
 
 bool CComTransport::ReadByte(char& byte, int waitMs) {
+    FlushLinkLog(); // a serial read may wait for its whole time-out
     if (waitMs != readConstantMs_)
         SetReadTimeout(waitMs);
     return port_.Read(&byte, 1) == 1;

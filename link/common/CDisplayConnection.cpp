@@ -274,9 +274,19 @@ bool CDisplayConnection::QueryMultiLine(std::string_view text) {
     return RawQuery(AfterPrefix(text, "mlcommand", 10), true);
 }
 
+bool CDisplayConnection::RefuseEmptyCommand(std::string_view body, bool record) {
+    if (!body.empty())
+        return false;
+    LinkError("Command refused: it is empty.");
+    if (record)
+        RecordResult({}, "ERR");
+    FailWithoutSending(TPX_INVALID_DATA);
+    return true;
+}
+
 bool CDisplayConnection::RawQuery(std::string_view body, bool multiLine) {
     LinkTrace("RawCommand[Get]: %s", Shown(body).c_str());
-    if (RefuseControlCharacters(body, true))
+    if (RefuseEmptyCommand(body, true) || RefuseControlCharacters(body, true))
         return false;
     std::string value;
     Tries tries = RunTries(1, nullptr, [&](bool& hardFailure) {
@@ -297,7 +307,7 @@ bool CDisplayConnection::RecordRaw(Tries tries, std::string_view value) {
 bool CDisplayConnection::GetString(std::string_view text, bool record, std::string* output) {
     std::string_view body = AfterPrefix(text, "getstring", 10);
     LinkTrace("GetString[Get]: %s", Shown(body).c_str());
-    if (RefuseControlCharacters(body, record))
+    if (RefuseEmptyCommand(body, record) || RefuseControlCharacters(body, record))
         return false;
     std::string value;
     Tries tries = TryQuery(RawLine(body), RawName(body), RawValue(body), value, false);

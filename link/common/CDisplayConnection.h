@@ -77,8 +77,10 @@ public:
     // Connects (LAN: and logs in) and locks the monitor ID, unless the link is open already. The outcome:
     // 1 open; 0 cannot open; -1 time-out (login, or no reply to the ID lock); -2 LOCKED, -3 ERR, -6
     // UNSELECTED, -4 any other reply to the ID lock; -5 cancelled; LAN login -7 refused, -8 access
-    // denied, -9 other failure. A failed open leaves the link closed.
+    // denied, -9 other failure; kOutcomeInvalidLogin when the account or password holds a control character
+    // (nothing is connected or sent). A failed open leaves the link closed.
     int Open();
+    static constexpr int kOutcomeInvalidLogin = -10;
     // Unlocks the ID (only when the open's ID lock succeeded), logs out and closes the link when it is
     // open; always true.
     bool Close();
@@ -132,7 +134,7 @@ public:
                   bool zeroPadded = false, bool goOnWhenCheckFails = false);
 
     // Raw procedures: they append their value, "ERR" or "Cancel" to the result buffer and write no cache.
-    // A text holding a control character is refused and nothing is sent.
+    // A text holding a control character, or an empty one, is refused and nothing is sent.
     // The text ("command:" prefix skipped) as a set.
     bool SendRawCommand(std::string_view text);
     // The text ("command:" prefix skipped) as a query of one line; one try.
@@ -324,6 +326,8 @@ private:
     bool RecordRaw(Tries tries, std::string_view value);
     // Refuses a raw text holding a control character: "ERR" appended (when record), invalid data.
     bool RefuseControlCharacters(std::string_view text, bool record);
+    // Refuses an empty raw text, which would go out as a bare line: "ERR" appended (when record), invalid data.
+    bool RefuseEmptyCommand(std::string_view text, bool record);
     bool CollectIdsWith(std::string_view line, IdRule rule, const char* npRefusal, std::string_view key);
 
     LinkKind kind_;

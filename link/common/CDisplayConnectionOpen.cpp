@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "link/common/CDisplayConnection.h"
 #include "link/common/CLinkLog.h"
@@ -23,11 +25,15 @@ void CDisplayConnection::LoadTimingSettings(const OpenParameters& p) {
     password = p.password != nullptr ? p.password : "";
     cancelFlag = p.cancelFlag;
     newProtocol = p.newProtocol;
-    if (timeoutSeconds == 0 || retryCount == 0) {
-        LinkSettings settings = ReadLinkSettings(kind_, LinkIniPath());
-        if (timeoutSeconds == 0)
+    // 0 means "from the settings"; a negative count or time-out (TPX_OpenIF takes any int) is taken the same way.
+    if (timeoutSeconds <= 0 || retryCount <= 0) {
+        std::vector<std::string> rejected;
+        LinkSettings settings = ReadLinkSettings(kind_, LinkIniPath(), &rejected);
+        for (const std::string& line : rejected)
+            LinkError("Zelvarin.ini %s", line.c_str());
+        if (timeoutSeconds <= 0)
             timeoutSeconds = settings.timeout;
-        if (retryCount == 0)
+        if (retryCount <= 0)
             retryCount = settings.retry;
     }
 }
@@ -77,6 +83,9 @@ int CDisplayConnection::Open() {
     // Close forgets the caller's cancel flag; an open after a failed one hands it back.
     transport_->cancelFlag = cancelFlag;
     const char* np = newProtocol ? "::New::" : "";
+    // A CR or LF in the login texts would put a line of the caller's choosing on the wire after them.
+    if (lan && (HasControlCharacter(account) || HasControlCharacter(password)))
+        return kOutcomeInvalidLogin;
     if (lan) {
         LinkTrace("Try to connect %s ...", linkName.c_str());
         bool connected = transport_->OpenLink(linkName, port, noDrain, timeoutSeconds);
@@ -154,6 +163,9 @@ int CDisplayConnection::OpenForCall(const char* prefix) {
     std::string where = lan ? linkName + ":" + std::to_string(port) : linkName;
     std::string whereWithId = where + ", ID=" + std::to_string(monitorId);
     switch (outcome) {
+    case kOutcomeInvalidLogin:
+        LinkError("%s Account or password refused: it holds a control character.", prefix);
+        return TPX_INVALID_DATA;
     case -9:
         LinkError("%s Cannot login ...", prefix);
         return TPX_ERROR;

@@ -2,8 +2,27 @@
 
 #include "link/common/CLinkLog.h"
 #include "link/common/ReplyText.h"
+#include "platform/clock.h"
 
-CExchangeFrame::CExchangeFrame(CLinkTransport& link) : transport(link), budget_(AttemptsFor(link.timeoutSeconds)) {}
+CExchangeFrame::CExchangeFrame(CLinkTransport& link) : transport(link), budget_(AttemptsFor(link.timeoutSeconds)) {
+    transport.SetDeadline(platform::GetTickCount() + DeadlineMs(link.timeoutSeconds, link.waitTimeout));
+}
+
+CExchangeFrame::~CExchangeFrame() {
+    transport.SetDeadline(0);
+    if (linesRead_ > kMaxLoggedLines) {
+        try {
+            LinkTrace("[Recv] %d more lines not logged.", linesRead_ - kMaxLoggedLines);
+        } catch (...) {
+        }
+    }
+}
+
+std::uint64_t CExchangeFrame::DeadlineMs(int timeoutSeconds, int waitTimeoutSeconds) {
+    std::uint64_t timeout = static_cast<std::uint64_t>(std::max(timeoutSeconds, 0));
+    std::uint64_t wait = static_cast<std::uint64_t>(std::max(waitTimeoutSeconds, 0));
+    return 1000 * (timeout + std::max(timeout, wait));
+}
 
 bool CExchangeFrame::Send(std::string_view line) {
     // Cleared before sending, so that a failed send never reports what an earlier exchange met.
@@ -20,21 +39,31 @@ bool CExchangeFrame::Send(std::string_view line) {
     return true;
 }
 
+CExchangeFrame::Wait CExchangeFrame::Cancelled() {
+    transport.cancelled = true;
+    LinkTrace("User's cancel.");
+    return Wait::Cancelled;
+}
+
 CExchangeFrame::Wait CExchangeFrame::Next(std::string& line) {
     transport.replyReceived = false;
+    // The flag is read after every line: a peer that keeps sending cannot keep a cancelled exchange going.
+    if (linesRead_ > 0 && transport.IsCancelRequested())
+        return Cancelled();
     char buffer[CLinkTransport::kLineSize];
     for (int attempt = 0; attempt < budget_; ++attempt) {
-        if (transport.ReadLine(buffer, sizeof buffer, CLinkTransport::kByteWaitMs) > 0) {
+        int arrived = transport.ReadLine(buffer, sizeof buffer, CLinkTransport::kByteWaitMs);
+        if (arrived > 0 && !transport.LineStopped()) {
             line = CleanReplyText(buffer);
-            LinkTrace("[Recv] %s", line.c_str());
+            if (linesRead_++ < kMaxLoggedLines)
+                LinkTrace("[Recv] %s", line.c_str());
             transport.replyReceived = true;
             return Wait::Line;
         }
-        if (transport.IsCancelRequested()) {
-            transport.cancelled = true;
-            LinkTrace("User's cancel.");
-            return Wait::Cancelled;
-        }
+        if (transport.IsCancelRequested())
+            return Cancelled();
+        if (transport.DeadlinePassed())
+            break;
     }
     return Wait::Timeout;
 }
@@ -43,6 +72,23 @@ void CExchangeFrame::Drain() {
     if (transport.noDrain)
         return;
     char buffer[CLinkTransport::kLineSize];
-    while (transport.ReadLine(buffer, sizeof buffer, CLinkTransport::kDrainWaitMs) > 0)
-        LinkTrace("[Recv:Skip] %s", CleanReplyText(buffer).c_str());
+    int skipped = 0;
+    while (transport.ReadLine(buffer, sizeof buffer, CLinkTransport::kDrainWaitMs) > 0 && !transport.LineStopped()) {
+        if (skipped++ < kMaxLoggedSkips)
+            LinkTrace("[Recv:Skip] %s", CleanReplyText(buffer).c_str());
+        if (transport.IsCancelRequested())
+            break;
+    }
+    if (skipped > kMaxLoggedSkips)
+        LinkTrace("[Recv:Skip] %d more lines not logged.", skipped - kMaxLoggedSkips);
+}
+
+void CollectedLines::Add(std::string_view line) {
+    std::size_t separator = count_ > 0 ? 1 : 0;
+    full_ = full_ || text_.size() + separator + line.size() > CExchangeFrame::kMaxCollected;
+    if (full_)
+        return;
+    if (count_++ > 0)
+        text_ += '\t';
+    text_.append(line);
 }

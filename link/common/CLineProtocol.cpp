@@ -34,6 +34,9 @@ bool NoteFailure(CLinkTransport& transport, ReplyWord word, const std::string& l
     }
 }
 
+// "255," at most per ID: what fits into the result buffer.
+constexpr std::size_t kMaxIds = CExchangeFrame::kMaxCollected / 4;
+
 void WidenForWait(CExchangeFrame& frame) {
     frame.SetBudgetSeconds(std::max(frame.transport.timeoutSeconds, frame.transport.waitTimeout));
 }
@@ -111,16 +114,14 @@ bool CLineProtocol::ExchangeList(std::string_view line, std::string& text, bool&
     if (!frame.Send(line))
         return false;
     bool ok = false;
-    int count = 0;
+    CollectedLines collected(text);
     while (true) {
         std::string reply;
         if (!NextExpected(frame, reply, hardFailure))
             return false;
         ReplyWord word = ClassifyReply(reply);
         if (word == ReplyWord::Other) {
-            if (count++ > 0)
-                text += '\t';
-            text += reply;
+            collected.Add(reply);
             continue;
         }
         if (word == ReplyWord::Wait) {
@@ -165,7 +166,8 @@ bool CLineProtocol::ExchangeIds(std::string_view line, std::string& text, bool& 
         }
         // Under "IDST001+" an "OK 001" line is an ID too.
         int id = IdFromCollectLine(reply, rule);
-        if (rule == IdRule::Collect || std::find(ids.begin(), ids.end(), id) == ids.end())
+        bool kept = rule == IdRule::Collect || std::find(ids.begin(), ids.end(), id) == ids.end();
+        if (kept && ids.size() < kMaxIds)
             ids.push_back(id);
     }
     for (size_t i = 0; i < ids.size(); ++i)

@@ -1,8 +1,16 @@
 #pragma once
-// The library's log file, Brevmoor.log or Caskeline.log: one line per step or failure, each written
-// under a lock shared by every process, the file moved to "<name>.old" once it passes its size limit.
+// The library's log file, Brevmoor.log or Caskeline.log: one line per step or failure, written under a
+// lock shared by every process, the file moved to "<name>.old" once it passes its size limit.
+//
+// During a call of the library (a CLinkLog::Batch) the lines are kept in memory and written together when
+// the call ends, or earlier when the call is about to wait (FlushLinkLog): a line costs a few system calls,
+// which an exchange of a few lines would otherwise pay several times over, while a call that hangs in a
+// wait still shows every line up to it.
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -31,21 +39,64 @@ public:
     const std::string& Path() const { return path_; }
     std::int64_t Limit() const { return limit_; }
 
-    // Appends one line. Never fails loudly: a lock that does not come within 10 s is done without, a
-    // file held by another writer loses the line.
+    // Appends one line (kept while a batch is open). Never fails loudly: a lock that does not come within
+    // 10 s is done without, a file held by another writer loses the lines. Control characters in the text
+    // are written as "\xNN", so that no text can end the line early and forge another.
     void Write(int level, std::string_view text);
+    // Writes the lines kept, under the log lock; nothing when there are none.
+    void Flush();
+    bool HasPending() const { return hasPending_.load(std::memory_order_relaxed); }
+
+    // While one is alive (in any thread) lines are kept; the last one to end writes them.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
+    // Kept lines are written once they reach this size, batch or not.
+    static constexpr std::size_t kMaxPending = 64 * 1024;
 
 private:
+    // The file stays open between lines (an open per line cost more than the rest of an exchange).
+    // Opens the file at the path; true when open.
+    bool OpenFile();
+    // The open file, or the file at the path when the open one was replaced there (looked up at most once
+    // a second); true when a file is open.
+    bool OpenCurrentFile();
+    bool IsStillThePath();
+    // With the file held: a file past the limit is moved to "<name>.old" and a new one begun; a file that
+    // another writer rotated or removed is left for the one at the path. The file to write is then held;
+    // false when there is none.
+    bool PrepareHeldFile();
+    void CloseFile();
+
     std::string path_;
     std::int64_t limit_ = 5 * kMegabyte;
     platform::NamedLock lock_;
+    std::mutex fileMutex_; // the open file among this process's threads (a writer may go on without the lock)
+    std::mutex pendingMutex_;
+    std::string pending_; // lines kept for the next Flush
+    std::atomic<bool> hasPending_{false};
+    std::atomic<int> batches_{0};
+    int fd_ = -1;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
+    std::chrono::steady_clock::time_point checked_; // when the path was last looked up
 };
+
+// The text with every control character (below space, and DEL) written as "\xNN".
+std::string EscapeLogText(std::string_view text);
 
 // The log of this library.
 CLinkLog& LinkLog();
 
 // Appends one line to the library's log; level 0 "Trace", 1 "ERROR".
 void WriteLinkLog(int level, std::string_view text);
+// Writes the lines kept: called before every wait that may last (a reply, a lock, a connect, a sleep).
+void FlushLinkLog();
 // printf-style shorthands of WriteLinkLog.
 void LinkTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LinkError(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -2,6 +2,7 @@
 // What the line and NP exchanges need from a transport, shared by the TCP and serial transports: the
 // state of the current exchange, the line primitive, sending, and the lock held on the link.
 
+#include <cstdint>
 #include <string>
 
 #include "link/common/CLinkLock.h"
@@ -32,8 +33,17 @@ public:
     // bytes are stored; the LF is dropped and the line terminated. A byte read past a full buffer is kept
     // as the first byte of the next line, so a longer line arrives in pieces and no byte is lost. A wait
     // without a byte ends the line. The number of bytes of this line that arrived (LF included): 0 when
-    // none did (time-out, closed or failed link).
+    // none did (time-out, closed or failed link). Before each byte the exchange's deadline and the cancel
+    // flag are looked at: the deadline stops the line (LineStopped), so that a peer that trickles or streams
+    // bytes holds the caller no longer than it; after a cancel only bytes that are there already are read,
+    // and a line that has to wait for more stops.
     int ReadLine(char* buffer, int size, int waitMs);
+    // True when the last ReadLine stopped early for the cancel flag or the deadline; its bytes are no line.
+    bool LineStopped() const { return lineStopped_; }
+
+    // The end of the current exchange on the tick clock (platform/clock.h); 0 = none.
+    void SetDeadline(std::uint64_t tick) { deadline_ = tick; }
+    bool DeadlinePassed() const;
     // Sends the whole buffer; the count sent (less on failure).
     virtual int Send(const char* data, int size) = 0;
     // Done before each exchange sends its line: the serial port sets its read time-out and purges
@@ -80,7 +90,12 @@ protected:
     void DropPendingByte() { hasPending_ = false; }
 
 private:
+    // Milliseconds left before the deadline (waitMs when there is none), at most waitMs.
+    int WaitWithinDeadline(int waitMs) const;
+
     CLinkLock lock_;
+    std::uint64_t deadline_ = 0;
+    bool lineStopped_ = false;
     bool hasPending_ = false;
     char pending_ = 0;
 };

@@ -65,7 +65,9 @@ std::string EscapeNpValue(std::string_view value) {
 bool CNewProtocolTransport::BuildRequest(std::string_view name, std::string_view value, bool noIdLock, bool remoteKey,
                                          std::string& line, bool noReply) const {
     line.clear();
-    if (HasControlCharacter(name) || HasControlCharacter(value))
+    // A comma in the name would shift the fields that follow it; the name is not escaped like the value,
+    // because the reply must repeat it as sent.
+    if (HasControlCharacter(name) || HasControlCharacter(value) || name.find(',') != std::string_view::npos)
         return false;
     std::string id = noIdLock ? "0" : monitorId == 0 ? "X" : std::to_string(monitorId);
     std::string request = "+" + id + "," + (noReply ? "0" : "1") + "," + (remoteKey ? "R" : "0") + "," +
@@ -128,7 +130,8 @@ bool CNewProtocolTransport::ExchangeQuery(std::string_view name, std::string_vie
 bool CNewProtocolTransport::ReadReply(CExchangeFrame& frame, std::string_view name, std::string* output, bool multiLine,
                                       bool& hardFailure) {
     bool ok = false;
-    int nextLines = 0;
+    std::string ignored;
+    CollectedLines nextLines(output != nullptr ? *output : ignored);
     while (true) {
         std::string line;
         CExchangeFrame::Wait wait = frame.Next(line);
@@ -146,9 +149,7 @@ bool CNewProtocolTransport::ReadReply(CExchangeFrame& frame, std::string_view na
             continue;
         }
         if (result == kReplyNext && multiLine) {
-            if (nextLines++ > 0)
-                *output += '\t';
-            *output += replyValue;
+            nextLines.Add(replyValue);
             continue;
         }
         if (result == kReplyOk) {

@@ -30,8 +30,8 @@ public:
 
     // "+%s,%d,%c,%s,%s,XX" CR LF into line: the ID ("0" with noIdLock, else "X" for monitor ID 0, else the
     // ID), the reply flag (0 with noReply), the mode ("R" for a remote-control key, else "0"), the name and
-    // the escaped value. False, with line empty, when the line would pass kMaxRequest characters or the
-    // name or value holds a control character: such a request is refused, not cut.
+    // the escaped value. False, with line empty, when the line would pass kMaxRequest characters, the name
+    // or value holds a control character, or the name a comma: such a request is refused, not cut.
     bool BuildRequest(std::string_view name, std::string_view value, bool noIdLock, bool remoteKey, std::string& line,
                       bool noReply) const;
     // One of the parse results for a reply to a request named name; value (when given) receives the

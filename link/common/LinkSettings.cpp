@@ -13,6 +13,22 @@ int ReadOverridden(LinkKind kind, const char* key, int defaultValue, const std::
     return platform::ReadProfileInt(OverrideSection(kind), key, common, iniPath);
 }
 
+// As ReadOverridden, for a key whose value must be positive: 0 or less gives way to the value it overrides.
+int ReadPositive(LinkKind kind, const char* key, int defaultValue, const std::string& iniPath,
+                 std::vector<std::string>* rejected) {
+    auto checked = [&](const char* section, int value, int fallback) {
+        if (value > 0)
+            return value;
+        if (rejected != nullptr)
+            rejected->push_back("[" + std::string(section) + "] " + key + "=" + std::to_string(value) +
+                                " is not valid; " + std::to_string(fallback) + " is used.");
+        return fallback;
+    };
+    int common = checked("Common", platform::ReadProfileInt("Common", key, defaultValue, iniPath), defaultValue);
+    const char* own = OverrideSection(kind);
+    return checked(own, platform::ReadProfileInt(own, key, common, iniPath), common);
+}
+
 } // namespace
 
 std::string LinkIniPath() {
@@ -22,10 +38,10 @@ std::string LinkIniPath() {
     return platform::PathAppend(platform::GetProgramFolder(), "Zelvarin.ini");
 }
 
-LinkSettings ReadLinkSettings(LinkKind kind, const std::string& iniPath) {
+LinkSettings ReadLinkSettings(LinkKind kind, const std::string& iniPath, std::vector<std::string>* rejected) {
     LinkSettings s;
-    s.timeout = ReadOverridden(kind, "Timeout", s.timeout, iniPath);
-    s.retry = ReadOverridden(kind, "Retry", s.retry, iniPath);
+    s.timeout = ReadPositive(kind, "Timeout", s.timeout, iniPath, rejected);
+    s.retry = ReadPositive(kind, "Retry", s.retry, iniPath, rejected);
     s.waitTimeout = ReadOverridden(kind, "WaitTimeout", s.waitTimeout, iniPath);
     s.openTimeout = ReadOverridden(kind, "OpenTimeout", s.openTimeout, iniPath);
     if (kind == LinkKind::Lan) {

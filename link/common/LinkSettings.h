@@ -3,6 +3,7 @@
 // four shared keys; [LAN] (Brevmoor) or [COM] (Caskeline) overrides each of them.
 
 #include <string>
+#include <vector>
 
 #include "link/common/LinkKind.h"
 
@@ -21,7 +22,10 @@ struct LinkSettings {
     int tlMode = 0;        // [LAN] 0 = first login dialogue, other = second
     int baudRate = 9600;   // [COM] serial speed when the open gave none
 };
-LinkSettings ReadLinkSettings(LinkKind kind, const std::string& iniPath);
+// A Timeout or Retry of 0 or less cannot be meant (no wait, no try): it gives way to the value it
+// overrides ([Common], else the built-in default). Each such key is described in rejected, when given,
+// as "[<section>] <key>=<value> is not valid; <used> is used." for the caller's log.
+LinkSettings ReadLinkSettings(LinkKind kind, const std::string& iniPath, std::vector<std::string>* rejected = nullptr);
 
 // Read at each discovery.
 struct DiscoverySettings {

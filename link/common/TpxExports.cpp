@@ -179,6 +179,9 @@ int OpenForNpCall(CDisplayConnection& c) {
         return TPX_OK;
     std::string where = "(" + (Lan() ? c.linkName + ":" + std::to_string(c.port) : c.linkName) + ")";
     switch (outcome) {
+    case CDisplayConnection::kOutcomeInvalidLogin:
+        LinkError("[NewP] Account or password refused: it holds a control character.");
+        return TPX_INVALID_DATA;
     case -6:
         LinkError("[NewP] Serial Unselected %s", where.c_str());
         return TPX_UNSELECTED;
@@ -210,8 +213,10 @@ CDisplayConnection* FindOrLog(TPX_HANDLE handle, const char* prefix) {
 }
 
 // Runs an export's body; an exception never leaves the library, it gives the failure result instead.
+// Its log lines are written together when it ends, or before it waits.
 template <class Result, class Body> Result Guarded(Result onFailure, Body&& body) {
     try {
+        CLinkLog::Batch logBatch;
         return body();
     } catch (...) {
         return onFailure;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+
 #include "ScriptedTransport.h"
 #include "link/common/CDisplayConnection.h"
 #include "link/common/TpxTypes.h"
@@ -593,6 +596,121 @@ TEST_F(Procedures, RemoteKey) {
     EXPECT_FALSE(connection.SendRemoteKey("7"));
     EXPECT_TRUE(link->sent.empty());
     EXPECT_EQ(Result(), "ERR");
+}
+
+} // namespace
+
+namespace {
+
+// Texts from the caller that would put a line of its own on the wire, or a bare line, are refused with the
+// invalid-data result before anything is connected or sent.
+TEST_F(Procedures, RefusedCallerTextsSendNothing) {
+    struct Case {
+        const char* name;
+        bool np;
+        std::function<bool(CDisplayConnection&)> call;
+        std::string appended;
+    };
+    char out[64] = "untouched";
+    const Case cases[] = {
+        {"empty raw query", false, [](CDisplayConnection& c) { return c.QueryRawCommand("command:"); }, "ERR"},
+        {"empty list query", false, [](CDisplayConnection& c) { return c.QueryMultiLine("mlcommand:"); }, "ERR"},
+        {"empty text query", false, [](CDisplayConnection& c) { return c.GetString("getstring", true); }, "ERR"},
+        {"empty NP raw query", true, [](CDisplayConnection& c) { return c.QueryRawCommand("command:"); }, "ERR"},
+        {"NP name with a comma", true,
+         [&out](CDisplayConnection& c) { return c.CommunicateNP("PO,R", "1", out, sizeof out, false); }, ""},
+        {"NP raw name with a comma", true, [](CDisplayConnection& c) { return c.SendRawCommand("command:PO,R0001"); },
+         "ERR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Attach(c.np, 3);
+        connection.BeginCall();
+        Answer(Lines({"+3,OK,PO,1", "OK"}), 3);
+        EXPECT_FALSE(c.call(connection));
+        EXPECT_EQ(connection.FailureCode(), TPX_INVALID_DATA);
+        EXPECT_TRUE(link->sent.empty());
+        EXPECT_EQ(Result(), c.appended);
+    }
+    EXPECT_STREQ(out, "untouched");
+    EXPECT_TRUE(env.LogHas("ERROR: Command refused: it is empty."));
+}
+
+// A CR or LF in the LAN account or password is refused at the first call: no connect, no login, nothing sent.
+TEST_F(Procedures, LoginTextsWithLineBreaksAreRefused) {
+    const std::pair<std::string, std::string> logins[] = {
+        {"admin\r\nRSET0001", ""},
+        {"admin", "secret\nPOWR0000"},
+        {"admin\r", "secret"},
+    };
+    for (const auto& [account, password] : logins) {
+        Attach(false, 0);
+        connection.account = account;
+        connection.password = password;
+        EXPECT_EQ(connection.SetByKeyword("power", "on"), TPX_INVALID_DATA);
+        char output[CResultBuffer::kSize] = "untouched";
+        EXPECT_EQ(connection.GetByKeyword("power", output), TPX_INVALID_DATA);
+        EXPECT_STREQ(output, "untouched");
+        EXPECT_EQ(link->opens, 0);
+        EXPECT_TRUE(link->sent.empty());
+        EXPECT_FALSE(connection.opened);
+    }
+    EXPECT_TRUE(env.LogHas("ERROR: [Set] Account or password refused: it holds a control character."));
+    // The serial library has no login: the texts are not used and not looked at.
+    CDisplayConnection serial(LinkKind::Com);
+    auto transport = std::make_unique<linktest::ScriptedTransport>();
+    linktest::ScriptedTransport* serialLink = transport.get();
+    serial.AttachTransport(std::move(transport));
+    serial.account = "admin\r\n";
+    serial.noIdLock = true;
+    EXPECT_EQ(serial.Open(), 1);
+    EXPECT_EQ(serialLink->opens, 1);
+}
+
+// Time-outs and retry counts of 0 or less in the settings file give way to the value they override.
+TEST(TimingSettings, NonPositiveTimeoutAndRetryFallBack) {
+    struct Case {
+        std::string ini;
+        int timeout, retry;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"[Common]\r\nTimeout=0\r\nRetry=-2\r\n",
+         10,
+         3,
+         {"ERROR: Zelvarin.ini [Common] Timeout=0 is not valid; 10 is used.",
+          "ERROR: Zelvarin.ini [Common] Retry=-2 is not valid; 3 is used."}},
+        {"[Common]\r\nTimeout=4\r\nRetry=2\r\n[LAN]\r\nTimeout=-1\r\nRetry=0\r\n",
+         4,
+         2,
+         {"ERROR: Zelvarin.ini [LAN] Timeout=-1 is not valid; 4 is used.",
+          "ERROR: Zelvarin.ini [LAN] Retry=0 is not valid; 2 is used."}},
+        {"[Common]\r\nTimeout=-5\r\n[LAN]\r\nTimeout=6\r\nRetry=5\r\n",
+         6,
+         5,
+         {"ERROR: Zelvarin.ini [Common] Timeout=-5 is not valid; 10 is used."}},
+        {"[Common]\r\nTimeout=7\r\nRetry=4\r\n", 7, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        linktest::LinkTestEnvironment env(LinkKind::Lan);
+        env.WriteIni(c.ini);
+        ::setenv("STELL_ZELVARIN_INI", env.IniPath().c_str(), 1);
+        CDisplayConnection connection(LinkKind::Lan);
+        CDisplayConnection::OpenParameters parameters;
+        parameters.linkName = "127.0.0.1";
+        connection.LoadTimingSettings(parameters);
+        EXPECT_EQ(connection.timeoutSeconds, c.timeout);
+        EXPECT_EQ(connection.retryCount, c.retry);
+        EXPECT_EQ(env.LogLines(), c.logged);
+        // A negative count or time-out from the open is taken as "from the settings" too.
+        parameters.timeoutSeconds = -3;
+        parameters.retryCount = -1;
+        connection.LoadTimingSettings(parameters);
+        EXPECT_EQ(connection.timeoutSeconds, c.timeout);
+        EXPECT_EQ(connection.retryCount, c.retry);
+        ::unsetenv("STELL_ZELVARIN_INI");
+    }
 }
 
 } // namespace

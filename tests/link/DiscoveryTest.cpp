@@ -39,6 +39,14 @@ public:
     int Port() const { return port_; }
     int Requests() const { return requests_; }
     bool Stopping() const { return stop_; }
+    // For an answer that goes on: counts a request that arrived meanwhile, without waiting.
+    void CountWaitingRequest() {
+        unsigned char buffer[16];
+        std::uint32_t from = 0;
+        std::uint16_t fromPort = 0;
+        if (socket_.ReceiveFrom(buffer, sizeof buffer, 0, &from, &fromPort) == 2)
+            ++requests_;
+    }
 
 private:
     void Run() {
@@ -121,16 +129,23 @@ TEST_F(DiscoveryTest, EndsWhileRepliesKeepComing) {
 }
 
 // At most kMaxDiscoveredMonitors are kept; the discovery ends once it has them. UDP may drop replies when the
-// machine is busy, so far more monitors answer than are kept, and the test does not rely on which ones arrive.
+// machine is busy, so far more monitors answer than are kept, again and again until the discovery is over: a
+// dropped reply comes again, and the test does not rely on which ones arrive first.
 TEST_F(DiscoveryTest, KeepsABoundedNumberOfMonitors) {
     constexpr int kSenders = static_cast<int>(kMaxDiscoveredMonitors) + 600;
-    Responder responder(Loopback(0, 0, 60), [](platform::UdpSocket&, std::uint32_t to, std::uint16_t port) {
-        for (int i = 0; i < kSenders; ++i) {
-            Reply(Loopback(2, i / 250, 1 + i % 250), to, port, std::string("\x27\x18", 2));
-            if (i % 32 == 31)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Responder* self = nullptr;
+    Responder responder(Loopback(0, 0, 60), [&self](platform::UdpSocket&, std::uint32_t to, std::uint16_t port) {
+        while (!self->Stopping()) {
+            for (int i = 0; i < kSenders && !self->Stopping(); ++i) {
+                Reply(Loopback(2, i / 250, 1 + i % 250), to, port, std::string("\x27\x18", 2));
+                if (i % 32 == 31) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    self->CountWaitingRequest();
+                }
+            }
         }
     });
+    self = &responder;
     std::vector<TPX_LAN_INTERFACE> list;
     // A long find time-out, so that a slow machine still fits every reply into the first round; the discovery
     // ends as soon as the list is full, not when the round's time is up.

@@ -36,6 +36,46 @@ TEST_F(LinkLogTest, LineFormat) {
                                        "Err=111\r\n");
 }
 
+// A text from outside (an interface name, a reply) cannot end its line early and forge another.
+TEST_F(LinkLogTest, ControlCharactersCannotForgeALine) {
+    LinkError("[Open] Invalid Interface(%s)", "LAN1\r\n2009/05/01 13:02:03: Trace: forged\x7f");
+    EXPECT_EQ(env.LogLines(), std::vector<std::string>{"ERROR: [Open] Invalid Interface(LAN1\\x0D\\x0A2009/05/01 "
+                                                       "13:02:03: Trace: forged\\x7F)"});
+}
+
+// During a call the lines wait in memory; they reach the file before a wait and when the call ends.
+TEST_F(LinkLogTest, LinesOfACallAreWrittenTogether) {
+    {
+        CLinkLog::Batch call;
+        WriteLinkLog(kLogTrace, "one");
+        WriteLinkLog(kLogTrace, "two");
+        EXPECT_TRUE(env.LogLines().empty());
+        FlushLinkLog();
+        EXPECT_EQ(env.LogLines(), (std::vector<std::string>{"Trace: one", "Trace: two"}));
+        WriteLinkLog(kLogTrace, "three");
+        { CLinkLog::Batch inner; }
+        EXPECT_EQ(env.LogLines().size(), 2u) << "only the last batch to end writes";
+    }
+    EXPECT_EQ(env.LogLines().back(), "Trace: three");
+}
+
+// The file stays open between lines; a log that another writer rotated, or that was removed, is followed to the
+// file at the path, not written past.
+TEST_F(LinkLogTest, FollowsAFileRotatedOrRemovedByAnotherWriter) {
+    LinkLog().Open(env.LogPath(), 100, LogLockName(LinkKind::Lan));
+    WriteLinkLog(kLogTrace, "first");
+    linktest::WriteFile(env.LogPath(), std::string(200, 'f')); // another writer passed the limit ...
+    std::filesystem::rename(env.LogPath(), env.LogPath() + ".old");
+    linktest::WriteFile(env.LogPath(), "other\r\n"); // ... rotated and began the new log
+    WriteLinkLog(kLogTrace, "second");
+    EXPECT_EQ(ReadFile(env.LogPath()), "other\r\n2009/05/01 13:02:03: Trace: second\r\n");
+    EXPECT_EQ(ReadFile(env.LogPath() + ".old"), std::string(200, 'f'));
+
+    std::filesystem::remove(env.LogPath());
+    WriteLinkLog(kLogTrace, "third");
+    EXPECT_EQ(env.LogLines(), std::vector<std::string>{"Trace: third"});
+}
+
 TEST_F(LinkLogTest, LongTextIsKeptWhole) {
     std::string text(3000, 'q');
     LinkTrace("[Recv] %s", text.c_str());

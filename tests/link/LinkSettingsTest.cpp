@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+
 #include "LinkTestSupport.h"
 #include "link/common/CResultBuffer.h"
 #include "link/common/CStatusCache.h"
@@ -159,6 +163,29 @@ TEST(StatusCache, WritesKeysIntoTheLibrarySection) {
     EXPECT_EQ(platform::ReadProfileString("Brevmoor", "signal", "", brevmoor.Path()), "1920x1080");
     EXPECT_EQ(platform::ReadProfileString("Caskeline", "volume", "", brevmoor.Path()), "ERR");
     EXPECT_EQ(linktest::ReadFile(brevmoor.Path()).find("ignored"), std::string::npos);
+}
+
+// The cache is rewritten in place (no temporary file, no rename). A value it wrote into a file nobody changed
+// since is not written again; once another writer changed the file, the value is written whatever it was.
+TEST(StatusCache, RewritesInPlaceAndOnlyWhatChanged) {
+    TempFolder folder;
+    CStatusCache cache("Brevmoor", folder.Path().string());
+    cache.Write("volume", "20");
+    struct stat first {};
+    ASSERT_EQ(::stat(cache.Path().c_str(), &first), 0);
+    cache.Write("volume", "21");
+    cache.Write("power", "1");
+    struct stat second {};
+    ASSERT_EQ(::stat(cache.Path().c_str(), &second), 0);
+    EXPECT_EQ(first.st_ino, second.st_ino) << "written in place, not renamed over";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary file";
+
+    platform::WriteProfileString("Brevmoor", "volume", "99", cache.Path()); // another process
+    cache.Write("volume", "21");
+    EXPECT_EQ(platform::ReadProfileString("Brevmoor", "volume", "", cache.Path()), "21");
+    linktest::WriteFile(cache.Path(), "[Brevmoor]\r\npower=0\r\n"); // same size, another content
+    cache.Write("power", "1");
+    EXPECT_EQ(platform::ReadProfileString("Brevmoor", "power", "", cache.Path()), "1");
 }
 
 TEST(StatusCache, LibraryCacheLivesInTheTemporaryFolder) {

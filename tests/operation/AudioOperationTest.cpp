@@ -138,7 +138,8 @@ TEST_F(AudioPageTest, APipWindowStopsTheReadAndLocksThePage) {
                    Id::kBalanceEditId, Id::kBalanceSpinId, Id::kResetId, Id::kSendId})
         EXPECT_FALSE(Control(id)->isEnabled()) << id;
     EXPECT_EQ(Page().BuildSendRecords(true, nullptr), 0);
-    EXPECT_EQ(tabs->BuildAllSendRecords(nullptr, false), 0);
+    EXPECT_EQ(tabs->BuildAllSendRecords(nullptr, false), tabs->OptionPage().BuildSendRecords(true, nullptr))
+        << "none of the AUDIO page's";
 }
 
 TEST_F(AudioPageTest, AMonitorThatCannotTellItsPipStateIsReadAsWithout) {

@@ -25,15 +25,6 @@ std::string Text(QLineEdit* edit) {
     return ui::ToStdString(edit->text());
 }
 
-sim::FaultRule Refuse(const std::string& code) {
-    sim::FaultRule rule;
-    rule.code = code;
-    rule.dir = "set";
-    rule.fault = "unselected"; // never retried: one error box
-    rule.count = -1;
-    return rule;
-}
-
 class SingleMode : public OperationPageTest {
 protected:
     void SetUp() override {
@@ -133,8 +124,8 @@ TEST_F(SingleMode, AStepBeyondTheRangeSendsNothingAndKeepsTheControlsInStep) {
 }
 
 TEST_F(SingleMode, ARefusedValuePutsTheOldValueBackIntoRecordAndControls) {
-    monitors[0].sim->addFault(Refuse("VOLM"));
-    monitors[0].sim->addFault(Refuse("BMOD"));
+    monitors[0].sim->addFault(RefuseSets("VOLM"));
+    monitors[0].sim->addFault(RefuseSets("BMOD"));
     boxes.Answer(Choice::SkipCommand)
         .Answer(Choice::SkipCommand)
         .Answer(Choice::SkipCommand)
@@ -295,7 +286,7 @@ TEST_F(MultiMode, CancellingTheChooserReadsNothing) {
 }
 
 TEST_F(SingleMode, AFailedReceiveStillMarksThePageReceived) {
-    sim::FaultRule rule = Refuse("AUTR");
+    sim::FaultRule rule = RefuseSets("AUTR");
     rule.dir = "query";
     monitors[0].sim->addFault(rule);
     monitors[0].sim->set("VOLM", 9);

@@ -8,6 +8,7 @@
 #include "ui/control_id.h"
 
 #include <QTabBar>
+#include <algorithm>
 
 namespace {
 
@@ -304,30 +305,45 @@ TEST_F(TabPages, CollectsTheRecordsOfAllPagesInOrder) {
     ShowSelection(1, true);
     settings.audio = {3, -4, 10, 0};
 
-    std::vector<ST_MONITOR_COMMAND> records(8);
+    COptionOperation& option = tabs->OptionPage();
+    const int optionSendCount = option.BuildSendRecords(true, nullptr);
+    std::vector<ST_MONITOR_COMMAND> optionRecords(static_cast<size_t>(optionSendCount));
+    ASSERT_EQ(option.BuildSendRecords(true, optionRecords.data()), optionSendCount);
+    ASSERT_GT(optionSendCount, 0);
+
     const int sendCount = tabs->BuildAllSendRecords(nullptr, false);
+    ASSERT_EQ(sendCount, 3 + optionSendCount) << "the pages that give records so far: AUDIO, OPTION";
+    std::vector<ST_MONITOR_COMMAND> records(static_cast<size_t>(sendCount));
     ASSERT_EQ(sendCount, tabs->BuildAllSendRecords(records.data(), false));
-    ASSERT_EQ(sendCount, 3) << "the pages that give records so far: AUDIO";
     EXPECT_EQ(RecordCommandText(records[0]), "AUTR0003");
     EXPECT_EQ(RecordCommandText(records[1]), "AUBS-004");
     EXPECT_EQ(RecordCommandText(records[2]), "AUBL0010");
+    for (int i = 0; i < optionSendCount; ++i)
+        EXPECT_EQ(RecordCommandText(records[static_cast<size_t>(3 + i)]),
+                  RecordCommandText(optionRecords[static_cast<size_t>(i)]));
     for (int i = 0; i < sendCount; ++i)
         EXPECT_EQ(records[static_cast<size_t>(i)].type, CMD_SET);
     EXPECT_EQ(tabs->BuildAllSendRecords(nullptr, true), 0) << "the board page alone";
 
-    ASSERT_EQ(tabs->BuildAllReceiveRecords(nullptr, false), 1);
-    ASSERT_EQ(tabs->BuildAllReceiveRecords(records.data(), false), 1);
+    const int optionReceiveCount = option.BuildReceiveRecords(nullptr);
+    const int receiveCount = tabs->BuildAllReceiveRecords(nullptr, false);
+    ASSERT_EQ(receiveCount, 1 + optionReceiveCount);
+    records.resize(static_cast<size_t>(std::max(sendCount, receiveCount)));
+    ASSERT_EQ(tabs->BuildAllReceiveRecords(records.data(), false), receiveCount);
     EXPECT_EQ(records[0].type, CMD_CALLBACK);
     EXPECT_EQ(records[0].callback, &ReceiveAudioCallback);
     EXPECT_EQ(records[0].value, &settings);
-    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), 1);
+    EXPECT_EQ(RecordCommandText(records[1]), "AOUT????") << "then the OPTION page's";
+    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), receiveCount);
     settings.audio.received = 1;
-    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), 0) << "AUDIO has been read";
-    EXPECT_EQ(tabs->BuildAllReceiveRecords(nullptr, false), 1);
+    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), optionReceiveCount) << "AUDIO has been read";
+    settings.option.received = 1;
+    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), 0) << "OPTION has been read";
+    EXPECT_EQ(tabs->BuildAllReceiveRecords(nullptr, false), receiveCount);
 
     // Without an input the CONTROL, PICTURE and AUDIO pages take no part in sending all.
     tabs->SetInputMode(0, true, 0);
-    EXPECT_EQ(tabs->BuildAllSendRecords(records.data(), false), 0);
+    EXPECT_EQ(tabs->BuildAllSendRecords(nullptr, false), option.BuildSendRecords(true, nullptr));
     EXPECT_TRUE(Received(1).empty());
 }
 

@@ -196,7 +196,7 @@ void OperationPageTest::AddMonitors(int count, const char* modelName) {
     AddMonitorModels(std::vector<std::string>(static_cast<size_t>(count), modelName));
 }
 
-void OperationPageTest::AddMonitorModels(const std::vector<std::string>& models) {
+void OperationPageTest::AddMonitorModels(const std::vector<std::string>& models, int optionFlags) {
     std::vector<TOLVEX_PANEL_DATA> records;
     for (int i = 1; i <= static_cast<int>(models.size()); ++i) {
         const char* modelName = models[static_cast<size_t>(i - 1)].c_str();
@@ -207,6 +207,7 @@ void OperationPageTest::AddMonitorModels(const std::vector<std::string>& models)
         record.interfaceType = 1;
         record.ipAddress = dispatchtest::Ipv4(address);
         record.dataPort = endpoint.port();
+        record.optionFlags = optionFlags;
         records.push_back(record);
     }
     WritePanels(records);
@@ -345,6 +346,17 @@ std::vector<std::string> OperationTabTest::TabLabels() const {
 
 std::string OperationTabTest::MessageText() const {
     return ui::ToStdString(ui::FindControl<QLabel>(&tabs->MessagePage(), CInvalidOperation::kMessageId)->text());
+}
+
+// ---- Faults ----
+
+sim::FaultRule RefuseSets(const std::string& code) {
+    sim::FaultRule rule;
+    rule.code = code;
+    rule.dir = "set";
+    rule.fault = "unselected";
+    rule.count = -1;
+    return rule;
 }
 
 // ---- The chooser ----

@@ -86,8 +86,8 @@ protected:
 
     // LAN monitors [001], [002], ... on their own loopback addresses, stored in Panels.csv.
     void AddMonitors(int count, const char* model = "QVR-5501");
-    // The same with one monitor per model name, in order.
-    void AddMonitorModels(const std::vector<std::string>& models);
+    // The same with one monitor per model name, in order, each with the option flags (bit 0: expansion board).
+    void AddMonitorModels(const std::vector<std::string>& models, int optionFlags = 0);
     // The tree (single or multi mode) and the page over it, shown; the settings record reset for the model.
     void OpenPage(bool multi);
     // Single mode: the caret on monitor number. Multi mode: its check box ticked.
@@ -140,6 +140,10 @@ protected:
 
     COperationTabCtrl* tabs = nullptr;
 };
+
+// A fault rule by which a simulated monitor refuses every set of the command ("UNSELECTED", never retried, so
+// each send shows one error box).
+sim::FaultRule RefuseSets(const std::string& code);
 
 // Answers the one-monitor chooser: picks the entry at index with OK, or Cancel when index is -1.
 class ChooserScript {
