@@ -773,11 +773,11 @@ void COperationDlg::UpdateLayoutPreview(bool setRect) {
     int rows = root->rows;
     bool portrait = root->portrait != 0;
     HTREEITEM caret = tree_->GetCaretItem();
-    if (tree_->GetItemData(caret)) {
-        HTREEITEM wallGroup = nullptr;
-        tree_->GetWallContext(caret, &wallGroup, nullptr, nullptr, nullptr);
-        HTREEITEM group =
-            wallGroup ? wallGroup : (tree_->GetItemData(caret)->kind == kPanelKindGroup ? caret : caret->parent());
+    if (PANEL_DATA* caretData = tree_->GetItemData(caret)) {
+        // The group that holds the caret's wall keeps the wall's layout; otherwise the caret's own group.
+        HTREEITEM group = tree_->GetWallContext(caret, nullptr, nullptr, nullptr, nullptr);
+        if (!group)
+            group = caretData->kind == kPanelKindGroup ? caret : caret->parent();
         if (PANEL_DATA* data = tree_->GetItemData(group)) {
             if (data->wallColumns < 1 || data->wallRows < 1) {
                 data->wallColumns = 2;

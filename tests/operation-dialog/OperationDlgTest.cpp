@@ -1,5 +1,7 @@
 // The operation page in a host window, offscreen, over its own monitor tree and data folder, against simulated
 // LAN monitors and a serial chain: selection, single and multi mode, power, input, send all and receive all.
+#include "Stellwarden/layout/CEnlargeChildWnd.h"
+#include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/operation/COperationDlg.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/OperationStrings.h"
@@ -389,6 +391,127 @@ TEST_F(OperationDlgTest, ReceiveAllReadsTheChosenMonitorAndMarksEveryPageRead) {
     EXPECT_EQ(dialog->Settings().BCLB, 17);
     EXPECT_EQ(dialog->Settings().screen.received, 1) << "marked read although no SCREEN record is read";
     EXPECT_EQ(dialog->Settings().audio.received, 1);
+}
+
+// A position of the model whose terminal or D-SUB select differs from a monitor with every select at 0
+// (positions 7 and 9 follow the monitor's current D-SUB select), with that select command; 0 when none.
+int PositionWithSelect(const char* modelName, std::string* select) {
+    const CModelCode model(modelName, 0);
+    std::vector<int> positions(static_cast<size_t>(model.GetInputList(nullptr)));
+    model.GetInputList(positions.data());
+    for (int position : positions) {
+        std::string terminal;
+        std::string slot;
+        if (position == 7 || position == 9 || !model.GetInputSelectCommands(position, &terminal, &slot))
+            continue;
+        if (!slot.empty() && slot != "SLDS0000" && model.IsCommandSupported(slot.c_str(), nullptr)) {
+            *select = slot;
+            return position;
+        }
+        if (!terminal.empty() && terminal.substr(4) != "0000") {
+            *select = terminal;
+            return position;
+        }
+    }
+    return 0;
+}
+
+TEST_F(OperationDlgTest, AnInputChangeUnderAPipWindowAsksFirst) {
+    AddMonitors(1, kWallModel);
+    std::string select;
+    const int position = PositionWithSelect(kWallModel, &select);
+    ASSERT_NE(position, 0);
+    monitors[0].sim->set("POWR", 1);
+    monitors[0].sim->set("INPS", CModelCode(kWallModel, 0).InputIndexToInpsValue(1, nullptr));
+    for (const char* code : {"SLDS", "HDSL", "DVSL", "BNSL"})
+        monitors[0].sim->set(code, 0);
+    monitors[0].sim->set("MWIN", 1);
+    OpenDialog();
+    Choose(1);
+    ASSERT_EQ(dialog->InputMode(), 1);
+    const int before = monitors[0].sim->get("INPS");
+
+    // No: only the state is read, the input stays and the list shows it again.
+    hub.clearLog();
+    prompts_.AnswerMessage(ui::IDNO);
+    ChooseInput(position);
+    EXPECT_EQ(MessageIds(), (std::vector<int>{471}));
+    for (const std::string& line : Received(0))
+        EXPECT_EQ(line.substr(4), "????") << line;
+    EXPECT_EQ(monitors[0].sim->get("INPS"), before);
+    EXPECT_EQ(dialog->InputMode(), 1);
+    EXPECT_EQ(ShownInput(), 1);
+
+    // Yes: the window goes, then the select and the input.
+    hub.clearLog();
+    prompts_.AnswerMessage(ui::IDYES);
+    ChooseInput(position);
+    Strings sets;
+    for (const std::string& line : Received(0)) {
+        if (line.substr(4) != "????")
+            sets.push_back(line);
+    }
+    ASSERT_GE(sets.size(), 3u);
+    EXPECT_EQ(sets[0], "MWIN0000");
+    EXPECT_EQ(sets[1], select);
+    EXPECT_EQ(sets.back().substr(0, 4), "INPS");
+    EXPECT_EQ(monitors[0].sim->get("MWIN"), 0);
+    EXPECT_EQ(dialog->InputMode(), position);
+}
+
+// ---- The preview ----
+
+TEST_F(OperationDlgTest, ThePreviewShowsTheCaretsWallAndPicksAMonitorByItsCell) {
+    // Hall (group 1, a 3 x 2 wall) holds the wall group 2 with monitors [001] in cell 0 and [002] in cell 4;
+    // [003] is on no wall.
+    WriteGroups(2, {GroupRow(1, "Hall", 0, 0, 2, 3), GroupRow(2, "Multi Group-001", 1)});
+    std::vector<TOLVEX_PANEL_DATA> records;
+    for (int i = 1; i <= 3; ++i) {
+        const std::string address = "127.0.19." + std::to_string(i);
+        sim::Endpoint& endpoint = hub.addLan(address, 0, sim::Login::With(sim::Login::Mode0));
+        monitors.push_back({i, &hub.addMonitor(endpoint)});
+        TOLVEX_PANEL_DATA record =
+            Monitor(i, ("[00" + std::to_string(i) + "] Wall").c_str(), i < 3 ? 2 : 0, "QVR-5501");
+        record.interfaceType = 1;
+        record.ipAddress = dispatchtest::Ipv4(address);
+        record.dataPort = endpoint.port();
+        if (i < 3) {
+            record.wallAssigned = 1;
+            record.wallNo = 1;
+            record.wallCell = i == 1 ? 0 : 4;
+        }
+        records.push_back(record);
+    }
+    WritePanels(records);
+    OpenDialog();
+    EXPECT_FALSE(dialog->Preview().isVisible()) << "no wall shown yet";
+
+    Choose(2);
+    ASSERT_TRUE(dialog->Preview().isVisible());
+    int rows = 0;
+    int columns = 0;
+    dialog->Preview().GetGridSize(&rows, &columns);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(columns, 3);
+    int number = 0;
+    EXPECT_TRUE(dialog->Preview().GetCellMonitor(0, &number));
+    EXPECT_EQ(number, 1);
+    EXPECT_TRUE(dialog->Preview().GetCellMonitor(4, &number));
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(dialog->Preview().GetCurrentCell(), 4) << "the caret monitor's cell";
+    EXPECT_EQ(Tree().height(), 150);
+
+    // A click on cell 0 makes its monitor the caret, which reads it.
+    hub.clearLog();
+    QWidget* cell = dialog->Preview().Cell(0);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    EXPECT_EQ(Tree().GetItemData(Tree().GetCaretItem())->number, 1);
+    EXPECT_EQ(dialog->Preview().GetCurrentCell(), 0);
+    EXPECT_EQ(Received(0), (Strings{"POWR????", "INPS????"}));
+
+    // A monitor on no wall: no cell is current.
+    Choose(3);
+    EXPECT_EQ(dialog->Preview().GetCurrentCell(), -1);
 }
 
 TEST_F(OperationDlgTest, ReceiveAllChooserCancelledReadsNothing) {
