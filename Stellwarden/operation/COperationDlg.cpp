@@ -23,6 +23,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QTreeWidgetItem>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -817,7 +818,12 @@ void COperationDlg::SelectLayoutCell(int cell, bool selectInTree, bool force) {
             if (HTREEITEM item = tree_->FindItemByNumber(number, false))
                 tree_->SelectItemByData(tree_->GetItemData(item));
         } else {
-            tree_->SelectRootItem();
+            // An empty cell selects the root; cell -2 (a group was the caret) the root's first item.
+            HTREEITEM root = tree_->GetRootItem();
+            if (cell == -2 && root && root->childCount() > 0)
+                tree_->SelectItemByData(tree_->GetItemData(root->child(0)));
+            else
+                tree_->SelectRootItem();
         }
     }
     if (cell != currentCell_ || force) {
