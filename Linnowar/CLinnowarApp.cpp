@@ -6,6 +6,7 @@
 #include "platform/message_sink.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/socket.h"
 #include "ui/gui_thread.h"
 #include "ui/strings.h"
 
@@ -29,11 +30,6 @@ std::string Text(const char* text) {
 
 std::string CutLogin(const PanelText& text) {
     return std::string(text.View().substr(0, CLinnowarApp::kMaxLoginLength));
-}
-
-std::string DottedAddress(std::uint32_t address) {
-    return std::to_string(address >> 24 & 0xFFu) + "." + std::to_string(address >> 16 & 0xFFu) + "." +
-           std::to_string(address >> 8 & 0xFFu) + "." + std::to_string(address & 0xFFu);
 }
 
 void TraceCommand(const std::string& command) {
@@ -89,7 +85,7 @@ bool CLinnowarApp::ConnectMonitorAt(const PanelDataArray* monitors, int index) {
 
     const bool lan = monitor.interfaceType == 1;
     const std::string interfaceName =
-        lan ? "LAN" + DottedAddress(monitor.ipAddress) + ":" + std::to_string(monitor.dataPort)
+        lan ? "LAN" + platform::FormatIpv4(monitor.ipAddress) + ":" + std::to_string(monitor.dataPort)
             : "COM" + std::to_string(monitor.comPort);
     const bool newProtocolChosen = ReadCommunicateNPSetting() != 0;
     std::uint32_t id = static_cast<std::uint32_t>(monitor.monitorId) & 0xFFu;
@@ -110,7 +106,7 @@ bool CLinnowarApp::ConnectMonitorAt(const PanelDataArray* monitors, int index) {
         connection_ = dispatcher_.OpenLinkEx(interfaceName.c_str(), user, password, flags_, nullptr);
 
     if (lan)
-        DebugTrace("Open Lan Port : IP(" + DottedAddress(monitor.ipAddress) + ") Port(" +
+        DebugTrace("Open Lan Port : IP(" + platform::FormatIpv4(monitor.ipAddress) + ") Port(" +
                    std::to_string(monitor.dataPort) + ") UserName(" + userName_ + "\n");
     else
         DebugTrace("Open Serial Port : " + interfaceName + "\n");

@@ -63,6 +63,64 @@ QString LoadResQString(int id) {
     return ToQString(LoadResString(id));
 }
 
+namespace {
+
+// The number as "%d", or as "%0<width>d" when width is above 0: zeros after the sign up to width characters.
+std::string NumberText(int value, int width) {
+    std::string digits = std::to_string(value);
+    const bool negative = value < 0;
+    const size_t wanted = static_cast<size_t>(width);
+    if (digits.size() < wanted)
+        digits.insert(negative ? 1 : 0, wanted - digits.size(), '0');
+    return digits;
+}
+
+} // namespace
+
+std::string FillFormat(std::string_view format, std::initializer_list<FormatArg> args, PercentPairs pairs) {
+    std::string out;
+    out.reserve(format.size());
+    auto next = args.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 == format.size()) {
+            out += format[i];
+            continue;
+        }
+        size_t end = i + 1; // the conversion's letter
+        int width = 0;
+        if (format[end] == '0') {
+            // "%0<width>d": a zero-padded number, width of one or two digits.
+            size_t digitsEnd = end + 1;
+            while (digitsEnd < format.size() && digitsEnd - end <= 2 && format[digitsEnd] >= '0' &&
+                   format[digitsEnd] <= '9')
+                width = width * 10 + (format[digitsEnd++] - '0');
+            if (width == 0 || digitsEnd >= format.size() || format[digitsEnd] != 'd') {
+                out += '%';
+                continue;
+            }
+            end = digitsEnd;
+        }
+        const char kind = format[end];
+        if (kind == '%' && pairs == PercentPairs::Collapse) {
+            out += '%';
+            i = end;
+        } else if (kind == 'd' && next != args.end() && std::holds_alternative<int>(*next)) {
+            out += NumberText(std::get<int>(*next++), width);
+            i = end;
+        } else if (kind == 's' && next != args.end() && std::holds_alternative<std::string>(*next)) {
+            out += std::get<std::string>(*next++);
+            i = end;
+        } else {
+            out += '%';
+        }
+    }
+    return out;
+}
+
+std::string FormatResString(int id, std::initializer_list<FormatArg> args) {
+    return FillFormat(LoadResString(id), args);
+}
+
 std::string ResourceLibraryPath(const std::string& folder, const std::string& fileName) {
     if (fileName.empty() || fileName == "." || fileName == ".." ||
         fileName.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos || folder.empty())

@@ -3,15 +3,14 @@
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/dispatch/WorkerNotify.h"
 #include "Stellwarden/dispatch/WorkerThread.h"
+#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
 #include <mutex>
@@ -26,6 +25,15 @@ CCommunicateDlg::SearchWorker CurrentSearchWorker() {
     return searchWorker;
 }
 
+constexpr ControlTemplate kControls[] = {
+    {ControlKind::ProgressBar, CCommunicateDlg::kRecordsBarId, "", 7, 7, 140, 10},
+    {ControlKind::Label, CCommunicateDlg::kRecordCounterId, "m / n", 152, 8, 41, 8},
+    {ControlKind::ProgressBar, CCommunicateDlg::kMonitorsBarId, "", 7, 22, 140, 10},
+    {ControlKind::Label, CCommunicateDlg::kMonitorCounterId, "m / n", 152, 23, 41, 8},
+    {ControlKind::PushButton, CCommunicateDlg::kCancelId, "Cancel", 75, 40, 50, 14},
+};
+constexpr DialogTemplate kTemplate{"Communicating", 200, 61, kControls};
+
 QString CounterText(long position, int total) {
     return QStringLiteral("%1 / %2").arg(position).arg(total);
 }
@@ -39,40 +47,15 @@ void CCommunicateDlg::SetSearchWorker(const SearchWorker& worker) {
 
 CCommunicateDlg::CCommunicateDlg(int mode, void* job, int titleStringId, QWidget* parent)
     : QDialog(parent), mode_(mode), job_(job), titleStringId_(titleStringId) {
-    setWindowTitle(QStringLiteral("Communicating"));
+    BuildDialogControls(this, kTemplate);
     setModal(true);
-
-    recordsBar_ = new QProgressBar(this);
-    recordsBar_->setTextVisible(false);
-    recordCounter_ = new QLabel(QStringLiteral("m / n"), this);
-    monitorsBar_ = new QProgressBar(this);
-    monitorsBar_->setTextVisible(false);
+    recordsBar_ = ui::FindControl<QProgressBar>(this, kRecordsBarId);
+    recordCounter_ = ui::FindControl<QLabel>(this, kRecordCounterId);
+    monitorsBar_ = ui::FindControl<QProgressBar>(this, kMonitorsBarId);
+    monitorCounter_ = ui::FindControl<QLabel>(this, kMonitorCounterId);
+    cancelButton_ = ui::FindControl<QPushButton>(this, kCancelId);
     monitorsBar_->hide();
-    monitorCounter_ = new QLabel(QStringLiteral("m / n"), this);
     monitorCounter_->hide();
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
-    ui::SetControlId(recordsBar_, kRecordsBarId);
-    ui::SetControlId(recordCounter_, kRecordCounterId);
-    ui::SetControlId(monitorsBar_, kMonitorsBarId);
-    ui::SetControlId(monitorCounter_, kMonitorCounterId);
-    ui::SetControlId(cancelButton_, kCancelId);
-    connect(cancelButton_, &QPushButton::clicked, this, [this] { OnCancel(); });
-
-    auto* records = new QHBoxLayout;
-    records->addWidget(recordsBar_, 1);
-    records->addWidget(recordCounter_);
-    auto* monitors = new QHBoxLayout;
-    monitors->addWidget(monitorsBar_, 1);
-    monitors->addWidget(monitorCounter_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancelButton_);
-    buttons->addStretch(1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(records);
-    layout->addLayout(monitors);
-    layout->addLayout(buttons);
-    setMinimumWidth(320);
 
     auto* messages = new ui::WindowMessageMap(this);
     messages->On(WM_WORKER_NOTIFY, [this](ui::WPARAM code, ui::LPARAM value) { OnWorkerNotify(code, value); });

@@ -1,20 +1,18 @@
 #include "Stellwarden/dispatch/CErrorMessageBox.h"
 
 #include "Stellwarden/shell/CCsvFile.h"
+#include "Stellwarden/shell/DialogControlTable.h"
 #include "link/common/TpxTypes.h"
 #include "platform/paths.h"
 #include "ui/control_id.h"
 #include "ui/strings.h"
 #include "ui/text.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
-#include <initializer_list>
 #include <mutex>
-#include <variant>
+#include <utility>
 
 namespace {
 
@@ -39,38 +37,18 @@ constexpr int kIdsAccessDenied = 281;  // 13
 constexpr int kIdsFailToGet = 293;     // "Fail to get %s.\r\n\r\n"
 constexpr int kIdsFailToSet = 294;     // "Fail to set %s.\r\n\r\n"
 
-constexpr char kCaption[] = "Communication Error";
+// The Skip Command button is never shown; it keeps its place in the template.
+constexpr ControlTemplate kControls[] = {
+    {ControlKind::ReadOnlyText, CErrorMessageBox::kMessageId, "", 7, 7, 296, 128},
+    {ControlKind::PushButton, CErrorMessageBox::kRetryCommandId, "&Retry Command", 115, 142, 60, 14},
+    {ControlKind::PushButton, CErrorMessageBox::kSkipCommandId, "&Skip Command", 50, 142, 60, 14},
+    {ControlKind::PushButton, CErrorMessageBox::kSkipMonitorId, "Skip &Monitor", 180, 142, 60, 14},
+    {ControlKind::PushButton, CErrorMessageBox::kAbortId, "&Abort", 245, 142, 58, 14},
+};
+constexpr DialogTemplate kTemplate{"Communication Error", 310, 163, kControls};
 constexpr char kCommandNameFileName[] = "CommandName.csv";
 
-using FormatArg = std::variant<int, std::string>;
-
-// The string's text with its %s and %d conversions filled from args in order and "%%" made "%". The text is
-// never handed to printf: a conversion without an argument, or of another kind, stays as it stands.
-std::string FormatResString(int id, std::initializer_list<FormatArg> args) {
-    const std::string format = ui::LoadResString(id);
-    std::string out;
-    auto next = args.begin();
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%' || i + 1 == format.size()) {
-            out += format[i];
-            continue;
-        }
-        const char kind = format[i + 1];
-        if (kind == '%') {
-            out += '%';
-            ++i;
-        } else if (kind == 'd' && next != args.end() && std::holds_alternative<int>(*next)) {
-            out += std::to_string(std::get<int>(*next++));
-            ++i;
-        } else if (kind == 's' && next != args.end() && std::holds_alternative<std::string>(*next)) {
-            out += std::get<std::string>(*next++);
-            ++i;
-        } else {
-            out += '%';
-        }
-    }
-    return out;
-}
+using ui::FormatResString;
 
 std::mutex commandNameMutex;
 std::string commandNameOverride;
@@ -108,33 +86,14 @@ std::string CErrorMessageBox::CommandNameFile() {
 }
 
 CErrorMessageBox::CErrorMessageBox(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(kCaption));
-    messageEdit_ = new QPlainTextEdit(this);
-    messageEdit_->setReadOnly(true);
-    messageEdit_->setMinimumSize(460, 220);
-    ui::SetControlId(messageEdit_, kMessageId);
+    BuildDialogControls(this, kTemplate);
+    messageEdit_ = ui::FindControl<QPlainTextEdit>(this, kMessageId);
+    skipCommand_ = ui::FindControl<QPushButton>(this, kSkipCommandId);
+    skipMonitor_ = ui::FindControl<QPushButton>(this, kSkipMonitorId);
     messageEdit_->installEventFilter(this);
-
-    auto* retry = new QPushButton(QStringLiteral("&Retry Command"), this);
-    skipCommand_ = new QPushButton(QStringLiteral("&Skip Command"), this);
-    skipMonitor_ = new QPushButton(QStringLiteral("Skip &Monitor"), this);
-    auto* abort = new QPushButton(QStringLiteral("&Abort"), this);
-    ui::SetControlId(retry, kRetryCommandId);
-    ui::SetControlId(skipCommand_, kSkipCommandId);
-    ui::SetControlId(skipMonitor_, kSkipMonitorId);
-    ui::SetControlId(abort, kAbortId);
-    connect(retry, &QPushButton::clicked, this, [this] { done(kRetryCommand); });
-    connect(skipCommand_, &QPushButton::clicked, this, [this] { done(kSkipCommand); });
-    connect(skipMonitor_, &QPushButton::clicked, this, [this] { done(kSkipMonitor); });
-    connect(abort, &QPushButton::clicked, this, [this] { done(kAbort); });
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* button : {retry, skipCommand_, skipMonitor_, abort})
-        buttons->addWidget(button);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(messageEdit_, 1);
-    layout->addLayout(buttons);
+    for (const auto& [id, result] : {std::pair{kRetryCommandId, kRetryCommand}, std::pair{kSkipCommandId, kSkipCommand},
+                                     std::pair{kSkipMonitorId, kSkipMonitor}, std::pair{kAbortId, kAbort}})
+        OnCommand(this, id, [this, result = result] { done(result); });
 }
 
 void CErrorMessageBox::SetErrorInfo(bool openFailure, int code, const PANEL_DATA* monitor, bool allowSkipMonitor,

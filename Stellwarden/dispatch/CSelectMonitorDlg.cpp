@@ -1,43 +1,28 @@
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 
+#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/text.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
+
+namespace {
+
+constexpr ControlTemplate kControls[] = {
+    {ControlKind::Label, kNoControlId, "Monitor Name :", 7, 9, 52, 8},
+    {ControlKind::DropDownList, CSelectMonitorDlg::kMonitorListId, "", 62, 7, 131, 80},
+    {ControlKind::DefPushButton, ui::IDOK, "OK", 88, 30, 50, 14},
+    {ControlKind::PushButton, ui::IDCANCEL, "Cancel", 143, 30, 50, 14},
+};
+constexpr DialogTemplate kTemplate{"Select Monitor", 200, 51, kControls};
+
+} // namespace
 
 CSelectMonitorDlg::CSelectMonitorDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Select Monitor"));
-
-    auto* label = new QLabel(QStringLiteral("Monitor Name :"), this);
-    monitorList_ = new QComboBox(this);
-    monitorList_->setEditable(false);
-    monitorList_->setMinimumContentsLength(24);
-    monitorList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    ui::SetControlId(monitorList_, kMonitorListId);
-    label->setBuddy(monitorList_);
-
-    auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    auto* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
-    ui::SetControlId(ok, kOkId);
-    ui::SetControlId(cancel, kCancelId);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CSelectMonitorDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CSelectMonitorDlg::reject);
-
-    auto* row = new QHBoxLayout;
-    row->addWidget(label);
-    row->addWidget(monitorList_, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addWidget(buttons);
+    BuildDialogControls(this, kTemplate);
+    monitorList_ = ui::FindControl<QComboBox>(this, kMonitorListId);
 }
 
 int CSelectMonitorDlg::DoModal() {

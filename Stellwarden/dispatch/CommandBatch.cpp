@@ -8,12 +8,12 @@
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "link/common/TpxTypes.h"
 #include "platform/clock.h"
+#include "platform/socket.h"
 #include "ui/gui_thread.h"
 
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -122,13 +122,18 @@ private:
                 return TPX_OK;
             return record.callback(&text, handle_, monitor_.modelName.CStr(), monitor_.optionFlags, record.value);
         }
+        // The model rules may rewrite the command for this monitor alone: they work on a copy, so that the next
+        // monitor of the batch starts again from the caller's text.
+        ST_MONITOR_COMMAND forMonitor = record;
         const CModelCode model(monitor_.modelName.CStr(), monitor_.optionFlags);
-        if (!model.IsCommandSupported(text.c_str(), record.command))
+        if (!model.IsCommandSupported(text.c_str(), forMonitor.command))
             return TPX_OK;
         std::string sent;
-        const int code = DispatchMonitorCommand(handle_, &record, index_, &sent);
-        // The clock record and the model rules rewrite the record's command; a per-monitor record names what it sent.
-        text = record.type == CMD_SET_PER_MONITOR && !sent.empty() ? sent : RecordCommandText(record);
+        const int code = DispatchMonitorCommand(handle_, &forMonitor, index_, &sent);
+        // The clock record's time is written back for the caller; a per-monitor record names what it sent.
+        if (record.type == CMD_SET_CLOCK)
+            std::memcpy(record.command, forMonitor.command, sizeof record.command);
+        text = record.type == CMD_SET_PER_MONITOR && !sent.empty() ? sent : RecordCommandText(forMonitor);
         return code;
     }
 
@@ -149,15 +154,9 @@ private:
 } // namespace
 
 std::string MonitorInterfaceName(const PANEL_DATA& monitor) {
-    char name[64];
-    if (IsLan(monitor)) {
-        const std::uint32_t ip = monitor.ipAddress;
-        std::snprintf(name, sizeof name, "LAN%u.%u.%u.%u:%d", (ip >> 24) & 0xFFu, (ip >> 16) & 0xFFu, (ip >> 8) & 0xFFu,
-                      ip & 0xFFu, monitor.dataPort);
-    } else {
-        std::snprintf(name, sizeof name, "COM%d", monitor.comPort);
-    }
-    return name;
+    if (IsLan(monitor))
+        return "LAN" + platform::FormatIpv4(monitor.ipAddress) + ":" + std::to_string(monitor.dataPort);
+    return "COM" + std::to_string(monitor.comPort);
 }
 
 std::uint32_t MonitorOpenFlags(const PANEL_DATA& monitor, int timeoutByte) {

@@ -721,11 +721,6 @@ void LoadInputLabel(int position, std::string* label) {
     if (IsTablePosition(position)) {
         *label = ui::LoadResString(kInputPositions[position].labelId);
     } else if (position >= kPelmarFirstInput && position <= kPelmarLastInput) {
-        // "INPUT%d": the number goes where the format names it; the text is never used as a format.
-        std::string text = ui::LoadResString(kPelmarLabelId);
-        const size_t at = text.find("%d");
-        *label = at == std::string::npos
-                     ? text
-                     : text.substr(0, at) + std::to_string(position - 100) + text.substr(at + 2);
+        *label = ui::FormatResString(kPelmarLabelId, {position - 100}); // "INPUT%d"
     }
 }

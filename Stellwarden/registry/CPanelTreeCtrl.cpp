@@ -602,6 +602,20 @@ void CPanelTreeCtrl::RestoreCheckStates() {
         const PANEL_DATA* data = GetItemData(item);
         apply(item, {data->kind, data->number});
     });
+    // A group saved as checked may have gained an unchecked monitor meanwhile, or lost its last unchecked one.
+    ReevaluateAllGroups(root_);
+}
+
+void CPanelTreeCtrl::ReevaluateAllGroups(HTREEITEM item) {
+    if (item->childCount() == 0) {
+        return; // a monitor, or an empty group that keeps its own check
+    }
+    bool all = true;
+    for (int i = 0; i < item->childCount(); ++i) {
+        ReevaluateAllGroups(item->child(i));
+        all = all && item->child(i)->checkState(0) == Qt::Checked;
+    }
+    item->setCheckState(0, all ? Qt::Checked : Qt::Unchecked);
 }
 
 // ---- Images ----

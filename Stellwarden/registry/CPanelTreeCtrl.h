@@ -270,6 +270,8 @@ private:
     // Check boxes.
     void SetCheckRaw(HTREEITEM item, bool check);
     void ReevaluateAncestors(HTREEITEM from);
+    // Every group and the root that has children becomes checked exactly when all of them are, deepest first.
+    void ReevaluateAllGroups(HTREEITEM item);
     void SaveCheckStates();
     void RestoreCheckStates();
 
@@ -331,4 +333,7 @@ private:
     bool overrideCursor_ = false;
     HTREEITEM pressItem_ = nullptr;
     QPoint pressPos_;
+    // The last left press was handled by the tree itself (a check box, or a label of the calibration tree): its
+    // release must not reach the view, whose own handling would act on that item a second time.
+    bool pressHandled_ = false;
 };

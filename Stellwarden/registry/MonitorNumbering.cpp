@@ -1,6 +1,7 @@
 #include "Stellwarden/registry/MonitorNumbering.h"
 
 #include "Stellwarden/registry/PANEL_DATA.h"
+#include "platform/socket.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -53,15 +54,9 @@ std::string MonitorNumberTag(int number) {
 }
 
 std::string FoundMonitorName(int number, const PANEL_DATA& monitor) {
-    char place[64];
-    if (monitor.interfaceType == 1) {
-        const std::uint32_t a = monitor.ipAddress;
-        std::snprintf(place, sizeof place, " %u.%u.%u.%u", (a >> 24) & 0xFFu, (a >> 16) & 0xFFu, (a >> 8) & 0xFFu,
-                      a & 0xFFu);
-    } else {
-        std::snprintf(place, sizeof place, " COM%d", monitor.comPort);
-    }
-    std::string name = MonitorNumberTag(number) + place;
+    std::string name =
+        MonitorNumberTag(number) + (monitor.interfaceType == 1 ? " " + platform::FormatIpv4(monitor.ipAddress)
+                                                               : " COM" + std::to_string(monitor.comPort));
     if (monitor.monitorId != 0) {
         name += " ID" + std::to_string(monitor.monitorId);
     }

@@ -15,4 +15,10 @@ public:
     void InitOption(QStyleOptionViewItem* option, const QModelIndex& index) const { initStyleOption(option, index); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Check boxes change only through the tree's SetCheck, which carries the change to children and parents;
+    // the view's own toggling by mouse or key is refused.
+    bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override {
+        return false;
+    }
 };

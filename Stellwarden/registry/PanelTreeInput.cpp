@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <utility>
 
 namespace {
 
@@ -121,7 +122,8 @@ void CPanelTreeCtrl::mousePressEvent(QMouseEvent* event) {
         QTreeWidget::mousePressEvent(event);
         return;
     }
-    if (dragging_ || !HandleLeftPress(pos)) {
+    pressHandled_ = dragging_ || !HandleLeftPress(pos);
+    if (pressHandled_) {
         event->accept();
         return;
     }
@@ -135,7 +137,8 @@ void CPanelTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
         QTreeWidget::mouseDoubleClickEvent(event);
         return;
     }
-    if (dragging_ || !HandleLeftPress(event->position().toPoint())) {
+    pressHandled_ = dragging_ || !HandleLeftPress(event->position().toPoint());
+    if (pressHandled_) {
         event->accept();
         return;
     }
@@ -156,6 +159,10 @@ void CPanelTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
         HTREEITEM item = itemAt(event->position().toPoint());
         if (mode_ != kModeCalibrationHistory || IsGroupItem(item)) {
             SelectItem(item);
+        }
+        if (std::exchange(pressHandled_, false)) {
+            event->accept();
+            return;
         }
     }
     QTreeWidget::mouseReleaseEvent(event);

@@ -22,16 +22,6 @@ namespace {
 constexpr std::string_view kMultiGroupName = "Multi Group";
 constexpr std::string_view kEnlargeGroupName = "Enlarge Group";
 
-// The text of id with its "%s" replaced by text (never used as a format).
-std::string TextWith(int id, const std::string& text) {
-    std::string result = ui::LoadResString(id);
-    const size_t at = result.find("%s");
-    if (at != std::string::npos) {
-        result.replace(at, 2, text);
-    }
-    return result;
-}
-
 void ShowMessage(QWidget* owner, int id) {
     ui::MessageRequest request;
     request.textId = id;
@@ -43,7 +33,7 @@ void ShowMessage(QWidget* owner, int id) {
 int AskAbout(QWidget* owner, int id, const std::string& name, unsigned buttons) {
     ui::MessageRequest request;
     request.textId = id;
-    request.text = TextWith(id, name);
+    request.text = ui::FormatResString(id, {name});
     request.type = buttons | ui::MB_ICONQUESTION;
     request.owner = owner;
     return ui::Prompt(request);

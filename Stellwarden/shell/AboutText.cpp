@@ -2,13 +2,13 @@
 
 #include "Stellwarden/shell/CCsvFile.h"
 #include "platform/paths.h"
+#include "ui/strings.h"
 
 namespace {
 
 constexpr char kAboutFileName[] = "About.txt";
 constexpr char kModelNameFileName[] = "ModelName.txt";
 constexpr char kDefaultTemplate[] = "[Model] %s\n[Version] %s\n";
-constexpr std::string_view kPlaceholder = "%s";
 // Names per line of the model list.
 constexpr int kNamesPerLine = 5;
 
@@ -54,15 +54,7 @@ std::string ReadModelList(const std::string& folder) {
 }
 
 std::string FormatAboutText(const std::string& aboutTemplate, const std::string& models, const std::string& version) {
-    std::string text = aboutTemplate.empty() ? kDefaultTemplate : aboutTemplate;
-    std::size_t from = 0;
-    for (const std::string* value : {&models, &version}) {
-        const std::size_t at = text.find(kPlaceholder, from);
-        if (at == std::string::npos) {
-            break;
-        }
-        text.replace(at, kPlaceholder.size(), *value);
-        from = at + value->size();
-    }
-    return text;
+    // Only the two "%s" mean anything in a template that the operator may have written.
+    return ui::FillFormat(aboutTemplate.empty() ? kDefaultTemplate : aboutTemplate, {models, version},
+                          ui::PercentPairs::Keep);
 }

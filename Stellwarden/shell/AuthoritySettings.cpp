@@ -6,16 +6,16 @@
 
 #include <QtGlobal>
 
-std::string ConfigIniPath() {
-    return platform::PathAppend(theApp.GetDataFolder(), kConfigIniName);
+std::string ConfigIniPath(CStellwardenApp& app) {
+    return platform::PathAppend(app.GetDataFolder(), kConfigIniName);
 }
 
-int ReadConfigInt(const char* key, int defaultValue) {
-    return platform::ReadProfileInt(kConfigSection, key, defaultValue, ConfigIniPath());
+int ReadConfigInt(CStellwardenApp& app, const char* key, int defaultValue) {
+    return platform::ReadProfileInt(kConfigSection, key, defaultValue, ConfigIniPath(app));
 }
 
-bool WriteConfigInt(const char* key, int value) {
-    const std::string path = ConfigIniPath();
+bool WriteConfigInt(CStellwardenApp& app, const char* key, int value) {
+    const std::string path = ConfigIniPath(app);
     if (platform::WriteProfileString(kConfigSection, key, std::to_string(value), path))
         return true;
     qWarning("Cannot write [%s] %s to %s", kConfigSection, key, path.c_str());

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class CStellwardenApp;
+
 // Authority levels: the log-on's result.
 inline constexpr int kAuthorityNone = 0; // log-on cancelled: the program ends
 inline constexpr int kAuthorityAdministrator = 1;
@@ -34,11 +36,11 @@ inline constexpr char kAuthorityKey[] = "Authority";
 inline constexpr char kCustomizeKey[] = "Customize";
 inline constexpr char kInputModeAvailableKey[] = "InputModeAvailable";
 
-// HLVCtrl.ini in the data folder.
-std::string ConfigIniPath();
+// HLVCtrl.ini in the data folder of app.
+std::string ConfigIniPath(CStellwardenApp& app);
 
-// [Config] key as an integer, defaultValue when missing.
-int ReadConfigInt(const char* key, int defaultValue);
+// [Config] key of app's HLVCtrl.ini as an integer, defaultValue when missing.
+int ReadConfigInt(CStellwardenApp& app, const char* key, int defaultValue);
 // Writes [Config] key as "%d" of value. The file is replaced atomically; a failure keeps the old file, is logged
 // with the file's path and gives false.
-bool WriteConfigInt(const char* key, int value);
+bool WriteConfigInt(CStellwardenApp& app, const char* key, int value);

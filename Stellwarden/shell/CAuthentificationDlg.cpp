@@ -24,7 +24,7 @@ constexpr DialogTemplate kTemplate{"Authentification", 200, 54, kControls};
 
 } // namespace
 
-CAuthentificationDlg::CAuthentificationDlg(QWidget* parent) : QDialog(parent) {
+CAuthentificationDlg::CAuthentificationDlg(CStellwardenApp& app, QWidget* parent) : QDialog(parent), app_(app) {
     BuildDialogControls(this, kTemplate);
     levelCombo_ = ui::FindControl<QComboBox>(this, IDC_LEVEL);
     passwordEdit_ = ui::FindControl<QLineEdit>(this, IDC_PASSWORD);
@@ -42,16 +42,16 @@ int CAuthentificationDlg::DoModal() {
 }
 
 void CAuthentificationDlg::LoadAuthority() {
-    level_ = ReadConfigInt(kAuthorityKey, kAuthorityAdministrator);
+    level_ = ReadConfigInt(app_, kAuthorityKey, kAuthorityAdministrator);
 }
 
 bool CAuthentificationDlg::SaveAuthority() {
-    return WriteConfigInt(kAuthorityKey, level_);
+    return WriteConfigInt(app_, kAuthorityKey, level_);
 }
 
 bool CAuthentificationDlg::LoadPasswords() {
     passwords_ = {};
-    passwordsKnown_ = ReadPasswordFile(PasswordFilePath(), passwords_) != PasswordFileState::Unreadable;
+    passwordsKnown_ = ReadPasswordFile(PasswordFilePath(app_), passwords_) != PasswordFileState::Unreadable;
     const bool anySet = std::any_of(passwords_.begin(), passwords_.end(), [](const auto& p) { return !p.empty(); });
     if (anySet || !passwordsKnown_)
         return true;
@@ -71,7 +71,7 @@ void CAuthentificationDlg::OnOK() {
     level_ = levelCombo_->currentIndex() + 1;
     if (!passwordsKnown_) {
         // Not the operator's fault: name the file that could not be read.
-        ui::MessageBox(ui::LoadResString(kIdsCannotReadPasswordFile) + "\n\n" + PasswordFilePath(),
+        ui::MessageBox(ui::LoadResString(kIdsCannotReadPasswordFile) + "\n\n" + PasswordFilePath(app_),
                        ui::MB_OK | ui::MB_ICONERROR, this);
         return;
     }

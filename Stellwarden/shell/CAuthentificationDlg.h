@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <string>
 
+class CStellwardenApp;
 class QComboBox;
 class QLineEdit;
 
@@ -16,7 +17,8 @@ public:
     static constexpr int IDC_LEVEL = 1044;    // drop-down list of the three levels
     static constexpr int IDC_PASSWORD = 1284; // password edit
 
-    explicit CAuthentificationDlg(QWidget* parent = nullptr);
+    // The log-on of app: its data folder holds HLVCtrl.ini and the password file.
+    explicit CAuthentificationDlg(CStellwardenApp& app, QWidget* parent = nullptr);
 
     // Runs the log-on: the level 1 to 3, or 0 when the operator cancelled. Returns 1 at once, without showing
     // the dialog, when no password is set.
@@ -42,6 +44,7 @@ public:
 private:
     void OnOK();
 
+    CStellwardenApp& app_;
     int level_ = 1;
     std::string typedPassword_;
     Passwords passwords_;

@@ -1,5 +1,7 @@
 #include "Stellwarden/shell/CBaseDialog.h"
 
+#include <QContextMenuEvent>
+
 CBaseDialog::CBaseDialog(int templateId, QWidget* parent) : QDialog(parent), templateId_(templateId) {}
 
 CBaseDialog::~CBaseDialog() = default;
@@ -9,4 +11,8 @@ bool CBaseDialog::Create(QWidget* parent) {
     setParent(parent, Qt::Widget);
     hide();
     return OnInitDialog();
+}
+
+void CBaseDialog::contextMenuEvent(QContextMenuEvent* event) {
+    event->ignore();
 }

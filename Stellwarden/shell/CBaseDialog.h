@@ -34,6 +34,8 @@ public:
 protected:
     // Runs once when the page's window is created; false fails Create.
     virtual bool OnInitDialog() { return true; }
+    // A right click that no control of the page answers goes on to the main window, which offers its menu there.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     int templateId_;

@@ -1,7 +1,6 @@
 #include "Stellwarden/shell/CCustomizeAuthorityDlg.h"
 
 #include "Stellwarden/shell/AuthoritySettings.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
@@ -62,7 +61,8 @@ constexpr DialogTemplate kTemplate{"Customize Authority", 236, 220, kControls};
 
 } // namespace
 
-CCustomizeAuthorityDlg::CCustomizeAuthorityDlg(QWidget* parent) : QDialog(parent) {
+CCustomizeAuthorityDlg::CCustomizeAuthorityDlg(const ST_APP_SETTINGS& settings, QWidget* parent)
+    : QDialog(parent), settings_(settings) {
     BuildDialogControls(this, kTemplate);
     OnCommand(this, IDC_OPERATION, [this] { EnableOperationItems(Box(IDC_OPERATION)->isChecked()); });
     OnCommand(this, IDC_SELECT_ALL, [this] { CheckOperationItems(true); });
@@ -84,8 +84,8 @@ void CCustomizeAuthorityDlg::OnInitDialog() {
         for (const MaskItem& item : items)
             Box(item.id)->setChecked((mask_ & item.bit) != 0);
     EnableOperationItems(Box(IDC_OPERATION)->isChecked());
-    Box(IDC_SCHEDULE)->setVisible(theAppSettings.HLVCtrlSvr != 0);
-    Box(IDC_CALIBRATION)->setVisible(theAppSettings.Calibration != 0);
+    Box(IDC_SCHEDULE)->setVisible(settings_.HLVCtrlSvr != 0);
+    Box(IDC_CALIBRATION)->setVisible(settings_.Calibration != 0);
 }
 
 void CCustomizeAuthorityDlg::EnableOperationItems(bool enable) {

@@ -2,6 +2,8 @@
 // Customize Authority: the Administrator ticks what a Normal Operator may use; the ticks make the Customize
 // mask (bits in AuthoritySettings.h).
 
+#include "Stellwarden/shell/ST_APP_SETTINGS.h"
+
 #include <QDialog>
 #include <cstdint>
 
@@ -27,7 +29,8 @@ public:
     static constexpr int IDC_SELECT_ALL = 1286;
     static constexpr int IDC_SELECT_NONE = 1287;
 
-    explicit CCustomizeAuthorityDlg(QWidget* parent = nullptr);
+    // settings: the program's switches (HLVCtrlSvr, Calibration) that show the Schedule and Calibration boxes.
+    explicit CCustomizeAuthorityDlg(const ST_APP_SETTINGS& settings, QWidget* parent = nullptr);
 
     // The mask: set before the dialog runs, the operator's choice after IDOK.
     void SetMask(std::uint16_t mask) { mask_ = mask; }
@@ -48,4 +51,5 @@ private:
     QCheckBox* Box(int id) const;
 
     std::uint16_t mask_ = 0;
+    const ST_APP_SETTINGS& settings_;
 };

@@ -3,6 +3,7 @@
 #include "Stellwarden/shell/AuthoritySettings.h"
 #include "Stellwarden/shell/CCustomizeAuthorityDlg.h"
 #include "Stellwarden/shell/CSetPasswordDlg.h"
+#include "Stellwarden/shell/CStellwardenApp.h"
 #include "Stellwarden/shell/DialogControlTable.h"
 #include "Stellwarden/shell/LogonStrings.h"
 #include "Stellwarden/shell/ServerNotice.h"
@@ -35,7 +36,7 @@ constexpr int kSetButtons[kPasswordCount] = {Dlg::IDC_SET_ADMINISTRATOR, Dlg::ID
 
 } // namespace
 
-CSecurityDlg::CSecurityDlg(QWidget* parent) : QDialog(parent) {
+CSecurityDlg::CSecurityDlg(CStellwardenApp& app, QWidget* parent) : QDialog(parent), app_(app) {
     BuildDialogControls(this, kTemplate);
     inputModeBox_ = ui::FindControl<QCheckBox>(this, IDC_INPUT_MODE_AVAILABLE);
     for (int level = 1; level <= kPasswordCount; ++level)
@@ -56,24 +57,24 @@ void CSecurityDlg::OnInitDialog() {
 }
 
 void CSecurityDlg::LoadPasswords() {
-    ReadPasswordFile(PasswordFilePath(), passwords_);
+    ReadPasswordFile(PasswordFilePath(app_), passwords_);
 }
 
 void CSecurityDlg::LoadAuthoritySettings() {
-    customize_ = static_cast<std::uint16_t>(ReadConfigInt(kCustomizeKey, customize_));
-    inputModeAvailable_ = ReadConfigInt(kInputModeAvailableKey, inputModeAvailable_);
+    customize_ = static_cast<std::uint16_t>(ReadConfigInt(app_, kCustomizeKey, customize_));
+    inputModeAvailable_ = ReadConfigInt(app_, kInputModeAvailableKey, inputModeAvailable_);
 }
 
 bool CSecurityDlg::SaveAuthoritySettings() {
-    const bool customizeSaved = WriteConfigInt(kCustomizeKey, customize_);
-    const bool inputModeSaved = WriteConfigInt(kInputModeAvailableKey, inputModeAvailable_);
+    const bool customizeSaved = WriteConfigInt(app_, kCustomizeKey, customize_);
+    const bool inputModeSaved = WriteConfigInt(app_, kInputModeAvailableKey, inputModeAvailable_);
     return customizeSaved && inputModeSaved;
 }
 
 void CSecurityDlg::SavePasswords() {
     inputModeAvailable_ = inputModeBox_->isChecked() ? 1 : 0;
     SaveAuthoritySettings();
-    if (!WritePasswordFile(PasswordFilePath(), passwords_))
+    if (!WritePasswordFile(PasswordFilePath(app_), passwords_))
         ui::MessageBox(kIdsCannotOpenPasswordFile, ui::MB_OK | ui::MB_ICONERROR, this);
     PostServerNotice(WM_SVR_SETTINGS_CHANGED);
 }
@@ -86,7 +87,7 @@ void CSecurityDlg::OnSetPassword(int level) {
 }
 
 void CSecurityDlg::OnCustomizeAuthority() {
-    CCustomizeAuthorityDlg dialog(this);
+    CCustomizeAuthorityDlg dialog(app_.Settings(), this);
     dialog.SetMask(customize_);
     if (dialog.DoModal() == ui::IDOK)
         customize_ = dialog.GetMask();

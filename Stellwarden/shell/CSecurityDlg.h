@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <cstdint>
 
+class CStellwardenApp;
 class QCheckBox;
 
 class CSecurityDlg : public QDialog {
@@ -20,7 +21,8 @@ public:
     static constexpr int IDC_INPUT_MODE_AVAILABLE = 1279;    // "Can select Input Mode"
     static constexpr int IDC_CLEAR_PASSWORDS = 1071;         // "Clear Passwords..."
 
-    explicit CSecurityDlg(QWidget* parent = nullptr);
+    // The password settings of app: its data folder holds HLVCtrl.ini and the password file.
+    explicit CSecurityDlg(CStellwardenApp& app, QWidget* parent = nullptr);
 
     // Runs the dialog; its result is not used.
     int DoModal();
@@ -50,6 +52,7 @@ private:
     void OnClearPasswords();
     void OnClose(int result);
 
+    CStellwardenApp& app_;
     Passwords passwords_;
     std::uint16_t customize_ = 0;
     int inputModeAvailable_ = 0;

@@ -32,9 +32,9 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <array>
 #include <string>
 
@@ -135,6 +135,11 @@ CStellwardenDlg::CStellwardenDlg(CStellwardenApp& app, Pages pages, QWidget* par
     OnCommand(this, IDC_ABOUT, [this] { OnAbout(); });
 
     systemMenu_ = new QMenu(this);
+    // Alt+Space opens it wherever the focus is in the window; a right click wherever the place clicked offers no
+    // menu of its own (the pages pass their right clicks on to this window).
+    auto* systemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    systemMenuKey->setContext(Qt::WindowShortcut);
+    connect(systemMenuKey, &QShortcut::activated, this, [this] { systemMenu_->popup(mapToGlobal(QPoint(0, 0))); });
 
     // The window of the main window's class: a second start of the program brings it forward.
     auto* messages = new ui::WindowMessageMap(this);
@@ -157,7 +162,7 @@ int CStellwardenDlg::DoModal() {
 }
 
 int CStellwardenDlg::RunLogOn() {
-    CAuthentificationDlg logOn;
+    CAuthentificationDlg logOn(app_);
     return logOn.DoModal();
 }
 
@@ -352,7 +357,7 @@ void CStellwardenDlg::OnPasswordSetting() {
     if (pages_.calibration->WarnIfDisplayPatternOn()) {
         return;
     }
-    CSecurityDlg dialog(this);
+    CSecurityDlg dialog(app_, this);
     dialog.DoModal();
 }
 
@@ -431,12 +436,4 @@ void CStellwardenDlg::closeEvent(QCloseEvent* event) {
 
 void CStellwardenDlg::contextMenuEvent(QContextMenuEvent* event) {
     systemMenu_->popup(event->globalPos());
-}
-
-void CStellwardenDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::AltModifier) {
-        systemMenu_->popup(mapToGlobal(QPoint(0, 0)));
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

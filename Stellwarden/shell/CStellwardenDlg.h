@@ -107,7 +107,6 @@ protected:
     // The close box is the Close command.
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CBaseDialog* FindPage(const QWidget* page) const;

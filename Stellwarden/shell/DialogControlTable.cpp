@@ -11,6 +11,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -69,6 +71,18 @@ QWidget* MakeControl(const ControlTemplate& row, QDialog* dialog) {
         edit->setValidator(new QRegularExpressionValidator(kDotted, edit));
         return edit;
     }
+    case ControlKind::ProgressBar: {
+        auto* bar = new QProgressBar(dialog);
+        bar->setTextVisible(false);
+        return bar;
+    }
+    case ControlKind::ReadOnlyText: {
+        auto* edit = new QPlainTextEdit(text, dialog);
+        edit->setReadOnly(true);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // lines wrap at the edit's width
+        return edit;
+    }
     case ControlKind::Slider:
         return new QSlider(Qt::Horizontal, dialog);
     }
@@ -107,6 +121,10 @@ QWidget* ReplaceControl(QDialog* dialog, int id, QWidget* replacement) {
     }
     ui::SetControlId(replacement, id);
     return replacement;
+}
+
+QRect DialogUnitsToPixels(const QWidget* dialog, int x, int y, int cx, int cy) {
+    return ToPixels(DialogBaseUnits(dialog), x, y, cx, cy);
 }
 
 void OnCommand(QDialog* dialog, int id, std::function<void()> handler) {

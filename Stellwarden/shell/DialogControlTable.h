@@ -19,6 +19,8 @@ enum class ControlKind {
     CheckBox,      // check box with its label
     RadioButton,   // auto radio button; those of one dialog exclude each other
     IpAddress,     // IPv4 address field (dotted, four numbers 0-255)
+    ProgressBar,   // progress bar without text
+    ReadOnlyText,  // read-only multi-line edit with a vertical scroll bar
     Slider,        // horizontal track bar
 };
 
@@ -55,5 +57,9 @@ void BuildDialogControls(QDialog* dialog, const DialogTemplate& dialogTemplate);
 // Puts replacement in place of the template's control id: same place, id and tab position; the template's control
 // is deleted. Pages use it for controls the table cannot make (latched buttons, trees, previews, tab controls).
 QWidget* ReplaceControl(QDialog* dialog, int id, QWidget* replacement);
+
+// The pixel rectangle of a place in dialog units of dialog, for controls that a page makes itself.
+QRect DialogUnitsToPixels(const QWidget* dialog, int x, int y, int cx, int cy);
+
 // Calls handler whenever the button (or check box) with the id in dialog is clicked.
 void OnCommand(QDialog* dialog, int id, std::function<void()> handler);

@@ -18,8 +18,8 @@ constexpr mode_t kPasswordFileMode = 0600;
 
 } // namespace
 
-std::string PasswordFilePath() {
-    return platform::PathAppend(theApp.GetDataFolder(), kPasswordFileName);
+std::string PasswordFilePath(CStellwardenApp& app) {
+    return platform::PathAppend(app.GetDataFolder(), kPasswordFileName);
 }
 
 PasswordFileState ReadPasswordFile(const std::string& path, Passwords& passwords) {

@@ -5,14 +5,16 @@
 #include <array>
 #include <string>
 
+class CStellwardenApp;
+
 inline constexpr char kPasswordFileName[] = "Quilvex";
 inline constexpr int kPasswordCount = 3;
 
 // The three passwords, index = authority level - 1.
 using Passwords = std::array<std::string, kPasswordCount>;
 
-// The password file in the data folder.
-std::string PasswordFilePath();
+// The password file in the data folder of app.
+std::string PasswordFilePath(CStellwardenApp& app);
 
 enum class PasswordFileState {
     Read,       // the file was read

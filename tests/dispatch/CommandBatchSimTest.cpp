@@ -154,7 +154,35 @@ TEST_F(CommandBatchSim, UnsupportedRecordsAreLeftOutForEachModel) {
     EXPECT_TRUE(Run(records)) << "left out counts as done";
     EXPECT_EQ(hub.received(family3), (Strings{"VOLM0005", "RSET0000"}));
     EXPECT_EQ(hub.received(family5), (Strings{"SCAN0001", "VOLM0005", "RSET0001"}));
-    EXPECT_STREQ(records[6].command, "RSET0001") << "rewritten in the record";
+    EXPECT_STREQ(records[6].command, "RSET0000") << "the caller's record keeps its text";
+}
+
+// The reset rewrite is made for one monitor at a time: a monitor after one whose model rewrote the reset still
+// gets the text that the caller wrote.
+TEST_F(CommandBatchSim, ResetRewriteIsMadePerMonitorOverAMixedFamilyBatch) {
+    struct Case {
+        const char* address;
+        const char* model;
+        int optionFlags;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"127.0.14.1", "QVR-7710", 1, "RSET0101"}, // family 7 model 10 with a board
+        {"127.0.14.2", "QVR-4401", 0, "RSET0000"}, // family 4 keeps the caller's text
+        {"127.0.14.3", "QVR-5501", 0, "RSET0001"}, // family 5
+        {"127.0.14.4", "QVR-7710", 0, "RSET0000"}, // family 7 without a board
+        {"127.0.14.5", "QVR-3101", 0, "RSET0000"}, // family 3
+    };
+    std::vector<sim::Monitor*> sims;
+    for (const Case& c : cases) {
+        sims.push_back(&AddLanMonitor(c.address, c.model));
+        monitors[sims.size() - 1].optionFlags = c.optionFlags;
+    }
+    std::vector<ST_MONITOR_COMMAND> records = {Record(CMD_SET, "RSET0000")};
+    EXPECT_TRUE(Run(records));
+    for (size_t i = 0; i < sims.size(); ++i)
+        EXPECT_EQ(hub.received(*sims[i]), Strings{cases[i].expected}) << cases[i].model << " at " << cases[i].address;
+    EXPECT_STREQ(records[0].command, "RSET0000");
 }
 
 TEST_F(CommandBatchSim, ClockPerMonitorTwoNumbersMultiLineAndCallbackRecords) {

@@ -4,8 +4,10 @@
 
 #include "Stellwarden/shell/AuthoritySettings.h"
 #include "Stellwarden/shell/CAuthentificationDlg.h"
+#include "Stellwarden/shell/CStellwardenApp.h"
 #include "Stellwarden/shell/LogonStrings.h"
 #include "Stellwarden/shell/StoredText.h"
+#include "platform/profile.h"
 #include "ui/control_id.h"
 #include "ui/testing/ScriptedPrompts.h"
 
@@ -71,7 +73,7 @@ TEST_F(LogOn, EachLevelWithItsRightAndAWrongPassword) {
             EXPECT_EQ(ConfigValue(kAuthorityKey), "1");
             Enter(dialog, c.level, c.right);
         });
-        Dlg dialog;
+        Dlg dialog(theApp);
         EXPECT_EQ(dialog.DoModal(), c.level);
         EXPECT_EQ(ConfigValue(kAuthorityKey), std::to_string(c.level));
     }
@@ -99,7 +101,7 @@ TEST_F(LogOn, TheComboListsTheLevelsAndOffersTheLastOne) {
             EXPECT_EQ(ui::FindControl<QLineEdit>(&dialog, Dlg::IDC_PASSWORD)->echoMode(), QLineEdit::Password);
             ClickButton(&dialog, ui::IDCANCEL);
         });
-        Dlg dialog;
+        Dlg dialog(theApp);
         EXPECT_EQ(dialog.DoModal(), kAuthorityNone);
     }
 }
@@ -114,7 +116,7 @@ TEST_F(LogOn, OkWithoutAChosenLevelIsAWrongPassword) {
         ASSERT_TRUE(dialog.isVisible());
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
-    Dlg dialog;
+    Dlg dialog(theApp);
     EXPECT_EQ(dialog.DoModal(), kAuthorityNone);
     ExpectWrongPasswordBoxes(1);
     EXPECT_EQ(ConfigValue(kAuthorityKey), "9");
@@ -131,7 +133,7 @@ TEST_F(LogOn, CancelEndsWithLevelZeroAndKeepsTheLastLevel) {
             else
                 ClickButton(&dialog, ui::IDCANCEL);
         });
-        Dlg dialog;
+        Dlg dialog(theApp);
         EXPECT_EQ(dialog.DoModal(), kAuthorityNone);
     }
     EXPECT_EQ(ConfigValue(kAuthorityKey), "2");
@@ -158,7 +160,7 @@ TEST_F(LogOn, WithoutAnyPasswordNoQuestionIsAskedAndTheLevelIsAdministrator) {
                 dialog.reject();
             },
             false);
-        Dlg dialog;
+        Dlg dialog(theApp);
         EXPECT_EQ(dialog.DoModal(), kAuthorityAdministrator);
         EXPECT_EQ(ConfigValue(kAuthorityKey), "1");
     }
@@ -167,7 +169,7 @@ TEST_F(LogOn, WithoutAnyPasswordNoQuestionIsAskedAndTheLevelIsAdministrator) {
 TEST_F(LogOn, OnlyTheAdministratorsPasswordSetLeavesTheOtherLevelsOpen) {
     WritePasswords("boss", "", "");
     const auto script = OnModal<Dlg>([&](Dlg& dialog) { Enter(dialog, kAuthorityNormalOperator, ""); });
-    Dlg dialog;
+    Dlg dialog(theApp);
     EXPECT_EQ(dialog.DoModal(), kAuthorityNormalOperator);
     EXPECT_EQ(ConfigValue(kAuthorityKey), "2");
 }
@@ -193,7 +195,7 @@ TEST_F(LogOn, APasswordFileThatCannotBeReadIsNamedAndLetsNobodyIn) {
             ASSERT_TRUE(dialog.isVisible());
             ClickButton(&dialog, ui::IDCANCEL);
         });
-        Dlg dialog;
+        Dlg dialog(theApp);
         EXPECT_EQ(dialog.DoModal(), kAuthorityNone);
         const auto calls = prompts.Calls();
         ASSERT_EQ(calls.size(), 2u);
@@ -206,3 +208,20 @@ TEST_F(LogOn, APasswordFileThatCannotBeReadIsNamedAndLetsNobodyIn) {
 }
 
 } // namespace
+
+// The log-on reads and writes the data folder of the application object it is given: here one of other settings,
+// with a password, while the process's own data folder holds none.
+TEST_F(LogOn, WorksOnTheDataFolderOfTheApplicationItIsGiven) {
+    platform::test::TempDir other;
+    ST_APP_SETTINGS settings;
+    settings.Folder = other.Path();
+    settings.FolderRelative = 0;
+    CStellwardenApp app(settings, other.Path());
+    ASSERT_EQ(std::string(app.GetDataFolder()), other.Path());
+    ASSERT_TRUE(WritePasswordFile(PasswordFilePath(app), Passwords{"", "", "secret"}));
+    const auto script = OnModal<Dlg>([&](Dlg& dialog) { Enter(dialog, kAuthorityRestrictedOperator, "secret"); });
+    Dlg dialog(app);
+    EXPECT_EQ(dialog.DoModal(), kAuthorityRestrictedOperator);
+    EXPECT_EQ(platform::ReadProfileString(kConfigSection, kAuthorityKey, "<none>", ConfigIniPath(app)), "3");
+    EXPECT_EQ(ConfigValue(kAuthorityKey), "<none>") << "the process's own HLVCtrl.ini is left alone";
+}

@@ -58,7 +58,7 @@ protected:
     // Runs the dialog on mask; the script works it and ends it. Returns the dialog's result and mask.
     std::pair<int, std::uint16_t> Run(std::uint16_t mask, std::function<void(Dlg&)> script) {
         const auto modal = OnModal<Dlg>(std::move(script));
-        Dlg dialog;
+        Dlg dialog(theAppSettings);
         dialog.SetMask(mask);
         const int result = dialog.DoModal();
         return {result, dialog.GetMask()};

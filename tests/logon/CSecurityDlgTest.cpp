@@ -7,6 +7,7 @@
 #include "Stellwarden/shell/CCustomizeAuthorityDlg.h"
 #include "Stellwarden/shell/CSecurityDlg.h"
 #include "Stellwarden/shell/CSetPasswordDlg.h"
+#include "Stellwarden/shell/CStellwardenApp.h"
 #include "Stellwarden/shell/LogonStrings.h"
 #include "Stellwarden/shell/ServerNotice.h"
 #include "platform/window_messages.h"
@@ -79,7 +80,7 @@ TEST_F(PasswordSetting, SavesPasswordsMaskAndInputModeAndTellsTheServer) {
         EXPECT_TRUE(Notices().empty()) << "nothing is told before the dialog closes";
         ClickButton(&dialog, ui::IDOK);
     });
-    Dlg dialog;
+    Dlg dialog(theApp);
     dialog.DoModal();
 
     EXPECT_EQ(ReadPasswordLines(), (std::vector<std::string>{"Adm1n", "", "r\xC3\xA9stricted"}));
@@ -94,7 +95,7 @@ TEST_F(PasswordSetting, SavesPasswordsMaskAndInputModeAndTellsTheServer) {
         TypeText(&logOnDialog, CAuthentificationDlg::IDC_PASSWORD, "r\xC3\xA9stricted");
         ClickButton(&logOnDialog, ui::IDOK);
     });
-    CAuthentificationDlg logOnDialog;
+    CAuthentificationDlg logOnDialog(theApp);
     EXPECT_EQ(logOnDialog.DoModal(), kAuthorityRestrictedOperator);
 }
 
@@ -120,7 +121,7 @@ TEST_F(PasswordSetting, ShowsWhatTheFilesHoldAndKeepsWhatIsNotChanged) {
         ClickButton(&dialog, Dlg::IDC_INPUT_MODE_AVAILABLE);
         QTest::keyClick(&dialog, Qt::Key_Escape); // Esc saves as Close does
     });
-    Dlg dialog;
+    Dlg dialog(theApp);
     dialog.DoModal();
     EXPECT_EQ(ReadPasswordLines(), (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(ConfigValue(kCustomizeKey), std::to_string(82000 - 65536));
@@ -141,7 +142,7 @@ TEST_F(PasswordSetting, ClearPasswordsAsksFirst) {
             ClickButton(&dialog, Dlg::IDC_CLEAR_PASSWORDS);
             dialog.close(); // the close box saves too
         });
-        Dlg dialog;
+        Dlg dialog(theApp);
         dialog.DoModal();
         EXPECT_EQ(ReadPasswordLines(), c.saved);
     }
@@ -156,7 +157,7 @@ TEST_F(PasswordSetting, ClearPasswordsAsksFirst) {
     }
 
     // With no password left, the next start asks nobody.
-    CAuthentificationDlg logOn;
+    CAuthentificationDlg logOn(theApp);
     EXPECT_EQ(logOn.DoModal(), kAuthorityAdministrator);
 }
 
@@ -170,7 +171,7 @@ TEST_F(PasswordSetting, APasswordFileThatCannotBeWrittenIsReportedAndKept) {
         ClickButton(&dialog, Dlg::IDC_INPUT_MODE_AVAILABLE);
         ClickButton(&dialog, ui::IDOK);
     });
-    Dlg dialog;
+    Dlg dialog(theApp);
     dialog.DoModal();
 
     EXPECT_EQ(ReadFile(PasswordFile()), before);
@@ -187,7 +188,7 @@ TEST_F(PasswordSetting, AnIniFileThatCannotBeWrittenIsKept) {
     SetConfigValue(kCustomizeKey, "1");
     const std::string before = ReadFile(ConfigIni());
     ASSERT_EQ(::chmod(ConfigIni().c_str(), 0400), 0);
-    Dlg dialog;
+    Dlg dialog(theApp);
     dialog.LoadAuthoritySettings();
     EXPECT_FALSE(dialog.SaveAuthoritySettings());
     EXPECT_EQ(ReadFile(ConfigIni()), before);
@@ -196,7 +197,7 @@ TEST_F(PasswordSetting, AnIniFileThatCannotBeWrittenIsKept) {
 }
 
 TEST_F(PasswordSetting, TheLevelNamesStandBesideTheirButtons) {
-    Dlg dialog;
+    Dlg dialog(theApp);
     QStringList labels;
     for (QLabel* label : dialog.findChildren<QLabel*>())
         labels << label->text();

@@ -2,6 +2,7 @@
 // atomic rewrite, shared with the group in the group-shared data folder and owner-only elsewhere.
 #include "LogonTestSupport.h"
 
+#include "Stellwarden/shell/CStellwardenApp.h"
 #include "Stellwarden/shell/PasswordFile.h"
 #include "Stellwarden/shell/StoredText.h"
 #include "platform/clock.h"
@@ -29,8 +30,8 @@ protected:
 
 TEST_F(PasswordFileTest, WritesThreeStoredLinesForTheGroupAndReadsThemBack) {
     const Passwords passwords{"Adm1n", "", "caf\xC3\xA9 au lait"};
-    ASSERT_TRUE(WritePasswordFile(PasswordFilePath(), passwords));
-    EXPECT_EQ(PasswordFilePath(), PasswordFile());
+    ASSERT_TRUE(WritePasswordFile(PasswordFilePath(theApp), passwords));
+    EXPECT_EQ(PasswordFilePath(theApp), PasswordFile());
 
     std::string expected;
     for (const std::string& password : passwords) {

@@ -9,7 +9,13 @@
 #include "ui/prompt_flags.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
 #include <set>
 
 namespace mainwindowtest {
@@ -237,6 +243,40 @@ TEST_F(MainWindowTest, TheSystemMenuGetsTheVersionEntry) {
     separatorFirst = !actions.isEmpty() && actions.front()->isSeparator();
     EXPECT_TRUE(separatorFirst);
     EXPECT_EQ(texts, QStringList{"Version Information..."});
+}
+
+// The menu with the version entry opens wherever the operator is in the window: a right click on the button band,
+// on the shown page or on a control of the page that has no menu of its own, and Alt+Space wherever the focus is.
+TEST_F(MainWindowTest, TheSystemMenuOpensFromAnywhereInTheWindow) {
+    window_ = MakeWindow(1);
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    QWidget* page = pages_.operation;
+    ASSERT_TRUE(page->isVisible());
+    auto* label = new QLabel(QStringLiteral("Monitor"), page);
+    auto* tree = new QTreeWidget(page);
+    auto* edit = new QLineEdit(page);
+    for (QWidget* control : {static_cast<QWidget*>(label), static_cast<QWidget*>(tree), static_cast<QWidget*>(edit)})
+        control->show();
+    QMenu* menu = window_->GetSystemMenu();
+
+    const auto rightClick = [](QWidget* widget) {
+        const QPoint pos = widget->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos));
+        QApplication::sendEvent(widget, &event);
+    };
+    for (QWidget* place : {Control(Dlg::IDC_ABOUT), page, static_cast<QWidget*>(label), tree->viewport()}) {
+        menu->hide();
+        rightClick(place);
+        EXPECT_TRUE(menu->isVisible()) << "right click on " << place->metaObject()->className();
+    }
+    for (QWidget* focus : {static_cast<QWidget*>(edit), static_cast<QWidget*>(tree), Control(Dlg::IDC_OPERATION)}) {
+        menu->hide();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Space, Qt::AltModifier);
+        EXPECT_TRUE(menu->isVisible()) << "Alt+Space in " << focus->metaObject()->className();
+    }
+    menu->hide();
 }
 
 } // namespace

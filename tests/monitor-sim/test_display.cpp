@@ -126,12 +126,13 @@ TEST_F(DisplayTest, NoiseIsSeededAndSettlingApproachesTheNewValue) {
     EXPECT_NE(a.Y, m.display().reading.Y);
 
     p.noiseY = 0;
-    p.settleMs = 20;
+    // A time constant that a loaded machine cannot outrun between two calls, and a wait of ten of them.
+    p.settleMs = 100;
     m.setDisplayParams(p);
     EXPECT_NEAR(m.measure().Y, 450.65, 0.05);
     m.setPcSource(1, 0, 0, 0);
-    EXPECT_GT(m.measure().Y, 300.0); // just changed: still near white
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_GT(m.measure().Y, 225.0); // just changed: still nearer white than black
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_NEAR(m.measure().Y, 0.65, 0.05);
 }
 

@@ -144,6 +144,51 @@ TEST_F(TreeSelectionTest, ACheckBoxClickTogglesMovesTheCaretAndReportsACheckClic
     EXPECT_FALSE(single->GetCheck(single->GetRootItem()));
 }
 
+// A person clicks a monitor's name first and then its check box: each click on the box toggles it once and
+// carries the change to its group, whatever was clicked before.
+TEST_F(TreeSelectionTest, CheckBoxClicksAfterLabelClicksToggleOnceWithTheGroup) {
+    WriteGroups(1, {GroupRow(1, "Floor", 0)});
+    WritePanels({Monitor(1, "[001] A"), Monitor(2, "[002] B", 1), Monitor(5, "[005] C", 1)});
+    auto tree = MakeTree(CPanelTreeCtrl::kModeOperation, true);
+    QWidget* viewport = tree->viewport();
+    HTREEITEM floor = tree->FindGroupItem(1);
+    HTREEITEM b = MonitorItem(*tree, 2);
+    HTREEITEM c = MonitorItem(*tree, 5);
+    const auto click = [&](QPoint pos) {
+        Press(viewport, pos);
+        Release(viewport, pos);
+    };
+    struct Step {
+        HTREEITEM labelFirst; // clicked on its label before the box, or nullptr
+        HTREEITEM box;
+        bool bChecked, cChecked, floorChecked;
+    };
+    const Step steps[] = {
+        {b, b, true, false, false},          {c, c, true, true, true},
+        {nullptr, c, true, false, false},    {c, c, true, true, true},
+        {nullptr, b, false, true, false},    {nullptr, b, true, true, true},
+        {floor, floor, false, false, false}, {nullptr, floor, true, true, true},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        if (step.labelFirst) {
+            click(tree->LabelPoint(step.labelFirst));
+        }
+        listener_.Clear();
+        click(tree->CheckBoxCenter(step.box));
+        EXPECT_EQ(step.bChecked, tree->GetCheck(b)) << "step " << i;
+        EXPECT_EQ(step.cChecked, tree->GetCheck(c)) << "step " << i;
+        EXPECT_EQ(step.floorChecked, tree->GetCheck(floor)) << "step " << i;
+        EXPECT_EQ(step.box, tree->GetCaretItem()) << "step " << i;
+        ASSERT_EQ(1u, listener_.clicks.size()) << "step " << i;
+        EXPECT_TRUE(listener_.clicks[0].checkClick) << "step " << i;
+    }
+    // A double click on a box toggles it twice, as two clicks do.
+    DoubleClick(viewport, tree->CheckBoxCenter(b));
+    EXPECT_TRUE(tree->GetCheck(b));
+    EXPECT_TRUE(tree->GetCheck(floor));
+}
+
 struct KindCase {
     const char* firstModel;
     int firstFlags;
@@ -314,6 +359,41 @@ TEST_F(TreeSelectionTest, SwitchingCheckBoxesOffAndOnRestoresEachItemsState) {
     tree->GetSelectedMonitors(&selected);
     EXPECT_EQ((std::vector<int>{2, 4}), Numbers(selected));
     EXPECT_FALSE(tree->GetCheck(MonitorItem(*tree, 9)));
+}
+
+// States come back by item; a group then follows the monitors it holds now, not the state it was saved with.
+TEST_F(TreeSelectionTest, RestoredCheckStatesKeepGroupsConsistentWithTheirMonitors) {
+    struct Case {
+        const char* what;
+        std::vector<int> checkedBefore;       // monitors checked before the boxes go off
+        std::vector<TOLVEX_PANEL_DATA> after; // the table when they come back
+        bool floorChecked;
+        bool rootChecked;
+    };
+    const std::vector<Case> cases = {
+        {"a monitor added to a checked group",
+         {2, 5},
+         {Monitor(1, "[001] A"), Monitor(2, "[002] B", 1), Monitor(5, "[005] C", 1), Monitor(6, "[006] D", 1)},
+         false,
+         false},
+        {"the one unchecked monitor removed", {2, 1}, {Monitor(1, "[001] A"), Monitor(2, "[002] B", 1)}, true, true},
+    };
+    for (const Case& c : cases) {
+        WriteGroups(1, {GroupRow(1, "Floor", 0)});
+        WritePanels({Monitor(1, "[001] A"), Monitor(2, "[002] B", 1), Monitor(5, "[005] C", 1)});
+        auto tree = MakeTree(CPanelTreeCtrl::kModeOperation, true);
+        for (int number : c.checkedBefore) {
+            tree->SetCheck(MonitorItem(*tree, number), true);
+        }
+        tree->SetCheckMode(false);
+        WritePanels(c.after);
+        tree->SetCheckMode(true);
+        EXPECT_EQ(c.floorChecked, tree->GetCheck(tree->FindGroupItem(1))) << c.what;
+        EXPECT_EQ(c.rootChecked, tree->GetCheck(tree->GetRootItem())) << c.what;
+        PanelDataArray selected;
+        tree->GetSelectedMonitors(&selected);
+        EXPECT_EQ(c.checkedBefore, Numbers(selected)) << c.what;
+    }
 }
 
 } // namespace

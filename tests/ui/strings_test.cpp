@@ -21,6 +21,35 @@ TEST(LoadResString, BuiltInTextsAndMissingIds) {
     EXPECT_EQ(ui::LoadResString(-1), "");
 }
 
+TEST(FillFormat, FillsTextAndNumberConversionsInOrderAndNothingElse) {
+    using ui::PercentPairs;
+    struct Case {
+        const char* format;
+        std::initializer_list<ui::FormatArg> args;
+        PercentPairs pairs;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Monitor Name : %s\r\n", {"[001] A"}, PercentPairs::Collapse, "Monitor Name : [001] A\r\n"},
+        {"%d.%d.%d.%d port %d", {10, 0, 0, 1, 10008}, PercentPairs::Collapse, "10.0.0.1 port 10008"},
+        {"INPUT%d", {-3}, PercentPairs::Collapse, "INPUT-3"},
+        {"%s then %s", {"a%d", "%s"}, PercentPairs::Collapse, "a%d then %s"}, // values are never formats
+        {"%s and %d", {"only"}, PercentPairs::Collapse, "only and %d"},       // no argument left
+        {"%d of %s", {"text"}, PercentPairs::Collapse, "%d of text"},         // the other kind stays; the value waits
+        {"%x %5d %", {1}, PercentPairs::Collapse, "%x %5d %"},
+        {"100%% %s", {"done"}, PercentPairs::Collapse, "100% done"},
+        {"100%% %s", {"done"}, PercentPairs::Keep, "100%% done"},
+        {"%%s %s", {"a", "b"}, PercentPairs::Keep, "%a b"},
+        {"(CODE=%03d)", {9}, PercentPairs::Collapse, "(CODE=009)"},
+        {"%03d|%02d|%03d", {-7, 1234, 5}, PercentPairs::Collapse, "-07|1234|005"}, // sign first, never cut
+        {"%03s %0d %000d %0", {"x"}, PercentPairs::Collapse, "%03s %0d %000d %0"}, // only a zero-padded number
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::FillFormat(c.format, c.args, c.pairs), c.expected) << c.format;
+    EXPECT_EQ(ui::FormatResString(57344, {"x"}), "Quennet");
+    EXPECT_EQ(ui::FormatResString(57345, {"x"}), "");
+}
+
 TEST(ResourceLibraryPath, TakesOnlyBareNamesInsideTheFolder) {
     const std::pair<std::string, std::string> cases[] = {
         {"libres.so", "/prog/libres.so"},

@@ -12,21 +12,13 @@ constexpr int kIdsCode = 7655;         // "(CODE=%03d)"
 constexpr int kNotConnectedCode = 9;
 constexpr char kErrorCaption[] = "Error";
 
-// The text with its one "%03d" filled; the string table's text never reaches printf as a format.
-std::string FillCode(std::string text, int code) {
-    const std::size_t at = text.find("%03d");
-    if (at == std::string::npos)
-        return text;
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03d", code);
-    return text.replace(at, 4, digits);
-}
-
 } // namespace
 
 void ShowInstrumentNotConnected() {
     ui::MessageRequest request;
-    request.text = FillCode(ui::LoadResString(kIdsNotConnected) + ui::LoadResString(kIdsCode), kNotConnectedCode);
+    // The string table's text never reaches printf as a format.
+    request.text =
+        ui::FillFormat(ui::LoadResString(kIdsNotConnected) + ui::LoadResString(kIdsCode), {kNotConnectedCode});
     request.caption = kErrorCaption;
     request.type = ui::MB_OK | ui::MB_TOPMOST;
     ui::Prompt(request);

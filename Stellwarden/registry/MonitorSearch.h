@@ -1,0 +1,36 @@
+// The monitor search: finds the monitors that answer on the LAN (UDP discovery) and on COM ports, identifies each
+// one through the dispatcher and adds those whose model the calibration model table lists to the monitor tree.
+// RunMonitorSearch runs the worker under the progress window; the worker never touches a widget.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CPanelTreeCtrl;
+class QWidget;
+
+// What the search worker reads. The tree, the entry list and the rejected list belong to the caller and outlive
+// the worker.
+struct ST_SEARCH_JOB {
+    CPanelTreeCtrl* tree = nullptr;               // where found monitors go (its caret's group)
+    const std::vector<int>* entries = nullptr;    // 0 = the LAN, n = COM n
+    QWidget* progressWindow = nullptr;            // set by the progress window when it starts
+    bool daisyChain = false;                      // collect and number the monitor IDs of a chain
+    int baudRate = 38400;                         // serial speed of the search and of the found monitors
+    std::vector<std::string>* rejected = nullptr; // receives model names the model table does not list, once each
+};
+
+// 0 at once for an empty entry list. Otherwise runs the search under the progress window (caption string 216)
+// and returns the number of monitors added; 0 when the worker has not ended within 1000 ms after the window
+// closed or its exit code cannot be read.
+int RunMonitorSearch(CPanelTreeCtrl* tree, const std::vector<int>& entries, bool daisyChain, int baudRate,
+                     std::vector<std::string>* rejected);
+
+// The worker: returns the number of monitors added to the tree. Posts its progress to the job's window.
+int MonitorSearchThreadProc(ST_SEARCH_JOB* job);
+
+// The search port the worker uses: HLVCtrl.ini [Config] SearchPort in the data folder; 0 (the dispatcher's
+// default) when it is absent, not a port number, or the file's path cannot be built.
+int ReadStoredSearchPort();
+// The path of HLVCtrl.ini in the data folder; empty when the data folder is unknown.
+std::string SearchConfigIniPath();

@@ -1,0 +1,184 @@
+#include "Stellwarden/schedule/CScheduleStore.h"
+
+#include "Stellwarden/schedule/ScheduleFiles.h"
+#include "Stellwarden/schedule/ScheduleStrings.h"
+#include "Stellwarden/shell/CCsvFile.h"
+#include "platform/paths.h"
+#include "ui/prompt.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+// One line of a schedule file into the entry lists.
+void ReadEntryLine(CCsvFile& file, std::vector<ST_SCHEDULE_EVERY>& every, std::vector<ST_SCHEDULE_ESPECIAL>& especial) {
+    const bool selectedDays = file.NextInt(0) != 0;
+    std::string field;
+    int onHour = 0, onMinute = 0, offHour = 0, offMinute = 0;
+    file.NextField(field);
+    const bool on = ParseScheduleTime(field, &onHour, &onMinute);
+    file.NextField(field);
+    const bool off = ParseScheduleTime(field, &offHour, &offMinute);
+    const int input = file.NextInt(0);
+    if (!selectedDays) {
+        every.push_back({on ? 1 : 0, onHour, onMinute, off ? 1 : 0, offHour, offMinute, input, file.NextInt(0)});
+        return;
+    }
+    ST_SCHEDULE_ESPECIAL entry{on ? 1 : 0, onHour, onMinute, off ? 1 : 0, offHour, offMinute, input};
+    file.NextField(field);
+    ParseScheduleDate(field, &entry.fromYear, &entry.fromMonth, &entry.fromDay);
+    file.NextField(field);
+    ParseScheduleDate(field, &entry.toYear, &entry.toMonth, &entry.toDay);
+    especial.push_back(entry);
+}
+
+// Writes text as the whole new content of the schedule file; false when it cannot be created or written.
+bool WriteScheduleFile(const std::string& dataFolder, const std::string& fileName, const std::string& text) {
+    CCsvFile file;
+    if (!OpenScheduleFile(dataFolder, fileName.c_str(), &file, 0)) {
+        return false;
+    }
+    file.WriteString(text.c_str());
+    return file.Close();
+}
+
+} // namespace
+
+CScheduleStore::CScheduleStore(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {}
+
+void CScheduleStore::LoadScheduleList() {
+    schedules_.clear();
+    CCsvFile file;
+    if (!OpenScheduleFile(dataFolder_, kScheduleListFileName, &file, 1)) {
+        return;
+    }
+    if (file.ReadLine()) {
+        nextNumber = file.NextInt(0);
+    }
+    while (file.ReadLine()) {
+        const int number = file.NextInt(0);
+        if (number == 0) {
+            continue;
+        }
+        std::string name;
+        file.NextField(name);
+        schedules_.emplace_back(number, std::move(name));
+        // A damaged first line must not make a new schedule take the file of an existing one.
+        nextNumber = std::max(nextNumber, number);
+    }
+}
+
+bool CScheduleStore::SaveScheduleList() {
+    std::string text = std::to_string(nextNumber) + "\n";
+    for (const CScheduleList& schedule : schedules_) {
+        text += std::to_string(schedule.number) + "," + schedule.name + "\n";
+    }
+    if (!WriteScheduleFile(dataFolder_, kScheduleListFileName, text)) {
+        ui::MessageBox(IDS_CANNOT_CREATE_SCHEDULE, ui::MB_OK | ui::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool CScheduleStore::AddSchedule(const char* name) {
+    ++nextNumber;
+    schedules_.emplace_back(nextNumber, name != nullptr ? name : "");
+    return SaveScheduleList();
+}
+
+bool CScheduleStore::DeleteSchedule(int index) {
+    const CScheduleList* schedule = GetSchedule(index);
+    if (schedule == nullptr) {
+        return false;
+    }
+    const std::string path = platform::PathAppend(ScheduleFolderPath(dataFolder_), ScheduleFileName(schedule->number));
+    ::unlink(path.c_str());
+    schedules_.erase(schedules_.begin() + index);
+    return SaveScheduleList();
+}
+
+int CScheduleStore::SelectSchedule(int index) {
+    const CScheduleList* schedule = GetSchedule(index);
+    if (schedule == nullptr) {
+        return 0;
+    }
+    loadedNumber = schedule->number;
+    LoadSchedule();
+    return loadedNumber;
+}
+
+const char* CScheduleStore::FindScheduleName(int number) const {
+    for (const CScheduleList& schedule : schedules_) {
+        if (schedule.number == number) {
+            return schedule.name.c_str();
+        }
+    }
+    return nullptr;
+}
+
+const CScheduleList* CScheduleStore::GetSchedule(int index) const {
+    if (index < 0 || index >= GetScheduleCount()) {
+        return nullptr;
+    }
+    return &schedules_[static_cast<std::size_t>(index)];
+}
+
+void CScheduleStore::LoadSchedule() {
+    if (loadedNumber == 0) {
+        return;
+    }
+    every_.clear();
+    especial_.clear();
+    CCsvFile file;
+    if (!OpenScheduleFile(dataFolder_, ScheduleFileName(loadedNumber).c_str(), &file, 1)) {
+        return;
+    }
+    while (file.ReadLine()) {
+        ReadEntryLine(file, every_, especial_);
+    }
+}
+
+bool CScheduleStore::SaveSchedule() {
+    if (loadedNumber == 0) {
+        return false;
+    }
+    std::string text;
+    for (const ST_SCHEDULE_EVERY& entry : every_) {
+        text += FormatEveryLine(entry) + "\n";
+    }
+    for (const ST_SCHEDULE_ESPECIAL& entry : especial_) {
+        text += FormatEspecialLine(entry) + "\n";
+    }
+    if (!WriteScheduleFile(dataFolder_, ScheduleFileName(loadedNumber), text)) {
+        ui::MessageBox(IDS_CANNOT_CREATE_SCHEDULE, ui::MB_OK);
+        return false;
+    }
+    return true;
+}
+
+bool CScheduleStore::AddEveryEntry(const ST_SCHEDULE_EVERY* entry) {
+    every_.push_back(*entry);
+    return SaveSchedule();
+}
+
+bool CScheduleStore::AddEspecialEntry(const ST_SCHEDULE_ESPECIAL* entry) {
+    especial_.push_back(*entry);
+    return SaveSchedule();
+}
+
+bool CScheduleStore::RemoveEveryEntry(int index) {
+    if (index < 0 || index >= static_cast<int>(every_.size())) {
+        return false;
+    }
+    every_.erase(every_.begin() + index);
+    return SaveSchedule();
+}
+
+bool CScheduleStore::RemoveEspecialEntry(int index) {
+    if (index < 0 || index >= static_cast<int>(especial_.size())) {
+        return false;
+    }
+    especial_.erase(especial_.begin() + index);
+    return SaveSchedule();
+}

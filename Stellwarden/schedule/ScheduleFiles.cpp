@@ -1,0 +1,110 @@
+#include "Stellwarden/schedule/ScheduleFiles.h"
+
+#include "Stellwarden/schedule/ScheduleStrings.h"
+#include "Stellwarden/shell/CCsvFile.h"
+#include "platform/number_text.h"
+#include "platform/paths.h"
+#include "ui/strings.h"
+
+#include <cstdio>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+std::string TwoDigits(int hour, int minute) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", hour, minute);
+    return text;
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A folder made inside a group-shared data folder is shared with the group as well, so that every operator of
+// the group can rewrite the schedule files.
+std::optional<mode_t> SharedModeOf(const std::string& dataFolder) {
+    struct stat st {};
+    if (::stat(dataFolder.empty() ? "." : dataFolder.c_str(), &st) == 0 && (st.st_mode & S_ISGID) != 0) {
+        return st.st_mode & 07777;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string ScheduleFileName(int number) {
+    return "Schedule" + std::to_string(number) + ".scf";
+}
+
+std::string ScheduleFolderPath(const std::string& dataFolder) {
+    return dataFolder.empty() ? std::string(kScheduleFolderName)
+                              : platform::PathAppend(dataFolder, kScheduleFolderName);
+}
+
+bool OpenScheduleFile(const std::string& dataFolder, const char* fileName, CCsvFile* file, int mode) {
+    const std::string folder = ScheduleFolderPath(dataFolder);
+    if (!IsDirectory(folder)) {
+        platform::CreateDirectoryTree(folder, SharedModeOf(dataFolder));
+    }
+    return file->Open(mode == 1, platform::PathAppend(folder, fileName).c_str());
+}
+
+void FormatScheduleTime(std::string* out, bool enabled, int hour, int minute) {
+    *out = enabled ? TwoDigits(hour, minute) : ui::LoadResString(IDS_SCHEDULE_NO_TIME);
+}
+
+void FormatScheduleDate(std::string* out, int year, int month, int day) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d", year, month, day);
+    *out = text;
+}
+
+std::string FormatScheduleFileTime(bool enabled, int hour, int minute) {
+    return enabled ? TwoDigits(hour, minute) : std::string();
+}
+
+bool ParseScheduleTime(std::string_view field, int* hour, int* minute) {
+    const std::size_t colon = field.find(':');
+    if (colon == std::string_view::npos) {
+        *hour = 0;
+        *minute = 0;
+        return false;
+    }
+    *hour = platform::ParseLeadingInt(field.substr(0, colon));
+    *minute = platform::ParseLeadingInt(field.substr(colon + 1));
+    return true;
+}
+
+bool ParseScheduleDate(std::string_view field, int* year, int* month, int* day) {
+    const std::size_t first = field.find('/');
+    const std::size_t second = first == std::string_view::npos || first + 1 >= field.size()
+                                   ? std::string_view::npos
+                                   : field.find('/', first + 1);
+    if (second == std::string_view::npos) {
+        *year = *month = *day = 0;
+        return false;
+    }
+    *year = platform::ParseLeadingInt(field.substr(0, first));
+    *month = platform::ParseLeadingInt(field.substr(first + 1, second - first - 1));
+    *day = platform::ParseLeadingInt(field.substr(second + 1));
+    return true;
+}
+
+std::string FormatEveryLine(const ST_SCHEDULE_EVERY& entry) {
+    return "0," + FormatScheduleFileTime(entry.onEnabled == 1, entry.onHour, entry.onMinute) + "," +
+           FormatScheduleFileTime(entry.offEnabled == 1, entry.offHour, entry.offMinute) + "," +
+           std::to_string(entry.input) + "," + std::to_string(entry.weekdays);
+}
+
+std::string FormatEspecialLine(const ST_SCHEDULE_ESPECIAL& entry) {
+    std::string from;
+    std::string to;
+    FormatScheduleDate(&from, entry.fromYear, entry.fromMonth, entry.fromDay);
+    FormatScheduleDate(&to, entry.toYear, entry.toMonth, entry.toDay);
+    return "1," + FormatScheduleFileTime(entry.onEnabled == 1, entry.onHour, entry.onMinute) + "," +
+           FormatScheduleFileTime(entry.offEnabled == 1, entry.offHour, entry.offMinute) + "," +
+           std::to_string(entry.input) + "," + from + "," + to;
+}

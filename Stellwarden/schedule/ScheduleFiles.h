@@ -1,0 +1,43 @@
+#pragma once
+// The schedule files in the data folder and the text forms of their times and dates: the folder "Schedule"
+// with ScheduleList.scl and one Schedule<n>.scf per schedule, and MailSchedule.csv beside it. The companion
+// server reads the same files, so their forms are fixed.
+
+#include "Stellwarden/schedule/ScheduleRecords.h"
+
+#include <string>
+#include <string_view>
+
+class CCsvFile;
+
+inline constexpr char kScheduleFolderName[] = "Schedule";
+inline constexpr char kScheduleListFileName[] = "ScheduleList.scl";
+inline constexpr char kMailScheduleFileName[] = "MailSchedule.csv";
+inline constexpr char kMailAddressFileName[] = "EMailAddress.csv";
+
+// "Schedule%d.scf".
+std::string ScheduleFileName(int number);
+// The folder "Schedule" of dataFolder (an empty data folder stands for the current folder).
+std::string ScheduleFolderPath(const std::string& dataFolder);
+
+// Opens fileName in the schedule folder of dataFolder for reading (mode 1) or writing (mode 0); the folder is
+// created first when it is not a directory. A written file replaces the old one only when it is closed.
+bool OpenScheduleFile(const std::string& dataFolder, const char* fileName, CCsvFile* file, int mode);
+
+// "%02d:%02d", or string 172 "-" when not enabled (the text the lists show).
+void FormatScheduleTime(std::string* out, bool enabled, int hour, int minute);
+// "%04d/%02d/%02d".
+void FormatScheduleDate(std::string* out, int year, int month, int day);
+// The file form of a time: "%02d:%02d" when enabled, empty otherwise.
+std::string FormatScheduleFileTime(bool enabled, int hour, int minute);
+
+// A field holding ":" gives hour (before the first ":") and minute (after it) and true; any other field 0, 0
+// and false.
+bool ParseScheduleTime(std::string_view field, int* hour, int* minute);
+// A field with a "/" that is not its last character, followed later by a second "/", gives year, month and
+// day and true; any other field 0, 0, 0 and false.
+bool ParseScheduleDate(std::string_view field, int* year, int* month, int* day);
+
+// The lines of a schedule file, without their line end.
+std::string FormatEveryLine(const ST_SCHEDULE_EVERY& entry);
+std::string FormatEspecialLine(const ST_SCHEDULE_ESPECIAL& entry);
