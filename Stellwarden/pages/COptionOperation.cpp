@@ -3,6 +3,7 @@
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/OperationStrings.h"
 #include "Stellwarden/operation/ValueText.h"
+#include "Stellwarden/pages/PageRecords.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/shell/CPushButton.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
@@ -215,47 +216,6 @@ constexpr const char* kAudioSelectCommands[kSettingInputCount] = {
 constexpr char kNoAudioSelectQuery[] = "ASHP????";
 
 constexpr int kOffTimerHours = 24;
-
-std::string WithValue(const std::string& command, int value) {
-    return FormatInt((command + "%04d").c_str(), value);
-}
-
-// One record with every field zeroed but its type, command and value target.
-void PutRecord(ST_MONITOR_COMMAND* record, int type, const std::string& text, int* value) {
-    std::memset(record, 0, sizeof *record);
-    record->type = type;
-    std::strncpy(record->command, text.c_str(), sizeof record->command - 1);
-    if (value) {
-        record->value = value;
-        record->valueSize = sizeof *value;
-    }
-}
-
-// Counts records and writes them to out when it is not null.
-class RecordList {
-public:
-    explicit RecordList(ST_MONITOR_COMMAND* out) : out_(out) {}
-    void Add(int type, const std::string& text, int* value = nullptr) {
-        if (out_)
-            PutRecord(&out_[count_], type, text, value);
-        ++count_;
-    }
-    int Count() const { return count_; }
-
-private:
-    ST_MONITOR_COMMAND* out_;
-    int count_ = 0;
-};
-
-// Replaces the plain button by a latched one with the same id, text, place and place in the tab order.
-void MakeLatched(QDialog* page, int id) {
-    auto* plain = ui::FindControl<QAbstractButton>(page, id);
-    auto* latched = new CPushButton(plain->text(), page);
-    latched->setGeometry(plain->geometry());
-    ui::SetControlId(latched, id);
-    QWidget::setTabOrder(plain, latched);
-    delete plain;
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/MonitorSettingDefaults.h"
 #include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/pages/CSetupOperation.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
@@ -138,7 +139,8 @@ TEST_F(AudioPageTest, APipWindowStopsTheReadAndLocksThePage) {
                    Id::kBalanceEditId, Id::kBalanceSpinId, Id::kResetId, Id::kSendId})
         EXPECT_FALSE(Control(id)->isEnabled()) << id;
     EXPECT_EQ(Page().BuildSendRecords(true, nullptr), 0);
-    EXPECT_EQ(tabs->BuildAllSendRecords(nullptr, false), tabs->OptionPage().BuildSendRecords(true, nullptr))
+    EXPECT_EQ(tabs->BuildAllSendRecords(nullptr, false),
+              tabs->SetupPage().BuildSendRecords(true, nullptr) + tabs->OptionPage().BuildSendRecords(true, nullptr))
         << "none of the AUDIO page's";
 }
 

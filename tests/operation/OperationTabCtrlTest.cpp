@@ -3,6 +3,7 @@
 // power switches, and the records collected for sending and receiving all values.
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/MonitorSettingDefaults.h"
+#include "Stellwarden/pages/CSetupOperation.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
@@ -310,40 +311,56 @@ TEST_F(TabPages, CollectsTheRecordsOfAllPagesInOrder) {
     std::vector<ST_MONITOR_COMMAND> optionRecords(static_cast<size_t>(optionSendCount));
     ASSERT_EQ(option.BuildSendRecords(true, optionRecords.data()), optionSendCount);
     ASSERT_GT(optionSendCount, 0);
+    CSetupOperation& setup = tabs->SetupPage();
+    const int setupSendCount = setup.BuildSendRecords(true, nullptr);
+    std::vector<ST_MONITOR_COMMAND> setupRecords(static_cast<size_t>(setupSendCount));
+    ASSERT_EQ(setup.BuildSendRecords(true, setupRecords.data()), setupSendCount);
+    ASSERT_GT(setupSendCount, 0);
 
     const int sendCount = tabs->BuildAllSendRecords(nullptr, false);
-    ASSERT_EQ(sendCount, 3 + optionSendCount) << "the pages that give records so far: AUDIO, OPTION";
+    ASSERT_EQ(sendCount, 3 + setupSendCount + optionSendCount)
+        << "the pages that give records so far: AUDIO, SETUP, OPTION";
     std::vector<ST_MONITOR_COMMAND> records(static_cast<size_t>(sendCount));
     ASSERT_EQ(sendCount, tabs->BuildAllSendRecords(records.data(), false));
     EXPECT_EQ(RecordCommandText(records[0]), "AUTR0003");
     EXPECT_EQ(RecordCommandText(records[1]), "AUBS-004");
     EXPECT_EQ(RecordCommandText(records[2]), "AUBL0010");
-    for (int i = 0; i < optionSendCount; ++i)
+    for (int i = 0; i < setupSendCount; ++i)
         EXPECT_EQ(RecordCommandText(records[static_cast<size_t>(3 + i)]),
+                  RecordCommandText(setupRecords[static_cast<size_t>(i)]));
+    for (int i = 0; i < optionSendCount; ++i)
+        EXPECT_EQ(RecordCommandText(records[static_cast<size_t>(3 + setupSendCount + i)]),
                   RecordCommandText(optionRecords[static_cast<size_t>(i)]));
     for (int i = 0; i < sendCount; ++i)
         EXPECT_EQ(records[static_cast<size_t>(i)].type, CMD_SET);
     EXPECT_EQ(tabs->BuildAllSendRecords(nullptr, true), 0) << "the board page alone";
 
+    const int setupReceiveCount = setup.BuildReceiveRecords(nullptr);
     const int optionReceiveCount = option.BuildReceiveRecords(nullptr);
     const int receiveCount = tabs->BuildAllReceiveRecords(nullptr, false);
-    ASSERT_EQ(receiveCount, 1 + optionReceiveCount);
+    ASSERT_EQ(receiveCount, 1 + setupReceiveCount + optionReceiveCount);
     records.resize(static_cast<size_t>(std::max(sendCount, receiveCount)));
     ASSERT_EQ(tabs->BuildAllReceiveRecords(records.data(), false), receiveCount);
     EXPECT_EQ(records[0].type, CMD_CALLBACK);
     EXPECT_EQ(records[0].callback, &ReceiveAudioCallback);
     EXPECT_EQ(records[0].value, &settings);
-    EXPECT_EQ(RecordCommandText(records[1]), "AOUT????") << "then the OPTION page's";
+    EXPECT_EQ(RecordCommandText(records[1]), "STDR????") << "then the SETUP page's";
+    EXPECT_EQ(RecordCommandText(records[static_cast<size_t>(1 + setupReceiveCount)]), "AOUT????")
+        << "then the OPTION page's";
     EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), receiveCount);
     settings.audio.received = 1;
-    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), optionReceiveCount) << "AUDIO has been read";
+    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), setupReceiveCount + optionReceiveCount)
+        << "AUDIO has been read";
+    settings.setup.received = 1;
+    EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), optionReceiveCount) << "SETUP has been read";
     settings.option.received = 1;
     EXPECT_EQ(tabs->BuildPendingReceiveRecords(nullptr, false), 0) << "OPTION has been read";
     EXPECT_EQ(tabs->BuildAllReceiveRecords(nullptr, false), receiveCount);
 
     // Without an input the CONTROL, PICTURE and AUDIO pages take no part in sending all.
     tabs->SetInputMode(0, true, 0);
-    EXPECT_EQ(tabs->BuildAllSendRecords(nullptr, false), option.BuildSendRecords(true, nullptr));
+    EXPECT_EQ(tabs->BuildAllSendRecords(nullptr, false),
+              setup.BuildSendRecords(true, nullptr) + option.BuildSendRecords(true, nullptr));
     EXPECT_TRUE(Received(1).empty());
 }
 

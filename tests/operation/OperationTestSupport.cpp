@@ -202,12 +202,15 @@ void OperationPageTest::AddMonitorModels(const std::vector<std::string>& models,
         const char* modelName = models[static_cast<size_t>(i - 1)].c_str();
         const std::string address = "127.0.19." + std::to_string(i);
         sim::Endpoint& endpoint = hub.addLan(address, 0, sim::Login::With(sim::Login::Mode0));
-        monitors.push_back({i, &hub.addMonitor(endpoint)});
+        sim::Profile profile;
+        profile.optionSlot = newMonitorOptionSlot;
+        monitors.push_back({i, &hub.addMonitor(endpoint, profile)});
         TOLVEX_PANEL_DATA record = Monitor(i, ("[00" + std::to_string(i) + "] Monitor").c_str(), 0, modelName);
         record.interfaceType = 1;
         record.ipAddress = dispatchtest::Ipv4(address);
         record.dataPort = endpoint.port();
         record.optionFlags = optionFlags;
+        record.modelCode = newMonitorModelCode;
         records.push_back(record);
     }
     WritePanels(records);

@@ -88,6 +88,10 @@ protected:
     void AddMonitors(int count, const char* model = "QVR-5501");
     // The same with one monitor per model name, in order, each with the option flags (bit 0: expansion board).
     void AddMonitorModels(const std::vector<std::string>& models, int optionFlags = 0);
+    // What AddMonitorModels gives each new monitor beside its model: the model code it reported at registration
+    // and whether its simulated counterpart has the option slot fitted.
+    int newMonitorModelCode = 1;
+    bool newMonitorOptionSlot = false;
     // The tree (single or multi mode) and the page over it, shown; the settings record reset for the model.
     void OpenPage(bool multi);
     // Single mode: the caret on monitor number. Multi mode: its check box ticked.
