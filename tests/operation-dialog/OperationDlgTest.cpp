@@ -16,9 +16,13 @@
 #include <QComboBox>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 namespace {
+
+// A model with the C.M.S. and the backlight commands.
+constexpr char kWallModel[] = "QVR-7710";
 
 using Strings = std::vector<std::string>;
 using Dlg = COperationDlg;
@@ -44,6 +48,31 @@ protected:
         hub.clearLog();
     }
     CPanelTreeCtrl& Tree() { return dialog->Tree(); }
+    // LAN monitors [001], [002], ... of the model, each on a loopback address of its own with the profile; adjust
+    // (when given) changes a monitor's stored record before it is written.
+    void AddLanMonitors(int count, const char* modelName, const sim::Profile& profile,
+                        const std::function<void(int, TOLVEX_PANEL_DATA&)>& adjust = {}) {
+        std::vector<TOLVEX_PANEL_DATA> records;
+        for (int i = 1; i <= count; ++i) {
+            const std::string address = "127.0.19." + std::to_string(i);
+            sim::Endpoint& endpoint = hub.addLan(address, 0, sim::Login::With(sim::Login::Mode0));
+            monitors.push_back({i, &hub.addMonitor(endpoint, profile)});
+            TOLVEX_PANEL_DATA record = Monitor(i, ("[00" + std::to_string(i) + "] Monitor").c_str(), 0, modelName);
+            record.interfaceType = 1;
+            record.ipAddress = dispatchtest::Ipv4(address);
+            record.dataPort = endpoint.port();
+            if (adjust)
+                adjust(i, record);
+            records.push_back(record);
+        }
+        WritePanels(records);
+    }
+    // Family-7 monitors with the option slot fitted, so that every page's reads are answered.
+    void AddWallModelMonitors(int count) {
+        sim::Profile profile;
+        profile.optionSlot = true;
+        AddLanMonitors(count, kWallModel, profile);
+    }
     // Single mode: the caret on the monitor, as a click makes it. Multi mode: its check box ticked, as a click on
     // it does.
     void Choose(int number) {
@@ -299,9 +328,7 @@ TEST_F(OperationDlgTest, MixedModelsDisableTheFileButtonsAndShowTheMessageTab) {
     EXPECT_EQ(dialog->Tabs().TabSet(), COperationTabCtrl::kTabSetMessage);
 }
 
-// A model with the C.M.S. and the backlight commands, and one of its video inputs (no PC input, so the C.M.S.
-// values take part).
-constexpr char kWallModel[] = "QVR-7710";
+// Its first video input (no PC input, so the C.M.S. values take part).
 int FirstVideoInput(const char* modelName) {
     const CModelCode model(modelName, 0);
     std::vector<int> positions(static_cast<size_t>(model.GetInputList(nullptr)));
@@ -317,7 +344,7 @@ bool Has(const Strings& lines, const std::string& line) {
 }
 
 TEST_F(OperationDlgTest, SendAllSendsThePagesValuesToEveryTickedMonitor) {
-    AddMonitors(3, kWallModel);
+    AddWallModelMonitors(3);
     const int video = FirstVideoInput(kWallModel);
     ASSERT_NE(video, 0);
     OpenDialog();
@@ -358,7 +385,7 @@ TEST_F(OperationDlgTest, SendAllSendsThePagesValuesToEveryTickedMonitor) {
 }
 
 TEST_F(OperationDlgTest, ReceiveAllReadsTheChosenMonitorAndMarksEveryPageRead) {
-    AddMonitors(2, kWallModel);
+    AddWallModelMonitors(2);
     const int video = FirstVideoInput(kWallModel);
     int variant = 0;
     const int inps = CModelCode(kWallModel, 0).InputIndexToInpsValue(video, &variant);
@@ -417,7 +444,7 @@ int PositionWithSelect(const char* modelName, std::string* select) {
 }
 
 TEST_F(OperationDlgTest, AnInputChangeUnderAPipWindowAsksFirst) {
-    AddMonitors(1, kWallModel);
+    AddWallModelMonitors(1);
     std::string select;
     const int position = PositionWithSelect(kWallModel, &select);
     ASSERT_NE(position, 0);
@@ -465,24 +492,14 @@ TEST_F(OperationDlgTest, ThePreviewShowsTheCaretsWallAndPicksAMonitorByItsCell) 
     // Hall (group 1, a 3 x 2 wall) holds the wall group 2 with monitors [001] in cell 0 and [002] in cell 4;
     // [003] is on no wall.
     WriteGroups(2, {GroupRow(1, "Hall", 0, 0, 2, 3), GroupRow(2, "Multi Group-001", 1)});
-    std::vector<TOLVEX_PANEL_DATA> records;
-    for (int i = 1; i <= 3; ++i) {
-        const std::string address = "127.0.19." + std::to_string(i);
-        sim::Endpoint& endpoint = hub.addLan(address, 0, sim::Login::With(sim::Login::Mode0));
-        monitors.push_back({i, &hub.addMonitor(endpoint)});
-        TOLVEX_PANEL_DATA record =
-            Monitor(i, ("[00" + std::to_string(i) + "] Wall").c_str(), i < 3 ? 2 : 0, "QVR-5501");
-        record.interfaceType = 1;
-        record.ipAddress = dispatchtest::Ipv4(address);
-        record.dataPort = endpoint.port();
-        if (i < 3) {
-            record.wallAssigned = 1;
-            record.wallNo = 1;
-            record.wallCell = i == 1 ? 0 : 4;
-        }
-        records.push_back(record);
-    }
-    WritePanels(records);
+    AddLanMonitors(3, "QVR-5501", {}, [](int i, TOLVEX_PANEL_DATA& record) {
+        if (i == 3)
+            return;
+        record.parentGroup = 2;
+        record.wallAssigned = 1;
+        record.wallNo = 1;
+        record.wallCell = i == 1 ? 0 : 4;
+    });
     OpenDialog();
     EXPECT_FALSE(dialog->Preview().isVisible()) << "no wall shown yet";
 
