@@ -1,5 +1,6 @@
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -53,6 +54,16 @@ double ParseLeadingDouble(std::string_view text) {
         return 0.0; // no number, or one beyond the range of a double
     }
     return negative ? -value : value;
+}
+
+std::string FormatFixed(double value, int decimals) {
+    decimals = std::clamp(decimals, 0, 17);
+    char buffer[400]; // the largest double in fixed form has 309 digits
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) {
+        return std::string(); // not reached for finite values
+    }
+    return std::string(buffer, result.ptr);
 }
 
 } // namespace platform

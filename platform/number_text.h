@@ -2,6 +2,7 @@
 // Numbers read from the program's text files the way the C runtime's atoi reads them, independent of
 // the locale.
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -14,5 +15,8 @@ int ParseLeadingInt(std::string_view text);
 // with an optional '.' fraction and exponent; 0 when the text does not start with a number or
 // the number is beyond the range of a double.
 double ParseLeadingDouble(std::string_view text);
+
+// value as printf's "%.*f" writes it in the "C" locale (decimals 0-17), whatever the process locale.
+std::string FormatFixed(double value, int decimals);
 
 } // namespace platform

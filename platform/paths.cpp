@@ -194,4 +194,22 @@ bool SetReadOnly(const std::string& path, bool readOnly) {
     return ::chmod(path.c_str(), mode) == 0;
 }
 
+namespace {
+
+bool IsGroupSharedFolder(const std::string& folder) {
+    struct stat st {};
+    return ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           (st.st_mode & S_ISGID) != 0;
+}
+
+} // namespace
+
+std::optional<mode_t> NewFileModeIn(const std::string& folder) {
+    return IsGroupSharedFolder(folder) ? std::optional<mode_t>(0660) : std::nullopt;
+}
+
+std::optional<mode_t> NewFolderModeIn(const std::string& folder) {
+    return IsGroupSharedFolder(folder) ? std::optional<mode_t>(02770) : std::nullopt;
+}
+
 } // namespace platform

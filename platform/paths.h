@@ -40,6 +40,11 @@ bool RemoveFileName(std::string& path);
 // keep theirs. True when path is a folder at the end.
 bool CreateDirectoryTree(std::string_view path, std::optional<mode_t> mode = std::nullopt);
 
+// The mode of a file or folder made in folder: a folder shared by its group (setgid) shares what is made in it
+// with the group (files 0660, folders 02770); otherwise nothing (0666 or 0777 less the umask).
+std::optional<mode_t> NewFileModeIn(const std::string& folder);
+std::optional<mode_t> NewFolderModeIn(const std::string& folder);
+
 // "Global\" followed by name, the name of a kernel object shared by every session. The buffer form
 // writes it with its terminator into out of size characters; false, and out untouched, when it does
 // not fit.

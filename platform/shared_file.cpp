@@ -79,8 +79,7 @@ std::string TempPrefix(const std::string& path) {
 
 // A group-shared folder (set-group-ID, like the data and log folders) shares its files with the group.
 bool IsGroupSharedFolder(const std::string& folder) {
-    struct stat st {};
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID) != 0;
+    return NewFileModeIn(folder).has_value();
 }
 
 // The name of the lock that stands for a file not yet made: its absolute path.

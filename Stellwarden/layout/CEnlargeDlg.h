@@ -1,14 +1,67 @@
 #pragma once
 // The "Video Wall" function page of the main window (template 138): the operator arranges the monitors of a
-// group into a wall of columns x rows cells. This is the page's frame as the main window uses it; the page's
-// controls and handlers arrive with the video wall page itself.
+// group into a wall of columns x rows cells, marks blocks of cells that show one enlarged picture, and keeps the
+// layout in the monitor tree and its store. The tree copies Panels.csv and Groups.csv before its first change,
+// so that an unfinished layout can be undone at the next start of the page.
 
 #include "Stellwarden/layout/CEnlargeOwner.h"
+#include "Stellwarden/registry/CPanelTreeListner.h"
 #include "Stellwarden/shell/CBaseDialog.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class CEnlargeFrame;
+class CModelCode;
+class CPanelTreeCtrl;
+class QComboBox;
+class QLineEdit;
+struct PANEL_DATA;
 
 class CEnlargeDlg : public CBaseDialog, public CEnlargeOwner {
 public:
     static constexpr int IDD = 138;
+
+    // Control ids of the page.
+    static constexpr int kIdNew = 1195;
+    static constexpr int kIdLoad = 1196;
+    static constexpr int kIdSave = 1197;
+    static constexpr int kIdColumns = 1044;
+    static constexpr int kIdRows = 1045;
+    static constexpr int kIdLandscape = 1213;
+    static constexpr int kIdPortrait = 1217;
+    static constexpr int kIdTree = 1277;
+    static constexpr int kIdPreview = 1474;
+    static constexpr int kIdPath = 1823;
+    static constexpr int kIdAssign = 1066;
+    static constexpr int kIdRemove = 1067;
+    static constexpr int kIdExecuteEnlarge = 7318;
+    static constexpr int kIdCancelEnlarge = 1003;
+    static constexpr int kIdBezelHorizontal = 1203;
+    static constexpr int kIdBezelVertical = 1205;
+    static constexpr int kIdBezelTop = 1244;
+    static constexpr int kIdBezelBottom = 1246;
+    static constexpr int kIdBezelLeft = 1248;
+    static constexpr int kIdBezelRight = 1241;
+    static constexpr int kIdBezelGroup = 1393;
+    static constexpr int kIdSend = 1207;
+    static constexpr int kIdUp = 1214;
+    static constexpr int kIdDown = 1216;
+    static constexpr int kIdLeft = 1215;
+    static constexpr int kIdRight = 1211;
+    static constexpr int kIdPositionH = 1209;
+    static constexpr int kIdPositionV = 1212;
+    static constexpr int kIdInputMode = 7276;
+    static constexpr int kIdIdOn = 7277;
+    static constexpr int kIdIdOff = 7278;
+    static constexpr int kIdEasyLayout = 1781;
+
+    // String ids.
+    static constexpr int kIdsDiscardLayout = 213;
+    static constexpr int kIdsDefaultWallFile = 7905;
+
+    enum class ResetMode { New, Select, Start, Leave };
 
     explicit CEnlargeDlg(QWidget* parent = nullptr);
     ~CEnlargeDlg() override;
@@ -17,6 +70,7 @@ public:
     int rootColumns = 2;
     int rootRows = 2;
     int rootPortrait = 0;
+    int rootBezel[6] = {50, 50, 50, 50, 50, 50};
 
     // The page's current wall size and direction (portrait non-zero = portrait).
     void GetWallSize(int* columns, int* rows, int* portrait) const;
@@ -26,20 +80,110 @@ public:
     // Writes the current wall's monitors into the preview cells; called after RefreshPage.
     virtual void FillWallCells();
 
-    // ---- The monitor-grid preview's calls (the page fills them in with its preview and tree) ----
-    // A click on any cell, and drag tracking (-1: the pointer left the preview).
+    // ---- The monitor-grid preview's calls ----
     void SelectLayoutCell(int cell, bool selectInTree, bool force) override;
-    // Marking an enlarge block with a press and a release on cells; a tree item dropped on the preview.
     void BeginBlockMark(int cell) override;
     void EndBlockMark(int cell) override;
     void AssignSelectedMonitor() override;
 
     void RefreshPage() override;
-    // Hides the page and agrees.
     bool CanLeavePage() override;
 
+    // ---- The tree's notifications ----
+    void OnItemClick(HTREEITEM item, bool checkClick) override;
+    void OnSelChanged() override;
+    void OnItemDblClk(HTREEITEM caret) override;
+    bool OnDragOver(const QPoint& screenPoint) override;
+    void OnDragDrop(const QPoint& screenPoint) override;
+
+    // ---- Commands ----
+    void OnNew();
+    void OnRemove();
+    void OnExecuteEnlarge();
+    void OnCancelEnlarge();
+    // A size or orientation chosen by the operator: asks before a shown layout is discarded; 1 x 1 is refused.
+    // True when the page took the new values.
+    bool ChangeWallLayout(int columns, int rows, int portrait);
+
+    // Before a shown layout is discarded: Yes saves the video wall file first, No goes on, Cancel stops.
+    bool ConfirmDiscardLayout();
+    void ResetLayout(ResetMode mode);
+
+    CPanelTreeCtrl* Tree() const { return tree_; }
+    CEnlargeFrame* Frame() const { return frame_; }
+    int GetCurrentCell() const { return currentCell_; }
+    bool IsBlockMarked() const { return blockMarked_; }
+    const int* Bezels() const { return bezel_; }
+    std::pair<int, int> CellShift(int cell) const;
+    const std::string& WallFileName() const { return fileName_; }
+
 protected:
+    bool OnInitDialog() override;
+    // Writes the video wall file; true when it was written. The file itself belongs to the file commands.
+    virtual bool SaveWallFile();
+    // Whether a wall monitor could be sent to; Send is enabled by it.
+    virtual bool HasSendableMonitors() const;
+    void customEvent(QEvent* event) override;
+
     int wallColumns_ = 2;
     int wallRows_ = 2;
     int wallPortrait_ = 0;
+
+private:
+    void BuildTreeAndPreview();
+    void ConnectControls();
+    void FillSizeCombos();
+    void ShowLayoutControls();
+    void ReadEnvironment();
+    void LoadRootLayout();
+    void StoreLayout();
+    void StoreWallGroupBezels();
+    void ShowBezelValues();
+    // Clamps and takes over every bezel edit.
+    void ReadBezelEdits();
+    void ShowBezelControls(const CModelCode& model);
+    void ShowBezelControlsFor(const PANEL_DATA* monitor);
+    void EnableBezelControls(bool on);
+    void SetButtons(bool assign, bool remove, bool execute, bool cancel);
+    void EnableSend();
+    void EnableEasyLayout();
+    void ShowAssignedMonitors();
+    void ShowPath(HTREEITEM holder);
+    // Empties the current cell when the caret is a monitor outside any block; true when the wall group was
+    // deleted with its last monitor.
+    bool RemoveCurrentCell();
+    void DissolveMarkedBlock();
+    void ClearEnlargeFields(PANEL_DATA* monitor, int cell);
+    bool CellHasMonitor(int cell, PANEL_DATA** monitor) const;
+    int HighestWallField(bool enlarge) const;
+    void SetPositionEdits(int cell);
+    void TakeGroupLayout(const PANEL_DATA* holder);
+
+    CPanelTreeCtrl* tree_ = nullptr;
+    CEnlargeFrame* frame_ = nullptr;
+    QComboBox* columnsCombo_ = nullptr;
+    QComboBox* rowsCombo_ = nullptr;
+    std::vector<QLineEdit*> bezelEdits_;
+    std::vector<QWidget*> bezelLabels_;
+
+    int currentCell_ = -1;
+    std::vector<std::pair<int, int>> cellShifts_;
+    int bezel_[6] = {50, 50, 50, 50, 50, 50};
+    bool marking_ = false;
+    bool blockMarked_ = false;
+    int startCell_ = -1;
+    int endCell_ = -1;
+    int blockCellCount_ = 0;
+    bool sent_ = false;
+    bool selectionHandling_ = true;
+    bool assignBusy_ = false;
+    bool executeBusy_ = false;
+    bool resetBusy_ = false;
+    std::string fileName_;
+    bool deleteCalibrationData_ = false;
+    std::string pageModelName_;
+    int pageModelFlags_ = 0;
+    int inputMode_ = 0;
+    int maxRows_ = 100;
+    int maxColumns_ = 10;
 };

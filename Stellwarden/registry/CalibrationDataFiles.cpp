@@ -1,5 +1,6 @@
 #include "Stellwarden/registry/CalibrationDataFiles.h"
 
+#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 #include "Stellwarden/registry/PANEL_DATA.h"
 #include "platform/paths.h"
 
@@ -40,7 +41,7 @@ void MakeWritable(const std::string& path) {
 void DeleteCalibrationFiles(const std::string& folder, const PANEL_DATA* monitor) {
     std::string prefix;
     if (monitor) {
-        prefix = monitor->modelName.Str() + "_" + monitor->serialNo.Str() + "_";
+        prefix = CalibrationFileStem(monitor->modelName.Str(), monitor->serialNo.Str()) + "_";
     }
     // The names first, so that deleting does not disturb the folder listing.
     std::vector<std::string> names;

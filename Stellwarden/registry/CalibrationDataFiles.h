@@ -5,6 +5,7 @@
 
 struct PANEL_DATA;
 
-// Deletes every file (not folder) in folder named "<modelName>_<serialNo>_<anything>.ini" after the monitor, or
-// every "*.ini" for nullptr. The monitor's texts are matched literally, never as a pattern or a path.
+// Deletes every file (not folder) in folder named "<modelName>_<serialNo>_<anything>.ini" after the monitor, with
+// model and serial made safe as in every calibration file name, or every "*.ini" for nullptr. The names are
+// matched literally, never as a pattern or a path.
 void DeleteCalibrationFiles(const std::string& folder, const PANEL_DATA* monitor);

@@ -4,6 +4,7 @@
 
 #include "link/common/CExchangeFrame.h"
 #include "link/common/CLinkLog.h"
+#include "platform/file_text.h"
 #include "link/common/LineProtocolText.h"
 #include "link/common/ReplyText.h"
 
@@ -38,10 +39,6 @@ std::string ReplyValue(const std::vector<std::string_view>& fields) {
             ++i;
     }
     return value;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && StartsWithNoCase(a, b);
 }
 
 } // namespace
@@ -91,7 +88,7 @@ int CNewProtocolTransport::ParseReply(std::string_view line, std::string_view na
                  : status == "UNSELECTED" ? kReplyUnselected
                  : status == "NEXT"       ? kReplyNext
                                           : kReplyOther;
-    if (result == kReplyOther || fields.size() < 4 || !EqualNoCase(fields[2], name))
+    if (result == kReplyOther || fields.size() < 4 || !platform::EqualNoCase(fields[2], name))
         return kReplyOther;
     if (value != nullptr)
         *value = ReplyValue(fields);

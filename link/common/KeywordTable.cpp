@@ -7,15 +7,12 @@
 
 #include "link/common/CDisplayConnection.h"
 #include "link/common/CLinkLog.h"
+#include "platform/file_text.h"
 #include "link/common/LineProtocolText.h"
 #include "link/common/ReplyText.h"
 #include "link/common/TpxTypes.h"
 
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && StartsWithNoCase(a, b);
-}
 
 bool IsSeparator(char c) {
     return c == ',' || c == ' ' || c == '\t';
@@ -32,7 +29,7 @@ public:
 
     const std::string_view& Value() const { return value_; }
     // A step or special word: the whole value text, in any case.
-    bool Is(std::string_view word) const { return EqualNoCase(value_, word); }
+    bool Is(std::string_view word) const { return platform::EqualNoCase(value_, word); }
 
     // The first token: the position of a word of the list (alternatives of one position separated by "|"),
     // else a number that begins with a digit; nothing when it is neither or outside min..max.
@@ -83,7 +80,7 @@ private:
             std::string_view rest(alternatives);
             while (!rest.empty()) {
                 size_t bar = rest.find('|');
-                if (EqualNoCase(token, rest.substr(0, bar)))
+                if (platform::EqualNoCase(token, rest.substr(0, bar)))
                     return index >= min && index <= max ? std::optional<int>(index) : std::nullopt;
                 rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
             }
@@ -422,7 +419,7 @@ int ParseKeyword(std::string_view keyword) {
     if (StartsWithNoCase(keyword, "getstring"))
         return 46;
     for (int i = 0; i < kKeywordCount; ++i) {
-        if (EqualNoCase(keyword, kKeywords[i].name))
+        if (platform::EqualNoCase(keyword, kKeywords[i].name))
             return i;
     }
     return -1;

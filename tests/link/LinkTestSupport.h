@@ -10,22 +10,11 @@
 #include "link/common/LinkSettings.h"
 #include "platform/clock.h"
 #include "platform/process.h"
+#include "support/TempFolder.h"
 
 namespace linktest {
 
-// A folder of its own below /tmp, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using stelltest::TempFolder;
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);

@@ -19,5 +19,26 @@ TEST(NumberTextTest, LeadingDecimalReadsLikeAtofInTheCLocale) {
     }
 }
 
+TEST(NumberTextTest, FixedDecimalsWriteLikePrintfInTheCLocale) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0.3127, 6, "0.312700"},
+        {-0.35, 6, "-0.350000"},
+        {450.125, 6, "450.125000"},
+        {2.0000005, 6, "2.000001"},
+        {9999.0, 6, "9999.000000"},
+        {1e20, 2, "100000000000000000000.00"},
+        {0.5, 0, "0"},
+        {1.5, 0, "2"},
+        {0.1, 25, "0.10000000000000001"}, // at most 17 decimals
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value;
+    }
+}
+
 } // namespace
 } // namespace platform

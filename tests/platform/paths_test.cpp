@@ -157,5 +157,19 @@ TEST(PathsTest, ReadOnlyMeansNoWriteBits) {
     EXPECT_FALSE(IsReadOnly(dir.File("missing")));
 }
 
+TEST(PathsTest, WhatIsMadeInAGroupSharedFolderIsSharedWithTheGroup) {
+    TempDir dir;
+    const std::string shared = dir.File("shared");
+    const std::string plain = dir.File("plain");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0770), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 02770), 0);
+    ASSERT_EQ(::mkdir(plain.c_str(), 0755), 0);
+    EXPECT_EQ(NewFileModeIn(shared), std::optional<mode_t>(0660));
+    EXPECT_EQ(NewFolderModeIn(shared), std::optional<mode_t>(02770));
+    EXPECT_EQ(NewFileModeIn(plain), std::nullopt);
+    EXPECT_EQ(NewFolderModeIn(plain), std::nullopt);
+    EXPECT_EQ(NewFileModeIn(dir.File("missing")), std::nullopt);
+}
+
 } // namespace
 } // namespace platform

@@ -491,7 +491,7 @@ TEST_F(TreeStoreTest, CalibrationFilesGoOnlyAfterTheRecordDeletionWasSaved) {
 
 TEST_F(TreeStoreTest, CalibrationFilesAreMatchedLiterally) {
     for (const char* name : {"QVR-5501_S1_a.ini", "QVR-5501_S1_b.INI", "QVR-5501_S1_.txt", "QVR-5501_S10_c.ini",
-                             "other.ini", "QVR*_*_d.ini"}) {
+                             "other.ini", "QVR*_*_d.ini", "__d.ini"}) {
         WriteCalibrationFile(name);
     }
     fs::create_directories(DataFile("CalibrationData/QVR-5501_S1_folder.ini"));
@@ -504,12 +504,14 @@ TEST_F(TreeStoreTest, CalibrationFilesAreMatchedLiterally) {
     EXPECT_TRUE(CalibrationFileExists("QVR-5501_S1_.txt"));
     EXPECT_TRUE(CalibrationFileExists("QVR-5501_S10_c.ini"));
     EXPECT_TRUE(fs::is_directory(DataFile("CalibrationData/QVR-5501_S1_folder.ini")));
-    // Wildcards in a monitor's texts are plain characters.
+    // Wildcards in a monitor's texts never act as patterns: such texts are left out of the names, as when the
+    // files were saved.
     monitor.modelName = "QVR*";
     monitor.serialNo = "*";
     CPanelTreeCtrl::DeleteCalibrationData(&monitor);
     EXPECT_TRUE(CalibrationFileExists("QVR-5501_S10_c.ini"));
-    EXPECT_FALSE(CalibrationFileExists("QVR*_*_d.ini"));
+    EXPECT_TRUE(CalibrationFileExists("QVR*_*_d.ini"));
+    EXPECT_FALSE(CalibrationFileExists("__d.ini"));
     CPanelTreeCtrl::DeleteCalibrationData(nullptr);
     EXPECT_FALSE(CalibrationFileExists("QVR-5501_S10_c.ini"));
     EXPECT_FALSE(CalibrationFileExists("other.ini"));

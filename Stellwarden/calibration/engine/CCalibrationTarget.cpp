@@ -4,7 +4,6 @@
 #include "platform/number_text.h"
 #include "platform/profile.h"
 
-#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -13,13 +12,6 @@ namespace {
 constexpr int kMissingInt = -9999;
 constexpr char kMissingDecimal[] = "-9.999";
 constexpr std::size_t kTextBufferSize = 260; // texts are read up to 259 characters
-
-// "%f": six decimals, independent of the process locale.
-std::string SixDecimals(double value) {
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0.000000");
-}
 
 } // namespace
 
@@ -38,8 +30,8 @@ bool CCalibrationTarget::Write() {
         {"BrightnessVal", std::to_string(BrightnessVal)},
         {"White", std::to_string(White)},
         {"ColorTemp", std::to_string(ColorTemp)},
-        {"CIEX", SixDecimals(CIEX)},
-        {"CIEY", SixDecimals(CIEY)},
+        {"CIEX", platform::FormatFixed(CIEX, 6)},
+        {"CIEY", platform::FormatFixed(CIEY, 6)},
         {"GAMMA", std::to_string(GAMMA)},
         {"GAMMAType", std::to_string(GAMMAType)},
     };

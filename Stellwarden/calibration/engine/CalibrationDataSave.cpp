@@ -1,0 +1,162 @@
+#include "Stellwarden/calibration/engine/CalibrationDataSave.h"
+
+#include "Stellwarden/calibration/engine/CCalibrationData.h"
+#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
+#include "Stellwarden/calibration/engine/CalibrationHistory.h"
+#include "Stellwarden/calibration/engine/CalibrationTime.h"
+#include "Stellwarden/calibration/engine/MonitorCalibrationReads.h"
+#include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/registry/PanelTreeFiles.h"
+#include "platform/paths.h"
+#include "ui/prompt.h"
+#include "ui/strings.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kIdsCommunicating = 242; // "Communicating"
+constexpr int kIdsSaveFailed = 61330;  // "Calibration data could not be saved."
+constexpr bool kCancelForbidden = false;
+
+// The wait cursor while the file is written, when there is a user interface.
+class WaitCursor {
+public:
+    WaitCursor() : shown_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (shown_) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+    }
+    ~WaitCursor() {
+        if (shown_) {
+            QApplication::restoreOverrideCursor();
+        }
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool shown_;
+};
+
+void ReportFileError(const std::string& reason) {
+    ui::MessageBox(nullptr, ui::LoadResString(kIdsSaveFailed) + "\n\n" + reason, std::string(),
+                   ui::MB_OK | ui::MB_ICONERROR);
+}
+
+// The calibration data folder, made (one level, shared like the data folder) when missing.
+bool MakeDataFolder(std::string* folder) {
+    *folder = GetCalibrationDataFolderPath();
+    std::string parent = *folder;
+    platform::RemoveFileName(parent);
+    if (!platform::CreateDirectoryTree(*folder, platform::NewFolderModeIn(parent))) {
+        ReportFileError(*folder + "\n" + std::strerror(errno != 0 ? errno : ENOTDIR));
+        return false;
+    }
+    return true;
+}
+
+// Usage time and backlight value of the monitor; both 0 when they could not be read.
+void ReadUsageAndBacklight(CCalibrationData* data, PanelDataArray* monitors) {
+    int usage = 0;
+    int bright = 0;
+    ST_MONITOR_COMMAND records[2]{};
+    records[0].type = records[1].type = CMD_GET_NUMBER;
+    std::snprintf(records[0].command, sizeof records[0].command, "UTIM????");
+    std::snprintf(records[1].command, sizeof records[1].command, "BCLB????");
+    records[0].value = &usage;
+    records[1].value = &bright;
+    records[0].valueSize = records[1].valueSize = 4;
+    if (!RunCommandBatch(2, records, monitors, kIdsCommunicating, 0, &kCancelForbidden, false)) {
+        usage = bright = 0;
+    }
+    data->UsageTime = usage;
+    data->Bright = bright;
+}
+
+} // namespace
+
+int GetCalibrationDataFileName(int type, CCalibrationData* data, std::string* name) {
+    std::string folder;
+    if (data == nullptr || name == nullptr || !MakeDataFolder(&folder)) {
+        return 0;
+    }
+    CalibrationHistoryRotation rotation(folder, type, data->ModelName, data->Serial);
+    if (!rotation.Rotate()) {
+        ReportFileError(rotation.ErrorText());
+        return 0;
+    }
+    rotation.Commit();
+    *name = rotation.NewFilePath();
+    return 1;
+}
+
+bool CalibrationDataFileExists(const CCalibrationData* data) {
+    if (data == nullptr) {
+        return false;
+    }
+    const std::string path =
+        platform::PathAppend(GetCalibrationDataFolderPath(),
+                             CalibrationDataFileName(kCalibrationTypeCurrent, data->ModelName, data->Serial));
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+int SaveCalibrationData(int type, int kind, CCalibrationData* data, PanelDataArray* monitors, int* failed,
+                        int pointCount) {
+    if (failed != nullptr) {
+        *failed = 0;
+    }
+    if (data == nullptr || (CalibrationHistoryLetter(type) == '\0' && type != kCalibrationTypeCurrent)) {
+        return 0;
+    }
+    if (type == kCalibrationTypeCurrent) {
+        ReadUsageAndBacklight(data, monitors);
+    }
+    if (kind == kCalibKindUserGamma) {
+        data->SetPointCount(0);
+        if (!ReadUserGammaData(data, monitors, failed)) {
+            return 0;
+        }
+    } else if (kind == kCalibKindPoints) {
+        const int points =
+            pointCount < 1 ? kDefaultWhitePointCount : std::min(pointCount, CCalibrationData::kMaxPointCount);
+        if ((data->GetPositionNum() != points && !data->SetPointCount(points)) || !data->SetGammaRange(0) ||
+            !ReadWhitePointData(data, monitors)) {
+            return 0;
+        }
+    }
+
+    std::string folder;
+    if (!MakeDataFolder(&folder)) {
+        return 0;
+    }
+    data->Type = type;
+    data->SaveTime = type == kCalibrationTypeCurrent ? 0 : CalibrationTimeNow();
+    const bool withResults =
+        type == kCalibrationTypeCalibration || type == kCalibrationTypeMeasurement || type == kCalibrationTypeWritten;
+
+    const WaitCursor waitCursor;
+    // Written in full first; the history moves and the file takes its name only after that, and every step is
+    // undone when a later one fails.
+    CalibrationHistoryRotation rotation(folder, type, data->ModelName, data->Serial);
+    StagedCalibrationFile file;
+    if (!file.Write(rotation.NewFilePath(), data->FormatText(withResults))) {
+        ReportFileError(file.ErrorText());
+        return 0;
+    }
+    if (!rotation.Rotate()) {
+        ReportFileError(rotation.ErrorText());
+        return 0;
+    }
+    if (!file.Publish()) {
+        ReportFileError(file.ErrorText());
+        return 0;
+    }
+    rotation.Commit();
+    return 1;
+}
