@@ -1,5 +1,8 @@
 #include "Stellwarden/shell/CPushButton.h"
 
+#include "Stellwarden/shell/DialogControlTable.h"
+#include "ui/control_id.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
@@ -111,4 +114,10 @@ void CPushButton::paintEvent(QPaintEvent*) {
         option.state |= QStyle::State_Raised;
     }
     painter.drawControl(QStyle::CE_PushButton, option);
+}
+
+CPushButton* ReplaceWithLatchedButton(QDialog* dialog, int id) {
+    auto* latched = new CPushButton(ui::FindControl<QPushButton>(dialog, id)->text(), dialog);
+    ReplaceControl(dialog, id, latched);
+    return latched;
 }

@@ -41,3 +41,7 @@ private:
     bool mouseDown_ = false;
     bool drawnPressed_ = false;
 };
+
+class QDialog;
+// Puts a latched button in place of the template's push button id: same text, place, id and tab position.
+CPushButton* ReplaceWithLatchedButton(QDialog* dialog, int id);

@@ -80,17 +80,6 @@ constexpr struct {
     {Dlg::IDC_ADJUST_COLOR, kCustomizeAdjustColor},
 };
 
-// Puts a latched button in place of the template's push button id: same text, place, id and tab position.
-CPushButton* MakeLatchedButton(QDialog* dialog, int id) {
-    auto* plain = ui::FindControl<QPushButton>(dialog, id);
-    auto* latched = new CPushButton(plain->text(), dialog);
-    latched->setGeometry(plain->geometry());
-    ui::SetControlId(latched, id);
-    QWidget::setTabOrder(plain, latched);
-    delete plain;
-    return latched;
-}
-
 // The simple layout's window is this much higher than the page's bottom edge and the page area's top margin.
 constexpr int kSimpleLayoutExtraHeight = 16;
 
@@ -133,7 +122,7 @@ CStellwardenDlg::CStellwardenDlg(CStellwardenApp& app, Pages pages, QWidget* par
     : QDialog(parent), app_(app), pages_(std::move(pages)) {
     BuildDialogControls(this, kTemplate);
     for (std::size_t i = 0; i < kPageButtonIds.size(); ++i) {
-        pageButtons_[i] = MakeLatchedButton(this, kPageButtonIds[i]);
+        pageButtons_[i] = ReplaceWithLatchedButton(this, kPageButtonIds[i]);
         OnCommand(this, kPageButtonIds[i], [this, id = kPageButtonIds[i]] { OnPageButton(id); });
     }
     Control(IDC_PAGE_AREA)->hide();

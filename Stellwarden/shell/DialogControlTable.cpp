@@ -111,6 +111,18 @@ void BuildDialogControls(QDialog* dialog, const DialogTemplate& dialogTemplate) 
     OnCommand(dialog, ui::IDCANCEL, [dialog] { dialog->reject(); });
 }
 
+QWidget* ReplaceControl(QDialog* dialog, int id, QWidget* replacement) {
+    QWidget* original = ui::FindControlWidget(dialog, id);
+    replacement->setParent(dialog);
+    if (original) {
+        replacement->setGeometry(original->geometry());
+        QWidget::setTabOrder(original, replacement);
+        delete original;
+    }
+    ui::SetControlId(replacement, id);
+    return replacement;
+}
+
 QRect DialogUnitsToPixels(const QWidget* dialog, int x, int y, int cx, int cy) {
     return ToPixels(DialogBaseUnits(dialog), x, y, cx, cy);
 }

@@ -54,6 +54,10 @@ struct DialogTemplate {
 // reject(), which the dialog overrides with its own OK and Cancel handling.
 void BuildDialogControls(QDialog* dialog, const DialogTemplate& dialogTemplate);
 
+// Puts replacement in place of the template's control id: same place, id and tab position; the template's control
+// is deleted. Pages use it for controls the table cannot make (latched buttons, trees, previews, tab controls).
+QWidget* ReplaceControl(QDialog* dialog, int id, QWidget* replacement);
+
 // The pixel rectangle of a place in dialog units of dialog, for controls that a page makes itself.
 QRect DialogUnitsToPixels(const QWidget* dialog, int x, int y, int cx, int cy);
 

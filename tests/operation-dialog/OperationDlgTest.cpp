@@ -1,0 +1,608 @@
+// The operation page in a host window, offscreen, over its own monitor tree and data folder, against simulated
+// LAN monitors and a serial chain: selection, single and multi mode, power, input, send all and receive all.
+#include "Stellwarden/layout/CEnlargeChildWnd.h"
+#include "Stellwarden/layout/CEnlargeFrame.h"
+#include "Stellwarden/operation/COperationDlg.h"
+#include "Stellwarden/operation/COperationTabCtrl.h"
+#include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "Stellwarden/shell/CPushButton.h"
+#include "platform/clock.h"
+#include "tests/operation/OperationTestSupport.h"
+#include "ui/control_id.h"
+#include "ui/prompt_flags.h"
+#include "ui/text.h"
+
+#include <QComboBox>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+// A model with the C.M.S. and the backlight commands.
+constexpr char kWallModel[] = "QVR-7710";
+
+using Strings = std::vector<std::string>;
+using Dlg = COperationDlg;
+
+class OperationDlgTest : public OperationPageTest {
+protected:
+    void TearDown() override {
+        dialog = nullptr;
+        OperationPageTest::TearDown();
+    }
+
+    // The page created in a host window, as the main window does, and shown.
+    void OpenDialog(std::uint16_t authorityMask = 0xFFFF) {
+        host = std::make_unique<QWidget>();
+        host->resize(1100, 800);
+        dialog = new COperationDlg;
+        dialog->SetAuthorityMask(authorityMask);
+        ASSERT_TRUE(dialog->Create(host.get()));
+        dialog->show();
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        hub.clearLog();
+    }
+    CPanelTreeCtrl& Tree() { return dialog->Tree(); }
+    // LAN monitors [001], [002], ... of the model, each on a loopback address of its own with the profile; adjust
+    // (when given) changes a monitor's stored record before it is written.
+    void AddLanMonitors(int count, const char* modelName, const sim::Profile& profile,
+                        const std::function<void(int, TOLVEX_PANEL_DATA&)>& adjust = {}) {
+        std::vector<TOLVEX_PANEL_DATA> records;
+        for (int i = 1; i <= count; ++i) {
+            const std::string address = "127.0.19." + std::to_string(i);
+            sim::Endpoint& endpoint = hub.addLan(address, 0, sim::Login::With(sim::Login::Mode0));
+            monitors.push_back({i, &hub.addMonitor(endpoint, profile)});
+            TOLVEX_PANEL_DATA record = Monitor(i, ("[00" + std::to_string(i) + "] Monitor").c_str(), 0, modelName);
+            record.interfaceType = 1;
+            record.ipAddress = dispatchtest::Ipv4(address);
+            record.dataPort = endpoint.port();
+            if (adjust)
+                adjust(i, record);
+            records.push_back(record);
+        }
+        WritePanels(records);
+    }
+    // Family-7 monitors with the option slot fitted, so that every page's reads are answered.
+    void AddWallModelMonitors(int count) {
+        sim::Profile profile;
+        profile.optionSlot = true;
+        AddLanMonitors(count, kWallModel, profile);
+    }
+    // Single mode: the caret on the monitor, as a click makes it. Multi mode: its check box ticked, as a click on
+    // it does.
+    void Choose(int number) {
+        HTREEITEM item = Tree().FindItemByNumber(number, false);
+        ASSERT_NE(item, nullptr);
+        if (Tree().IsCheckMode()) {
+            Tree().SetCheck(item, true);
+            dialog->OnItemClick(item, true);
+        } else {
+            Tree().SelectItemByData(Tree().GetItemData(item));
+        }
+    }
+    void Click(int id) { QTest::mouseClick(ui::FindControl<QAbstractButton>(dialog, id), Qt::LeftButton); }
+    bool Pushed(int id) { return dynamic_cast<CPushButton*>(ui::FindControlWidget(dialog, id))->IsPushed(); }
+    bool Enabled(int id) { return ui::FindControlWidget(dialog, id)->isEnabled(); }
+    // The input list's positions in order.
+    std::vector<int> InputPositions() {
+        std::vector<int> positions;
+        for (int i = 0; i < dialog->InputList().count(); ++i)
+            positions.push_back(dialog->InputList().itemData(i).toInt());
+        return positions;
+    }
+    // Chooses the input list's item of a position, as the operator does.
+    void ChooseInput(int position) {
+        QComboBox& list = dialog->InputList();
+        const int index = list.findData(position);
+        ASSERT_GE(index, 0) << "no input position " << position;
+        list.setCurrentIndex(index);
+        emit list.activated(index);
+    }
+    int ShownInput() { return dialog->InputList().currentData().toInt(); }
+    std::vector<int> MessageIds() {
+        std::vector<int> ids;
+        for (const ui::PromptCall& call : prompts_.Calls())
+            ids.push_back(call.message.textId);
+        return ids;
+    }
+
+    COperationDlg* dialog = nullptr;
+};
+
+// The monitors' INPS value 1 is input position 1 of family 5 (the digital PC input), 4 a video input.
+constexpr int kDigitalPc = 1;
+
+TEST_F(OperationDlgTest, ChoosingAMonitorReadsItsPowerAndInputAndShowsItsTabs) {
+    AddMonitors(2);
+    monitors[0].sim->set("POWR", 1);
+    monitors[0].sim->set("INPS", 1);
+    monitors[1].sim->set("POWR", 0);
+    OpenDialog();
+    EXPECT_FALSE(dialog->IsMultiMode());
+    EXPECT_TRUE(Pushed(Dlg::kSingleModeId));
+    EXPECT_EQ(dialog->Tabs().GetItemCount(), 1) << "nothing selected: the message tab";
+
+    Choose(1);
+    EXPECT_EQ(Received(0), (Strings{"POWR????", "INPS????"}));
+    EXPECT_TRUE(Received(1).empty());
+    EXPECT_TRUE(dialog->IsPowered());
+    EXPECT_EQ(dialog->InputMode(), kDigitalPc);
+    EXPECT_EQ(ShownInput(), kDigitalPc);
+    EXPECT_NE(dialog->InputList().itemData(0).toInt(), 0) << "the empty placeholder goes once an input is known";
+    EXPECT_TRUE(Pushed(Dlg::kOnId));
+    EXPECT_FALSE(Pushed(Dlg::kOffId));
+    EXPECT_TRUE(Enabled(Dlg::kInputListId));
+    EXPECT_EQ(dialog->Tabs().GetItemText(0), "CONTROL");
+    EXPECT_EQ(dialog->Model().Family(), 5);
+
+    // A monitor that is off: no input is asked, the list shows none and the tabs say why.
+    hub.clearLog();
+    Choose(2);
+    EXPECT_EQ(Received(1), (Strings{"POWR????"}));
+    EXPECT_FALSE(dialog->IsPowered());
+    EXPECT_EQ(dialog->InputMode(), 0);
+    EXPECT_EQ(ShownInput(), 0);
+    EXPECT_TRUE(Pushed(Dlg::kOffId));
+    EXPECT_FALSE(Enabled(Dlg::kInputListId)) << "no input change while single mode shows the monitor off";
+    EXPECT_EQ(dialog->Tabs().TabSet(), COperationTabCtrl::kTabSetMessage);
+    EXPECT_TRUE(prompts_.Calls().empty());
+}
+
+TEST_F(OperationDlgTest, SingleModePowerSendsOnlyWhatChangesTheState) {
+    AddMonitors(2);
+    monitors[0].sim->set("POWR", 0);
+    monitors[0].sim->set("INPS", 1);
+    OpenDialog();
+    Choose(1);
+    ASSERT_FALSE(dialog->IsPowered());
+    hub.clearLog();
+
+    Click(Dlg::kOffId); // shown off already
+    EXPECT_TRUE(Received(0).empty());
+
+    Click(Dlg::kOnId);
+    EXPECT_EQ(Received(0), (Strings{"POWR0001", "INPS????"})) << "power on, then the input it comes up with";
+    EXPECT_TRUE(Received(1).empty());
+    EXPECT_EQ(monitors[0].sim->get("POWR"), 1);
+    EXPECT_TRUE(dialog->IsPowered());
+    EXPECT_TRUE(Pushed(Dlg::kOnId));
+    EXPECT_EQ(ShownInput(), kDigitalPc);
+    EXPECT_TRUE(Enabled(Dlg::kInputListId));
+
+    hub.clearLog();
+    Click(Dlg::kOnId); // shown on already
+    EXPECT_TRUE(Received(0).empty());
+
+    Click(Dlg::kOffId);
+    EXPECT_EQ(Received(0), (Strings{"POWR0000"})) << "switching off never sends an input";
+    EXPECT_FALSE(dialog->IsPowered());
+    EXPECT_TRUE(Pushed(Dlg::kOffId));
+    EXPECT_EQ(dialog->Tabs().TabSet(), COperationTabCtrl::kTabSetMessage);
+    EXPECT_TRUE(prompts_.Calls().empty());
+}
+
+TEST_F(OperationDlgTest, AFailedPowerOnKeepsTheStateShown) {
+    AddMonitors(1);
+    monitors[0].sim->set("POWR", 0);
+    OpenDialog();
+    Choose(1);
+    hub.clearLog();
+    sim::FaultRule refuse;
+    refuse.code = "POWR";
+    refuse.dir = "set";
+    refuse.fault = "err";
+    refuse.count = -1;
+    monitors[0].sim->addFault(refuse);
+    boxes.Answer(dispatchtest::Choice::Abort);
+    Click(Dlg::kOnId);
+    EXPECT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_FALSE(dialog->IsPowered());
+    EXPECT_TRUE(Pushed(Dlg::kOffId));
+    EXPECT_EQ(dialog->Tabs().TabSet(), COperationTabCtrl::kTabSetMessage);
+}
+
+TEST_F(OperationDlgTest, SingleModeInputChangeSendsTheInputToTheCaretMonitorOnly) {
+    AddMonitors(2);
+    for (SimMonitor& monitor : monitors) {
+        monitor.sim->set("POWR", 1);
+        monitor.sim->set("INPS", 1);
+    }
+    OpenDialog();
+    Choose(1);
+    hub.clearLog();
+    const std::vector<int> positions = InputPositions();
+    ASSERT_GE(positions.size(), 2u);
+    const int other = positions[1] == kDigitalPc ? positions[0] : positions[1];
+
+    ChooseInput(other);
+    const Strings lines = Received(0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "MWIN????") << "asked first whether a PIP window is on";
+    EXPECT_EQ(lines.back().substr(0, 4), "INPS");
+    EXPECT_NE(monitors[0].sim->get("INPS"), 1);
+    EXPECT_TRUE(Received(1).empty());
+    EXPECT_EQ(dialog->InputMode(), other);
+    EXPECT_EQ(ShownInput(), other);
+
+    // The same input again sends nothing.
+    hub.clearLog();
+    ChooseInput(other);
+    EXPECT_TRUE(Received(0).empty());
+    EXPECT_TRUE(prompts_.Calls().empty());
+}
+
+TEST_F(OperationDlgTest, MultiModePowerAndInputGoToEveryTickedMonitor) {
+    AddMonitors(3);
+    OpenDialog();
+    Click(Dlg::kMultiModeId);
+    ASSERT_TRUE(dialog->IsMultiMode());
+    EXPECT_TRUE(Tree().IsCheckMode());
+    EXPECT_FALSE(Pushed(Dlg::kOnId));
+    EXPECT_FALSE(Pushed(Dlg::kOffId));
+    EXPECT_TRUE(ui::FindControlWidget(dialog, Dlg::kSendAllId)->isVisible());
+    Choose(1);
+    Choose(3);
+    EXPECT_TRUE(hub.received(*monitors[0].sim).empty()) << "ticking reads nothing";
+
+    Click(Dlg::kOnId);
+    EXPECT_EQ(Received(0), (Strings{"POWR0001"}));
+    EXPECT_TRUE(Received(1).empty());
+    EXPECT_EQ(Received(2), (Strings{"POWR0001"}));
+    EXPECT_TRUE(dialog->IsPowered());
+
+    hub.clearLog();
+    ChooseInput(kDigitalPc);
+    for (int i : {0, 2}) {
+        const Strings lines = Received(i);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "INPS0001") << i;
+        EXPECT_EQ(monitors[static_cast<size_t>(i)].sim->get("INPS"), 1);
+    }
+    EXPECT_TRUE(Received(1).empty());
+    EXPECT_EQ(dialog->InputMode(), kDigitalPc);
+    EXPECT_EQ(dialog->Tabs().GetItemText(0), "CONTROL");
+
+    hub.clearLog();
+    Click(Dlg::kOffId);
+    EXPECT_EQ(Received(0), (Strings{"POWR0000"}));
+    EXPECT_EQ(Received(2), (Strings{"POWR0000"}));
+    EXPECT_TRUE(Received(1).empty());
+    EXPECT_TRUE(prompts_.Calls().empty());
+}
+
+TEST_F(OperationDlgTest, NothingSelectedAsksForAMonitor) {
+    AddMonitors(2);
+    OpenDialog();
+    Click(Dlg::kMultiModeId);
+    EXPECT_FALSE(Enabled(Dlg::kOnId)) << "power needs a selection";
+    prompts_.AnswerMessage(ui::IDOK).AnswerMessage(ui::IDOK);
+    dialog->OnPowerOn();
+    dialog->OnReceiveAll();
+    EXPECT_EQ(MessageIds(), (std::vector<int>{kIdsSelectMonitor, kIdsSelectMonitor}));
+    EXPECT_TRUE(Received(0).empty());
+}
+
+TEST_F(OperationDlgTest, MultiModeRefusesToMoveTheCaret) {
+    AddMonitors(2);
+    OpenDialog();
+    Choose(1);
+    HTREEITEM caret = Tree().GetCaretItem();
+    Click(Dlg::kMultiModeId);
+    ASSERT_TRUE(Tree().IsCheckMode());
+    caret = Tree().GetCaretItem();
+    EXPECT_FALSE(dialog->CanChangeSelection());
+
+    // A click on the other monitor's label (not its check box) leaves the caret where it is.
+    HTREEITEM second = Tree().FindItemByNumber(2, false);
+    const QRect label = Tree().visualItemRect(second);
+    QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {}, QPoint(label.right() - 4, label.center().y()));
+    EXPECT_EQ(Tree().GetCaretItem(), caret);
+    EXPECT_TRUE(Received(1).empty());
+
+    // Back in single mode the same click moves it and reads the monitor.
+    Click(Dlg::kSingleModeId);
+    hub.clearLog();
+    const QRect again = Tree().visualItemRect(Tree().FindItemByNumber(2, false));
+    QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {}, QPoint(again.right() - 4, again.center().y()));
+    EXPECT_EQ(Tree().GetItemData(Tree().GetCaretItem())->number, 2);
+    EXPECT_EQ(Received(1), (Strings{"POWR????", "INPS????"}));
+}
+
+TEST_F(OperationDlgTest, MixedModelsDisableTheFileButtonsAndShowTheMessageTab) {
+    AddMonitorModels({"QVR-5501", "QVR-3101"});
+    OpenDialog();
+    Click(Dlg::kMultiModeId);
+    Choose(1);
+    EXPECT_TRUE(Enabled(Dlg::kSaveFileId));
+    EXPECT_TRUE(Enabled(Dlg::kSendAllId));
+    Choose(2);
+    for (int id : {Dlg::kSaveFileId, Dlg::kLoadFileId, Dlg::kSendAllId, Dlg::kReceiveAllId})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(Dlg::kOnId));
+    EXPECT_TRUE(Enabled(Dlg::kInputListId));
+    EXPECT_EQ(dialog->Tabs().TabSet(), COperationTabCtrl::kTabSetMessage);
+}
+
+// Its first video input (no PC input, so the C.M.S. values take part).
+int FirstVideoInput(const char* modelName) {
+    const CModelCode model(modelName, 0);
+    std::vector<int> positions(static_cast<size_t>(model.GetInputList(nullptr)));
+    model.GetInputList(positions.data());
+    for (int position : positions) {
+        if (GetPcInputName(position) == nullptr)
+            return position;
+    }
+    return 0;
+}
+bool Has(const Strings& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST_F(OperationDlgTest, SendAllSendsThePagesValuesToEveryTickedMonitor) {
+    AddWallModelMonitors(3);
+    const int video = FirstVideoInput(kWallModel);
+    ASSERT_NE(video, 0);
+    OpenDialog();
+    Click(Dlg::kMultiModeId);
+    Choose(1);
+    Choose(2);
+    Click(Dlg::kOnId);
+    ChooseInput(video);
+    dialog->Settings().audio.AUTR = 4;
+    dialog->Settings().cmsSaturation.cyan = -3;
+    dialog->Settings().BCLM = 1;
+    dialog->Settings().BCLB = 20;
+    hub.clearLog();
+
+    Click(Dlg::kSendAllId);
+    for (int i : {0, 1}) {
+        const Strings lines = Received(i);
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Has(lines, "AUTR0004")) << "the AUDIO page's values";
+        EXPECT_TRUE(Has(lines, "CMSC-003")) << "the C.M.S. values of a video input";
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(Strings(lines.end() - 2, lines.end()), (Strings{"BCLM0001", "BCLB0020"}));
+        EXPECT_EQ(monitors[static_cast<size_t>(i)].sim->get("AUTR"), 4);
+    }
+    EXPECT_TRUE(Received(2).empty());
+    EXPECT_TRUE(prompts_.Calls().empty());
+
+    // A PC input leaves the C.M.S. values out (the new input also resets the record to its defaults).
+    ChooseInput(1);
+    ASSERT_EQ(dialog->InputMode(), 1);
+    dialog->Settings().cmsSaturation.cyan = -3;
+    hub.clearLog();
+    Click(Dlg::kSendAllId);
+    const Strings lines = Received(0);
+    EXPECT_FALSE(
+        std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("CM"); }));
+    EXPECT_TRUE(Has(lines, "BCLM0000"));
+}
+
+TEST_F(OperationDlgTest, ReceiveAllReadsTheChosenMonitorAndMarksEveryPageRead) {
+    AddWallModelMonitors(2);
+    const int video = FirstVideoInput(kWallModel);
+    int variant = 0;
+    const int inps = CModelCode(kWallModel, 0).InputIndexToInpsValue(video, &variant);
+    for (SimMonitor& monitor : monitors) {
+        monitor.sim->set("POWR", 1);
+        monitor.sim->set("INPS", inps);
+        monitor.sim->set("SLDS", variant);
+    }
+    monitors[1].sim->set("AUTR", -3);
+    monitors[1].sim->set("BCLB", 17);
+    OpenDialog();
+    Click(Dlg::kMultiModeId);
+    Choose(1);
+    Choose(2);
+    hub.clearLog();
+
+    ChooserScript chooser(1);
+    Click(Dlg::kReceiveAllId);
+    EXPECT_TRUE(chooser.Ran());
+    EXPECT_TRUE(Received(0).empty());
+    const Strings lines = Received(1);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(Strings(lines.begin(), lines.begin() + 3), (Strings{"POWR????", "INPS????", "SLDS????"}));
+    EXPECT_TRUE(Has(lines, "AUTR????"));
+    EXPECT_TRUE(Has(lines, "CMHR????"));
+    EXPECT_EQ(lines.back(), "BCLB????");
+    EXPECT_EQ(dialog->InputMode(), video);
+    EXPECT_EQ(ShownInput(), video);
+    EXPECT_EQ(dialog->Settings().audio.AUTR, -3);
+    EXPECT_EQ(dialog->Settings().BCLB, 17);
+    EXPECT_EQ(dialog->Settings().screen.received, 1) << "marked read although no SCREEN record is read";
+    EXPECT_EQ(dialog->Settings().audio.received, 1);
+}
+
+// A position of the model whose terminal or D-SUB select differs from a monitor with every select at 0
+// (positions 7 and 9 follow the monitor's current D-SUB select), with that select command; 0 when none.
+int PositionWithSelect(const char* modelName, std::string* select) {
+    const CModelCode model(modelName, 0);
+    std::vector<int> positions(static_cast<size_t>(model.GetInputList(nullptr)));
+    model.GetInputList(positions.data());
+    for (int position : positions) {
+        std::string terminal;
+        std::string slot;
+        if (position == 7 || position == 9 || !model.GetInputSelectCommands(position, &terminal, &slot))
+            continue;
+        if (!slot.empty() && slot != "SLDS0000" && model.IsCommandSupported(slot.c_str(), nullptr)) {
+            *select = slot;
+            return position;
+        }
+        if (!terminal.empty() && terminal.substr(4) != "0000") {
+            *select = terminal;
+            return position;
+        }
+    }
+    return 0;
+}
+
+TEST_F(OperationDlgTest, AnInputChangeUnderAPipWindowAsksFirst) {
+    AddWallModelMonitors(1);
+    std::string select;
+    const int position = PositionWithSelect(kWallModel, &select);
+    ASSERT_NE(position, 0);
+    monitors[0].sim->set("POWR", 1);
+    monitors[0].sim->set("INPS", CModelCode(kWallModel, 0).InputIndexToInpsValue(1, nullptr));
+    for (const char* code : {"SLDS", "HDSL", "DVSL", "BNSL"})
+        monitors[0].sim->set(code, 0);
+    monitors[0].sim->set("MWIN", 1);
+    OpenDialog();
+    Choose(1);
+    ASSERT_EQ(dialog->InputMode(), 1);
+    const int before = monitors[0].sim->get("INPS");
+
+    // No: only the state is read, the input stays and the list shows it again.
+    hub.clearLog();
+    prompts_.AnswerMessage(ui::IDNO);
+    ChooseInput(position);
+    EXPECT_EQ(MessageIds(), (std::vector<int>{471}));
+    for (const std::string& line : Received(0))
+        EXPECT_EQ(line.substr(4), "????") << line;
+    EXPECT_EQ(monitors[0].sim->get("INPS"), before);
+    EXPECT_EQ(dialog->InputMode(), 1);
+    EXPECT_EQ(ShownInput(), 1);
+
+    // Yes: the window goes, then the select and the input.
+    hub.clearLog();
+    prompts_.AnswerMessage(ui::IDYES);
+    ChooseInput(position);
+    Strings sets;
+    for (const std::string& line : Received(0)) {
+        if (line.substr(4) != "????")
+            sets.push_back(line);
+    }
+    ASSERT_GE(sets.size(), 3u);
+    EXPECT_EQ(sets[0], "MWIN0000");
+    EXPECT_EQ(sets[1], select);
+    EXPECT_EQ(sets.back().substr(0, 4), "INPS");
+    EXPECT_EQ(monitors[0].sim->get("MWIN"), 0);
+    EXPECT_EQ(dialog->InputMode(), position);
+}
+
+// ---- The preview ----
+
+TEST_F(OperationDlgTest, ThePreviewShowsTheCaretsWallAndPicksAMonitorByItsCell) {
+    // Hall (group 1, a 3 x 2 wall) holds the wall group 2 with monitors [001] in cell 0 and [002] in cell 4;
+    // [003] is on no wall.
+    WriteGroups(2, {GroupRow(1, "Hall", 0, 0, 2, 3), GroupRow(2, "Multi Group-001", 1)});
+    AddLanMonitors(3, "QVR-5501", {}, [](int i, TOLVEX_PANEL_DATA& record) {
+        if (i == 3)
+            return;
+        record.parentGroup = 2;
+        record.wallAssigned = 1;
+        record.wallNo = 1;
+        record.wallCell = i == 1 ? 0 : 4;
+    });
+    OpenDialog();
+    EXPECT_FALSE(dialog->Preview().isVisible()) << "no wall shown yet";
+
+    Choose(2);
+    ASSERT_TRUE(dialog->Preview().isVisible());
+    int rows = 0;
+    int columns = 0;
+    dialog->Preview().GetGridSize(&rows, &columns);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(columns, 3);
+    int number = 0;
+    EXPECT_TRUE(dialog->Preview().GetCellMonitor(0, &number));
+    EXPECT_EQ(number, 1);
+    EXPECT_TRUE(dialog->Preview().GetCellMonitor(4, &number));
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(dialog->Preview().GetCurrentCell(), 4) << "the caret monitor's cell";
+    EXPECT_EQ(Tree().height(), 150);
+
+    // A click on cell 0 makes its monitor the caret, which reads it.
+    hub.clearLog();
+    QWidget* cell = dialog->Preview().Cell(0);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    EXPECT_EQ(Tree().GetItemData(Tree().GetCaretItem())->number, 1);
+    EXPECT_EQ(dialog->Preview().GetCurrentCell(), 0);
+    EXPECT_EQ(Received(0), (Strings{"POWR????", "INPS????"}));
+
+    // A monitor on no wall: no cell is current.
+    Choose(3);
+    EXPECT_EQ(dialog->Preview().GetCurrentCell(), -1);
+}
+
+TEST_F(OperationDlgTest, ReceiveAllChooserCancelledReadsNothing) {
+    AddMonitors(2);
+    OpenDialog();
+    Click(Dlg::kMultiModeId);
+    Choose(1);
+    Choose(2);
+    hub.clearLog();
+    ChooserScript chooser(-1);
+    Click(Dlg::kReceiveAllId);
+    EXPECT_TRUE(chooser.Ran());
+    EXPECT_TRUE(Received(0).empty());
+    EXPECT_TRUE(Received(1).empty());
+}
+
+// ---- A serial chain ----
+
+class OperationDlgChainTest : public OperationDlgTest {
+protected:
+    // The chain's lines ("+2,1,0,POWR,0001,XX") as command and value ("POWR0001").
+    Strings Lines(int monitorIndex) const {
+        Strings lines;
+        for (const std::string& line : Received(monitorIndex)) {
+            std::vector<std::string> fields;
+            std::stringstream split(line);
+            for (std::string field; std::getline(split, field, ',');)
+                fields.push_back(field);
+            lines.push_back(fields.size() >= 5 ? fields[3] + fields[4] : line);
+        }
+        return lines;
+    }
+    static constexpr int kComPort = 5;
+    // Monitors [001], [002], ... with IDs 1, 2, ... on one simulated COM port.
+    void AddChain(int count) {
+        sim::Endpoint& chain = hub.addSerial("COM" + std::to_string(kComPort), env.ComFolder());
+        std::vector<TOLVEX_PANEL_DATA> records;
+        for (int i = 1; i <= count; ++i) {
+            monitors.push_back({i, &hub.addMonitor(chain, {}, i)});
+            TOLVEX_PANEL_DATA record = Monitor(i, ("[00" + std::to_string(i) + "] Chain").c_str(), 0, "QVR-5501");
+            record.interfaceType = 0;
+            record.comPort = kComPort;
+            record.monitorId = i;
+            record.baudRate = 9600;
+            records.push_back(record);
+        }
+        WritePanels(records);
+    }
+};
+
+TEST_F(OperationDlgChainTest, PowerAndInputGoToEachMonitorOfTheChainByItsId) {
+    AddChain(3);
+    OpenDialog();
+    Click(Dlg::kMultiModeId);
+    Choose(2);
+    Choose(3);
+    Click(Dlg::kOnId);
+    EXPECT_TRUE(Received(0).empty());
+    EXPECT_EQ(Lines(1), (Strings{"POWR0001"}));
+    EXPECT_EQ(Lines(2), (Strings{"POWR0001"}));
+
+    hub.clearLog();
+    ChooseInput(kDigitalPc);
+    EXPECT_EQ(monitors[1].sim->get("INPS"), 1);
+    EXPECT_EQ(monitors[2].sim->get("INPS"), 1);
+    EXPECT_TRUE(Received(0).empty());
+    EXPECT_TRUE(prompts_.Calls().empty());
+
+    // Single mode on one of the chain: its power state and input are read.
+    Click(Dlg::kSingleModeId);
+    hub.clearLog();
+    Choose(3);
+    EXPECT_EQ(Lines(2), (Strings{"POWR????", "INPS????"}));
+    EXPECT_EQ(dialog->InputMode(), kDigitalPc);
+}
+
+} // namespace
