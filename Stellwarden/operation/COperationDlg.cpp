@@ -1,4 +1,5 @@
 #include "Stellwarden/operation/COperationDlg.h"
+#include "Stellwarden/pages/CFunctionOperation.h"
 
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
@@ -185,6 +186,8 @@ bool COperationDlg::OnInitDialog() {
     else
         tree_->Attach();
     tabs_->Init(tree_, &settings_, &boardSettings_, authorityMask_, &model_);
+    // After an ALL RESET the FUNCTION page has the input list rebuilt for the reloaded selection.
+    tabs_->FunctionPage().SetSelectionUpdate([this] { UpdateForSelection(); });
     UpdateLayoutPreview(true);
     return true;
 }

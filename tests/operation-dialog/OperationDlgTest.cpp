@@ -5,6 +5,7 @@
 #include "Stellwarden/operation/COperationDlg.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/pages/CFunctionOperation.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/shell/CPushButton.h"
 #include "platform/clock.h"
@@ -14,6 +15,7 @@
 #include "ui/text.h"
 
 #include <QComboBox>
+#include <QTabBar>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -26,6 +28,13 @@ constexpr char kWallModel[] = "QVR-7710";
 
 using Strings = std::vector<std::string>;
 using Dlg = COperationDlg;
+
+// The CONTROL tab, shown for a single monitor, reads its values after the power state and the input.
+Strings ThenControlReads(Strings lines) {
+    for (const char* query : {"EMHV????", "WIDE????", "BMOD????", "VLMP????", "VOLM????", "MUTE????"})
+        lines.emplace_back(query);
+    return lines;
+}
 
 class OperationDlgTest : public OperationPageTest {
 protected:
@@ -128,7 +137,7 @@ TEST_F(OperationDlgTest, ChoosingAMonitorReadsItsPowerAndInputAndShowsItsTabs) {
     EXPECT_EQ(dialog->Tabs().GetItemCount(), 1) << "nothing selected: the message tab";
 
     Choose(1);
-    EXPECT_EQ(Received(0), (Strings{"POWR????", "INPS????"}));
+    EXPECT_EQ(Received(0), ThenControlReads({"POWR????", "INPS????"}));
     EXPECT_TRUE(Received(1).empty());
     EXPECT_TRUE(dialog->IsPowered());
     EXPECT_EQ(dialog->InputMode(), kDigitalPc);
@@ -153,6 +162,36 @@ TEST_F(OperationDlgTest, ChoosingAMonitorReadsItsPowerAndInputAndShowsItsTabs) {
     EXPECT_TRUE(prompts_.Calls().empty());
 }
 
+TEST_F(OperationDlgTest, AllResetOnTheFunctionTabRebuildsTheInputListForTheSelection) {
+    AddWallModelMonitors(1);
+    monitors[0].sim->set("POWR", 1);
+    monitors[0].sim->set("INPS", 1);
+    OpenDialog();
+    Choose(1);
+    ASSERT_NE(ShownInput(), 0);
+    ASSERT_NE(InputPositions().front(), 0) << "an input is shown, the placeholder is gone";
+
+    COperationTabCtrl& tabs = dialog->Tabs();
+    int functionTab = -1;
+    for (int i = 0; i < tabs.GetItemCount(); ++i)
+        if (tabs.GetItemText(i) == "FUNCTION")
+            functionTab = i;
+    ASSERT_GE(functionTab, 0);
+    QTabBar* bar = tabs.TabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(functionTab).center());
+    ASSERT_EQ(tabs.CurrentPage(), &tabs.FunctionPage());
+
+    hub.clearLog();
+    prompts_.AnswerMessage(ui::IDOK);
+    QTest::mouseClick(ui::FindControl<QAbstractButton>(&tabs.FunctionPage(), CFunctionOperation::kAllResetId),
+                      Qt::LeftButton);
+    EXPECT_FALSE(Received(0).empty()) << "the reset went to the monitor";
+    // The dialog brought itself up to date with the reloaded selection: the input list starts again from none.
+    EXPECT_EQ(ShownInput(), 0);
+    EXPECT_EQ(InputPositions().front(), 0);
+    EXPECT_EQ(dialog->InputMode(), 0);
+}
+
 TEST_F(OperationDlgTest, SingleModePowerSendsOnlyWhatChangesTheState) {
     AddMonitors(2);
     monitors[0].sim->set("POWR", 0);
@@ -166,7 +205,7 @@ TEST_F(OperationDlgTest, SingleModePowerSendsOnlyWhatChangesTheState) {
     EXPECT_TRUE(Received(0).empty());
 
     Click(Dlg::kOnId);
-    EXPECT_EQ(Received(0), (Strings{"POWR0001", "INPS????"})) << "power on, then the input it comes up with";
+    EXPECT_EQ(Received(0), ThenControlReads({"POWR0001", "INPS????"})) << "power on, then the input it comes up with";
     EXPECT_TRUE(Received(1).empty());
     EXPECT_EQ(monitors[0].sim->get("POWR"), 1);
     EXPECT_TRUE(dialog->IsPowered());
@@ -223,7 +262,9 @@ TEST_F(OperationDlgTest, SingleModeInputChangeSendsTheInputToTheCaretMonitorOnly
     const Strings lines = Received(0);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "MWIN????") << "asked first whether a PIP window is on";
-    EXPECT_EQ(lines.back().substr(0, 4), "INPS");
+    const auto inputSet = std::find_if(lines.begin(), lines.end(),
+                                       [](const std::string& line) { return line.rfind("INPS", 0) == 0 && line != "INPS????"; });
+    EXPECT_NE(inputSet, lines.end()) << "the new input was sent";
     EXPECT_NE(monitors[0].sim->get("INPS"), 1);
     EXPECT_TRUE(Received(1).empty());
     EXPECT_EQ(dialog->InputMode(), other);
@@ -310,7 +351,7 @@ TEST_F(OperationDlgTest, MultiModeRefusesToMoveTheCaret) {
     const QRect again = Tree().visualItemRect(Tree().FindItemByNumber(2, false));
     QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {}, QPoint(again.right() - 4, again.center().y()));
     EXPECT_EQ(Tree().GetItemData(Tree().GetCaretItem())->number, 2);
-    EXPECT_EQ(Received(1), (Strings{"POWR????", "INPS????"}));
+    EXPECT_EQ(Received(1), ThenControlReads({"POWR????", "INPS????"}));
 }
 
 TEST_F(OperationDlgTest, MixedModelsDisableTheFileButtonsAndShowTheMessageTab) {
@@ -524,7 +565,7 @@ TEST_F(OperationDlgTest, ThePreviewShowsTheCaretsWallAndPicksAMonitorByItsCell) 
     QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
     EXPECT_EQ(Tree().GetItemData(Tree().GetCaretItem())->number, 1);
     EXPECT_EQ(dialog->Preview().GetCurrentCell(), 0);
-    EXPECT_EQ(Received(0), (Strings{"POWR????", "INPS????"}));
+    EXPECT_EQ(Received(0), ThenControlReads({"POWR????", "INPS????"}));
 
     // A monitor on no wall: no cell is current.
     Choose(3);
@@ -601,7 +642,7 @@ TEST_F(OperationDlgChainTest, PowerAndInputGoToEachMonitorOfTheChainByItsId) {
     Click(Dlg::kSingleModeId);
     hub.clearLog();
     Choose(3);
-    EXPECT_EQ(Lines(2), (Strings{"POWR????", "INPS????"}));
+    EXPECT_EQ(Lines(2), ThenControlReads({"POWR????", "INPS????"}));
     EXPECT_EQ(dialog->InputMode(), kDigitalPc);
 }
 
