@@ -77,6 +77,7 @@ protected:
         for (int number : chosen)
             Select(number);
         ShowSelection(1, true);
+        hub.clearLog(); // what the CONTROL tab, shown first, reads is not this page's
         ClickTab(tabs->GetItemCount() - 1);
         ASSERT_EQ(tabs->CurrentPage(), &tabs->RcSimulationPage());
     }

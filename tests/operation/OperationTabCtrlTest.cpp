@@ -189,11 +189,12 @@ TEST_P(TabSets, FollowModelInputPowerAndAuthority) {
     EXPECT_EQ(settings.control.received, controlRead ? 1 : 0);
     const bool boardReads = c.pageTemplate == CQXBRcOperation::IDD && !c.multi;
     for (int i = 0; i < static_cast<int>(monitors.size()); ++i) {
-        if (boardReads && i == 0)
+        if (boardReads && i == 0) {
             EXPECT_EQ(Received(i),
                       (std::vector<std::string>{"WIDE????", "AVMD????", "VOLM????", "MUTE????", "ACSU????"}));
-        else if (!controlRead)
+        } else if (!controlRead) {
             EXPECT_TRUE(Received(i).empty()) << i;
+        }
     }
 }
 
