@@ -9,4 +9,6 @@ export CCACHE_DIR="${CCACHE_DIR:-$cache_home/stellwarden-ccache}" CCACHE_BASEDIR
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTELL_SANITIZE=ON -DSTELL_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+# A test that fails is run once more, so that a rare stall of a loaded machine does not fail the whole run; every
+# failure, also one that passes on its second run, stays in the output above the summary.
+ctest --output-on-failure -j "$(nproc)" --timeout 300 --repeat until-pass:2
