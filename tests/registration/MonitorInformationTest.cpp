@@ -107,4 +107,22 @@ TEST_F(MonitorInformation, SerialMonitorOnAComPortIsRead) {
     EXPECT_EQ(16, stored.modelCode);
 }
 
+// Enable Power On asks first, then sends the power-on permission to the monitor at the caret.
+TEST_F(MonitorInformation, EnablePowerOnAsksThenSendsThePermission) {
+    RegisterLanMonitor(Profile("QVR-5501", "LAN-77", "00A0B1C2D3E4", 1));
+    Open();
+    ASSERT_TRUE(MoveCaret(Item(1)));
+    const sim::Monitor& monitor = *hub_.monitors().front();
+
+    prompts_.AnswerMessage(ui::IDCANCEL);
+    Click(Dlg::IDC_POWER_ON);
+    EXPECT_EQ(TakeMessages().size(), 1u) << "the question";
+    EXPECT_TRUE(hub_.received(monitor).empty()) << "cancelled: nothing sent";
+
+    prompts_.AnswerMessage(ui::IDOK);
+    Click(Dlg::IDC_POWER_ON);
+    EXPECT_EQ(TakeMessages().size(), 1u);
+    EXPECT_EQ(hub_.received(monitor), Strings{"RSPW0001"});
+}
+
 } // namespace
