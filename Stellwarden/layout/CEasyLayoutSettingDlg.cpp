@@ -63,6 +63,9 @@ CEasyLayoutSettingDlg::CEasyLayoutSettingDlg(PanelDataArray* list, int columns, 
             QPixmap::fromImage(DrawEasyLayoutPreview(pattern, kEasyTopLeft, kEasyClockwise, kIconSize)));
     }
     ui::FindControl<QWidget>(this, kIdPreview)->hide();
+    for (QLabel* label : findChildren<QLabel*>()) {
+        label->setWordWrap(!label->text().isEmpty());
+    }
     for (QButtonGroup* group : {patterns_, corners_, directions_}) {
         group->buttons().first()->setChecked(true);
         connect(group, &QButtonGroup::idClicked, this, [this] { LoadPreview(); });
