@@ -1116,8 +1116,7 @@ bool CEnlargeDlg::SaveVideoWallFile() {
         written = file.Close();
     }
     if (!written) {
-        ShowMonitorListError(this, kIdsCannotOpenFile,
-                             FillTextPlaceholders(ui::LoadResString(kIdsCannotOpenFile), {*path}));
+        ShowCannotOpenFile(this, *path);
         return false;
     }
     fileName_ = FileNameOf(*path);
@@ -1147,8 +1146,7 @@ void CEnlargeDlg::LoadVideoWallFile() {
     }
     CCsvFile file;
     if (!file.Open(true, path->c_str())) {
-        ShowMonitorListError(this, kIdsCannotOpenFile,
-                             FillTextPlaceholders(ui::LoadResString(kIdsCannotOpenFile), {*path}));
+        ShowCannotOpenFile(this, *path);
         return;
     }
     std::string message;

@@ -55,6 +55,17 @@ bool IsFlag(std::string_view text) {
     return lower == "true" || lower == "false";
 }
 
+// The fields of the file's next line; false at the end of the file.
+bool ReadLineFields(CCsvFile* file, Fields* fields) {
+    std::string line;
+    if (!file->ReadLine()) {
+        return false;
+    }
+    file->GetLine(line);
+    *fields = SplitLine(line);
+    return true;
+}
+
 ImportError LineBroken(int line) {
     ImportError error;
     error.textId = kIdsWallFileLineBroken;
@@ -76,13 +87,11 @@ public:
     }
 
     bool ReadHeader(CCsvFile* file, ImportError* error) {
-        std::string line;
-        if (!file->ReadLine()) {
+        Fields fields;
+        if (!ReadLineFields(file, &fields)) {
             *error = FileBroken();
             return false;
         }
-        file->GetLine(line);
-        const Fields fields = SplitLine(line);
         if (fields[0] == kOlderWallFileKey) {
             content_->olderForm = true;
         } else if (fields[0] != kMonitorListKey) {
@@ -98,14 +107,8 @@ public:
 
     // The older form's second line: portrait, rows, columns and the bezels, up to the first empty field.
     bool ReadMonitorSetting(CCsvFile* file, ImportError* error) {
-        std::string line;
-        if (!file->ReadLine()) {
-            *error = FileBroken();
-            return false;
-        }
-        file->GetLine(line);
-        const Fields fields = SplitLine(line);
-        if (fields[0] != "MonitorSetting") {
+        Fields fields;
+        if (!ReadLineFields(file, &fields) || fields[0] != "MonitorSetting") {
             *error = FileBroken();
             return false;
         }

@@ -177,8 +177,7 @@ bool ExportMonitorList(CPanelTreeCtrl& tree, std::string* exportFileName, QWidge
         written = file.Close();
     }
     if (!written) {
-        ShowMonitorListError(owner, kIdsCannotOpenFile,
-                             FillTextPlaceholders(ui::LoadResString(kIdsCannotOpenFile), {*path}));
+        ShowCannotOpenFile(owner, *path);
         return false;
     }
     *exportFileName = FileNameOf(*path);

@@ -160,8 +160,7 @@ bool ImportMonitorList(CPanelTreeCtrl& tree, bool calibrationRemovalOffered, std
     }
     CCsvFile file;
     if (!file.Open(true, path->c_str())) {
-        ShowMonitorListError(owner, kIdsCannotOpenFile,
-                             FillTextPlaceholders(ui::LoadResString(kIdsCannotOpenFile), {*path}));
+        ShowCannotOpenFile(owner, *path);
         return false;
     }
     ImportError error;
