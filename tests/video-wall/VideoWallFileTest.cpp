@@ -2,6 +2,7 @@
 // site saved and loaded back with both tables compared row by row (names with commas and backslashes, log-ins, an
 // executed block, stored shifts, group layouts), the older form, and a table of damaged and hostile files, each
 // refused with the registration, its snapshots and the calibration data untouched.
+#include "../TOLVEX/ChildProcess.h"
 #include "../tree/TreeTestSupport.h"
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeDlg.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -408,6 +410,30 @@ TEST_F(VideoWallFileTest, ATableThatCannotBeWrittenChangesNothing) {
     EXPECT_EQ(panels, ReadBytes(DataFile("Panels.csv")));
     EXPECT_EQ(groups, ReadBytes(DataFile("Groups.csv")));
     EXPECT_EQ("snapshot\r\n", ReadBytes(DataFile("Panels.tmp")));
+}
+
+TEST_F(VideoWallFileTest, TheTablesAreReplacedOnlyUnderTheStoreLock) {
+    WriteSite();
+    auto page = OpenPage();
+    const std::string path = WallFile("site.vsf");
+    ASSERT_TRUE(Save(*page, path));
+    WritePanels({Monitor(9, "[009] Other", 0, "QVR-3917")});
+    const std::string panels = ReadBytes(DataFile("Panels.csv"));
+    // A second operator's program holds the store lock: the load waits for it and writes nothing meanwhile.
+    ChildProcess holder("TOLVEXHolder", {"lock"});
+    ASSERT_EQ("locked", holder.ReadLine());
+    std::string whileLocked;
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        whileLocked = ReadBytes(DataFile("Panels.csv"));
+        holder.Release();
+    });
+    EXPECT_FALSE(Load(*page, path, false));
+    other.join();
+    EXPECT_EQ(0, holder.Wait());
+    EXPECT_EQ(panels, whileLocked);
+    EXPECT_EQ(-1, StoredPanel(9).number);
+    EXPECT_STREQ("[001] Lobby, east", StoredPanel(1).name);
 }
 
 TEST_F(VideoWallFileTest, TheQuestionsBeforeALoadAndAFailedSave) {
