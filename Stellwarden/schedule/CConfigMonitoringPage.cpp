@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <array>
 
 namespace {
@@ -49,6 +50,8 @@ bool IsChecked(const QWidget* page, int id) {
 CConfigMonitoringPage::CConfigMonitoringPage() : PropertyPage(IDD) {
     BuildDialogControls(this, kTemplate);
     intervalCombo_ = ui::FindControl<QComboBox>(this, IDC_INTERVAL);
+    // The label's mnemonic moves to the combo, as a static text before a control does.
+    ui::FindControl<QLabel>(this, IDC_INTERVAL_LABEL)->setBuddy(intervalCombo_);
     // Error mails are not sent with a log: the choice and its group stay hidden.
     ui::FindControlWidget(this, IDC_LOG_ATTACH)->hide();
     ui::FindControlWidget(this, IDC_LOG_ATTACH_GROUP)->hide();
