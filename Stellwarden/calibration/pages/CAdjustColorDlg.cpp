@@ -6,6 +6,7 @@
 #include "Stellwarden/layout/TreeWallPreview.h"
 #include "Stellwarden/operation/CUpDownCtrl.h"
 #include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/operation/ValueSlider.h"
 #include "Stellwarden/operation/ValueText.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
@@ -474,14 +475,9 @@ void CAdjustColorDlg::BindTrio(const VALUE_TRIO& trio) {
     }
     if (QLineEdit* edit = Edit(trio.editId))
         edit->installEventFilter(this);
-    QSlider* slider = Slider(trio.sliderId);
-    connect(slider, &QSlider::sliderMoved, this, [this, trio] { OnValueSliderTrack(trio); });
-    connect(slider, &QSlider::sliderReleased, this, [this, trio] { OnValueSliderReleased(trio); });
-    // Keyboard, wheel and page moves; moves while the thumb is held are the drag, handled on release.
-    connect(slider, &QSlider::actionTriggered, this, [this, trio, slider] {
-        if (!slider->isSliderDown())
-            OnValueSliderReleased(trio);
-    });
+    ConnectValueSlider(
+        this, Slider(trio.sliderId), [this, trio] { OnValueSliderTrack(trio); },
+        [this, trio] { OnValueSliderReleased(trio); });
 }
 
 const CAdjustColorDlg::VALUE_TRIO* CAdjustColorDlg::TrioOfEdit(const QObject* edit) const {
