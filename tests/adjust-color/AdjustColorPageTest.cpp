@@ -3,6 +3,8 @@
 // cancelling, the unsaved-changes question, the test patterns and multi mode, with the lines on the wire.
 #include "Stellwarden/calibration/pages/CAdjustColorDlg.h"
 #include "Stellwarden/calibration/pages/DisplayPatternSwitch.h"
+#include "Stellwarden/layout/CEnlargeChildWnd.h"
+#include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/operation/CUpDownCtrl.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/shell/CPushButton.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <cstdio>
 #include <functional>
 
 static std::ostream& operator<<(std::ostream& out, const RGB_CONTRAST& c) {
@@ -669,6 +672,87 @@ TEST_F(AdjustColorPageTest, AFailedBrightSendShowsTheOldValue) {
     ClickArrow(Dlg::kBrightSpinId, true);
     EXPECT_EQ(Text(Dlg::kBrightEditId), "12");
     EXPECT_EQ(dialog->Values().VLMP, 12);
+}
+
+TEST_F(AdjustColorPageTest, ThePreviewShowsTheCaretsWallAndACellClickSelectsItsMonitor) {
+    AddUserMonitors(3);
+    // The holder Hall (one row of three) keeps the wall group with monitors 1 and 2 in cells 0 and 2.
+    WriteGroups(2, {"1,Hall,0,0,1,3,50,50,50,50,50,50", GroupRow(2, "Multi Group-001", 1)});
+    std::vector<TOLVEX_PANEL_DATA> stored = StoredPanels();
+    for (TOLVEX_PANEL_DATA& record : stored) {
+        if (record.number == 3)
+            continue;
+        record.parentGroup = 2;
+        record.wallAssigned = 1;
+        record.wallNo = 1;
+        record.wallCell = record.number == 1 ? 0 : 2;
+    }
+    WritePanels(stored);
+    OpenDialog();
+    EXPECT_FALSE(dialog->Preview().isVisible()) << "no wall yet";
+    const int treeAlone = Tree().height();
+
+    Choose(1);
+    EXPECT_TRUE(dialog->Preview().isVisible());
+    EXPECT_LT(Tree().height(), treeAlone);
+    int rows = 0;
+    int columns = 0;
+    dialog->Preview().GetGridSize(&rows, &columns);
+    EXPECT_EQ(rows * 10 + columns, 13);
+    int number = 0;
+    EXPECT_TRUE(dialog->Preview().GetCellMonitor(2, &number));
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(dialog->CurrentCell(), 0);
+
+    hub.clearLog();
+    QTest::mouseClick(dialog->Preview().Cell(2), Qt::LeftButton);
+    EXPECT_EQ(CaretNumber(), 2);
+    EXPECT_EQ(dialog->CurrentCell(), 2);
+    EXPECT_EQ(Received(1), Join({kCheckReads, kContrastReads}));
+
+    // With an unsaved change a cell click asks first; Cancel keeps the monitor.
+    ClickOn(Dlg::kWeakenCyanId);
+    hub.clearLog();
+    prompts_.AnswerMessage(ui::IDCANCEL);
+    QTest::mouseClick(dialog->Preview().Cell(0), Qt::LeftButton);
+    EXPECT_EQ(CaretNumber(), 2);
+    EXPECT_EQ(dialog->CurrentCell(), 2);
+    EXPECT_TRUE(Received(0).empty());
+}
+
+TEST_F(AdjustColorPageTest, ATelevisionTypeOrDummyMonitorIsNeitherReadNorAdjusted) {
+    AddMonitorModels({"PELMAR", kPatternModel});
+    std::vector<TOLVEX_PANEL_DATA> stored = StoredPanels();
+    std::snprintf(stored[1].name, sizeof stored[1].name, "%s", "[002] DUMMY");
+    WritePanels(stored);
+    OpenDialog();
+    for (int number : {1, 2}) {
+        Choose(number);
+        EXPECT_TRUE(Received(number - 1).empty());
+        EXPECT_FALSE(Enabled(Dlg::kBrightSliderId));
+        EXPECT_FALSE(Visible(Dlg::kWeakenRedId));
+    }
+}
+
+TEST_F(AdjustColorPageTest, UnsavedChangesAreAskedAboutBeforeAPatternOrAModeChange) {
+    AddUserMonitors(1, kPatternModel, {256, 256, 256});
+    OpenDialog();
+    Choose(1);
+    ClickOn(Dlg::kWeakenCyanId);
+    hub.clearLog();
+    prompts_.AnswerMessage(ui::IDCANCEL);
+    ClickOn(Dlg::kPatternWhiteId);
+    EXPECT_TRUE(Received(0).empty());
+    prompts_.AnswerMessage(ui::IDCANCEL);
+    ClickOn(Dlg::kMultiModeId);
+    EXPECT_FALSE(dialog->IsMultiMode());
+    EXPECT_TRUE(Visible(Dlg::kWeakenRedId));
+
+    prompts_.AnswerMessage(ui::IDNO);
+    ClickOn(Dlg::kPatternWhiteId);
+    EXPECT_EQ(Received(0), (Strings{"CRTG0256", "CRTB0256", "PATC151515"}));
+    EXPECT_FALSE(dialog->IsUnsaved());
+    EXPECT_EQ(MessageIds(), (std::vector<int>{7822, 7822, 7822}));
 }
 
 } // namespace
