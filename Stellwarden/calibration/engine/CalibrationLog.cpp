@@ -1,6 +1,7 @@
 #include "Stellwarden/calibration/engine/CalibrationLog.h"
 
 #include "Stellwarden/registry/MonitorSearchText.h"
+#include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -41,7 +42,11 @@ bool AppendLine(const std::string& path, const std::string& folder, const std::s
 } // namespace
 
 std::string CalibrationLog::Folder() const {
-    return folder_.empty() ? std::string(theApp.GetCalibrationLogFolder()) : folder_;
+    if (!folder_.empty())
+        return folder_;
+    // Built here rather than through the application's getter, whose kept text the GUI thread shares.
+    return platform::PathAppend(PanelTreeApp().GetDataFolder(),
+                                platform::NativeSeparators(ui::LoadResString(kIdsCalibrationLog)));
 }
 
 std::string CalibrationLog::FilePath() const {

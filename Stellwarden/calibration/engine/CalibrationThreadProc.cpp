@@ -43,10 +43,12 @@ bool EndWhiteBalanceEntry() {
     return Query("WBED0000", reply);
 }
 
-void ReadPoints(ST_CALIB_JOB* job) {
+void ReadPoints(ST_CALIB_JOB* job, bool readable) {
     if (!job->pData)
         return;
     job->pData->SetPointCount(job->pModelInfo ? job->pModelInfo->GetCalibPointNum() : 0);
+    if (!readable)
+        return;
     static constexpr std::array<const char*, 4> kQueries = {"WBLP????", "WBRP????", "WBGP????", "WBBP????"};
     for (int channel = 0; channel < 4; ++channel) {
         std::string reply;
@@ -72,8 +74,7 @@ bool CalibratePass(ST_CALIB_JOB* job, CCalibrationEngine& engine, unsigned& exit
         exitCode = 0;
         return false;
     }
-    if (pointsReadable)
-        ReadPoints(job);
+    ReadPoints(job, pointsReadable);
     engine.ShowProgress(job, kProgressBeforeFinal);
     const int measured = FinalMeasurementOf(engine, job,
                                             job->patternSource == 0 ? FinalMeasurement::CalibratedPcPatterns
