@@ -27,5 +27,7 @@ public:
     virtual int Measure(CCalibrationEngine& engine, ST_CALIB_JOB* job, FinalMeasurement kind) = 0;
 };
 
+// The keywords the installed steps serve: adjustment settings, start gains, tunings and checks.
+bool IsStepKeyword(const std::string& keyword);
 // The keywords of the tuning and checking steps: the lines "if" may forgive.
 bool IsCheckOrTuningKeyword(const std::string& keyword);
