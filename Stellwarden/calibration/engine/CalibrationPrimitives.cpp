@@ -164,8 +164,8 @@ int CCalibrationEngine::WriteGammaStep(int step, int stepCount, int value, int c
             table[static_cast<std::size_t>(i)] = static_cast<short>(v >= kTopLevel + 1 ? kTopLevel : v);
         }
     }
-    int firstBlock = previous / kUserGammaBlockEntries + 1;
-    const int lastBlock = std::min(kn, kLastEntry) / kUserGammaBlockEntries + 1;
+    int firstBlock = previous / kUserGammaBlockValues + 1;
+    const int lastBlock = std::min(kn, kLastEntry) / kUserGammaBlockValues + 1;
     if (lastBlock < firstBlock + 2 && firstBlock >= 2)
         --firstBlock;
     for (int block = firstBlock; block <= lastBlock; ++block) {

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr char kChannelLetters[] = {'R', 'G', 'B'};
+constexpr const char* kBlockCodes[] = {"UGRW", "UGGW", "UGBW"};
 
 bool ValidChannel(int channel) {
     return channel >= 0 && channel < 3;
@@ -14,20 +15,13 @@ bool ValidChannel(int channel) {
 
 std::string FormatUserGammaBlock(int channel, int block, std::span<const short> entries) {
     if (!ValidChannel(channel) || block < 1 || block > kUserGammaBlocks ||
-        entries.size() < static_cast<std::size_t>(kUserGammaBlocks * kUserGammaBlockEntries))
+        entries.size() < static_cast<std::size_t>(kUserGammaBlocks * kUserGammaBlockValues))
         return {};
-    char text[16];
-    std::snprintf(text, sizeof text, "UG%cW%02d", kChannelLetters[channel], block);
-    std::string command = text;
-    int sum = block;
-    const std::size_t first = static_cast<std::size_t>((block - 1) * kUserGammaBlockEntries);
-    for (std::size_t i = first; i < first + kUserGammaBlockEntries; ++i) {
-        std::snprintf(text, sizeof text, "%04d", entries[i]);
-        command += text;
-        sum += entries[i];
-    }
-    std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(sum) & 0xFFu);
-    return command + text;
+    UserGammaBlock values{};
+    const std::size_t first = static_cast<std::size_t>((block - 1) * kUserGammaBlockValues);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = entries[first + i];
+    return UserGammaBlockText(kBlockCodes[channel], block, values);
 }
 
 std::string FormatUserGammaPoint(int channel, int index, int value, int nextIndex) {
