@@ -1,6 +1,7 @@
 // The calibration worker end to end: the notices it posts, in order, for a success, a connection failure, a
 // cancel before and during the run, a cancel after the last check, a script error and an instrument alarm; what
 // it sends to the monitor and reads into the record; the instrument's status light.
+#include "Stellwarden/calibration/engine/CCalibratorColormunkiXrite.h"
 #include "Stellwarden/calibration/engine/CCalibratorSpyder3.h"
 #include "Stellwarden/calibration/engine/CMultiCalibrationCancelDlg.h"
 #include "Stellwarden/calibration/engine/CalibrationThreadProc.h"
@@ -128,15 +129,18 @@ TEST_F(CalibrationWorker, AFailedFinalMeasurementFailsTheRun) {
 
 TEST_F(CalibrationWorker, AMeasurementTellsASensorDefectButNotAnAlarm) {
     job_.mode = 1;
+    CCalibratorColormunkiXrite munki;
+    ASSERT_TRUE(munki.Open());
     const struct {
-        std::optional<int> finalCode;
+        CCalibrator* instrument;
+        const char* fault; // the colorimeter's switch for the final reading, or none
         int result;
         unsigned returned;
         Strings boxes;
     } cases[] = {
-        {std::nullopt, 0, 0u, {}},
-        {-99, 1, 1u, {}},
-        {-1, 1, 1u, {"Sensor respondency defect"}},
+        {&munki, nullptr, 0, 0u, {}},
+        {&munki, "alarmNext", 1, 1u, {}},
+        {&spyder_, "failNext", 1, 1u, {"Sensor respondency defect"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
@@ -146,9 +150,13 @@ TEST_F(CalibrationWorker, AMeasurementTellsASensorDefectButNotAnAlarm) {
         window_.notices.clear();
         hub.clearLog();
         job_.result = 0;
-        steps_.finalCode = c.finalCode;
         steps_.kinds.clear();
+        g_pCalibrator = c.instrument;
+        if (c.fault)
+            colorimeter_.setSwitch(c.fault, "1");
+        testing::internal::CaptureStdout();
         EXPECT_EQ(Run("stop\n"), c.returned) << "a measurement runs no script";
+        testing::internal::GetCapturedStdout();
         EXPECT_EQ(job_.result, c.result);
         EXPECT_EQ(steps_.kinds, std::vector<FinalMeasurement>{FinalMeasurement::PcPatterns});
         EXPECT_EQ(window_.Codes().back(), PATTERN_NOTIFY_FINISHED);
@@ -158,8 +166,9 @@ TEST_F(CalibrationWorker, AMeasurementTellsASensorDefectButNotAnAlarm) {
             texts.push_back(call.message.text);
         EXPECT_EQ(texts, c.boxes);
     }
+    EXPECT_EQ(colormunkiAlarms_, 1) << "the instrument showed its own alarm";
+
     job_.patternSource = 1;
-    steps_.finalCode.reset();
     steps_.kinds.clear();
     Run("stop\n");
     EXPECT_EQ(steps_.kinds, std::vector<FinalMeasurement>{FinalMeasurement::DisplayPatterns});
