@@ -8,6 +8,7 @@
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "outside/instruments/InstrumentBackends.h"
 #include "ui/control_id.h"
+#include "ui/gui_thread.h"
 #include "ui/strings.h"
 #include "ui/window_message.h"
 
@@ -41,6 +42,12 @@ std::vector<int> NoticeWindow::Codes() const {
     for (const Notice& notice : notices)
         codes.push_back(notice.code);
     return codes;
+}
+
+void PaintingClock::Sleep(std::uint32_t milliseconds) {
+    FakeClock::Sleep(milliseconds);
+    if (std::this_thread::get_id() == worker.load())
+        ui::CallOnGuiThread([] {});
 }
 
 namespace {
@@ -122,7 +129,9 @@ std::vector<int> VisibleButtons(QWidget* dialog) {
 void EngineFixture::RunOnWorker(const std::function<void()>& work) {
     std::atomic<bool> done = false;
     std::thread worker([&] {
+        clock_.worker = std::this_thread::get_id();
         work();
+        clock_.worker = std::thread::id();
         done = true;
     });
     auto answerDialogs = [this] {

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace enginetest {
@@ -41,6 +42,14 @@ public:
     explicit NoticeWindow(sim::Monitor& monitor);
     std::vector<Notice> notices;
     std::vector<int> Codes() const;
+};
+
+// The fake clock of the run: waits take no time, but a wait of the run's worker thread first lets this thread
+// deliver what the worker posted before it, as the real wait gives the window time to paint a patch.
+class PaintingClock : public platform::FakeClock {
+public:
+    void Sleep(std::uint32_t milliseconds) override;
+    std::atomic<std::thread::id> worker;
 };
 
 // A cancel question as the operator saw it.
@@ -67,6 +76,8 @@ protected:
     // The lines the monitor received, without the connection's power check.
     std::vector<std::string> Sent() const;
 
+    PaintingClock clock_;
+    platform::ScopedClock useClock_{clock_};
     stelltest::TempFolder folder_{"calibration-script"};
     std::string programFolder_;
     ST_APP_SETTINGS settings_;

@@ -89,10 +89,10 @@ TEST_F(Primitives, BacklightAndUserGammaSelection) {
 
 TEST_F(Primitives, AStableReadingIsTwoReadingsThatAgree) {
     monitor_.setPcSource(1, 255, 255, 255);
-    const std::uint64_t slept = clock.SleptMilliseconds();
+    const std::uint64_t slept = clock_.SleptMilliseconds();
     EXPECT_EQ(Connected([&] { return engine_.WaitStableLv(300, 0.5, &job_); }), 0);
     EXPECT_EQ(colorimeter_.reads(), 2);
-    EXPECT_EQ(clock.SleptMilliseconds() - slept, 600u);
+    EXPECT_EQ(clock_.SleptMilliseconds() - slept, 600u);
 
     colorimeter_.setSwitch("failNext", "1");
     testing::internal::CaptureStdout();
@@ -135,9 +135,9 @@ TEST_F(Primitives, AReadingThatNeverSettlesGivesUpAfterTenAttempts) {
 TEST_F(Primitives, AFinalReadingWaitsAndTakesTheColourTemperature) {
     monitor_.setPcSource(1, 255, 255, 255);
     double x = 0, y = 0, Y = 0, cct = 0;
-    const std::uint64_t slept = clock.SleptMilliseconds();
+    const std::uint64_t slept = clock_.SleptMilliseconds();
     EXPECT_EQ(engine_.MeasureXyzCct(x, y, Y, cct), 0);
-    EXPECT_EQ(clock.SleptMilliseconds() - slept, 2000u);
+    EXPECT_EQ(clock_.SleptMilliseconds() - slept, 2000u);
     EXPECT_NEAR(x, 0.3127, 0.001);
     EXPECT_NEAR(Y, 450.0, 1.0);
     EXPECT_NEAR(cct, 6504.0, 30.0);

@@ -211,9 +211,9 @@ TEST_F(ScriptEngine, KeywordsOfStepsNotInstalledAreNotDefined) {
 }
 
 TEST_F(ScriptEngine, WaitsColourPatchesAndProgress) {
-    const std::uint64_t slept = clock.SleptMilliseconds();
+    const std::uint64_t slept = clock_.SleptMilliseconds();
     EXPECT_EQ(RunScript("wait,1500\ncolorpat,128,64,32\nshowprogress,40\n"), 0);
-    EXPECT_EQ(clock.SleptMilliseconds() - slept, 1500u + 1000u) << "the wait and the second after the patch";
+    EXPECT_EQ(clock_.SleptMilliseconds() - slept, 1500u + 1000u) << "the wait and the second after the patch";
     EXPECT_EQ(window_.notices, (std::vector<Notice>{{PATTERN_NOTIFY_STATUS, 0, "Displaying color RGB=128 64 32"},
                                                     {PATTERN_NOTIFY_COLOR, 0x204080, ""},
                                                     {PATTERN_NOTIFY_PROGRESS, 40, ""}}));
