@@ -53,6 +53,8 @@ public:
     int CheckStepCancel(ST_CALIB_JOB* job);
     // A message box owned by the job's window: text, then "(CODE=%03d)" filled with code.
     void ShowCodeBox(ST_CALIB_JOB* job, const std::string& text, int code);
+    // A message box owned by the job's window with the caption string captionId (0: none) and style.
+    void ShowBox(ST_CALIB_JOB* job, const std::string& text, int captionId, unsigned style);
 
     // The log of the run.
     CalibrationLog& Log() { return log_; }
@@ -81,7 +83,6 @@ private:
     int ReadBright(ST_CALIB_JOB* job);
     int Loop(const ScriptLine& line);
     int LoopEnd();
-    void ShowBox(ST_CALIB_JOB* job, const std::string& text, int captionId, unsigned style);
     const std::string& Field(const ScriptLine& line, std::size_t index) const;
 
     std::vector<ScriptLine> lines_;
