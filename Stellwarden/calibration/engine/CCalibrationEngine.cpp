@@ -6,6 +6,7 @@
 #include "Stellwarden/calibration/engine/CalibrationJob.h"
 #include "Stellwarden/calibration/engine/CalibrationLineCodes.h"
 #include "Stellwarden/calibration/engine/CalibrationNotify.h"
+#include "Stellwarden/calibration/engine/CTuningSteps.h"
 #include "Stellwarden/calibration/engine/CalibrationSteps.h"
 #include "Stellwarden/registry/CDisplayModelInfo.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
@@ -51,6 +52,11 @@ CCalibrationEngine::CCalibrationEngine() {
 
 CCalibrationEngine& TheCalibrationEngine() {
     static CCalibrationEngine engine;
+    static const bool installed = [] {
+        engine.SetSteps(&TheTuningSteps());
+        return true;
+    }();
+    (void)installed;
     return engine;
 }
 
