@@ -76,8 +76,9 @@ TEST_P(ConvergingCalibration, MeetsItsTargetAndWritesTheCalibrationData) {
     EXPECT_EQ(failed, 0);
     EXPECT_TRUE(CalibrationDataFileExists(&data_));
 
-    std::printf("[figures] %s: %d instrument readings, %.1f s of instrument and pattern waits, %.2f s wall time\n",
-                GetParam().model, colorimeter_.reads(), clock_.SleptMilliseconds() / 1000.0, seconds);
+    std::printf("[figures] %s: %d instrument readings, %zu monitor commands, %.1f s of instrument and pattern waits, "
+                "%.2f s wall time\n",
+                GetParam().model, colorimeter_.reads(), Sent().size(), clock_.SleptMilliseconds() / 1000.0, seconds);
     RecordProperty("readings", colorimeter_.reads());
     RecordProperty("waitedMs", static_cast<int>(clock_.SleptMilliseconds()));
 }
