@@ -48,7 +48,8 @@ std::vector<std::string> TuningFixture::LogLines() {
 void TuningFixture::CopyInstalledScripts() {
     const std::string installed = platform::GetProgramFolder() + "/CalibrationScript";
     for (const auto& entry : std::filesystem::directory_iterator(installed))
-        std::filesystem::copy_file(entry.path(), programFolder_ + "/CalibrationScript/" + entry.path().filename().string(),
+        std::filesystem::copy_file(entry.path(),
+                                   programFolder_ + "/CalibrationScript/" + entry.path().filename().string(),
                                    std::filesystem::copy_options::overwrite_existing);
 }
 

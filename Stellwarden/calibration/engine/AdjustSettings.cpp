@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr int kIdsNoAdjustIni = 7600;   // "Adjusting INI file for this model has not been defined."
-constexpr int kIdsTooLow = 7643;        // "Brightness is too low. Measurement=%4.1f  Minimum=%4.1f"
-constexpr int kIdsTooHigh = 7644;       // "Brightness is too high. Measurement=%4.1f  Maximum=%4.1f"
-constexpr int kIdsSensorDefect = 7645;  // "Sensor respondency defect."
+constexpr int kIdsNoAdjustIni = 7600;  // "Adjusting INI file for this model has not been defined."
+constexpr int kIdsTooLow = 7643;       // "Brightness is too low. Measurement=%4.1f  Minimum=%4.1f"
+constexpr int kIdsTooHigh = 7644;      // "Brightness is too high. Measurement=%4.1f  Maximum=%4.1f"
+constexpr int kIdsSensorDefect = 7645; // "Sensor respondency defect."
 constexpr int kCodeNoAdjustIni = 2;
 constexpr int kCodeBaseCancelled = 113;
 constexpr int kCodeBaseSensor = 71;

@@ -2,11 +2,11 @@
 
 #include "Linnowar/Linnowar.h"
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
+#include "Stellwarden/calibration/engine/CTuningSteps.h"
 #include "Stellwarden/calibration/engine/CalibrationCancel.h"
 #include "Stellwarden/calibration/engine/CalibrationJob.h"
 #include "Stellwarden/calibration/engine/CalibrationLineCodes.h"
 #include "Stellwarden/calibration/engine/CalibrationNotify.h"
-#include "Stellwarden/calibration/engine/CTuningSteps.h"
 #include "Stellwarden/calibration/engine/CalibrationSteps.h"
 #include "Stellwarden/registry/CDisplayModelInfo.h"
 #include "Stellwarden/shell/CStellwardenApp.h"

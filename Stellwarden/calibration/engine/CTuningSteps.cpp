@@ -38,7 +38,9 @@ std::optional<int> CTuningSteps::Execute(CCalibrationEngine& engine, ST_CALIB_JO
     static const std::map<std::string, Keyword, std::less<>> keywords = {
         {"readwbini_ug", [](CTuningSteps& t, const ScriptLine&) { return t.ReadWbIni(); }},
         {"mesbaselv_ug",
-         [](CTuningSteps& t, const ScriptLine& l) { return t.MesBaseLv(Int(l, 1), Real(l, 3), Real(l, 4), Real(l, 5)); }},
+         [](CTuningSteps& t, const ScriptLine& l) {
+             return t.MesBaseLv(Int(l, 1), Real(l, 3), Real(l, 4), Real(l, 5));
+         }},
         {"setinigain_ug",
          [](CTuningSteps& t, const ScriptLine& l) {
              t.state_.colourStart = {Int(l, 1), Int(l, 2), Int(l, 3)};

@@ -39,9 +39,10 @@ int CTuningSteps::WbChk(int g, int s) {
             ++passes;
     }
     const bool passed = passes >= kRequiredPasses;
-    const int logged = engine_->Log().Printf(passed ? "[wbchk_ok],step%d,vs(,%lf,%lf,%lf,),ls(,%lf,%lf,),rad,%lf,ins_rad,%lf"
-                                                    : "[wbchk_ng],step%d,vs(,%lf,%lf,%lf,),ls(,%lf,%lf,),rad,%lf,ins_rad,%lf",
-                                             s, x, y, Y, spec.x, spec.y, spec.rad, spec.ins_rad);
+    const int logged =
+        engine_->Log().Printf(passed ? "[wbchk_ok],step%d,vs(,%lf,%lf,%lf,),ls(,%lf,%lf,),rad,%lf,ins_rad,%lf"
+                                     : "[wbchk_ng],step%d,vs(,%lf,%lf,%lf,),ls(,%lf,%lf,),rad,%lf,ins_rad,%lf",
+                              s, x, y, Y, spec.x, spec.y, spec.rad, spec.ins_rad);
     return logged || passed ? logged : 9;
 }
 
@@ -75,7 +76,7 @@ int CTuningSteps::LvChk(int g, int s) {
         return engine_->Log().Printf("[lvchk_ok],step%d,vslv,%lf,,lslv,%lf,rad_lv,%lf,ins_rad_lv,%lf", s, Y, spec.lv,
                                      spec.rad_lv, spec.ins_rad_lv);
     const int logged =
-        engine_->Log().Printf("[lvchk_ng],step%d,vs(,%lf,%lf,%lf,),ls(,%lf,%lf,%lf),rad_lv,%lf,ins_rad_lv,%lf", s, x,
-                              y, Y, spec.x, spec.y, spec.lv, spec.rad_lv, spec.ins_rad_lv);
+        engine_->Log().Printf("[lvchk_ng],step%d,vs(,%lf,%lf,%lf,),ls(,%lf,%lf,%lf),rad_lv,%lf,ins_rad_lv,%lf", s, x, y,
+                              Y, spec.x, spec.y, spec.lv, spec.rad_lv, spec.ins_rad_lv);
     return logged ? logged : 40;
 }

@@ -64,7 +64,8 @@ bool Send(const char* command, std::string* reply = nullptr) {
 int CTuningSteps::FinalMeasure(FinalMeasurement kind) {
     const bool calibration =
         kind == FinalMeasurement::CalibratedPcPatterns || kind == FinalMeasurement::CalibratedDisplayPatterns;
-    const bool display = kind == FinalMeasurement::CalibratedDisplayPatterns || kind == FinalMeasurement::DisplayPatterns;
+    const bool display =
+        kind == FinalMeasurement::CalibratedDisplayPatterns || kind == FinalMeasurement::DisplayPatterns;
     const char* tag = kind == FinalMeasurement::CalibratedPcPatterns ? "[mes_DispRGBWK]"
                       : kind == FinalMeasurement::PcPatterns         ? "[mes_dispRGBWK]"
                                                                      : "[mes_internalpat]";
@@ -181,8 +182,8 @@ bool CTuningSteps::ReadBacklight(int failCode, std::string* reply) {
     return true;
 }
 
-void CTuningSteps::JudgeWhite(CCalibrationResult& result, const CCalibrationTarget& target, double white,
-                              int failCode, const std::string& modelName) {
+void CTuningSteps::JudgeWhite(CCalibrationResult& result, const CCalibrationTarget& target, double white, int failCode,
+                              const std::string& modelName) {
     if (target.Brightness == 0) {
         result.SetBrightnessState(0);
     } else {

@@ -106,9 +106,9 @@ int CTuningSteps::TunLv(int g, int s, bool fromColourGains) {
         saved = gains;
         double step = 0;
         if (plain) {
-            PostPatternStatus(job_, FormatNumbers(ui::LoadResString(kIdsAdjustingGamma),
-                                                  {double(count + 1), double(gains[0]), double(gains[1]),
-                                                   double(gains[2])}));
+            PostPatternStatus(job_,
+                              FormatNumbers(ui::LoadResString(kIdsAdjustingGamma),
+                                            {double(count + 1), double(gains[0]), double(gains[1]), double(gains[2])}));
             step = UnitIfSmall((gains[0] + gains[1] + gains[2]) / 3.0 * spec.speed_lv / 1000 * (spec.lv - Y) / spec.lv,
                                false);
         } else {
@@ -142,8 +142,8 @@ int CTuningSteps::TunLv(int g, int s, bool fromColourGains) {
     if (!plain)
         return inSpec ? kTimedOutInSpec : kFailed;
     if (inSpec) {
-        if (const int logged =
-                logLine("[tun_lv_ok],step%d,ixgan(,%d,%d,%d,),vs(,%lf,%lf,%lf,),ls(,%lf,%lf,),rad_lv,%lf,ins_rad_lv,%lf"))
+        if (const int logged = logLine(
+                "[tun_lv_ok],step%d,ixgan(,%d,%d,%d,),vs(,%lf,%lf,%lf,),ls(,%lf,%lf,),rad_lv,%lf,ins_rad_lv,%lf"))
             return logged;
         state_.colourStart = gains;
         return kTimedOutInSpec;

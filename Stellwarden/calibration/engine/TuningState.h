@@ -20,8 +20,8 @@ struct ST_SPEC_SET {
     double lv = 0;      // luminance aim, cd/m2
     double rad_lv = 0;  // luminance tuning tolerance
     double ins_rad_lv = 0;
-    int speed_lv = 0; // luminance gain speed, per mille
-    int to_lv = 0;    // most adjustments of a luminance tuning
+    int speed_lv = 0;      // luminance gain speed, per mille
+    int to_lv = 0;         // most adjustments of a luminance tuning
     int white_lv_type = 0; // 0 maximum luminance, 1 the target value
     int max_bright = 0;    // highest backlight value the white luminance tuning may set
 };
@@ -67,9 +67,7 @@ struct TuningState {
     }
     // Result entries of group g, step s (valid when Spec(g, s) is).
     Gains& ColourResult(int g, int s) { return colourResults[static_cast<std::size_t>(g * kStepsPerGroup + s)]; }
-    Gains& LuminanceResult(int g, int s) {
-        return luminanceResults[static_cast<std::size_t>(g * kStepsPerGroup + s)];
-    }
+    Gains& LuminanceResult(int g, int s) { return luminanceResults[static_cast<std::size_t>(g * kStepsPerGroup + s)]; }
 
     std::array<ST_SPEC_SET, kSpecSets> specs{};
     std::array<ST_BASE_PRIMARIES, kPrimaries> primaries{};

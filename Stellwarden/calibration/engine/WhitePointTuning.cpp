@@ -134,9 +134,9 @@ int CTuningSteps::TunaUg(int g, int s) {
         if (c == last)
             break;
         saved = gains;
-        PostPatternStatus(job_, FormatNumbers(ui::LoadResString(kIdsAdjusting),
-                                              {double(c + 1), double(gains[kRed]), double(gains[kGreen]),
-                                               double(gains[kBlue]), x, y}));
+        PostPatternStatus(
+            job_, FormatNumbers(ui::LoadResString(kIdsAdjusting), {double(c + 1), double(gains[kRed]),
+                                                                   double(gains[kGreen]), double(gains[kBlue]), x, y}));
         const std::optional<Vector3> measured = space->Rgb(x, y);
         if (!measured)
             return kOutOfSpec; // a reading without y gives no direction
@@ -144,8 +144,8 @@ int CTuningSteps::TunaUg(int g, int s) {
         Vector3 d{};
         for (int ch = 0; ch < 3; ++ch)
             d[static_cast<std::size_t>(ch)] = static_cast<double>(gains[static_cast<std::size_t>(ch)] * speed / 1000) *
-                                               (t[static_cast<std::size_t>(ch)] - m[static_cast<std::size_t>(ch)]) /
-                                               t[static_cast<std::size_t>(ch)];
+                                              (t[static_cast<std::size_t>(ch)] - m[static_cast<std::size_t>(ch)]) /
+                                              t[static_cast<std::size_t>(ch)];
         bool direct = false;
         auto integerParts = [&] {
             for (int ch = 0; ch < 3; ++ch)
@@ -269,8 +269,8 @@ int CTuningSteps::TunaUg(int g, int s) {
         for (int ch = 0; ch < 3; ++ch) {
             if (ch == kGreen && spec.mtun != 5)
                 continue;
-            if (const int result = WriteGain(s, ch, gains[static_cast<std::size_t>(ch)], codes[ch][0], codes[ch][1],
-                                             kOutOfSpec))
+            if (const int result =
+                    WriteGain(s, ch, gains[static_cast<std::size_t>(ch)], codes[ch][0], codes[ch][1], kOutOfSpec))
                 return result;
         }
     }
