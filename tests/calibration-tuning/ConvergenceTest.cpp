@@ -24,6 +24,7 @@ struct Calibration {
     int patternSource;
     int grayStepIndex;
     int saveKind; // what the transfer reads back: 1 white-balance points, 2 the user-gamma table
+    friend void PrintTo(const Calibration& c, std::ostream* out) { *out << c.model; }
 };
 
 class ConvergingCalibration : public TuningFixture, public ::testing::WithParamInterface<Calibration> {

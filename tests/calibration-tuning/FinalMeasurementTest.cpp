@@ -65,6 +65,9 @@ struct LuminanceCase {
     const char* reply; // the monitor's answer to the backlight query; null: the query fails
     int state;
     int bright; // the record's Bright afterwards (starts at 7)
+    friend void PrintTo(const LuminanceCase& c, std::ostream* out) {
+        *out << 80 + 10 * c.brightnessVal << " cd/m2, reply " << (c.reply ? c.reply : "none");
+    }
 };
 
 class LuminanceJudgement : public FinalMeasurements, public ::testing::WithParamInterface<LuminanceCase> {};
