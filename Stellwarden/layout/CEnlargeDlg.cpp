@@ -81,8 +81,6 @@ constexpr DialogTemplate kTemplate{"", 559, 363, kControls};
 constexpr int kBezelIds[6] = {CEnlargeDlg::kIdBezelHorizontal, CEnlargeDlg::kIdBezelVertical,
                               CEnlargeDlg::kIdBezelTop,        CEnlargeDlg::kIdBezelBottom,
                               CEnlargeDlg::kIdBezelLeft,       CEnlargeDlg::kIdBezelRight};
-constexpr int kPositionButtons[] = {CEnlargeDlg::kIdUp, CEnlargeDlg::kIdDown, CEnlargeDlg::kIdLeft,
-                                    CEnlargeDlg::kIdRight};
 
 int GroupNumberOf(const CPanelTreeCtrl& tree, HTREEITEM group) {
     const PANEL_DATA* data = tree.GetItemData(group);
@@ -216,8 +214,7 @@ void CEnlargeDlg::ConnectControls() {
     OnCommand(this, kIdCancelEnlarge, [this] { OnCancelEnlarge(); });
     OnCommand(this, kIdLandscape, [this] { ChangeWallLayout(wallColumns_, wallRows_, 0); });
     OnCommand(this, kIdPortrait, [this] { ChangeWallLayout(wallColumns_, wallRows_, 1); });
-    // The wall commands (Send, position shift, ID indication, input mode) and the file commands answer
-    // elsewhere; their buttons do nothing here yet.
+    ConnectCommandControls();
     connect(columnsCombo_, &QComboBox::activated, this,
             [this](int index) { ChangeWallLayout(index + 1, wallRows_, wallPortrait_); });
     connect(rowsCombo_, &QComboBox::activated, this,
@@ -347,9 +344,7 @@ void CEnlargeDlg::ResetLayout(ResetMode mode) {
         ShowBezelValues();
     }
     sent_ = false;
-    for (int id : kPositionButtons) {
-        ui::FindControl<QWidget>(this, id)->setEnabled(false);
-    }
+    EnablePositionButtons(false);
     ui::FindControl<QWidget>(this, kIdSend)->setEnabled(false);
     SetButtons(false, false, false, false);
     ShowBezelControls(CModelCode(pageModelName_.c_str(), pageModelFlags_));
@@ -398,6 +393,7 @@ void CEnlargeDlg::ResetLayout(ResetMode mode) {
     pageModelName_.clear();
     pageModelFlags_ = 0;
     EnableSend();
+    RefreshInputModeControls();
     EnableEasyLayout();
 }
 
@@ -483,10 +479,6 @@ void CEnlargeDlg::SetButtons(bool assign, bool remove, bool execute, bool cancel
     ui::FindControl<QWidget>(this, kIdCancelEnlarge)->setEnabled(cancel);
 }
 
-bool CEnlargeDlg::HasSendableMonitors() const {
-    return frame_ && frame_->CountAssignedCells() > 0;
-}
-
 void CEnlargeDlg::EnableSend() {
     ui::FindControl<QWidget>(this, kIdSend)->setEnabled(HasSendableMonitors());
 }
@@ -541,6 +533,7 @@ void CEnlargeDlg::RefreshPage() {
         CEnlargeDlg::RebuildWallCells();
         CEnlargeDlg::FillWallCells();
     }
+    EnableInputAndIdControls();
 }
 
 bool CEnlargeDlg::CanLeavePage() {
@@ -571,6 +564,7 @@ void CEnlargeDlg::OnItemClick(HTREEITEM /*item*/, bool checkClick) {
     StoreWallGroupBezels();
     if (checkClick) {
         EnableSend();
+        RefreshInputModeControls();
     }
 }
 
@@ -739,6 +733,9 @@ void CEnlargeDlg::SelectLayoutCell(int cell, bool selectInTree, bool force) {
     currentCell_ = cell;
     frame_->SetCurrentCell(cell);
     SetPositionEdits(cell);
+    if (sent_) {
+        EnablePositionButtons(true);
+    }
 }
 
 // ---- Assign and remove ----
@@ -800,6 +797,7 @@ void CEnlargeDlg::AssignSelectedMonitor() {
     ui::FindControl<QWidget>(this, kIdAssign)->setEnabled(false);
     ShowBezelControlsFor(&placed);
     EnableBezelControls(true);
+    RefreshInputModeControls();
 }
 
 bool CEnlargeDlg::RemoveCurrentCell() {
@@ -823,9 +821,7 @@ bool CEnlargeDlg::RemoveCurrentCell() {
         tree_->currentWall = -1;
     }
     ui::FindControl<QWidget>(this, kIdRemove)->setEnabled(false);
-    for (int id : kPositionButtons) {
-        ui::FindControl<QWidget>(this, id)->setEnabled(false);
-    }
+    EnablePositionButtons(false);
     EnableBezelControls(false);
     return wallDeleted;
 }
