@@ -134,28 +134,43 @@ bool CheckNoAvInput(PanelDataArray* monitors, QWidget* owner) {
     return false;
 }
 
+// A monitor that cannot take its records now. Alone, a box (its "%s" the monitor's name) tells why and
+// aloneResult follows; with a monitor after it the operator skips it (Yes) or stops (anything else).
+struct HOLD_BACK {
+    int aloneTextId;
+    unsigned aloneIcon;
+    int aloneResult;
+    int nextTextId;
+    unsigned nextType;
+};
+
+int HoldBack(QWidget* owner, const PANEL_DATA* monitor, const PANEL_DATA* next, const HOLD_BACK& why) {
+    const std::string n5 = ShortName(monitor);
+    if (!next) {
+        Ask(owner, why.aloneTextId, ui::MB_OK | why.aloneIcon, {n5, n5});
+        return why.aloneResult;
+    }
+    return Ask(owner, why.nextTextId, why.nextType, {n5, ShortName(next)}) == ui::IDYES ? kPrecheckSkip : kPrecheckStop;
+}
+
 // "MWIN0000" in a text query record (its reply is not looked at); true when it went through.
 bool CancelPip(PANEL_DATA* monitor) {
     return QueryTexts(monitor, {"MWIN0000"}).done;
 }
 
 int PrecheckPip(PANEL_DATA* monitor, PANEL_DATA* next, QWidget* owner) {
-    const std::string n5 = ShortName(monitor);
-    const std::string next5 = ShortName(next);
     const TEXT_REPLIES window = QueryTexts(monitor, {"MWIN????"});
     if (!window.done) {
-        if (!next) {
-            Ask(owner, kIdsPipReadFailed, ui::MB_OK | ui::MB_ICONERROR, {n5, n5});
-            return kPrecheckSkip;
-        }
-        return Ask(owner, kIdsPipReadFailedNext, kYesNoError, {n5, next5}) == ui::IDYES ? kPrecheckSkip : kPrecheckStop;
+        return HoldBack(owner, monitor, next,
+                        {kIdsPipReadFailed, ui::MB_ICONERROR, kPrecheckSkip, kIdsPipReadFailedNext, kYesNoError});
     }
     if (Trimmed(window.texts[0]) == "0") {
         return kPrecheckSend;
     }
+    const std::string n5 = ShortName(monitor);
     if (next) {
         switch (Ask(owner, kIdsCancelPipNext, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2,
-                    {n5, n5, next5})) {
+                    {n5, n5, ShortName(next)})) {
         case ui::IDYES:
             return CancelPip(monitor) ? kPrecheckSend : kPrecheckSkip;
         case ui::IDNO:
@@ -203,31 +218,19 @@ bool CheckEnlargeInputs(PanelDataArray* monitors, QWidget* owner) {
 }
 
 int PrecheckEnlargeMonitor(PANEL_DATA* monitor, PANEL_DATA* next, QWidget* owner) {
-    const std::string n5 = ShortName(monitor);
-    const std::string next5 = ShortName(next);
     const TEXT_REPLIES power = QueryTexts(monitor, {"POWR????"});
     if (!power.done) {
-        if (!next) {
-            Ask(owner, kIdsPowerReadFailed, ui::MB_OK | ui::MB_ICONERROR, {n5, n5});
-            return kPrecheckSkip;
-        }
-        return Ask(owner, kIdsPowerReadFailedNext, kYesNoError, {n5, next5}) == ui::IDYES ? kPrecheckSkip
-                                                                                          : kPrecheckStop;
+        return HoldBack(owner, monitor, next,
+                        {kIdsPowerReadFailed, ui::MB_ICONERROR, kPrecheckSkip, kIdsPowerReadFailedNext, kYesNoError});
     }
     const std::string state = Trimmed(power.texts[0]);
     if (state == "2") {
-        if (!next) {
-            Ask(owner, kIdsNoSignal, ui::MB_OK | ui::MB_ICONQUESTION, {n5});
-            return kPrecheckSkip;
-        }
-        return Ask(owner, kIdsNoSignalNext, kYesNoQuestion, {n5, next5}) == ui::IDYES ? kPrecheckSkip : kPrecheckStop;
+        return HoldBack(owner, monitor, next,
+                        {kIdsNoSignal, ui::MB_ICONQUESTION, kPrecheckSkip, kIdsNoSignalNext, kYesNoQuestion});
     }
     if (state == "0") {
-        if (!next) {
-            Ask(owner, kIdsStandby, ui::MB_OK | ui::MB_ICONQUESTION, {n5});
-            return kPrecheckStop;
-        }
-        return Ask(owner, kIdsStandbyNext, kYesNoQuestion, {n5, next5}) == ui::IDYES ? kPrecheckSkip : kPrecheckStop;
+        return HoldBack(owner, monitor, next,
+                        {kIdsStandby, ui::MB_ICONQUESTION, kPrecheckStop, kIdsStandbyNext, kYesNoQuestion});
     }
     return PrecheckPip(monitor, next, owner);
 }

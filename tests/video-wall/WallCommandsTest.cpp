@@ -8,6 +8,7 @@
 #include "Stellwarden/layout/CEnlargeDlg.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/layout/WallInputMode.h"
+#include "Stellwarden/layout/WallSend.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "platform/clock.h"
@@ -489,6 +490,144 @@ TEST_F(WallCommandsTest, ATelevisionTypeMonitorIsReadAgainWhileItAnswersErr) {
     }
     EXPECT_GE(reads, 5);
     EXPECT_GE(clock.longSleeps.load() - sleepsBefore, 4);
+}
+
+} // namespace
+
+namespace {
+
+// One block monitor's checks before its records: the power state and the PIP/PbyP state read from a simulated
+// monitor, each way the operator can answer, alone and with a monitor after it.
+TEST_F(WallCommandsTest, EachBlockMonitorIsCheckedForPowerSignalAndPip) {
+    enum class State { On, Standby, NoSignal, Pip, PowerUnreadable };
+    struct Case {
+        const char* name;
+        State state;
+        bool withNext;
+        int answer; // 0: no question expected an answer
+        int expected;
+        int textId;
+        Strings lines;
+    };
+    const Case cases[] = {
+        {"on", State::On, false, 0, kPrecheckSend, 0, {"POWR????", "MWIN????"}},
+        {"standby alone", State::Standby, false, ui::IDOK, kPrecheckStop, 7669, {"POWR????"}},
+        {"standby, next, yes", State::Standby, true, ui::IDYES, kPrecheckSkip, 7658, {"POWR????"}},
+        {"no signal alone", State::NoSignal, false, ui::IDOK, kPrecheckSkip, 7670, {"POWR????"}},
+        {"no signal, next, no", State::NoSignal, true, ui::IDNO, kPrecheckStop, 7659, {"POWR????"}},
+        {"pip alone, yes", State::Pip, false, ui::IDYES, kPrecheckSend, 7668, {"POWR????", "MWIN????", "MWIN0000"}},
+        {"pip alone, no", State::Pip, false, ui::IDNO, kPrecheckSkip, 7668, {"POWR????", "MWIN????"}},
+        {"pip, next, no", State::Pip, true, ui::IDNO, kPrecheckSkip, 7657, {"POWR????", "MWIN????"}},
+        {"pip, next, cancel", State::Pip, true, ui::IDCANCEL, kPrecheckStop, 7657, {"POWR????", "MWIN????"}},
+        {"power unreadable alone", State::PowerUnreadable, false, ui::IDOK, kPrecheckSkip, 7673, {"POWR????"}},
+        {"power unreadable, next, yes", State::PowerUnreadable, true, ui::IDYES, kPrecheckSkip, 7666, {"POWR????"}},
+    };
+    AddMonitors({"QVR-3917", "QVR-3917"}, {"[001] Lobby", "[002] Hall"});
+    dispatchtest::MonitorList list;
+    list.AddLan("127.0.43.1", hub_.endpoints()[0]->port());
+    list.AddLan("127.0.43.2", hub_.endpoints()[1]->port());
+    list[0].name = "[001] Lobby";
+    list[1].name = "[002] Hall";
+    sim::Monitor& first = *sims_[0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hub_.clearFaults();
+        first.setPower(true);
+        first.setSignal(first.get("INPS"), c.state != State::NoSignal);
+        first.set("MWIN", c.state == State::Pip ? 1 : 0);
+        if (c.state == State::Standby) {
+            first.setPower(false);
+        }
+        if (c.state == State::PowerUnreadable) {
+            sim::FaultRule refuse;
+            refuse.code = "POWR";
+            refuse.fault = "unselected";
+            hub_.addFault(refuse);
+            boxes_.Answer(dispatchtest::Choice::Abort); // the batch's own communication error box
+        }
+        const size_t asked = prompts_.Calls().size();
+        if (c.answer != 0) {
+            prompts_.AnswerMessage(c.answer);
+        }
+        hub_.clearLog();
+        EXPECT_EQ(c.expected, PrecheckEnlargeMonitor(&list[0], c.withNext ? &list[1] : nullptr, host_.get()));
+        EXPECT_EQ(c.lines, Received(0));
+        const std::vector<ui::PromptCall> calls = prompts_.Calls();
+        ASSERT_EQ(asked + (c.textId != 0 ? 1 : 0), calls.size());
+        if (c.textId != 0) {
+            const ui::PromptCall& call = calls.back();
+            EXPECT_EQ(c.textId, call.message.textId);
+            EXPECT_NE(std::string::npos, call.message.text.find("monitor[001]")) << call.message.text;
+            EXPECT_EQ(c.withNext, call.message.text.find("next monitor[002]") != std::string::npos)
+                << call.message.text;
+            EXPECT_EQ(std::string::npos, call.message.text.find("%s")) << call.message.text;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The input check before the monitors of executed blocks: models that report their input position compare it,
+// others must not be on an AV input; mixed models ask first.
+TEST_F(WallCommandsTest, TheBlockMonitorsInputsAreCheckedByModel) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> models;
+        int secondInps;
+        bool refuseInput;
+        std::vector<int> answers;
+        bool expected;
+        std::vector<int> textIds;
+        Strings linesOfFirst;
+    };
+    const Strings queries{"INPS????", "SLDS????"};
+    const Case cases[] = {
+        {"same input", {"QVR-7709", "QVR-7709"}, 1, false, {}, true, {}, queries},
+        {"inputs differ, no", {"QVR-7709", "QVR-7709"}, 10, false, {ui::IDNO}, false, {7656}, queries},
+        {"inputs differ, yes", {"QVR-7709", "QVR-7709"}, 10, false, {ui::IDYES}, true, {7656}, queries},
+        {"input unreadable", {"QVR-7709", "QVR-7709"}, 1, true, {ui::IDOK}, false, {7663}, {"INPS????"}},
+        {"mixed models, no", {"QVR-7709", "QVR-3917"}, 1, false, {ui::IDNO}, false, {7661}, {}},
+        {"mixed models, yes", {"QVR-7709", "QVR-3917"}, 1, false, {ui::IDYES}, true, {7661}, queries},
+        {"other models, av input", {"QVR-3917", "QVR-3917"}, 9, false, {ui::IDOK}, false, {7660}, queries},
+        {"other models, unreadable", {"QVR-3917", "QVR-3917"}, 1, true, {ui::IDOK}, false, {7667}, {"INPS????"}},
+    };
+    AddMonitors({"QVR-3917", "QVR-3917"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dispatchtest::MonitorList list;
+        PanelDataArray monitors;
+        for (size_t i = 0; i < 2; ++i) {
+            monitors.push_back(
+                &list.AddLan("127.0.43." + std::to_string(i + 1), hub_.endpoints()[i]->port(), c.models[i].c_str()));
+        }
+        sims_[0]->set("INPS", 1);
+        sims_[1]->set("INPS", c.secondInps);
+        hub_.clearFaults();
+        if (c.refuseInput) {
+            sim::FaultRule refuse;
+            refuse.code = "INPS";
+            refuse.fault = "unselected";
+            hub_.addFault(refuse);
+            boxes_.Answer(dispatchtest::Choice::Abort);
+        }
+        for (int answer : c.answers) {
+            prompts_.AnswerMessage(answer);
+        }
+        const size_t asked = prompts_.Calls().size();
+        hub_.clearLog();
+        EXPECT_EQ(c.expected, CheckEnlargeInputs(&monitors, nullptr));
+        EXPECT_EQ(c.linesOfFirst, Received(0));
+        std::vector<int> textIds;
+        const std::vector<ui::PromptCall> calls = prompts_.Calls();
+        for (size_t i = asked; i < calls.size(); ++i) {
+            textIds.push_back(calls[i].message.textId);
+        }
+        EXPECT_EQ(c.textIds, textIds);
+    }
+    PanelDataArray none;
+    EXPECT_FALSE(CheckEnlargeInputs(&none, nullptr));
 }
 
 } // namespace
