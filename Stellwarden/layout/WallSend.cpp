@@ -1,6 +1,7 @@
 #include "Stellwarden/layout/WallSend.h"
 
 #include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/layout/EasyLayout.h"
 #include "Stellwarden/operation/ValueText.h"
 #include "Stellwarden/pages/PageRecords.h"
 #include "Stellwarden/registry/CModelCode.h"
@@ -33,12 +34,13 @@ constexpr int kIdsPipReadFailed = 7671;
 constexpr int kIdsPowerReadFailed = 7673;
 
 constexpr int kReplySize = 100;
+constexpr size_t kShortNameLength = 5;
 // INPS values of the AV inputs.
 constexpr int kAvInputs[] = {3, 4, 7, 8, 9};
 
 // The monitor's name as the messages show it: its first five characters ("[001]").
 std::string ShortName(const PANEL_DATA* monitor) {
-    return monitor ? std::string(monitor->name.View().substr(0, 5)) : std::string();
+    return monitor ? FirstCharacters(monitor->name.View(), kShortNameLength) : std::string();
 }
 
 // A box with string textId, its "%s" filled with names in order; the answer.
