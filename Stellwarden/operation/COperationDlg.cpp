@@ -4,6 +4,7 @@
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
+#include "Stellwarden/layout/WallPreview.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/CmsRecords.h"
 #include "Stellwarden/operation/MonitorSettingDefaults.h"
@@ -797,17 +798,7 @@ void COperationDlg::UpdateLayoutPreview(bool setRect) {
         }
     }
     preview_->CreateCells(columns, rows, portrait, 1);
-    PanelDataArray items;
-    tree_->GetAllItems(&items);
-    for (PANEL_DATA* item : items) {
-        if (item->kind != kPanelKindMonitor || item->wallNo != tree_->currentWall || item->wallCell < 0 ||
-            tree_->currentWall < 0)
-            continue;
-        const std::string name = std::string(item->name.CStr()).substr(0, 5);
-        preview_->SetCellMonitor(item->wallCell, item->number, name.c_str());
-        if (item->enlarged)
-            preview_->SetCellColor(item->wallCell, 2, item->enlargeNo % 10);
-    }
+    ShowWallMonitors(*preview_, *tree_);
     const bool shown = preview_->CountAssignedCells() > 0;
     preview_->setVisible(shown);
     tree_->resize(shown ? kTreeSizeWithPreview : kTreeSizeAlone);
