@@ -117,11 +117,6 @@ constexpr int kPbyP2PositionIds[] = {D::kIdPbyP2Pos1, D::kIdPbyP2Pos2, D::kIdPby
 constexpr QSize kTreeSizeWithPreview{256, 170};
 constexpr QSize kTreeSizeAlone{256, 335};
 
-const CModelCode& ModelLess() {
-    static const CModelCode modelLess("", 0);
-    return modelLess;
-}
-
 bool IsWindowMode(int mode) {
     return mode >= kPipModePip && mode <= kPipModePbyP2;
 }
@@ -295,6 +290,13 @@ CModelCode CPipDlg::PageModel() const {
     if (tree_->GetSelectionModelKind(&modelName, &flags) == 1)
         return CModelCode(modelName.c_str(), flags);
     return CModelCode("", 0);
+}
+
+CModelCode CPipDlg::ConversionModel() const {
+    std::string modelName;
+    int flags = 0;
+    tree_->GetSelectionModelKind(&modelName, &flags);
+    return CModelCode(modelName.c_str(), flags);
 }
 
 PIP_FAMILY3 CPipDlg::SelectedFamily3() const {
@@ -479,14 +481,14 @@ void CPipDlg::SelectInputEntry(QComboBox* combo, int* position, int* inpsValue) 
     if (index < 0 && combo->count() > 0) {
         index = 0;
         *position = combo->itemData(0).toInt();
-        *inpsValue = ModelLess().InputIndexToInpsValue(*position, nullptr);
+        *inpsValue = PipInpsValue(PageModel(), *position);
     }
     combo->setCurrentIndex(index);
 }
 
 void CPipDlg::OnMainInputSelected(int index) {
     const int position = mainCombo_->itemData(index).toInt();
-    const int inps = ModelLess().InputIndexToInpsValue(position, nullptr);
+    const int inps = PipInpsValue(PageModel(), position);
     if (inps == 0 || position == settings_.mainIndex)
         return;
     settings_.mainInput = inps;
@@ -509,7 +511,7 @@ void CPipDlg::SendMainInput(PANEL_DATA* monitor) {
     const int count = BuildMainInputRecords(model, &settings_, &variant, records);
     PanelDataArray one{monitor};
     RunCommandBatch(count, records, &one, kIdsSendingPip, 0, nullptr, false);
-    settings_.subIndex = model.InpsValueToInputIndex(settings_.subInput, variant);
+    settings_.subIndex = PipInputPosition(model, settings_.subInput, variant);
     const QSignalBlocker block(subCombo_);
     subCombo_->setCurrentIndex(subCombo_->findData(settings_.subIndex));
     ShowLatches();
@@ -517,7 +519,7 @@ void CPipDlg::SendMainInput(PANEL_DATA* monitor) {
 
 void CPipDlg::OnSubInputSelected(int index) {
     const int position = subCombo_->itemData(index).toInt();
-    const int inps = ModelLess().InputIndexToInpsValue(position, nullptr);
+    const int inps = PipInpsValue(PageModel(), position);
     if (inps == 0 || position == settings_.subIndex)
         return;
     settings_.subInput = inps;
@@ -758,13 +760,7 @@ void CPipDlg::WritePipSettingFile(CCsvFile* file) {
 }
 
 int CPipDlg::ReadPipSettingFile(CCsvFile* file) {
-    ST_PIP_SETTING loaded = settings_;
-    if (const int result = ReadPipSetting(file, &loaded); result != 0)
-        return result;
-    if (const int result = ClampPipSetting(&loaded, sizeMaximum_); result != 0)
-        return result;
-    settings_ = loaded;
-    return 0;
+    return LoadPipSetting(file, &settings_, ConversionModel(), sizeMaximum_);
 }
 
 void CPipDlg::OnSave() {

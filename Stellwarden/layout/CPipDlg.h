@@ -163,6 +163,8 @@ private:
     bool ReceiveFrom(PANEL_DATA* monitor);
     // The model shared by the selected monitors, model-less when they differ or none is selected.
     CModelCode PageModel() const;
+    // The model that turns a file's INPS values into input positions: the first selected monitor's.
+    CModelCode ConversionModel() const;
     PIP_FAMILY3 SelectedFamily3() const;
     PIP_SEND_ITEMS TickedItems() const;
 

@@ -29,12 +29,6 @@ std::string PositionText(int h, int v) {
     return text;
 }
 
-// The INPS value of a position on model, or of a model-less code when the model has none; 0 when neither has.
-int InpsValueOf(const CModelCode& model, int position) {
-    const int value = model.InputIndexToInpsValue(position, nullptr);
-    return value != 0 ? value : CModelCode("", 0).InputIndexToInpsValue(position, nullptr);
-}
-
 // ---- On the batch worker's open link ----
 
 int Send(std::string* commandText, ZLV_HANDLE handle, const std::string& text) {
@@ -167,6 +161,16 @@ int BuildPipModeRecords(int mode, ST_MONITOR_COMMAND* out, ST_PIP_SETTING* conte
     return list.Count();
 }
 
+int PipInpsValue(const CModelCode& model, int position) {
+    const int value = model.InputIndexToInpsValue(position, nullptr);
+    return value != 0 ? value : CModelCode("", 0).InputIndexToInpsValue(position, nullptr);
+}
+
+int PipInputPosition(const CModelCode& model, int inpsValue, int dsubVariant) {
+    const int position = model.InpsValueToInputIndex(inpsValue, dsubVariant);
+    return position != 0 ? position : CModelCode("", 0).InpsValueToInputIndex(inpsValue, dsubVariant);
+}
+
 int PipSizeMaximum(const CModelCode& model) {
     return model.IsFamily7Model9OrLaterNot15() ? kPipSizeMaxWide : kPipSizeMax;
 }
@@ -207,11 +211,11 @@ int SendPipCallback(std::string* commandText, ZLV_HANDLE handle, const char* mod
             texts.push_back(subSlot);
         AddIfAny(&texts, subTerminal);
     }
-    if (const int main = InpsValueOf(model, setting->mainIndex); main != 0)
+    if (const int main = PipInpsValue(model, setting->mainIndex); main != 0)
         texts.push_back(WithValue("INPS", main));
     texts.push_back(WithValue("MWIN", setting->mode));
     if (setting->mode != kPipModeOff) {
-        if (const int sub = InpsValueOf(model, setting->subIndex); sub != 0)
+        if (const int sub = PipInpsValue(model, setting->subIndex); sub != 0)
             texts.push_back(WithValue("MWIP", sub));
     }
     return SendAll(commandText, handle, texts);

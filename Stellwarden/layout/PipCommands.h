@@ -69,5 +69,11 @@ int SendPipCallback(std::string* commandText, ZLV_HANDLE handle, const char* mod
 int ReceivePipCallback(std::string* commandText, ZLV_HANDLE handle, const char* modelName, int optionFlags,
                        void* value);
 
+// The INPS value of an input-list position on model, or on a model-less code when the model has none; 0 when
+// neither has one.
+int PipInpsValue(const CModelCode& model, int position);
+// The input-list position of an INPS value and D-SUB variant on model, or on a model-less code; 0 when none.
+int PipInputPosition(const CModelCode& model, int inpsValue, int dsubVariant);
+
 // The size range of a model: 1-64 on the newest models, else 1-12.
 int PipSizeMaximum(const CModelCode& model);

@@ -1,5 +1,6 @@
 #include "Stellwarden/layout/PipSettingFile.h"
 
+#include "Stellwarden/layout/PipCommands.h"
 #include "Stellwarden/layout/PipStrings.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/MonitorListFile.h"
@@ -50,7 +51,7 @@ bool WritePipSetting(CCsvFile* file, const ST_PIP_SETTING& setting) {
     return file->WriteLine();
 }
 
-int ReadPipSetting(CCsvFile* file, ST_PIP_SETTING* setting) {
+int ReadPipSetting(CCsvFile* file, ST_PIP_SETTING* setting, const CModelCode& model) {
     std::string field;
     if (!file->ReadLine() || !file->NextField(field) || field != kPipSettingKey)
         return kIdsFileBroken;
@@ -66,11 +67,20 @@ int ReadPipSetting(CCsvFile* file, ST_PIP_SETTING* setting) {
     }
     file->NextField(field);
     const int variant = file->NextInt(0);
-    const CModelCode modelLess("", 0);
-    read.mainIndex = modelLess.InpsValueToInputIndex(read.mainInput, variant);
-    read.subIndex = modelLess.InpsValueToInputIndex(read.subInput, variant);
+    read.mainIndex = PipInputPosition(model, read.mainInput, variant);
+    read.subIndex = PipInputPosition(model, read.subInput, variant);
     *setting = read;
     return 0;
+}
+
+int LoadPipSetting(CCsvFile* file, ST_PIP_SETTING* setting, const CModelCode& model, int sizeMaximum) {
+    ST_PIP_SETTING loaded = *setting;
+    int result = ReadPipSetting(file, &loaded, model);
+    if (result == 0)
+        result = ClampPipSetting(&loaded, sizeMaximum);
+    if (result == 0)
+        *setting = loaded;
+    return result;
 }
 
 int ClampPipSetting(ST_PIP_SETTING* setting, int sizeMaximum) {

@@ -6,6 +6,7 @@
 #include "Stellwarden/layout/ST_PIP_SETTING.h"
 
 class CCsvFile;
+class CModelCode;
 
 inline constexpr const char* kPipSettingKey = "PipSetting";
 inline constexpr int kPipSettingVersion = 1;
@@ -14,8 +15,12 @@ inline constexpr int kPipSettingVersion = 1;
 bool WritePipSetting(CCsvFile* file, const ST_PIP_SETTING& setting);
 
 // Reads the open file into setting: 0, or the string id of the message to show (200 damaged, 201 another
-// version). setting is left as it was unless the result is 0.
-int ReadPipSetting(CCsvFile* file, ST_PIP_SETTING* setting);
+// version). The input-list positions follow from the INPS values and the D-SUB variant on model (a model-less
+// code where model has none). setting is left as it was unless the result is 0.
+int ReadPipSetting(CCsvFile* file, ST_PIP_SETTING* setting, const CModelCode& model);
+
+// ReadPipSetting followed by ClampPipSetting: what Load takes from a file. setting changes only on 0.
+int LoadPipSetting(CCsvFile* file, ST_PIP_SETTING* setting, const CModelCode& model, int sizeMaximum);
 
 // Brings loaded values into the page's ranges (size 1 to sizeMaximum) before anything is sent: 0, or 200 when the
 // window mode is none the page knows, which leaves setting as it was.
