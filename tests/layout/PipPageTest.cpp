@@ -226,10 +226,11 @@ TEST_F(PipPageTest, TheSizeRangeFollowsTheModelOfEachSelection) {
     SetPip(*monitors[1].sim, 1, 1, 9);
     OpenPip(false);
 
+    // The newest models tell their D-SUB variant first and have their D-SUB slot switched with the terminals.
     Caret(1);
-    const Strings read = Received(0);
-    ASSERT_GE(read.size(), 3u);
-    EXPECT_EQ(read[1], "SLDS????") << "the newest models tell their D-SUB variant";
+    EXPECT_EQ(Received(0),
+              (Strings{"MWIN????", "SLDS????", "INPS????", "MWIP????", "MWAD????", "MOFF????", "MWIN0000", "HDSL0001",
+                       "BNSL0001", "SLDS0002", "MWIN0001", "MPSZ????", "MPOS????", "MWBL????"}));
     EXPECT_EQ(SliderOf(D::kIdSizeSlider)->maximum(), 64);
     EXPECT_EQ(EditText(D::kIdSizeEdit), "40");
 
@@ -282,6 +283,18 @@ TEST_F(PipPageTest, MultiModeTicksTheMovedGroupsAndSendsThemToTheTickedMonitors)
     ASSERT_EQ(prompts_.Calls().size(), 1u);
     EXPECT_EQ(prompts_.Calls()[0].message.textId, 252);
     EXPECT_EQ(prompts_.Calls()[0].Icon(), ui::MB_ICONWARNING);
+}
+
+TEST_F(PipPageTest, AModeSixMonitorWithoutTheBoardOnlyHasItsHdmiTerminalSwitched) {
+    AddMonitorModels({"QVR-7706", "QVR-5501"}, 0);
+    OpenPip(true);
+    TickMonitor(1);
+    TickMonitor(2);
+    Click(D::kIdPbyP);
+    EXPECT_EQ(Received(0), (Strings{"HDSL0001", "MWIN0002"}));
+    EXPECT_EQ(Received(1), (Strings{"MWIN0000", "HDSL0001", "BNSL0001", "MWIN0002"}));
+    EXPECT_TRUE(Control(D::kIdMainPos1)->isEnabled());
+    EXPECT_FALSE(Control(D::kIdPbyP2Pos1)->isEnabled());
 }
 
 TEST_F(PipPageTest, Family3MonitorsSetTheSizeByPresetAndAMixSendsNoSize) {
