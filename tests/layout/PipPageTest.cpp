@@ -10,6 +10,7 @@
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
+#include "ui/testing/widget_png.h"
 #include "ui/text.h"
 
 #include <QComboBox>
@@ -425,6 +426,10 @@ TEST_F(PipPageTest, ThePreviewShowsTheCaretsWallAndAClickedCellSelectsItsMonitor
     EXPECT_EQ(columns, 2);
     EXPECT_EQ(pip->GetCurrentCell(), 1);
     EXPECT_EQ(pip->Frame()->Cell(0)->Text(), "[001]");
+
+    // A picture of the page with its preview, to look at.
+    const std::string picture = ui::SaveWidgetPng(pip, STELL_PIP_PICTURES, "pip-page");
+    EXPECT_FALSE(picture.empty());
 
     hub.clearLog();
     QTest::mousePress(pip->Frame()->Cell(0), Qt::LeftButton, {}, QPoint(5, 5));
