@@ -6,7 +6,7 @@
 #include "Stellwarden/layout/PipSettingFile.h"
 #include "Stellwarden/layout/PipStrings.h"
 #include "Stellwarden/layout/PipValueItems.h"
-#include "Stellwarden/layout/WallPreview.h"
+#include "Stellwarden/layout/TreeWallPreview.h"
 #include "Stellwarden/operation/CUpDownCtrl.h"
 #include "Stellwarden/operation/OperationStrings.h"
 #include "Stellwarden/pages/PageRecords.h"
@@ -712,30 +712,19 @@ void CPipDlg::OnItemClick(HTREEITEM item, bool checkToggled) {
 void CPipDlg::UpdateLayoutPreview(bool setRect) {
     if (setRect)
         frame_->SetLayoutRect({previewArea_.left(), previewArea_.top(), previewArea_.width(), previewArea_.height()});
-    int columns = 2, rows = 2, portrait = 0;
-    auto* mainWindow = dynamic_cast<CStellwardenDlg*>(parentWidget());
-    HTREEITEM caret = tree_->GetCaretItem();
-    if (!caret || caret == tree_->GetRootItem()) {
-        if (mainWindow)
-            mainWindow->GetVideoWallLayout(&columns, &rows, &portrait);
-    } else {
-        HTREEITEM caretGroup = tree_->GetCaretGroup(nullptr);
-        HTREEITEM holder = tree_->GetWallContext(caretGroup, nullptr, nullptr, nullptr, nullptr);
-        if (!holder)
-            holder = caretGroup;
-        if (const PANEL_DATA* group = tree_->GetItemData(holder); group && holder != tree_->GetRootItem()) {
-            columns = group->wallColumns;
-            rows = group->wallRows;
-            portrait = group->portrait;
-            if (rows <= 0 || columns <= 0)
-                columns = rows = 2;
-        } else if (mainWindow) {
-            mainWindow->GetRootVideoWallLayout(&columns, &rows, &portrait);
-        }
+    // Without a caret monitor or group the video wall page's current wall; a wall at the root takes the video
+    // wall page's root layout.
+    WALL_GRID current;
+    WALL_GRID root;
+    if (auto* mainWindow = dynamic_cast<CStellwardenDlg*>(parentWidget())) {
+        int portrait = 0;
+        mainWindow->GetVideoWallLayout(&current.columns, &current.rows, &portrait);
+        current.portrait = portrait != 0;
+        mainWindow->GetRootVideoWallLayout(&root.columns, &root.rows, &portrait);
+        root.portrait = portrait != 0;
     }
-    frame_->CreateCells(columns, rows, portrait != 0, kEnlargeOwnerPip);
-    ShowWallMonitors(*frame_, *tree_);
-    const bool shown = frame_->CountAssignedCells() > 0;
+    const WALL_GRID grid = CaretWallGrid(*tree_, current, root);
+    const bool shown = FillPreviewWithCurrentWall(*frame_, *tree_, grid, kEnlargeOwnerPip, EnlargeColouring::Executed);
     frame_->setVisible(shown);
     tree_->resize(shown ? kTreeSizeWithPreview : kTreeSizeAlone);
     frame_->SetCurrentCell(currentCell_);
