@@ -6,6 +6,7 @@
 #include "Stellwarden/calibration/pages/CCalibrationTabCtrl.h"
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
+#include "Stellwarden/layout/TreeWallPreview.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/shell/CPushButton.h"
@@ -419,44 +420,21 @@ void CCalibrationDlg::SelectLayoutCell(int cell, bool selectInTree, bool force) 
 void CCalibrationDlg::UpdateLayoutPreview(bool setRect) {
     if (setRect)
         preview_->SetLayoutRect({previewRect_.left(), previewRect_.top(), previewRect_.width(), previewRect_.height()});
-    auto* mainWindow = dynamic_cast<CStellwardenDlg*>(parentWidget());
-    int columns = 2;
-    int rows = 2;
-    int portrait = 0;
-    if (mainWindow != nullptr) {
-        mainWindow->GetVideoWallLayout(&columns, &rows, &portrait);
+    // The video wall page's wall size and its root layout; without the main window, the root group's own.
+    WALL_GRID wall;
+    WALL_GRID rootLayout;
+    if (auto* mainWindow = dynamic_cast<CStellwardenDlg*>(parentWidget())) {
+        int portrait = 0;
+        mainWindow->GetVideoWallLayout(&wall.columns, &wall.rows, &portrait);
+        wall.portrait = portrait != 0;
+        mainWindow->GetRootVideoWallLayout(&rootLayout.columns, &rootLayout.rows, &portrait);
+        rootLayout.portrait = portrait != 0;
     } else {
         const tagTOLVEX_GROUP_DATA* root = tree_->GetRootGroupData();
-        columns = root->columns;
-        rows = root->rows;
-        portrait = root->portrait;
+        wall = rootLayout = WALL_GRID{root->columns, root->rows, root->portrait != 0};
     }
-    HTREEITEM caret = tree_->GetCaretItem();
-    if (PANEL_DATA* caretData = tree_->GetItemData(caret)) {
-        // The group that holds the caret's wall keeps the wall's layout; otherwise the caret's own group.
-        HTREEITEM group = tree_->GetWallContext(caret, nullptr, nullptr, nullptr, nullptr);
-        if (group == nullptr)
-            group = caretData->kind == kPanelKindGroup ? caret : caret->parent();
-        if (PANEL_DATA* groupData = tree_->GetItemData(group)) {
-            columns = groupData->wallColumns > 0 && groupData->wallRows > 0 ? groupData->wallColumns : 2;
-            rows = groupData->wallColumns > 0 && groupData->wallRows > 0 ? groupData->wallRows : 2;
-            portrait = groupData->portrait;
-        } else if (mainWindow != nullptr) {
-            mainWindow->GetRootVideoWallLayout(&columns, &rows, &portrait);
-        }
-    }
-    preview_->CreateCells(columns, rows, portrait != 0, kPreviewOwnerKind);
-    PanelDataArray items;
-    tree_->GetAllItems(&items);
-    for (PANEL_DATA* item : items) {
-        if (item->kind != kPanelKindMonitor || tree_->currentWall < 0 || item->wallNo != tree_->currentWall ||
-            item->wallCell < 0)
-            continue;
-        preview_->SetCellMonitor(item->wallCell, item->number, item->name.Str().substr(0, 5).c_str());
-        if (item->enlargeState != 0)
-            preview_->SetCellColor(item->wallCell, item->enlargeState, item->enlargeNo % 10);
-    }
-    const bool shown = preview_->CountAssignedCells() > 0;
+    const bool shown = FillPreviewWithCurrentWall(*preview_, *tree_, CaretWallGrid(*tree_, wall, rootLayout),
+                                                  kPreviewOwnerKind, EnlargeColouring::ByState);
     preview_->setVisible(shown);
     tree_->resize(shown ? kTreeSizeWithPreview : kTreeSizeAlone);
     preview_->SetCurrentCell(currentCell_);
