@@ -6,9 +6,12 @@
 #include "Stellwarden/calibration/pages/CCalibrationTabCtrl.h"
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
+#include "Stellwarden/operation/COperationDlg.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/shell/CPushButton.h"
+#include "Stellwarden/shell/CStellwardenDlg.h"
 #include "tests/operation/OperationTestSupport.h"
+#include "tests/platform/test_support.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
@@ -462,6 +465,48 @@ INSTANTIATE_TEST_SUITE_P(
                                    {kPatternQuestion, ModeQuestion("[002][003]")},
                                    false}),
     [](const auto& info) { return info.param.name; });
+
+// The main window with its real pages, logged on as Administrator.
+class MainWindow : public CStellwardenDlg {
+public:
+    using CStellwardenDlg::CStellwardenDlg;
+    using CStellwardenDlg::OnInitDialog;
+
+protected:
+    int RunLogOn() override { return 1; }
+};
+
+TEST_F(CalibrationPageTest, TheMainWindowKeepsThePageAndTheProgramWhileAMonitorShowsThePattern) {
+    TempFolder runtime;
+    platform::test::ScopedEnv runtimeEnv("STELL_RUNTIME_DIR", runtime.Path());
+    AddMonitors({{kGammaModel}, {kGammaModel}});
+    MainWindow window(*app_);
+    ASSERT_TRUE(window.OnInitDialog());
+    window.show();
+    page = &window.CalibrationPage();
+    ASSERT_TRUE(window.ShowPage(page));
+    WritePreset(1, false);
+    WritePreset(2, true);
+
+    prompts_.AnswerMessage(ui::IDOK);
+    EXPECT_FALSE(window.ShowPage(&window.OperationPage()));
+    EXPECT_EQ(window.CurrentPage(), page);
+    ASSERT_EQ(prompts_.Calls().size(), 1u);
+    EXPECT_EQ(prompts_.Calls()[0].message.text, "Display Pattern for Monitor[002] is ON. \nPlease set to OFF.");
+
+    ui::ScriptedPrompts questions;
+    questions.AnswerMessage(ui::IDNO);
+    window.OnSysCommand(CStellwardenDlg::SC_CLOSE);
+    EXPECT_TRUE(window.isVisible());
+
+    questions.AnswerMessage(ui::IDYES).AnswerMessage(ui::IDYES);
+    window.OnSysCommand(CStellwardenDlg::SC_CLOSE);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), ui::IDCANCEL);
+    ASSERT_EQ(questions.Calls().size(), 3u);
+    EXPECT_EQ(questions.Calls()[2].message.text, ModeQuestion("[001][002]"));
+    page = nullptr;
+}
 
 TEST_F(CalibrationPageTest, MonitorsAreSortedByTheirPresetFiles) {
     AddMonitors({{kGammaModel}, {kGammaModel}, {kPointsModel}});
