@@ -111,10 +111,9 @@ std::vector<ControlTemplate> BuildControls() {
     c.push_back({ControlKind::GroupBox, Id::kUserGroupId, "", 4, y, 176, 90});
     c.push_back({ControlKind::CheckBox, Id::kUserCheckId, "USER", 8, y + 2, 40, 10});
     y += 12;
-    bool first = true;
+    // The six rows share the USER check box above them.
     for (const PictureValueRow* row : kWhiteBalanceRows) {
-        AddValueRowControls(&c, *row, 8, y, first);
-        first = false;
+        AddValueRowControls(&c, *row, 8, y, false);
         y += 13;
     }
     int x = 190;
