@@ -3,6 +3,7 @@
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/operation/ValueSlider.h"
 #include "Stellwarden/operation/ValueText.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "platform/number_text.h"
@@ -265,21 +266,16 @@ void CBaseOperation::BindValueItem(const VALUE_ITEM& item) {
     QSlider* slider = Slider(item.sliderId);
     if (!slider)
         return;
-    connect(slider, &QSlider::sliderMoved, this, [this, item] {
-        OnValueSliderTrack(item.captionId, item.checkId, item.editId, item.spinId, item.sliderId, item.format,
-                           item.value, item.quantise, item.step);
-    });
-    connect(slider, &QSlider::sliderReleased, this, [this, item] {
-        OnValueSliderReleased(item.captionId, item.checkId, item.editId, item.spinId, item.sliderId, item.format,
-                              item.value, item.quantise, item.step);
-    });
-    // Keyboard, wheel and page moves; moves while the thumb is held are the drag, handled on release.
-    connect(slider, &QSlider::actionTriggered, this, [this, item, slider] {
-        if (slider->isSliderDown())
-            return;
-        OnValueSliderReleased(item.captionId, item.checkId, item.editId, item.spinId, item.sliderId, item.format,
-                              item.value, item.quantise, item.step);
-    });
+    ConnectValueSlider(
+        this, slider,
+        [this, item] {
+            OnValueSliderTrack(item.captionId, item.checkId, item.editId, item.spinId, item.sliderId, item.format,
+                               item.value, item.quantise, item.step);
+        },
+        [this, item] {
+            OnValueSliderReleased(item.captionId, item.checkId, item.editId, item.spinId, item.sliderId, item.format,
+                                  item.value, item.quantise, item.step);
+        });
 }
 
 const VALUE_ITEM* CBaseOperation::ItemOfEdit(const QObject* edit) const {
