@@ -93,7 +93,7 @@ void CBaseOperation::ShowSelectMonitorError() {
 void CBaseOperation::Tick(int checkId) {
     if (checkId == 0)
         return;
-    if (auto* check = ui::FindControl<QAbstractButton>(this, checkId))
+    if (auto* check = ui::FindControl<QAbstractButton>(ControlHost(), checkId))
         check->setChecked(true);
 }
 
@@ -130,15 +130,15 @@ bool CBaseOperation::SendCommandRecords(int checkId, int captionId, int count, S
 // ---- Value item handlers ----
 
 QLineEdit* CBaseOperation::Edit(int id) const {
-    return ui::FindControl<QLineEdit>(this, id);
+    return ui::FindControl<QLineEdit>(ControlHost(), id);
 }
 
 QSlider* CBaseOperation::Slider(int id) const {
-    return ui::FindControl<QSlider>(this, id);
+    return ui::FindControl<QSlider>(ControlHost(), id);
 }
 
 CUpDownCtrl* CBaseOperation::UpDown(int id) const {
-    return dynamic_cast<CUpDownCtrl*>(ui::FindControlWidget(this, id));
+    return dynamic_cast<CUpDownCtrl*>(ui::FindControlWidget(ControlHost(), id));
 }
 
 void CBaseOperation::SetValueControls(int editId, int spinId, int sliderId, int value) {
@@ -330,12 +330,12 @@ bool CBaseOperation::OnValueButton(int captionId, int checkId, const char* forma
 }
 
 void CBaseOperation::SetComboValue(int comboId, int value) {
-    if (auto* combo = ui::FindControl<QComboBox>(this, comboId))
+    if (auto* combo = ui::FindControl<QComboBox>(ControlHost(), comboId))
         combo->setCurrentIndex(combo->findData(value));
 }
 
 void CBaseOperation::OnValueComboSelect(int captionId, int checkId, int comboId, const char* format, int* value) {
-    auto* combo = ui::FindControl<QComboBox>(this, comboId);
+    auto* combo = ui::FindControl<QComboBox>(ControlHost(), comboId);
     if (!combo || combo->currentIndex() < 0)
         return;
     const int chosen = combo->currentData().toInt();
