@@ -16,7 +16,9 @@
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -77,11 +79,11 @@ SETTING_FILE_STATE StateToSave(bool multiMode, bool powered, int inputMode) {
 }
 
 // Reads a body with reader into copies and takes them over only when the whole file was sound.
-template <typename Record>
-int ReadBodyInto(CCsvFile* file, int (*reader)(CCsvFile*, SETTING_FILE_STATE*, Record*), bool* powered, int* inputMode,
-                 Record* target) {
+template <typename Settings>
+int ReadBodyInto(CCsvFile* file, int (*reader)(CCsvFile*, SETTING_FILE_STATE*, Settings*), bool* powered,
+                 int* inputMode, Settings* target) {
     SETTING_FILE_STATE state{*powered ? 1 : 0, *inputMode};
-    Record record = *target;
+    Settings record = *target;
     const int result = reader(file, &state, &record);
     if (result == 0) {
         *powered = state.power != 0;
