@@ -222,7 +222,10 @@ TEST_F(OperationFilesTest, ADamagedOrAlteredSettingFileIsRefusedWithNothingSent)
     Choose(1);
     const std::string good = files / "good.msf";
     SaveSettingFile(good);
-    const Strings lines = Lines(ReadAll(good));
+    // Another input and volume than the page holds, so that anything taken from a refused file shows.
+    Strings lines = Lines(ReadAll(good));
+    lines[2] = "POWR,1,INPS," + std::to_string(FirstVideoInput());
+    lines[3] = "WIDE,1,BMOD,0,VLMP,31,VOLM,9,MUTE,0";
     const auto with = [&](std::size_t line, const std::string& text) {
         Strings changed = lines;
         changed[line] = text;
@@ -243,7 +246,8 @@ TEST_F(OperationFilesTest, ADamagedOrAlteredSettingFileIsRefusedWithNothingSent)
         {"input position 40", with(2, "POWR,1,INPS,40"), 200},
         {"version 2", with(0, "Stellwarden,2"), 201},
     };
-    const int volume = dialog->Settings().control.VOLM;
+    ASSERT_EQ(dialog->Settings().control.VOLM, 20);
+    const int volume = 20;
     for (const auto& c : cases) {
         const std::string path = files / "altered.msf";
         WriteAll(path, Joined(c.lines, "\r\n"));
@@ -259,6 +263,15 @@ TEST_F(OperationFilesTest, ADamagedOrAlteredSettingFileIsRefusedWithNothingSent)
         EXPECT_EQ(dialog->Settings().control.VOLM, volume) << c.what;
         EXPECT_EQ(dialog->InputMode(), 1) << c.what;
     }
+
+    // The file they were made from loads.
+    const std::string path = files / "base.msf";
+    WriteAll(path, Joined(lines, "\r\n"));
+    hub.clearLog();
+    prompts_.AnswerOpenFile(path);
+    Click(Dlg::kLoadFileId);
+    EXPECT_TRUE(Contains(Sets(Received(0)), "VOLM0009"));
+    EXPECT_EQ(monitors[0].sim->get("VOLM"), 9);
 }
 
 TEST_F(OperationFilesTest, AnotherModelsFileAsksFirstInSingleMode) {
