@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -19,5 +20,11 @@ struct ProgramOutput {
 // A program still running after timeoutMs real milliseconds is killed and reaped (TimedOut).
 ProgramOutput RunForOutput(const std::string& program, const std::vector<std::string>& args, std::uint32_t timeoutMs,
                            std::size_t maxBytes = 64 * 1024);
+
+// RunForOutput with input written to the program's standard input, which is closed after it so that the program
+// reads to its end. What a program leaves unread when it closes its input or ends is dropped; the time-out covers
+// the writing as well.
+ProgramOutput RunWithInput(const std::string& program, const std::vector<std::string>& args, std::string_view input,
+                           std::uint32_t timeoutMs, std::size_t maxBytes = 64 * 1024);
 
 } // namespace platform

@@ -1,13 +1,40 @@
 #pragma once
-// The "Periodical Mail" page of the configuration sheet (template 165): when the companion server mails. This is the
-// page's frame as the configuration sheet uses it; its controls and handlers arrive with the page itself.
+// The "Periodical Mail" page of the configuration sheet (template 165): the days and times at which the companion
+// server sends its periodical mail, kept in MailSchedule.csv. Every change is saved at once and, once saved,
+// announced to the server.
 
+#include "Stellwarden/schedule/CMailScheduleList.h"
 #include "Stellwarden/shell/PropertyPage.h"
+
+class QTableWidget;
 
 class CConfigPeriodicalPage : public PropertyPage {
 public:
     static constexpr int IDD = 165;
+    static constexpr int IDC_LIST = 1453;
+    static constexpr int IDC_ADD = 1455;
+    static constexpr int IDC_EDIT = 1456;
+    static constexpr int IDC_DELETE = 1457;
 
     CConfigPeriodicalPage();
     ~CConfigPeriodicalPage() override;
+
+    // Reads MailSchedule.csv again and shows it, with no row selected.
+    void ReloadList();
+    void OnAdd();
+    void OnEdit();
+    void OnDelete();
+
+    const CMailScheduleList& Schedule() const { return schedule_; }
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    void UpdateButtons();
+    // After an edit: save, tell the server when saved, show the file.
+    void ScheduleChanged();
+
+    QTableWidget* list_;
+    CMailScheduleList schedule_;
 };

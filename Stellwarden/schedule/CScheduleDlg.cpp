@@ -6,6 +6,7 @@
 #include "Stellwarden/schedule/CEnterNameDlg.h"
 #include "Stellwarden/schedule/CEspecialScheduleDlg.h"
 #include "Stellwarden/schedule/CEveryScheduleDlg.h"
+#include "Stellwarden/schedule/ReportList.h"
 #include "Stellwarden/schedule/ScheduleFamilies.h"
 #include "Stellwarden/schedule/ScheduleFiles.h"
 #include "Stellwarden/schedule/ScheduleStrings.h"
@@ -59,17 +60,7 @@ constexpr int kEntryAreaIds[] = {Dlg::IDC_ENTRY_GROUP,    Dlg::IDC_EVERY_LABEL, 
                                  Dlg::IDC_ESPECIAL_LABEL, Dlg::IDC_ESPECIAL_LIST,  Dlg::IDC_ADD_ESPECIAL,
                                  Dlg::IDC_EDIT_ESPECIAL,  Dlg::IDC_DELETE_ESPECIAL};
 
-struct Column {
-    int textId;
-    int width; // pixels; 0 for the column that takes the rest of the list's width
-    Qt::Alignment alignment;
-};
-// The rest of the width never shrinks below this, so the input names stay readable.
-constexpr int kMinRestWidth = 100;
-constexpr int kEveryFixedWidth = 470;
-constexpr int kEspecialFixedWidth = 420;
-
-const Column kEveryColumns[] = {
+const ReportColumn kEveryColumns[] = {
     {0, 0, Qt::AlignLeft},
     {IDS_SCHEDULE_COLUMN_SUN, 50, Qt::AlignHCenter},
     {IDS_SCHEDULE_COLUMN_SUN + 1, 50, Qt::AlignHCenter},
@@ -82,7 +73,7 @@ const Column kEveryColumns[] = {
     {IDS_SCHEDULE_COLUMN_OFF, 60, Qt::AlignHCenter},
     {IDS_SCHEDULE_COLUMN_INPUT, -1, Qt::AlignLeft},
 };
-const Column kEspecialColumns[] = {
+const ReportColumn kEspecialColumns[] = {
     {0, 0, Qt::AlignLeft},
     {IDS_SCHEDULE_COLUMN_FROM, 120, Qt::AlignHCenter},
     {IDS_SCHEDULE_COLUMN_TO, 120, Qt::AlignHCenter},
@@ -109,13 +100,6 @@ QString LiteralTitle(const std::string& name) {
     QString title = ui::ToQString(name);
     title.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return title;
-}
-
-void SetCell(QTableWidget* list, int row, int column, const std::string& text, Qt::Alignment alignment) {
-    auto* cell = new QTableWidgetItem(ui::ToQString(text));
-    cell->setTextAlignment(alignment | Qt::AlignVCenter);
-    cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    list->setItem(row, column, cell);
 }
 
 std::string InputLabel(int input) {
@@ -218,20 +202,10 @@ void CScheduleDlg::CreateListControls() {
         }
     });
 
-    everyList_ = new QTableWidget(this);
-    everyList_->setGeometry(DialogUnitsToPixels(this, 203, 30, 342, 130));
-    ui::SetControlId(everyList_, IDC_EVERY_LIST);
-    especialList_ = new QTableWidget(this);
-    especialList_->setGeometry(DialogUnitsToPixels(this, 203, 198, 342, 136));
-    ui::SetControlId(especialList_, IDC_ESPECIAL_LIST);
+    everyList_ = CreateReportList(this, IDC_EVERY_LIST, 203, 30, 342, 130);
+    especialList_ = CreateReportList(this, IDC_ESPECIAL_LIST, 203, 198, 342, 136);
     for (QTableWidget* list : {everyList_, especialList_}) {
         const bool selectedDays = list == especialList_;
-        list->setSelectionBehavior(QAbstractItemView::SelectRows);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        list->setShowGrid(true);
-        list->verticalHeader()->hide();
-        list->setWordWrap(false);
         list->horizontalHeader()->setSectionsClickable(true);
         connect(list->horizontalHeader(), &QHeaderView::sectionClicked, this,
                 [this, selectedDays](int column) { OnColumnClick(selectedDays, column); });
@@ -247,18 +221,8 @@ void CScheduleDlg::CreateListControls() {
 }
 
 void CScheduleDlg::SetupEntryList(QTableWidget* list, bool selectedDays) {
-    const auto columns =
-        selectedDays ? std::span<const Column>(kEspecialColumns) : std::span<const Column>(kEveryColumns);
-    list->setColumnCount(static_cast<int>(columns.size()));
-    const int rest =
-        std::max(kMinRestWidth, list->viewport()->width() - (selectedDays ? kEspecialFixedWidth : kEveryFixedWidth));
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const int column = static_cast<int>(i);
-        auto* header = new QTableWidgetItem(columns[i].textId != 0 ? ui::LoadResQString(columns[i].textId) : QString());
-        header->setTextAlignment(columns[i].alignment | Qt::AlignVCenter);
-        list->setHorizontalHeaderItem(column, header);
-        list->setColumnWidth(column, columns[i].width < 0 ? rest : columns[i].width);
-    }
+    SetReportColumns(list, selectedDays ? std::span<const ReportColumn>(kEspecialColumns)
+                                        : std::span<const ReportColumn>(kEveryColumns));
     // The first column holds nothing and is never seen.
     list->setColumnHidden(0, true);
 }
@@ -483,17 +447,17 @@ void CScheduleDlg::FillEveryList(const std::vector<int>& order) {
     for (int row = 0; row < static_cast<int>(order.size()); ++row) {
         const ST_SCHEDULE_EVERY& entry =
             store_.EveryEntries()[static_cast<std::size_t>(order[static_cast<std::size_t>(row)])];
-        SetCell(everyList_, row, 0, "", Qt::AlignLeft);
+        SetReportCell(everyList_, row, 0, "", Qt::AlignLeft);
         everyList_->item(row, 0)->setData(Qt::UserRole, order[static_cast<std::size_t>(row)]);
         for (int day = 0; day < kWeekdayCount; ++day) {
-            SetCell(everyList_, row, kEveryColumnSunday + day, (entry.weekdays & (1 << day)) ? dayOn : dayOff,
-                    Qt::AlignHCenter);
+            SetReportCell(everyList_, row, kEveryColumnSunday + day, (entry.weekdays & (1 << day)) ? dayOn : dayOff,
+                          Qt::AlignHCenter);
         }
-        SetCell(everyList_, row, kEveryColumnOn, TimeText(entry.onEnabled, entry.onHour, entry.onMinute),
-                Qt::AlignHCenter);
-        SetCell(everyList_, row, kEveryColumnOff, TimeText(entry.offEnabled, entry.offHour, entry.offMinute),
-                Qt::AlignHCenter);
-        SetCell(everyList_, row, kEveryColumnInput, InputLabel(entry.input), Qt::AlignLeft);
+        SetReportCell(everyList_, row, kEveryColumnOn, TimeText(entry.onEnabled, entry.onHour, entry.onMinute),
+                      Qt::AlignHCenter);
+        SetReportCell(everyList_, row, kEveryColumnOff, TimeText(entry.offEnabled, entry.offHour, entry.offMinute),
+                      Qt::AlignHCenter);
+        SetReportCell(everyList_, row, kEveryColumnInput, InputLabel(entry.input), Qt::AlignLeft);
     }
 }
 
@@ -505,17 +469,17 @@ void CScheduleDlg::FillEspecialList(const std::vector<int>& order) {
     for (int row = 0; row < static_cast<int>(order.size()); ++row) {
         const ST_SCHEDULE_ESPECIAL& entry =
             store_.EspecialEntries()[static_cast<std::size_t>(order[static_cast<std::size_t>(row)])];
-        SetCell(especialList_, row, 0, "", Qt::AlignLeft);
+        SetReportCell(especialList_, row, 0, "", Qt::AlignLeft);
         especialList_->item(row, 0)->setData(Qt::UserRole, order[static_cast<std::size_t>(row)]);
-        SetCell(especialList_, row, kEspecialColumnFrom, DateText(entry.fromYear, entry.fromMonth, entry.fromDay),
-                Qt::AlignHCenter);
-        SetCell(especialList_, row, kEspecialColumnTo, DateText(entry.toYear, entry.toMonth, entry.toDay),
-                Qt::AlignHCenter);
-        SetCell(especialList_, row, kEspecialColumnOn, TimeText(entry.onEnabled, entry.onHour, entry.onMinute),
-                Qt::AlignLeft);
-        SetCell(especialList_, row, kEspecialColumnOff, TimeText(entry.offEnabled, entry.offHour, entry.offMinute),
-                Qt::AlignLeft);
-        SetCell(especialList_, row, kEspecialColumnInput, InputLabel(entry.input), Qt::AlignLeft);
+        SetReportCell(especialList_, row, kEspecialColumnFrom, DateText(entry.fromYear, entry.fromMonth, entry.fromDay),
+                      Qt::AlignHCenter);
+        SetReportCell(especialList_, row, kEspecialColumnTo, DateText(entry.toYear, entry.toMonth, entry.toDay),
+                      Qt::AlignHCenter);
+        SetReportCell(especialList_, row, kEspecialColumnOn, TimeText(entry.onEnabled, entry.onHour, entry.onMinute),
+                      Qt::AlignLeft);
+        SetReportCell(especialList_, row, kEspecialColumnOff,
+                      TimeText(entry.offEnabled, entry.offHour, entry.offMinute), Qt::AlignLeft);
+        SetReportCell(especialList_, row, kEspecialColumnInput, InputLabel(entry.input), Qt::AlignLeft);
     }
 }
 

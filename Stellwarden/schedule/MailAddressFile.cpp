@@ -2,6 +2,22 @@
 
 #include "Stellwarden/shell/CCsvFile.h"
 
+MailAddressCheck CheckMailAddress(std::string_view address) {
+    // An at-sign byte never occurs inside a multi-byte UTF-8 character, so a byte search finds only real ones.
+    const std::size_t at = address.find('@');
+    if (at == std::string_view::npos || at == 0 || at + 1 == address.size() ||
+        address.find('@', at + 1) != std::string_view::npos) {
+        return MailAddressCheck::Malformed;
+    }
+    for (const char c : address) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == ',' || byte < 0x20 || byte == 0x7F) {
+            return MailAddressCheck::BadCharacter;
+        }
+    }
+    return MailAddressCheck::Valid;
+}
+
 std::vector<MailAddressEntry> LoadMailAddressFile(const std::string& path) {
     std::vector<MailAddressEntry> entries;
     CCsvFile file;

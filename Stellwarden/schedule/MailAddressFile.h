@@ -3,6 +3,7 @@
 // each (flag bit 0 periodical mail, bit 1 error mail). The mail page reads and rewrites it.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr int kMailFlagPeriodical = 1;
@@ -14,6 +15,16 @@ struct MailAddressEntry {
 
     friend bool operator==(const MailAddressEntry&, const MailAddressEntry&) = default;
 };
+
+enum class MailAddressCheck {
+    Valid,
+    Malformed,    // not exactly one at-sign with characters on both sides (an empty address too)
+    BadCharacter, // a comma, which would split the file's line, or a control character, which has no place in
+                  // an address and could break the file's line or a mail's header
+};
+
+// Whether address can be stored and mailed to.
+MailAddressCheck CheckMailAddress(std::string_view address);
 
 // The entries of the file at path; a missing file gives none. A line without any field is skipped; a missing
 // flags field reads as 0.

@@ -22,3 +22,11 @@ bool PropertyPage::OnApply() {
 }
 
 void PropertyPage::OnCancel() {}
+
+void PropertyPage::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!initialized_) {
+        initialized_ = true;
+        OnInitDialog();
+    }
+}

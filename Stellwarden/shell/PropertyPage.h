@@ -31,8 +31,17 @@ public:
     void accept() override {}
     void reject() override {}
 
+    // Whether the page has been shown, and so has read its data.
+    bool IsInitialized() const { return initialized_; }
+
+protected:
+    // Runs once, when the page is first shown: the page reads its data and fills its controls.
+    virtual void OnInitDialog() {}
+    void showEvent(QShowEvent* event) override;
+
 private:
     int templateId_;
     bool hasHelp_ = true;
     bool modified_ = false;
+    bool initialized_ = false;
 };

@@ -153,6 +153,22 @@ TEST(ProcessOutputTest, CollectsOutputAndExitCode) {
     EXPECT_EQ(capped.output, "abcd");
 }
 
+TEST(ProcessOutputTest, WritesInputWhileReadingOutputAndClosesItAtTheEnd) {
+    // cat echoes while it reads: more than a pipe holds must flow both ways at once without a stall.
+    std::string input;
+    for (int i = 0; input.size() < (1u << 20); ++i) {
+        input += "line " + std::to_string(i) + "\n";
+    }
+    const ProgramOutput echoed = RunWithInput("/bin/cat", {}, input, 20000, 2u << 20);
+    EXPECT_EQ(echoed.status, ProgramOutput::Status::Exited);
+    EXPECT_EQ(echoed.exitCode, 0);
+    EXPECT_TRUE(echoed.output == input) << echoed.output.size() << " of " << input.size() << " bytes came back";
+
+    const ProgramOutput empty = RunWithInput("/bin/cat", {}, "", 10000);
+    EXPECT_EQ(empty.status, ProgramOutput::Status::Exited);
+    EXPECT_EQ(empty.output, "");
+}
+
 TEST(ProcessOutputTest, RefusesRelativePathsAndEndsProgramsThatRunTooLong) {
     EXPECT_EQ(RunForOutput("echo", {"x"}, 1000).status, ProgramOutput::Status::NotStarted);
     EXPECT_EQ(RunForOutput("bin/echo", {"x"}, 1000).status, ProgramOutput::Status::NotStarted);

@@ -32,7 +32,6 @@ namespace scheduletest {
 namespace {
 
 using logontest::OnModal;
-using platform::test::ScopedEnv;
 using D = CScheduleDlg;
 
 // The demo's registry: groups LAN (1) and RS-232C (2); [001] Lobby, [002] Hall, [003] Stage (PELMAR) on LAN,
@@ -68,19 +67,10 @@ std::string PanelField(const std::string& panels, int number, int field) {
     return "";
 }
 
-class ScheduleDlgTest : public ::testing::Test {
+class ScheduleDlgTest : public AppFolderTest {
 protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        for (const char* folder : {"data", "program", "locks", "run"}) {
-            fs::create_directories(folder_.File(folder));
-        }
-        fs::permissions(folder_.File("run"), fs::perms::owner_all, fs::perm_options::replace);
-        settings_.Folder = folder_.File("data");
-        settings_.FolderRelative = 0;
-        app_ = std::make_unique<CStellwardenApp>(settings_, folder_.File("program"));
-        ASSERT_EQ(folder_.File("data"), app_->GetDataFolder());
-        SetPanelTreeApp(app_.get());
+        AppFolderTest::SetUp();
         TOLVEX_ShowErrorMessage(1);
         ASSERT_EQ(1, TOLVEX_Initialize());
 
@@ -95,23 +85,7 @@ protected:
     void TearDown() override {
         page_.reset();
         TOLVEX_Uninitialize();
-        SetPanelTreeApp(nullptr);
-    }
-
-    // The companion server's window opens in this test's runtime folder.
-    void StartServer() {
-        ASSERT_TRUE(platform::RegisterWindowClass(kServerWindowClassName));
-        ASSERT_TRUE(server_.Open(kServerWindowClassName));
-    }
-    std::vector<unsigned> TakeNotices() {
-        std::vector<unsigned> codes;
-        platform::WindowMessage message;
-        while (server_.Receive(message)) {
-            EXPECT_EQ(message.wParam, 0u);
-            EXPECT_EQ(message.lParam, 0);
-            codes.push_back(message.message);
-        }
-        return codes;
+        AppFolderTest::TearDown();
     }
 
     // The page as the main window hosts it, shown.
@@ -125,7 +99,6 @@ protected:
         page_->show();
     }
 
-    std::string DataFile(const std::string& name) const { return folder_.File("data/" + name); }
     std::string Panels() const { return ReadFile(DataFile("Panels.csv")); }
     CPanelTreeCtrl* Tree() const { return page_->Tree(); }
     HTREEITEM MonitorItem(int number) const { return Tree()->FindItemByNumber(number, false); }
@@ -176,14 +149,8 @@ protected:
         return cells;
     }
 
-    TempDir folder_;
-    ScopedEnv locks_{"STELL_LOCK_DIR", folder_.File("locks")};
-    ScopedEnv runtime_{"STELL_RUNTIME_DIR", folder_.File("run")};
-    ST_APP_SETTINGS settings_;
-    std::unique_ptr<CStellwardenApp> app_;
     platform::MessageRecorder storeBoxes_;
     ui::ScriptedPrompts prompts_;
-    platform::WindowClassReceiver server_;
     QWidget host_;
     std::unique_ptr<CScheduleDlg> page_;
 };

@@ -1,5 +1,8 @@
 #include "tests/schedule/ScheduleTestSupport.h"
 
+#include "Stellwarden/registry/PanelTreeFiles.h"
+#include "Stellwarden/shell/CStellwardenApp.h"
+#include "Stellwarden/shell/ServerNotice.h"
 #include "ui/control_id.h"
 
 #include <QAbstractButton>
@@ -29,6 +32,43 @@ void DataFolderTest::WriteDataFile(const std::string& name, const std::string& c
     const std::filesystem::path path = data_.File(name);
     std::filesystem::create_directories(path.parent_path());
     WriteFile(path.string(), content);
+}
+
+AppFolderTest::AppFolderTest() = default;
+
+AppFolderTest::~AppFolderTest() = default;
+
+void AppFolderTest::SetUp() {
+    namespace fs = std::filesystem;
+    for (const char* folder : {"data", "program", "locks", "run"}) {
+        fs::create_directories(folder_.File(folder));
+    }
+    fs::permissions(folder_.File("run"), fs::perms::owner_all, fs::perm_options::replace);
+    settings_.Folder = folder_.File("data");
+    settings_.FolderRelative = 0;
+    app_ = std::make_unique<CStellwardenApp>(settings_, folder_.File("program"));
+    ASSERT_EQ(folder_.File("data"), app_->GetDataFolder());
+    SetPanelTreeApp(app_.get());
+}
+
+void AppFolderTest::TearDown() {
+    SetPanelTreeApp(nullptr);
+}
+
+void AppFolderTest::StartServer() {
+    ASSERT_TRUE(platform::RegisterWindowClass(kServerWindowClassName));
+    ASSERT_TRUE(server_.Open(kServerWindowClassName));
+}
+
+std::vector<unsigned> AppFolderTest::TakeNotices() {
+    std::vector<unsigned> codes;
+    platform::WindowMessage message;
+    while (server_.Receive(message)) {
+        EXPECT_EQ(message.wParam, 0u);
+        EXPECT_EQ(message.lParam, 0);
+        codes.push_back(message.message);
+    }
+    return codes;
 }
 
 } // namespace scheduletest

@@ -1,11 +1,11 @@
 #include "Stellwarden/calibration/engine/CalibrationDataSave.h"
 
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
+#include "Stellwarden/calibration/engine/CalibrationCommands.h"
 #include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 #include "Stellwarden/calibration/engine/CalibrationHistory.h"
 #include "Stellwarden/calibration/engine/CalibrationTime.h"
 #include "Stellwarden/calibration/engine/MonitorCalibrationReads.h"
-#include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "platform/paths.h"
 #include "ui/prompt.h"
@@ -19,8 +19,7 @@
 
 namespace {
 
-constexpr int kIdsCommunicating = 242; // "Communicating"
-constexpr int kIdsSaveFailed = 61330;  // "Calibration data could not be saved."
+constexpr int kIdsSaveFailed = 61330; // "Calibration data could not be saved."
 constexpr bool kCancelForbidden = false;
 
 // The wait cursor while the file is written, when there is a user interface.
@@ -64,14 +63,9 @@ bool MakeDataFolder(std::string* folder) {
 void ReadUsageAndBacklight(CCalibrationData* data, PanelDataArray* monitors) {
     int usage = 0;
     int bright = 0;
-    ST_MONITOR_COMMAND records[2]{};
-    records[0].type = records[1].type = CMD_GET_NUMBER;
-    std::snprintf(records[0].command, sizeof records[0].command, "UTIM????");
-    std::snprintf(records[1].command, sizeof records[1].command, "BCLB????");
-    records[0].value = &usage;
-    records[1].value = &bright;
-    records[0].valueSize = records[1].valueSize = 4;
-    if (!RunCommandBatch(2, records, monitors, kIdsCommunicating, 0, &kCancelForbidden, false)) {
+    std::vector<ST_MONITOR_COMMAND> records{CalibrationNumberRecord("UTIM????", &usage),
+                                            CalibrationNumberRecord("BCLB????", &bright)};
+    if (!RunCalibrationBatch(records, monitors, &kCancelForbidden)) {
         usage = bright = 0;
     }
     data->UsageTime = usage;

@@ -1,7 +1,7 @@
 #include "Stellwarden/calibration/engine/MonitorCalibrationReads.h"
 
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
-#include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/calibration/engine/CalibrationCommands.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kIdsCommunicating = 242; // "Communicating"
 constexpr int kGammaBlocks = 16;
 constexpr int kBlockDigits = 128; // 32 values of four digits
 constexpr int kColourDigits = kGammaBlocks * kBlockDigits;
@@ -18,15 +17,6 @@ constexpr int kGammaAttempts = 5;
 constexpr int kPointReplySize = 520;
 // Room per point in a list reply: the longest int and its comma.
 constexpr int kPointReplyRoom = 12;
-
-ST_MONITOR_COMMAND StringRecord(const char* command, char* buffer, int size) {
-    ST_MONITOR_COMMAND record{};
-    record.type = CMD_GET_STRING;
-    std::snprintf(record.command, sizeof record.command, "%s", command);
-    record.value = buffer;
-    record.valueSize = size;
-    return record;
-}
 
 bool AllDigits(const std::vector<char>& buffer) {
     return std::all_of(buffer.begin(), buffer.begin() + kColourDigits,
@@ -56,11 +46,11 @@ int ReadUserGammaData(CCalibrationData* data, PanelDataArray* monitors, int* fai
                 char command[16];
                 std::snprintf(command, sizeof command, kQueries[colour], block);
                 const int offset = kBlockDigits * (block - 1);
-                records.push_back(StringRecord(command, colours[colour].data() + offset, kColourDigits + 1 - offset));
+                records.push_back(
+                    CalibrationTextRecord(command, colours[colour].data() + offset, kColourDigits + 1 - offset));
             }
         }
-        if (!RunCommandBatch(static_cast<int>(records.size()), records.data(), monitors, kIdsCommunicating, 0,
-                             data->pAllowCancel, false)) {
+        if (!RunCalibrationBatch(records, monitors, data->pAllowCancel)) {
             return 0;
         }
         if (std::all_of(colours.begin(), colours.end(), AllDigits)) {
@@ -88,8 +78,8 @@ int ReadWhitePointData(CCalibrationData* data, PanelDataArray* monitors) {
     const int size = std::max(kPointReplySize, data->GetPositionNum() * kPointReplyRoom + 1);
     for (int channel = 0; channel < 4; ++channel) {
         std::vector<char> reply(static_cast<std::size_t>(size), '\0');
-        ST_MONITOR_COMMAND record = StringRecord(kQueries[channel], reply.data(), size);
-        if (!RunCommandBatch(1, &record, monitors, kIdsCommunicating, 0, data->pAllowCancel, false)) {
+        std::vector<ST_MONITOR_COMMAND> records{CalibrationTextRecord(kQueries[channel], reply.data(), size)};
+        if (!RunCalibrationBatch(records, monitors, data->pAllowCancel)) {
             return 0;
         }
         data->SetPointValues(channel, std::string(reply.data()));

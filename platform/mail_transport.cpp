@@ -1,0 +1,131 @@
+#include "platform/mail_transport.h"
+
+#include "platform/process_output.h"
+
+#include <array>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr std::array kSystemSendmailPaths = {"/usr/sbin/sendmail", "/usr/lib/sendmail"};
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool IsAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Base64(std::string_view bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+        out += kDigits[(v >> 18) & 63];
+        out += kDigits[(v >> 12) & 63];
+        out += kDigits[(v >> 6) & 63];
+        out += kDigits[v & 63];
+    }
+    if (i < bytes.size()) {
+        const bool two = i + 1 < bytes.size();
+        const unsigned v =
+            (static_cast<unsigned char>(bytes[i]) << 16) | (two ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0u);
+        out += kDigits[(v >> 18) & 63];
+        out += kDigits[(v >> 12) & 63];
+        out += two ? kDigits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+// The body with every line ended by LF, the last one included.
+std::string BodyLines(std::string_view body) {
+    std::string out;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '\r') {
+            out += '\n';
+            if (i + 1 < body.size() && body[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            out += body[i];
+        }
+    }
+    if (out.empty() || out.back() != '\n') {
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace
+
+std::string FindSendmail() {
+    if (const char* chosen = std::getenv(kSendmailVariable); chosen != nullptr && *chosen != '\0') {
+        return chosen[0] == '/' && IsExecutableFile(chosen) ? std::string(chosen) : std::string();
+    }
+    for (const char* path : kSystemSendmailPaths) {
+        if (IsExecutableFile(path)) {
+            return path;
+        }
+    }
+    return {};
+}
+
+bool IsHeaderSafe(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FormatMailText(const MailMessage& message, std::string* out) {
+    if (message.recipient.empty() || !IsHeaderSafe(message.recipient) || !IsHeaderSafe(message.subject)) {
+        return false;
+    }
+    const std::string subject =
+        IsAscii(message.subject) ? message.subject : "=?UTF-8?B?" + Base64(message.subject) + "?=";
+    *out = "To: " + message.recipient + "\nSubject: " + subject +
+           "\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n\n" +
+           BodyLines(message.body);
+    return true;
+}
+
+MailResult SendMail(const MailMessage& message, std::uint32_t timeoutMs) {
+    std::string text;
+    if (!FormatMailText(message, &text)) {
+        return {MailStatus::Refused, 0};
+    }
+    const std::string sendmail = FindSendmail();
+    if (sendmail.empty()) {
+        return {MailStatus::NoTransport, 0};
+    }
+    // -i: a line holding a single dot is text, not the end of the message. "--" ends the options, so that a
+    // recipient beginning with "-" is never read as one.
+    const ProgramOutput run = RunWithInput(sendmail, {"-i", "--", message.recipient}, text, timeoutMs);
+    switch (run.status) {
+    case ProgramOutput::Status::NotStarted:
+        return {MailStatus::NotStarted, 0};
+    case ProgramOutput::Status::TimedOut:
+        return {MailStatus::TimedOut, 0};
+    case ProgramOutput::Status::Exited:
+        break;
+    }
+    return run.exitCode == 0 ? MailResult{MailStatus::Sent, 0} : MailResult{MailStatus::Failed, run.exitCode};
+}
+
+} // namespace platform
