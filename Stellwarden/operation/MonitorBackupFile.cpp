@@ -1,5 +1,6 @@
 #include "Stellwarden/operation/MonitorBackupFile.h"
 
+#include "Stellwarden/calibration/engine/UserGammaBlocks.h"
 #include "Stellwarden/operation/MonitorSettingFile.h"
 #include "Stellwarden/shell/CCsvFile.h"
 
@@ -27,24 +28,13 @@ bool IsPrintableAscii(std::string_view text) {
     return true;
 }
 
-// The row's key ("UGRW01") and its check sum ("%02X") over 128 digits.
-std::string RowKey(int colour, int row) {
-    char key[16];
-    std::snprintf(key, sizeof key, "UG%cW%02d", GammaColourLetter(colour), row);
-    return key;
-}
-
-std::string CheckSum(int row, std::string_view digits) {
-    unsigned sum = static_cast<unsigned>(row);
-    for (std::size_t i = 0; i + kValueDigits <= digits.size(); i += kValueDigits) {
-        unsigned value = 0;
-        for (char c : digits.substr(i, kValueDigits))
-            value = value * 10 + static_cast<unsigned>(c - '0');
-        sum += value;
-    }
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X", sum & 0xFFu);
-    return text;
+// The row's 32 values from its 128 digits.
+UserGammaBlock RowValues(std::string_view digits) {
+    UserGammaBlock values{};
+    for (std::size_t i = 0; i < values.size() && (i + 1) * kValueDigits <= digits.size(); ++i)
+        for (char c : digits.substr(i * kValueDigits, kValueDigits))
+            values[i] = values[i] * 10 + (c - '0');
+    return values;
 }
 
 bool WriteTextLine(CCsvFile* file, const std::string& line) {
@@ -59,7 +49,8 @@ char GammaColourLetter(int colour) {
 }
 
 std::string GammaRowLine(int colour, int row, std::string_view digits) {
-    return RowKey(colour, row) + std::string(digits) + CheckSum(row, digits);
+    const char code[] = {'U', 'G', GammaColourLetter(colour), 'W', '\0'};
+    return UserGammaBlockText(code, row, RowValues(digits));
 }
 
 bool IsGammaRowReply(std::string_view reply) {
@@ -67,18 +58,16 @@ bool IsGammaRowReply(std::string_view reply) {
 }
 
 bool IsGammaRowLine(std::string_view line, int colour, int row) {
-    if (line.size() != kRowKeyLength + kGammaRowDigits + kCheckSumLength ||
-        line.substr(0, kRowKeyLength) != RowKey(colour, row))
+    if (line.size() != kRowKeyLength + kGammaRowDigits + kCheckSumLength)
         return false;
     const std::string_view digits = line.substr(kRowKeyLength, kGammaRowDigits);
     if (!IsDigits(digits))
         return false;
-    // The check sum in either case of the hexadecimal letters.
-    const std::string expected = CheckSum(row, digits);
-    const std::string_view given = line.substr(kRowKeyLength + kGammaRowDigits);
-    for (std::size_t i = 0; i < kCheckSumLength; ++i) {
-        char c = given[i];
-        if (c >= 'a' && c <= 'f')
+    // The same line written again; the check sum's hexadecimal letters in either case.
+    const std::string expected = GammaRowLine(colour, row, digits);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (i >= kRowKeyLength + kGammaRowDigits && c >= 'a' && c <= 'f')
             c = static_cast<char>(c - 'a' + 'A');
         if (c != expected[i])
             return false;

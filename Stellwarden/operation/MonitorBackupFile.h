@@ -14,7 +14,7 @@ inline constexpr int kBackupFileNewVersion = 462; // "This version doesn't suppo
 
 // The gamma tables: three colours of 16 rows, a row being 32 four-digit values.
 inline constexpr int kGammaColourCount = 3;
-inline constexpr int kGammaRowCount = 16;
+inline constexpr int kGammaRowCount = 16; // the user gamma blocks of a colour
 inline constexpr int kGammaRowDigits = 128;
 // A command line that the restore sends holds at most this many characters.
 inline constexpr std::size_t kRestoreLineMax = 255;
