@@ -1,10 +1,17 @@
 #include "Stellwarden/layout/CEnlargeDlg.h"
 
+#include "Stellwarden/layout/CEasyLayoutRemovedDlg.h"
+#include "Stellwarden/layout/CEasyLayoutSettingDlg.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
+#include "Stellwarden/layout/EasyLayout.h"
 #include "Stellwarden/layout/WallCellNumbering.h"
+#include "Stellwarden/layout/WallFile.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "Stellwarden/registry/MonitorListFile.h"
+#include "Stellwarden/registry/MonitorListText.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
+#include "Stellwarden/shell/CCsvFile.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
@@ -81,6 +88,8 @@ constexpr DialogTemplate kTemplate{"", 559, 363, kControls};
 constexpr int kBezelIds[6] = {CEnlargeDlg::kIdBezelHorizontal, CEnlargeDlg::kIdBezelVertical,
                               CEnlargeDlg::kIdBezelTop,        CEnlargeDlg::kIdBezelBottom,
                               CEnlargeDlg::kIdBezelLeft,       CEnlargeDlg::kIdBezelRight};
+constexpr int kEasyLayoutNameLength = 5; // the "[%03d]" number tag of a monitor's name
+
 constexpr int kPositionButtons[] = {CEnlargeDlg::kIdUp, CEnlargeDlg::kIdDown, CEnlargeDlg::kIdLeft,
                                     CEnlargeDlg::kIdRight};
 
@@ -216,8 +225,11 @@ void CEnlargeDlg::ConnectControls() {
     OnCommand(this, kIdCancelEnlarge, [this] { OnCancelEnlarge(); });
     OnCommand(this, kIdLandscape, [this] { ChangeWallLayout(wallColumns_, wallRows_, 0); });
     OnCommand(this, kIdPortrait, [this] { ChangeWallLayout(wallColumns_, wallRows_, 1); });
-    // The wall commands (Send, position shift, ID indication, input mode) and the file commands answer
-    // elsewhere; their buttons do nothing here yet.
+    OnCommand(this, kIdSave, [this] { SaveVideoWallFile(); });
+    OnCommand(this, kIdLoad, [this] { LoadVideoWallFile(); });
+    OnCommand(this, kIdEasyLayout, [this] { OnEasyLayout(); });
+    // The wall commands (Send, position shift, ID indication, input mode) answer elsewhere; their buttons do
+    // nothing here yet.
     connect(columnsCombo_, &QComboBox::activated, this,
             [this](int index) { ChangeWallLayout(index + 1, wallRows_, wallPortrait_); });
     connect(rowsCombo_, &QComboBox::activated, this,
@@ -1039,7 +1051,7 @@ void CEnlargeDlg::OnCancelEnlarge() {
 // ---- Size and orientation ----
 
 bool CEnlargeDlg::SaveWallFile() {
-    return false;
+    return SaveVideoWallFile();
 }
 
 bool CEnlargeDlg::ConfirmDiscardLayout() {
@@ -1078,5 +1090,227 @@ bool CEnlargeDlg::ChangeWallLayout(int columns, int rows, int portrait) {
 void CEnlargeDlg::OnNew() {
     if (ConfirmDiscardLayout()) {
         ResetLayout(ResetMode::New);
+    }
+}
+
+// ---- Video wall file ----
+
+bool CEnlargeDlg::SaveVideoWallFile() {
+    ReadBezelEdits();
+    ui::FileRequest request;
+    request.filterId = kIdsWallFileSaveFilter;
+    request.defaultExtension = "vsf";
+    request.fileName = fileName_;
+    // The file holds the monitors' LAN log-ins: the dialog says so.
+    request.caption = ui::LoadResString(kIdsWallFileSaveCaption);
+    request.overwritePrompt = true;
+    request.owner = this;
+    const std::optional<std::string> path = ui::PromptSaveFile(request);
+    if (!path || path->empty()) {
+        return false;
+    }
+    CCsvFile file;
+    bool written = file.Open(false, path->c_str(), kWallFileMode);
+    if (written) {
+        WriteVideoWallFile(&file);
+        written = file.Close();
+    }
+    if (!written) {
+        ShowCannotOpenFile(this, *path);
+        return false;
+    }
+    fileName_ = FileNameOf(*path);
+    return true;
+}
+
+void CEnlargeDlg::WriteVideoWallFile(CCsvFile* file) {
+    WriteVideoWallContent(*tree_, rootPortrait, rootRows, rootColumns, file);
+}
+
+void CEnlargeDlg::LoadVideoWallFile() {
+    const int save = ui::MessageBox(kIdsWallFileReplaceRegistration, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION, this);
+    if ((save == ui::IDYES && !SaveVideoWallFile()) || (save != ui::IDYES && save != ui::IDNO)) {
+        return;
+    }
+    // Only asked here: the calibration data goes once the file has been read and stored.
+    const bool deleteCalibration =
+        deleteCalibrationData_ &&
+        ui::MessageBox(kIdsDeleteAllCalibration, ui::MB_YESNO | ui::MB_ICONQUESTION, this) == ui::IDYES;
+    ui::FileRequest request;
+    request.filterId = kIdsWallFileOpenFilter;
+    request.defaultExtension = "vsf";
+    request.owner = this;
+    const std::optional<std::string> path = ui::PromptOpenFile(request);
+    if (!path || path->empty()) {
+        return;
+    }
+    CCsvFile file;
+    if (!file.Open(true, path->c_str())) {
+        ShowCannotOpenFile(this, *path);
+        return;
+    }
+    std::string message;
+    const int result = ReadVideoWallFile(&file, &message);
+    file.Close();
+    fileName_ = FileNameOf(*path);
+    if (result != 0) {
+        ShowMonitorListError(this, result, message);
+        return;
+    }
+    if (deleteCalibration) {
+        CPanelTreeCtrl::DeleteCalibrationData(nullptr);
+    }
+}
+
+int CEnlargeDlg::ReadVideoWallFile(CCsvFile* file, std::string* message) {
+    WALL_PAGE_LAYOUT page;
+    page.portrait = wallPortrait_;
+    page.columns = wallColumns_;
+    page.rows = wallRows_;
+    std::copy(std::begin(bezel_), std::end(bezel_), page.bezel);
+    VideoWallFileContent content;
+    ImportError error;
+    if (!ReadVideoWallContent(file, page, maxColumns_, maxRows_, &content, &error) ||
+        !StoreVideoWallTables(content, &error)) {
+        if (message) {
+            *message = WallFileErrorText(error);
+        }
+        return error.textId;
+    }
+    ShowLoadedLayout(content);
+    return 0;
+}
+
+void CEnlargeDlg::ShowLoadedLayout(const VideoWallFileContent& content) {
+    const WALL_PAGE_LAYOUT& page = content.page;
+    wallPortrait_ = rootPortrait = page.portrait;
+    wallColumns_ = rootColumns = page.columns;
+    wallRows_ = rootRows = page.rows;
+    std::copy(std::begin(page.bezel), std::end(page.bezel), rootBezel);
+    // The cells of the old registration go before the tree holds the new one.
+    tree_->currentWall = -1;
+    CEnlargeDlg::RebuildWallCells();
+    tree_->SetWallSize(wallColumns_, wallRows_);
+    tree_->Reload();
+    // The new registration's walls stay as the file has them: the page only starts afresh for its size.
+    ResetLayout(ResetMode::Select);
+    std::fill(std::begin(bezel_), std::end(bezel_), kDefaultBezel);
+    ShowBezelValues();
+    for (size_t cell = 0; cell < cellShifts_.size() && cell < content.cellShifts.size(); ++cell) {
+        cellShifts_[cell] = content.cellShifts[cell];
+    }
+    SetPositionEdits(currentCell_);
+    ShowLayoutControls();
+    CEnlargeDlg::RefreshPage();
+    EnableSend();
+}
+
+// ---- Easy Layout ----
+
+std::vector<int> CEnlargeDlg::CollectEasyLayoutMonitors(HTREEITEM group, std::string* wallGroupName) const {
+    std::vector<int> numbers;
+    const auto addMonitors = [&](HTREEITEM parent, auto& self) -> void {
+        for (int i = 0; parent && i < parent->childCount(); ++i) {
+            HTREEITEM child = parent->child(i);
+            const PANEL_DATA* data = tree_->GetItemData(child);
+            if (IsMonitor(data)) {
+                numbers.push_back(data->number);
+            } else if (data && parent != group && tree_->IsEnlargeGroup(child)) {
+                self(child, self);
+            } else if (data && parent == group && tree_->IsWallGroup(child)) {
+                if (wallGroupName) {
+                    *wallGroupName = data->name.Str();
+                }
+                self(child, self);
+            }
+        }
+    };
+    addMonitors(group, addMonitors);
+    return numbers;
+}
+
+void CEnlargeDlg::OnEasyLayout() {
+    HTREEITEM caret = tree_->GetCaretItem();
+    const PANEL_DATA* data = tree_->GetItemData(caret);
+    if (!caret || IsMonitor(data) || tree_->IsEnlargeGroup(caret)) {
+        return;
+    }
+    HTREEITEM group = data && tree_->IsWallGroup(caret) ? caret->parent() : caret;
+    const int groupNumber = GroupNumberOf(*tree_, group);
+    std::string wallGroupName;
+    std::vector<int> monitors = CollectEasyLayoutMonitors(group, &wallGroupName);
+    const size_t cells = static_cast<size_t>(wallColumns_ * wallRows_);
+    if (monitors.size() < cells) {
+        ui::MessageBox(kIdsEasyLayoutTooFew, ui::MB_OK | ui::MB_ICONERROR, this);
+        return;
+    }
+    if (monitors.size() > cells) {
+        std::string names;
+        for (size_t i = cells; i < monitors.size(); ++i) {
+            const PANEL_DATA* surplus = tree_->GetItemData(tree_->FindItemByNumber(monitors[i], false));
+            names += (i > cells ? "," : "") + FirstCharacters(surplus->name.View(), kEasyLayoutNameLength);
+        }
+        ui::MessageRequest request;
+        request.textId = kIdsEasyLayoutTooMany;
+        request.text = ui::LoadResString(kIdsEasyLayoutTooMany) + "\n   " + names;
+        request.type = ui::MB_OKCANCEL | ui::MB_ICONQUESTION;
+        request.owner = this;
+        if (ui::Prompt(request) != ui::IDOK) {
+            return;
+        }
+        monitors.resize(cells);
+    }
+    if (!wallGroupName.empty()) {
+        CEasyLayoutRemovedDlg removed(wallGroupName, this);
+        const int answer = removed.DoModal();
+        if (answer == CEasyLayoutRemovedDlg::kIdCancel ||
+            (answer == CEasyLayoutRemovedDlg::kIdSave && !SaveVideoWallFile())) {
+            return;
+        }
+        ResetLayout(ResetMode::New);
+        // Dissolving the wall rebuilt the items; the monitors now in the group are taken in their new order, but
+        // only those the operator agreed to place.
+        HTREEITEM again = groupNumber != 0 ? tree_->FindGroupItem(groupNumber) : tree_->GetRootItem();
+        std::vector<int> agreed;
+        for (const int number : CollectEasyLayoutMonitors(again, nullptr)) {
+            if (std::find(monitors.begin(), monitors.end(), number) != monitors.end()) {
+                agreed.push_back(number);
+            }
+        }
+        if (agreed.size() < cells) {
+            ui::MessageBox(kIdsEasyLayoutTooFew, ui::MB_OK | ui::MB_ICONERROR, this);
+            return;
+        }
+        monitors = std::move(agreed);
+    }
+    PanelDataArray list;
+    for (const int number : monitors) {
+        list.push_back(tree_->GetItemData(tree_->FindItemByNumber(number, false)));
+    }
+    CEasyLayoutSettingDlg setting(&list, wallColumns_, wallRows_, this);
+    if (setting.DoModal() != ui::IDOK) {
+        return;
+    }
+    std::vector<int> ordered;
+    for (const PANEL_DATA* monitor : list) {
+        ordered.push_back(monitor->number);
+    }
+    PlaceEasyLayoutMonitors(ordered);
+}
+
+void CEnlargeDlg::PlaceEasyLayoutMonitors(const std::vector<int>& numbers) {
+    tree_->SelectRootItem();
+    SelectLayoutCell(-1, true, true);
+    // A wall of another group shown on the preview would refuse every monitor of this one: the new wall starts
+    // on empty cells.
+    if (tree_->currentWall != -1) {
+        tree_->currentWall = -1;
+        CEnlargeDlg::RebuildWallCells();
+    }
+    PANEL_DATA key(kPanelKindMonitor);
+    for (const int number : numbers) {
+        key.number = number;
+        tree_->SelectItemByData(&key);
+        AssignSelectedMonitor();
     }
 }

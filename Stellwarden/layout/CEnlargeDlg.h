@@ -12,12 +12,14 @@
 #include <utility>
 #include <vector>
 
+class CCsvFile;
 class CEnlargeFrame;
 class CModelCode;
 class CPanelTreeCtrl;
 class QComboBox;
 class QLineEdit;
 struct PANEL_DATA;
+struct VideoWallFileContent;
 
 class CEnlargeDlg : public CBaseDialog, public CEnlargeOwner {
 public:
@@ -60,6 +62,8 @@ public:
     // String ids.
     static constexpr int kIdsDiscardLayout = 213;
     static constexpr int kIdsDefaultWallFile = 7905;
+    static constexpr int kIdsEasyLayoutTooFew = 1835;
+    static constexpr int kIdsEasyLayoutTooMany = 1836;
 
     enum class ResetMode { New, Select, Start, Leave };
 
@@ -108,6 +112,18 @@ public:
     // Before a shown layout is discarded: Yes saves the video wall file first, No goes on, Cancel stops.
     bool ConfirmDiscardLayout();
     void ResetLayout(ResetMode mode);
+
+    // ---- Video wall file and Easy Layout ----
+    // "Save": asks for the file and writes it; true when it was written.
+    bool SaveVideoWallFile();
+    void WriteVideoWallFile(CCsvFile* file);
+    // "Load": asks, lets the operator choose the file and replaces the registration with it.
+    void LoadVideoWallFile();
+    // 0, or the string id of the message to show (message, when given, gets its text). Nothing is changed unless
+    // the whole file was read and the new tables were stored.
+    int ReadVideoWallFile(CCsvFile* file, std::string* message = nullptr);
+    // "Easy Layout Setting": fills the wall of the caret's group in the walk the operator chooses.
+    void OnEasyLayout();
 
     CPanelTreeCtrl* Tree() const { return tree_; }
     CEnlargeFrame* Frame() const { return frame_; }
@@ -158,6 +174,12 @@ private:
     int HighestWallField(bool enlarge) const;
     void SetPositionEdits(int cell);
     void TakeGroupLayout(const PANEL_DATA* holder);
+    // The page after a load: the file's layout, an empty wall of that size, the file's cell shifts.
+    void ShowLoadedLayout(const VideoWallFileContent& content);
+    // The monitors of Easy Layout in tree order: those directly in group and those of its wall groups with their
+    // enlarge groups; wallGroupName gets the name of the last wall group met (empty when none).
+    std::vector<int> CollectEasyLayoutMonitors(HTREEITEM group, std::string* wallGroupName) const;
+    void PlaceEasyLayoutMonitors(const std::vector<int>& numbers);
 
     CPanelTreeCtrl* tree_ = nullptr;
     CEnlargeFrame* frame_ = nullptr;

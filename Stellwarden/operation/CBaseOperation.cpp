@@ -3,6 +3,7 @@
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/operation/ValueSlider.h"
 #include "Stellwarden/operation/ValueText.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "platform/number_text.h"
@@ -92,7 +93,7 @@ void CBaseOperation::ShowSelectMonitorError() {
 void CBaseOperation::Tick(int checkId) {
     if (checkId == 0)
         return;
-    if (auto* check = ui::FindControl<QAbstractButton>(this, checkId))
+    if (auto* check = ui::FindControl<QAbstractButton>(ControlHost(), checkId))
         check->setChecked(true);
 }
 
@@ -129,15 +130,15 @@ bool CBaseOperation::SendCommandRecords(int checkId, int captionId, int count, S
 // ---- Value item handlers ----
 
 QLineEdit* CBaseOperation::Edit(int id) const {
-    return ui::FindControl<QLineEdit>(this, id);
+    return ui::FindControl<QLineEdit>(ControlHost(), id);
 }
 
 QSlider* CBaseOperation::Slider(int id) const {
-    return ui::FindControl<QSlider>(this, id);
+    return ui::FindControl<QSlider>(ControlHost(), id);
 }
 
 CUpDownCtrl* CBaseOperation::UpDown(int id) const {
-    return dynamic_cast<CUpDownCtrl*>(ui::FindControlWidget(this, id));
+    return dynamic_cast<CUpDownCtrl*>(ui::FindControlWidget(ControlHost(), id));
 }
 
 void CBaseOperation::SetValueControls(int editId, int spinId, int sliderId, int value) {
@@ -263,21 +264,16 @@ void CBaseOperation::BindValueItem(const VALUE_ITEM& item) {
     QSlider* slider = Slider(item.sliderId);
     if (!slider)
         return;
-    connect(slider, &QSlider::sliderMoved, this, [this, item] {
-        OnValueSliderTrack(item.captionId, item.checkId, item.editId, item.spinId, item.sliderId, item.format,
-                           item.value, item.quantise, item.step);
-    });
-    connect(slider, &QSlider::sliderReleased, this, [this, item] {
-        OnValueSliderReleased(item.captionId, item.checkId, item.editId, item.spinId, item.sliderId, item.format,
-                              item.value, item.quantise, item.step);
-    });
-    // Keyboard, wheel and page moves; moves while the thumb is held are the drag, handled on release.
-    connect(slider, &QSlider::actionTriggered, this, [this, item, slider] {
-        if (slider->isSliderDown())
-            return;
-        OnValueSliderReleased(item.captionId, item.checkId, item.editId, item.spinId, item.sliderId, item.format,
-                              item.value, item.quantise, item.step);
-    });
+    ConnectValueSlider(
+        this, slider,
+        [this, item] {
+            OnValueSliderTrack(item.captionId, item.checkId, item.editId, item.spinId, item.sliderId, item.format,
+                               item.value, item.quantise, item.step);
+        },
+        [this, item] {
+            OnValueSliderReleased(item.captionId, item.checkId, item.editId, item.spinId, item.sliderId, item.format,
+                                  item.value, item.quantise, item.step);
+        });
 }
 
 const VALUE_ITEM* CBaseOperation::ItemOfEdit(const QObject* edit) const {
@@ -332,12 +328,12 @@ bool CBaseOperation::OnValueButton(int captionId, int checkId, const char* forma
 }
 
 void CBaseOperation::SetComboValue(int comboId, int value) {
-    if (auto* combo = ui::FindControl<QComboBox>(this, comboId))
+    if (auto* combo = ui::FindControl<QComboBox>(ControlHost(), comboId))
         combo->setCurrentIndex(combo->findData(value));
 }
 
 void CBaseOperation::OnValueComboSelect(int captionId, int checkId, int comboId, const char* format, int* value) {
-    auto* combo = ui::FindControl<QComboBox>(this, comboId);
+    auto* combo = ui::FindControl<QComboBox>(ControlHost(), comboId);
     if (!combo || combo->currentIndex() < 0)
         return;
     const int chosen = combo->currentData().toInt();

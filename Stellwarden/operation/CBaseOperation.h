@@ -136,6 +136,11 @@ protected:
     // Ticks the check box checkId (none for 0).
     void Tick(int checkId);
 
+    // The widget whose controls the value items, lists and check boxes are, when they are not the page's own
+    // (a page of another kind that lends its controls to these handlers); nullptr: the page itself.
+    void SetControlHost(QWidget* host) { controlHost_ = host; }
+    const QWidget* ControlHost() const { return controlHost_ ? controlHost_ : this; }
+
     // Controls of the page by id.
     QLineEdit* Edit(int id) const;
     QSlider* Slider(int id) const;
@@ -156,4 +161,5 @@ private:
     bool multiMode_ = false;
     int inputMode_ = 0;
     std::vector<VALUE_ITEM> items_;
+    QWidget* controlHost_ = nullptr;
 };

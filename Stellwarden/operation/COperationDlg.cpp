@@ -4,6 +4,7 @@
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
+#include "Stellwarden/layout/TreeWallPreview.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/CmsRecords.h"
 #include "Stellwarden/operation/MonitorSettingDefaults.h"
@@ -368,23 +369,9 @@ void COperationDlg::OnSelChanged() {
         }
     }
     // The preview follows the caret's wall.
-    HTREEITEM from = caret ? caret : tree_->GetRootItem();
-    int wallNumber = -1;
-    if (!data) {
-        std::string name;
-        from = tree_->GetCaretGroup(&name);
-    }
-    if (tree_->GetWallContext(from, nullptr, &wallNumber, nullptr, nullptr) && wallNumber >= 0 &&
-        wallNumber != tree_->currentWall) {
-        tree_->currentWall = wallNumber;
+    if (FollowCaretWall(*tree_))
         UpdateLayoutPreview(true);
-    }
-    if (!data)
-        currentCell_ = -1;
-    else if (data->kind == kPanelKindGroup)
-        currentCell_ = -2;
-    else
-        currentCell_ = data->wallCell >= 0 ? data->wallCell : -1;
+    currentCell_ = CaretPreviewCell(*tree_);
     preview_->SetCurrentCell(currentCell_);
 }
 
@@ -799,62 +786,24 @@ void COperationDlg::UpdateLayoutPreview(bool setRect) {
     if (setRect)
         preview_->SetLayoutRect({previewArea_.left(), previewArea_.top(), previewArea_.width(), previewArea_.height()});
     const tagTOLVEX_GROUP_DATA* root = tree_->GetRootGroupData();
-    int columns = root->columns;
-    int rows = root->rows;
-    bool portrait = root->portrait != 0;
-    HTREEITEM caret = tree_->GetCaretItem();
-    if (PANEL_DATA* caretData = tree_->GetItemData(caret)) {
-        // The group that holds the caret's wall keeps the wall's layout; otherwise the caret's own group.
-        HTREEITEM group = tree_->GetWallContext(caret, nullptr, nullptr, nullptr, nullptr);
-        if (!group)
-            group = caretData->kind == kPanelKindGroup ? caret : caret->parent();
-        if (PANEL_DATA* data = tree_->GetItemData(group)) {
-            if (data->wallColumns < 1 || data->wallRows < 1) {
-                data->wallColumns = 2;
-                data->wallRows = 2;
-            }
-            columns = data->wallColumns;
-            rows = data->wallRows;
-            portrait = data->portrait != 0;
-        } else if (auto* mainWindow = dynamic_cast<CStellwardenDlg*>(parentWidget())) {
-            int wallPortrait = 0;
-            mainWindow->GetRootVideoWallLayout(&columns, &rows, &wallPortrait);
-            portrait = wallPortrait != 0;
-        }
+    const WALL_GRID fallback{root->columns, root->rows, root->portrait != 0};
+    WALL_GRID rootLayout = fallback;
+    if (auto* mainWindow = dynamic_cast<CStellwardenDlg*>(parentWidget())) {
+        int wallPortrait = 0;
+        mainWindow->GetRootVideoWallLayout(&rootLayout.columns, &rootLayout.rows, &wallPortrait);
+        rootLayout.portrait = wallPortrait != 0;
     }
-    preview_->CreateCells(columns, rows, portrait, 1);
-    PanelDataArray items;
-    tree_->GetAllItems(&items);
-    for (PANEL_DATA* item : items) {
-        if (item->kind != kPanelKindMonitor || item->wallNo != tree_->currentWall || item->wallCell < 0 ||
-            tree_->currentWall < 0)
-            continue;
-        const std::string name = std::string(item->name.CStr()).substr(0, 5);
-        preview_->SetCellMonitor(item->wallCell, item->number, name.c_str());
-        if (item->enlarged)
-            preview_->SetCellColor(item->wallCell, 2, item->enlargeNo % 10);
-    }
-    const bool shown = preview_->CountAssignedCells() > 0;
+    const WALL_GRID grid = CaretWallGrid(*tree_, fallback, rootLayout);
+    const bool shown =
+        FillPreviewWithCurrentWall(*preview_, *tree_, grid, kEnlargeOwnerOperation, EnlargeColouring::Executed);
     preview_->setVisible(shown);
     tree_->resize(shown ? kTreeSizeWithPreview : kTreeSizeAlone);
     preview_->SetCurrentCell(currentCell_);
 }
 
 void COperationDlg::SelectLayoutCell(int cell, bool selectInTree, bool force) {
-    int number = 0;
-    if (selectInTree) {
-        if (preview_->GetCellMonitor(cell, &number)) {
-            if (HTREEITEM item = tree_->FindItemByNumber(number, false))
-                tree_->SelectItemByData(tree_->GetItemData(item));
-        } else {
-            // An empty cell selects the root; cell -2 (a group was the caret) the root's first item.
-            HTREEITEM root = tree_->GetRootItem();
-            if (cell == -2 && root && root->childCount() > 0)
-                tree_->SelectItemByData(tree_->GetItemData(root->child(0)));
-            else
-                tree_->SelectRootItem();
-        }
-    }
+    if (selectInTree)
+        SelectCellMonitorInTree(*preview_, *tree_, cell);
     if (cell != currentCell_ || force) {
         currentCell_ = cell;
         preview_->SetCurrentCell(cell);

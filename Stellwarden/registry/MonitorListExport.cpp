@@ -5,6 +5,7 @@
 #include "Stellwarden/registry/PANEL_DATA.h"
 #include "Stellwarden/shell/CCsvFile.h"
 #include "Stellwarden/shell/StoredText.h"
+#include "TOLVEX/CsvRow.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"
 
@@ -24,9 +25,14 @@ void AppendBool(std::string* row, int value) {
     row->append(value ? "true" : "false").push_back(',');
 }
 
-// The file has no escaping: a comma or a line break in a text would shift every later field, so it is written
-// as a blank.
-void AppendText(std::string* row, std::string_view text) {
+// Without escapes a comma or a line break in a text would shift every later field, so it is written as a blank.
+void AppendText(std::string* row, std::string_view text, NodeRowTexts texts) {
+    if (texts == NodeRowTexts::Escaped) {
+        std::vector<char> escaped(text.size() * 2 + 1);
+        row->append(escaped.data(), EscapeCsvField(text, escaped.data()));
+        row->push_back(',');
+        return;
+    }
     for (const char c : text) {
         row->push_back(c == ',' || c == '\r' || c == '\n' ? ' ' : c);
     }
@@ -82,13 +88,13 @@ bool ConfirmExport(const CPanelTreeCtrl& tree, QWidget* owner) {
 
 } // namespace
 
-void WriteNodeRow(CCsvFile* file, const PANEL_DATA& item) {
+void WriteNodeRow(CCsvFile* file, const PANEL_DATA& item, NodeRowTexts texts) {
     std::string row = item.kind == kPanelKindGroup ? "Group," : "Monitor,";
     AppendInt(&row, item.number);
     AppendInt(&row, item.parentGroup);
-    AppendText(&row, item.name.View());
-    AppendText(&row, item.text2.View());
-    AppendText(&row, item.modelName.View());
+    AppendText(&row, item.name.View(), texts);
+    AppendText(&row, item.text2.View(), texts);
+    AppendText(&row, item.modelName.View(), texts);
     AppendInt(&row, item.modelCode);
     AppendInt(&row, item.comPort);
     AppendInt(&row, item.baudRate);
@@ -99,8 +105,8 @@ void WriteNodeRow(CCsvFile* file, const PANEL_DATA& item) {
     AppendInt(&row, item.interfaceType);
     AppendInt(&row, static_cast<std::int32_t>(item.ipAddress));
     AppendInt(&row, item.dataPort);
-    AppendText(&row, item.macAddress.View());
-    AppendText(&row, item.serialNo.View());
+    AppendText(&row, item.macAddress.View(), texts);
+    AppendText(&row, item.serialNo.View(), texts);
     AppendBool(&row, item.monitoringTarget);
     AppendEncoded(&row, item.userName);
     AppendEncoded(&row, item.password);
@@ -171,8 +177,7 @@ bool ExportMonitorList(CPanelTreeCtrl& tree, std::string* exportFileName, QWidge
         written = file.Close();
     }
     if (!written) {
-        ShowMonitorListError(owner, kIdsCannotOpenFile,
-                             FillTextPlaceholders(ui::LoadResString(kIdsCannotOpenFile), {*path}));
+        ShowCannotOpenFile(owner, *path);
         return false;
     }
     *exportFileName = FileNameOf(*path);

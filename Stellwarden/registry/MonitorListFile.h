@@ -41,8 +41,11 @@ bool ImportMonitorList(CPanelTreeCtrl& tree, bool calibrationRemovalOffered, std
 
 // Header and the rows by the tree's caret (the whole tree with its Root line for the root or no caret).
 void WriteExportFile(CPanelTreeCtrl& tree, CCsvFile* file);
+// How a row's text fields are written: with a comma or line break turned into a blank (the monitor list file has
+// no escapes), or in the store's escaped form (a backslash before every comma and backslash).
+enum class NodeRowTexts { Blanked, Escaped };
 // One group or monitor row of 51 fields.
-void WriteNodeRow(CCsvFile* file, const PANEL_DATA& item);
+void WriteNodeRow(CCsvFile* file, const PANEL_DATA& item, NodeRowTexts texts = NodeRowTexts::Blanked);
 
 // The copies the import makes before it replaces the tables: the table path with its last three characters
 // replaced by "bak".

@@ -76,22 +76,6 @@ void ParseMonitorFields(const std::vector<std::string>& fields, tagTOLVEX_PANEL_
     ParsePanelRow(reader, record);
 }
 
-bool CheckMonitorFields(const std::vector<std::string>& fields, const tagTOLVEX_PANEL_DATA& record, int line,
-                        ImportError* error) {
-    const int values[] = {record.comPort, record.baudRate, record.monitorId, record.interfaceType, record.dataPort};
-    for (size_t i = 0; i < std::size(kCheckedFields); ++i) {
-        if (!kCheckedFields[i].valid(values[i])) {
-            const size_t at = static_cast<size_t>(kCheckedFields[i].position);
-            error->textId = kIdsImportBadField;
-            error->line = line;
-            error->what = kCheckedFields[i].what;
-            error->value = at < fields.size() ? ShownValue(fields[at]) : std::string();
-            return false;
-        }
-    }
-    return true;
-}
-
 ImportedItem ReadGroupRow(CCsvFile* file) {
     ImportedItem item;
     item.kind = ImportedItem::Kind::Group;
@@ -239,6 +223,22 @@ std::string RenumberedName(const std::string& name, int oldNumber, int newNumber
 
 } // namespace
 
+bool CheckMonitorFieldRanges(const std::vector<std::string>& fields, const tagTOLVEX_PANEL_DATA& record, int line,
+                             ImportError* error) {
+    const int values[] = {record.comPort, record.baudRate, record.monitorId, record.interfaceType, record.dataPort};
+    for (size_t i = 0; i < std::size(kCheckedFields); ++i) {
+        if (!kCheckedFields[i].valid(values[i])) {
+            const size_t at = static_cast<size_t>(kCheckedFields[i].position);
+            error->textId = kIdsImportBadField;
+            error->line = line;
+            error->what = kCheckedFields[i].what;
+            error->value = at < fields.size() ? ShownValue(fields[at]) : std::string();
+            return false;
+        }
+    }
+    return true;
+}
+
 int FindEnlargeSuffixOfGroup(const std::vector<GroupRenumbering>& table, int newNumber) {
     return FindSuffixOfGroup<&GroupRenumbering::enlargeSuffix>(table, newNumber);
 }
@@ -285,7 +285,7 @@ bool ReadImportItems(CCsvFile* file, const std::set<std::string>& models, std::v
             item.kind = ImportedItem::Kind::Monitor;
             item.fieldCount = static_cast<int>(fields.size());
             ParseMonitorFields(fields, &item.record);
-            if (!CheckMonitorFields(fields, item.record, line, error)) {
+            if (!CheckMonitorFieldRanges(fields, item.record, line, error)) {
                 return false;
             }
             item.name = fields[2];

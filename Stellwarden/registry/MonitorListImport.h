@@ -53,6 +53,12 @@ struct GroupRenumbering {
 int FindEnlargeSuffixOfGroup(const std::vector<GroupRenumbering>& table, int newNumber);
 int FindMultiSuffixOfGroup(const std::vector<GroupRenumbering>& table, int newNumber);
 
+// Checks the numbers of a monitor row that must lie in their ranges (COM port 1-256, baud rate 9600, 19200, 38400 or
+// 115200, monitor ID 0-255, interface 0 or 1, data port 1-65535) in record, read from fields (the row's fields after
+// its kind). False, with the line, the field's name and its text as fields holds it, for the first one out of range.
+bool CheckMonitorFieldRanges(const std::vector<std::string>& fields, const tagTOLVEX_PANEL_DATA& record, int line,
+                             ImportError* error);
+
 // The first field of every line of the model name file.
 std::set<std::string> ReadListedModels(const std::string& path);
 

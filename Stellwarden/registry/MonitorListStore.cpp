@@ -12,8 +12,6 @@
 #include "ui/prompt.h"
 #include "ui/strings.h"
 
-#include <unistd.h>
-
 namespace {
 
 std::string BakPathOf(const std::string& table) {
@@ -25,21 +23,6 @@ struct ImportRequest {
     bool add = false;
     bool deleteCalibration = false;
 };
-
-// The current text of a table file; empty when there is none. False when it exists but cannot be read.
-bool ReadTable(const std::string& path, std::string* content) {
-    content->clear();
-    return !TreePathExists(path) || platform::ReadSharedFile(path, *content);
-}
-
-// Puts a table back as it was before the import: its old text, or no file.
-void PutBack(const std::string& path, bool existed, const std::string& content) {
-    if (existed) {
-        platform::WriteFileAtomic(path, content);
-    } else {
-        ::unlink(path.c_str());
-    }
-}
 
 ImportError NotStored(const std::string& path) {
     ImportError error;
@@ -53,33 +36,22 @@ ImportError NotStored(const std::string& path) {
 bool StoreImport(const std::vector<ImportedItem>& items, bool add, ImportTables* tables, ImportError* error) {
     const PanelTreeFiles files = GetPanelTreeFiles();
     StoreLock lock;
-    std::string panels;
-    std::string groups;
-    const bool panelsExisted = TreePathExists(files.panels);
-    const bool groupsExisted = TreePathExists(files.groups);
-    if (!ReadTable(files.panels, &panels)) {
-        *error = NotStored(files.panels);
+    StoreTablesBefore before;
+    std::string failedPath;
+    if (!ReadStoreTables(files, &before, &failedPath)) {
+        *error = NotStored(failedPath);
         return false;
     }
-    if (!ReadTable(files.groups, &groups)) {
-        *error = NotStored(files.groups);
+    if (!BuildImportTables(items, add, before.panels, before.groups, tables, error)) {
         return false;
     }
-    if (!BuildImportTables(items, add, panels, groups, tables, error)) {
+    if ((before.panelsExisted && !platform::WriteFileAtomic(GetPanelsBakPath(), before.panels)) ||
+        (before.groupsExisted && !platform::WriteFileAtomic(GetGroupsBakPath(), before.groups))) {
+        *error = NotStored(before.panelsExisted ? GetPanelsBakPath() : GetGroupsBakPath());
         return false;
     }
-    if ((panelsExisted && !platform::WriteFileAtomic(GetPanelsBakPath(), panels)) ||
-        (groupsExisted && !platform::WriteFileAtomic(GetGroupsBakPath(), groups))) {
-        *error = NotStored(panelsExisted ? GetPanelsBakPath() : GetGroupsBakPath());
-        return false;
-    }
-    if (!platform::WriteFileAtomic(files.panels, tables->panels)) {
-        *error = NotStored(files.panels);
-        return false;
-    }
-    if (!platform::WriteFileAtomic(files.groups, tables->groups)) {
-        PutBack(files.panels, panelsExisted, panels);
-        *error = NotStored(files.groups);
+    if (!ReplaceStoreTables(files, before, tables->panels, tables->groups, &failedPath)) {
+        *error = NotStored(failedPath);
         return false;
     }
     // The video wall page's snapshots describe the tables as they were.
@@ -188,8 +160,7 @@ bool ImportMonitorList(CPanelTreeCtrl& tree, bool calibrationRemovalOffered, std
     }
     CCsvFile file;
     if (!file.Open(true, path->c_str())) {
-        ShowMonitorListError(owner, kIdsCannotOpenFile,
-                             FillTextPlaceholders(ui::LoadResString(kIdsCannotOpenFile), {*path}));
+        ShowCannotOpenFile(owner, *path);
         return false;
     }
     ImportError error;

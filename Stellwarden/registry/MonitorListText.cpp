@@ -1,6 +1,9 @@
 #include "Stellwarden/registry/MonitorListText.h"
 
+#include "Stellwarden/registry/MonitorListFile.h"
+
 #include "ui/prompt.h"
+#include "ui/strings.h"
 
 std::string FillTextPlaceholders(std::string text, std::initializer_list<std::string_view> values) {
     size_t from = 0;
@@ -26,6 +29,11 @@ void ShowMonitorListError(QWidget* owner, int textId, const std::string& text) {
     request.type = ui::MB_OK | ui::MB_ICONERROR;
     request.owner = owner;
     ui::Prompt(request);
+}
+
+void ShowCannotOpenFile(QWidget* owner, const std::string& path) {
+    ShowMonitorListError(owner, kIdsCannotOpenFile,
+                         FillTextPlaceholders(ui::LoadResString(kIdsCannotOpenFile), {path}));
 }
 
 std::string FileNameOf(const std::string& path) {

@@ -14,5 +14,8 @@ std::string FillTextPlaceholders(std::string text, std::initializer_list<std::st
 // An error box (OK, error icon) with text, which comes from string textId.
 void ShowMonitorListError(QWidget* owner, int textId, const std::string& text);
 
+// The error box of a file that cannot be opened or written: string 199 "Cannot open file.\r\n%s" with the path.
+void ShowCannotOpenFile(QWidget* owner, const std::string& path);
+
 // The part of path after its last "/".
 std::string FileNameOf(const std::string& path);

@@ -5,6 +5,9 @@
 #include "TOLVEX/TOLVEX.h"
 
 #include <string>
+#include <string_view>
+
+struct PanelTreeFiles;
 
 // Holds TOLVEX_Lock from construction until Release or destruction.
 class StoreLock {
@@ -63,3 +66,21 @@ private:
 // Deletes the record of number from the table file in one transaction: true when the file does not exist or
 // the deletion (of the record, when found) was saved.
 bool DeleteStoredRecord(StoreTable table, const std::string& path, int number);
+
+// The two table files as they were before both are replaced.
+struct StoreTablesBefore {
+    std::string panels;
+    std::string groups;
+    bool panelsExisted = false;
+    bool groupsExisted = false;
+};
+
+// Reads both tables; the caller holds the store lock. A missing table reads as empty. False, with the path, when
+// one exists but cannot be read.
+bool ReadStoreTables(const PanelTreeFiles& files, StoreTablesBefore* before, std::string* failedPath);
+
+// Replaces both tables, each through a temporary file and a rename; the caller holds the store lock. When Groups.csv
+// cannot be written, Panels.csv is put back as before held it (or removed when it did not exist), so that a failure
+// changes nothing. False, with the path, when a table could not be written.
+bool ReplaceStoreTables(const PanelTreeFiles& files, const StoreTablesBefore& before, std::string_view panels,
+                        std::string_view groups, std::string* failedPath);

@@ -29,7 +29,7 @@ CCsvFile::~CCsvFile() {
     Close();
 }
 
-bool CCsvFile::Open(bool read, const char* path) {
+bool CCsvFile::Open(bool read, const char* path, std::optional<mode_t> newFileMode) {
     Close();
     mode_ = read ? 1 : 0;
     if (path == nullptr || *path == '\0') {
@@ -46,7 +46,7 @@ bool CCsvFile::Open(bool read, const char* path) {
         }
         content_ = FromDiskText(disk);
     } else {
-        if (!writeFile_.Open(target)) {
+        if (!writeFile_.Open(target, {}, newFileMode)) {
             return false;
         }
         writing_ = true;

@@ -6,7 +6,9 @@
 
 #include "platform/shared_file.h"
 
+#include <optional>
 #include <string>
+#include <sys/types.h>
 
 class CCsvFile {
 public:
@@ -19,7 +21,8 @@ public:
     // Opens path for reading (it must exist) or for writing (created, or emptied). The file is shared with
     // nobody while open; an open that finds it in use waits 100 ms and tries again, at most 101 more times.
     // A written file replaces the old one only when it is closed, so a failed write leaves the old file whole.
-    bool Open(bool read, const char* path);
+    // A file created by writing gets newFileMode when given (an existing file keeps its mode).
+    bool Open(bool read, const char* path, std::optional<mode_t> newFileMode = std::nullopt);
     // Closes the file; a written file is saved then. False when writing or saving failed.
     bool Close();
     bool IsOpen() const;

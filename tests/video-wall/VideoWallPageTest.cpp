@@ -309,14 +309,14 @@ TEST_F(VideoWallPageTest, ChangingTheSizeAsksBeforeAShownLayoutIsDiscarded) {
     const std::string panels = ReadBytes(DataFile("Panels.csv"));
     QComboBox* columns = ui::FindControl<QComboBox>(page.get(), CEnlargeDlg::kIdColumns);
 
-    // Cancel, and Yes with no file written: nothing changes.
-    prompts_.AnswerMessage(ui::IDCANCEL).AnswerMessage(ui::IDYES);
+    // Cancel, and Yes with the save dialog cancelled: nothing changes.
+    prompts_.AnswerMessage(ui::IDCANCEL).AnswerMessage(ui::IDYES).AnswerSaveFile(std::nullopt);
     EXPECT_FALSE(page->ChangeWallLayout(3, 2, 0));
     EXPECT_FALSE(page->ChangeWallLayout(2, 2, 1));
     EXPECT_EQ(panels, ReadBytes(DataFile("Panels.csv")));
     EXPECT_EQ(1, columns->currentIndex());
     const auto calls = prompts_.Calls();
-    ASSERT_EQ(2u, calls.size());
+    ASSERT_EQ(3u, calls.size());
     EXPECT_EQ(CEnlargeDlg::kIdsDiscardLayout, calls[0].message.textId);
     EXPECT_EQ(ui::MB_YESNOCANCEL, calls[0].Buttons());
 
