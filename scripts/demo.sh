@@ -2,12 +2,15 @@
 # Starts the simulated monitors of the demo on loopback addresses, prepares a data folder whose registry holds
 # them, and runs Ferrowin on it. Closing Ferrowin stops the simulator.
 # Without a display Ferrowin runs under Xvfb: the script saves a picture of the main window to
-# $STELL_DEMO_SCREENSHOT (default BUILD_FOLDER/Ferrowin-main-window.png) and then ends Ferrowin.
+# $STELL_DEMO_SCREENSHOT (default BUILD_FOLDER/Ferrowin-main-window.png), clicks its Calibration button and saves
+# a picture of the calibration page to $STELL_DEMO_CALIBRATION_SCREENSHOT (default
+# BUILD_FOLDER/Ferrowin-calibration-page.png), and then ends Ferrowin.
 # Usage: scripts/demo.sh BUILD_FOLDER
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 bin="$build/bin"
 screenshot=${STELL_DEMO_SCREENSHOT:-$build/Ferrowin-main-window.png}
+calibration_screenshot=${STELL_DEMO_CALIBRATION_SCREENSHOT:-$build/Ferrowin-calibration-page.png}
 work=$(mktemp -d "${TMPDIR:-/tmp}/stellwarden-demo.XXXXXX")
 sim_pid=""
 xvfb_pid=""
@@ -35,6 +38,11 @@ export STELL_ZELVARIN_INI="$work/Zelvarin.ini"
 # The colorimeter is the simulated one in front of the lobby monitor (monitor-sim-demo.conf [Colorimeter:lobby]).
 export STELL_INSTRUMENTS="simulated:127.0.0.2:${STELL_DEMO_COLORIMETER_PORT:-10090}"
 "$(dirname "$0")/demo-prepare.sh" "$work" "$bin"
+# Beside the program: the calibration page is offered (HLVCtrlEnv.ini), and its sensor tab lists the i1 kind,
+# which the instrument setting above puts in front of the simulated colorimeter (Calibration.ini). Files that
+# are already there are kept.
+[ -e "$bin/HLVCtrlEnv.ini" ] || printf '[Environment]\r\nCalibration=1\r\n' > "$bin/HLVCtrlEnv.ini"
+[ -e "$bin/Calibration.ini" ] || printf '[InstrumentSection]\r\nInstNum=1\r\nInst1=I1\r\n' > "$bin/Calibration.ini"
 
 "$bin/monitor-sim" --config "$work/monitor-sim.conf" > "$work/sim.out" 2>&1 &
 sim_pid=$!
@@ -71,3 +79,14 @@ xwd -silent -name "$title" -out "$work/window.xwd"
 mkdir -p "$(dirname "$screenshot")"
 xwdtopnm "$work/window.xwd" 2> /dev/null | pnmtopng > "$screenshot"
 echo "Screenshot of the main window: $screenshot"
+
+# The calibration page, opened with its button (template place 367, 7, 86 x 16 dialog units) as the operator does.
+command -v xdotool > /dev/null || { echo "xdotool is missing (scripts/deps.sh installs it)." >&2; exit 1; }
+window=$(xdotool search --name '^\(Zellan\) Quennet$' | head -n 1)
+read -r x y < <("$bin/dialog-point" 367 7 86 16)
+xdotool mousemove --window "$window" "$x" "$y" click 1
+sleep 1 # let the page finish painting
+xwd -silent -name "$title" -out "$work/calibration.xwd"
+mkdir -p "$(dirname "$calibration_screenshot")"
+xwdtopnm "$work/calibration.xwd" 2> /dev/null | pnmtopng > "$calibration_screenshot"
+echo "Screenshot of the calibration page: $calibration_screenshot"

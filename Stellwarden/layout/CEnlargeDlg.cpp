@@ -90,9 +90,6 @@ constexpr int kBezelIds[6] = {CEnlargeDlg::kIdBezelHorizontal, CEnlargeDlg::kIdB
                               CEnlargeDlg::kIdBezelLeft,       CEnlargeDlg::kIdBezelRight};
 constexpr int kEasyLayoutNameLength = 5; // the "[%03d]" number tag of a monitor's name
 
-constexpr int kPositionButtons[] = {CEnlargeDlg::kIdUp, CEnlargeDlg::kIdDown, CEnlargeDlg::kIdLeft,
-                                    CEnlargeDlg::kIdRight};
-
 int GroupNumberOf(const CPanelTreeCtrl& tree, HTREEITEM group) {
     const PANEL_DATA* data = tree.GetItemData(group);
     return data ? data->number : 0;
@@ -228,8 +225,7 @@ void CEnlargeDlg::ConnectControls() {
     OnCommand(this, kIdSave, [this] { SaveVideoWallFile(); });
     OnCommand(this, kIdLoad, [this] { LoadVideoWallFile(); });
     OnCommand(this, kIdEasyLayout, [this] { OnEasyLayout(); });
-    // The wall commands (Send, position shift, ID indication, input mode) answer elsewhere; their buttons do
-    // nothing here yet.
+    ConnectCommandControls();
     connect(columnsCombo_, &QComboBox::activated, this,
             [this](int index) { ChangeWallLayout(index + 1, wallRows_, wallPortrait_); });
     connect(rowsCombo_, &QComboBox::activated, this,
@@ -359,9 +355,7 @@ void CEnlargeDlg::ResetLayout(ResetMode mode) {
         ShowBezelValues();
     }
     sent_ = false;
-    for (int id : kPositionButtons) {
-        ui::FindControl<QWidget>(this, id)->setEnabled(false);
-    }
+    EnablePositionButtons(false);
     ui::FindControl<QWidget>(this, kIdSend)->setEnabled(false);
     SetButtons(false, false, false, false);
     ShowBezelControls(CModelCode(pageModelName_.c_str(), pageModelFlags_));
@@ -410,6 +404,7 @@ void CEnlargeDlg::ResetLayout(ResetMode mode) {
     pageModelName_.clear();
     pageModelFlags_ = 0;
     EnableSend();
+    RefreshInputModeControls();
     EnableEasyLayout();
 }
 
@@ -495,10 +490,6 @@ void CEnlargeDlg::SetButtons(bool assign, bool remove, bool execute, bool cancel
     ui::FindControl<QWidget>(this, kIdCancelEnlarge)->setEnabled(cancel);
 }
 
-bool CEnlargeDlg::HasSendableMonitors() const {
-    return frame_ && frame_->CountAssignedCells() > 0;
-}
-
 void CEnlargeDlg::EnableSend() {
     ui::FindControl<QWidget>(this, kIdSend)->setEnabled(HasSendableMonitors());
 }
@@ -553,6 +544,7 @@ void CEnlargeDlg::RefreshPage() {
         CEnlargeDlg::RebuildWallCells();
         CEnlargeDlg::FillWallCells();
     }
+    EnableInputAndIdControls();
 }
 
 bool CEnlargeDlg::CanLeavePage() {
@@ -583,6 +575,7 @@ void CEnlargeDlg::OnItemClick(HTREEITEM /*item*/, bool checkClick) {
     StoreWallGroupBezels();
     if (checkClick) {
         EnableSend();
+        RefreshInputModeControls();
     }
 }
 
@@ -751,6 +744,9 @@ void CEnlargeDlg::SelectLayoutCell(int cell, bool selectInTree, bool force) {
     currentCell_ = cell;
     frame_->SetCurrentCell(cell);
     SetPositionEdits(cell);
+    if (sent_) {
+        EnablePositionButtons(true);
+    }
 }
 
 // ---- Assign and remove ----
@@ -812,6 +808,7 @@ void CEnlargeDlg::AssignSelectedMonitor() {
     ui::FindControl<QWidget>(this, kIdAssign)->setEnabled(false);
     ShowBezelControlsFor(&placed);
     EnableBezelControls(true);
+    RefreshInputModeControls();
 }
 
 bool CEnlargeDlg::RemoveCurrentCell() {
@@ -835,9 +832,7 @@ bool CEnlargeDlg::RemoveCurrentCell() {
         tree_->currentWall = -1;
     }
     ui::FindControl<QWidget>(this, kIdRemove)->setEnabled(false);
-    for (int id : kPositionButtons) {
-        ui::FindControl<QWidget>(this, id)->setEnabled(false);
-    }
+    EnablePositionButtons(false);
     EnableBezelControls(false);
     return wallDeleted;
 }

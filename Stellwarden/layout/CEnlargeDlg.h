@@ -5,6 +5,7 @@
 // so that an unfinished layout can be undone at the next start of the page.
 
 #include "Stellwarden/layout/CEnlargeOwner.h"
+#include "Stellwarden/layout/WallRecords.h"
 #include "Stellwarden/registry/CPanelTreeListner.h"
 #include "Stellwarden/shell/CBaseDialog.h"
 
@@ -133,12 +134,32 @@ public:
     std::pair<int, int> CellShift(int cell) const;
     const std::string& WallFileName() const { return fileName_; }
 
+    // ---- Commands to the monitors (the page's command file) ----
+    // "Send": the wall records to the ticked wall monitors, the clearing records to those that left the wall.
+    void OnSend();
+    // "Up", "Down", "Left", "Right": the current cell's shift by one step, sent at once.
+    void OnPositionButton(int buttonId);
+    // Enter in a position edit: the typed shift, sent at once when it fits the command's parameter.
+    void OnPositionEnter(bool horizontal);
+    // "ON" and "OFF" of the ID indication.
+    void OnIdIndicationOn();
+    void OnIdIndicationOff();
+    // The input position chosen in the combo; a position other than 0 is sent to the ticked monitors.
+    void ChangeInputMode(int position);
+    bool SendInputMode(int position);
+    bool IsSent() const { return sent_; }
+    int InputMode() const { return inputMode_; }
+    // The layout the wall records are built from.
+    WALL_LAYOUT CurrentLayout() const;
+
 protected:
     bool OnInitDialog() override;
     // Writes the video wall file; true when it was written. The file itself belongs to the file commands.
     virtual bool SaveWallFile();
-    // Whether a wall monitor could be sent to; Send is enabled by it.
+    // Whether a ticked monitor belongs to the wall being edited or may start one; Send is enabled by it.
     virtual bool HasSendableMonitors() const;
+    // The ticked monitors of the group that holds the wall, of its wall groups and of their enlarge groups.
+    void CollectTickedWallMonitors(PanelDataArray* out) const;
     void customEvent(QEvent* event) override;
 
     int wallColumns_ = 2;
@@ -181,10 +202,34 @@ private:
     std::vector<int> CollectEasyLayoutMonitors(HTREEITEM group, std::string* wallGroupName) const;
     void PlaceEasyLayoutMonitors(const std::vector<int>& numbers);
 
+    // Commands to the monitors.
+    void ConnectCommandControls();
+    // The Adjustment controls, for the current cell's monitor when on.
+    void EnablePositionButtons(bool on);
+    // Sends the shift; true when it went out.
+    bool SendPositionAdjustment(bool horizontal, int value);
+    // The current cell's shift into its monitor's stored adjustH and adjustV.
+    void StoreCellAdjustment();
+    // The current cell's shift becomes (h, v) once the monitor took it; false when it was not sent.
+    bool ShiftCurrentCell(bool changeH, int h, int v);
+    // The monitor shown in the current cell, nullptr for none.
+    PANEL_DATA* CurrentCellMonitor() const;
+    void FillInputModeCombo();
+    void ResetInputModeCombo();
+    void SelectInputModeEntry();
+    void UpdateInputModeForSelection();
+    // After ticks, assignments and layout resets: the selection's model and controls, the combo refilled.
+    void RefreshInputModeControls();
+    void EnableInputAndIdControls();
+    void OnInputModeActivated(int index);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     CPanelTreeCtrl* tree_ = nullptr;
     CEnlargeFrame* frame_ = nullptr;
     QComboBox* columnsCombo_ = nullptr;
     QComboBox* rowsCombo_ = nullptr;
+    QComboBox* inputCombo_ = nullptr;
+    bool inputPlaceholder_ = false;
     std::vector<QLineEdit*> bezelEdits_;
     std::vector<QWidget*> bezelLabels_;
 

@@ -72,6 +72,8 @@ int CSpinFloatButtonCtrl::GetValue() {
 
 int CSpinFloatButtonCtrl::OnDeltaPos(int delta) {
     WriteBuddy(Clamp(ReadBuddy() + delta));
+    if (onStep)
+        onStep();
     return 0;
 }
 

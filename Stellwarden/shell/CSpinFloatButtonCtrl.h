@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QLineEdit;
@@ -37,6 +38,9 @@ public:
     // One step of the arrows or keys (delta +1 up, -1 down): the buddy's value plus delta, clamped, written
     // back as text. Returns 0, the up-down notice's result that lets the step go on.
     int OnDeltaPos(int delta);
+
+    // Called after each step of the arrows or keys, once the buddy shows the new value.
+    std::function<void()> onStep;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

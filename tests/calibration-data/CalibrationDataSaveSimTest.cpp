@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "tests/Zelvarin/ZelvarinTestSupport.h"
+#include "tests/calibration-data/GammaFaults.h"
 #include "tests/dispatch/DispatchTestSupport.h"
 #include "tests/platform/test_support.h"
 #include "tools/monitor-sim/Hub.h"
@@ -308,21 +309,12 @@ TEST_P(GammaRetries, RepliesThatAreNotAllDigitsAreReadAgainUpToFiveTimes) {
     EXPECT_EQ(GetParam().result == 1 ? Strings{"QVR-3917_SX0000001_C1.ini"} : Strings{}, Folder());
 }
 
-sim::FaultRule GammaFault(const std::string& code, const std::string& fault, int count) {
-    sim::FaultRule rule;
-    rule.code = code;
-    rule.dir = "query";
-    rule.fault = fault;
-    rule.count = count;
-    return rule;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Faults, GammaRetries,
-    ::testing::Values(GammaRetryCase{"OneShortReply", GammaFault("UGGR", "gammaShort", 1), 1, 0, 96},
-                      GammaRetryCase{"OneLetterInAReply", GammaFault("UGBR", "gammaNonDigit", 1), 1, 0, 96},
-                      GammaRetryCase{"ShortEveryTime", GammaFault("UGRR", "gammaShort", -1), 0, 1, 240},
-                      GammaRetryCase{"AnErrorWordEveryTime", GammaFault("UGBR", "value", -1), 0, 1, 240}),
+    ::testing::Values(GammaRetryCase{"OneShortReply", GammaQueryFault("UGGR", "gammaShort", 1), 1, 0, 96},
+                      GammaRetryCase{"OneLetterInAReply", GammaQueryFault("UGBR", "gammaNonDigit", 1), 1, 0, 96},
+                      GammaRetryCase{"ShortEveryTime", GammaQueryFault("UGRR", "gammaShort", -1), 0, 1, 240},
+                      GammaRetryCase{"AnErrorWordEveryTime", GammaQueryFault("UGBR", "value", -1), 0, 1, 240}),
     [](const ::testing::TestParamInfo<GammaRetryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CalibrationSave, AFailedMonitorReadWritesNothing) {

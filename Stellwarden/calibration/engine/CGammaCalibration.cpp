@@ -12,21 +12,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// The block of one colour (0 red, 1 green, 2 blue) of the table.
-UserGammaBlock BlockValues(const ST_GAMMA_POINT* table, int colour, int block) {
-    int ST_GAMMA_POINT::*const fields[3] = {&ST_GAMMA_POINT::R, &ST_GAMMA_POINT::G, &ST_GAMMA_POINT::B};
-    UserGammaBlock values{};
-    const ST_GAMMA_POINT* first = table + kUserGammaBlockValues * (block - 1);
-    for (int i = 0; i < kUserGammaBlockValues; ++i) {
-        values[static_cast<std::size_t>(i)] = first[i].*fields[colour];
-    }
-    return values;
-}
-
-} // namespace
-
 int CGammaCalibration::Read(CCalibrationData* data, PanelDataArray* monitors) {
     if (data == nullptr) {
         return 0;
@@ -76,12 +61,12 @@ int CGammaCalibration::WriteGammaBlocks(CCalibrationData* data, PanelDataArray* 
     if (data == nullptr || !TableFits(*data)) {
         return 0;
     }
-    static constexpr const char* kBlockCodes[3] = {"UGRW", "UGGW", "UGBW"};
+    int ST_GAMMA_POINT::*const fields[3] = {&ST_GAMMA_POINT::R, &ST_GAMMA_POINT::G, &ST_GAMMA_POINT::B};
+    const ST_GAMMA_POINT* table = data->GetGammaTable();
     std::vector<ST_MONITOR_COMMAND> records;
     for (int colour = 0; colour < 3; ++colour) {
-        for (int block = 1; block <= kUserGammaBlocks; ++block) {
-            const UserGammaBlock values = BlockValues(data->GetGammaTable(), colour, block);
-            records.push_back(CalibrationSetRecord(UserGammaBlockText(kBlockCodes[colour], block, values)));
+        for (const std::string& text : UserGammaColourWrites(colour, [&](int i) { return table[i].*fields[colour]; })) {
+            records.push_back(CalibrationSetRecord(text));
         }
     }
     records.push_back(CalibrationSetRecord("GAMM0004")); // select the user gamma

@@ -7,11 +7,11 @@
 #include "Stellwarden/calibration/engine/CalibrationTime.h"
 #include "Stellwarden/calibration/engine/MonitorCalibrationReads.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
+#include "Stellwarden/shell/WaitCursor.h"
 #include "platform/paths.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"
 
-#include <QApplication>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -21,26 +21,6 @@ namespace {
 
 constexpr int kIdsSaveFailed = 61330; // "Calibration data could not be saved."
 constexpr bool kCancelForbidden = false;
-
-// The wait cursor while the file is written, when there is a user interface.
-class WaitCursor {
-public:
-    WaitCursor() : shown_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (shown_) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-    }
-    ~WaitCursor() {
-        if (shown_) {
-            QApplication::restoreOverrideCursor();
-        }
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool shown_;
-};
 
 void ReportFileError(const std::string& reason) {
     ui::MessageBox(nullptr, ui::LoadResString(kIdsSaveFailed) + "\n\n" + reason, std::string(),

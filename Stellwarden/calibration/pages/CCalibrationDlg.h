@@ -1,30 +1,144 @@
 #pragma once
-// The calibration function page of the main window (template 345): measures and calibrates the monitors with a
-// colorimeter. This is the page's frame as the main window uses it; its controls and handlers arrive with the page
-// itself.
+// The calibration function page of the main window (template 345). Its left column selects monitors (single or
+// multi mode, the monitor tree and the wall preview) and switches calibration mode, the Display ID and the
+// display pattern of the selected monitors, and sets their backlight; its right side is the tab control with the
+// calibration, measurement, write and sensor tabs. The page owns what the tabs share (display communication,
+// working data, master target, run states), decides after every selection change whether the selection can be
+// calibrated, and answers the main window before it changes page or closes.
 
+#include "Stellwarden/calibration/engine/CCalibrationData.h"
+#include "Stellwarden/calibration/engine/CCalibrationTarget.h"
+#include "Stellwarden/calibration/engine/CDisplayCommunication.h"
 #include "Stellwarden/layout/CEnlargeOwner.h"
+#include "Stellwarden/registry/CCalibrationSetting.h"
+#include "Stellwarden/registry/PANEL_DATA.h"
 #include "Stellwarden/shell/CBaseDialog.h"
+
+#include <QRect>
+#include <string>
+
+class CCalibrationTabCtrl;
+class CEnlargeFrame;
+class CPanelTreeCtrl;
+class CPushButton;
+class QComboBox;
 
 class CCalibrationDlg : public CBaseDialog, public CEnlargeOwner {
 public:
     static constexpr int IDD = 345;
+    // Controls of template 345.
+    static constexpr int kTreeId = 1277;
+    static constexpr int kDisplayPatternOnId = 7182;
+    static constexpr int kDisplayPatternOffId = 7183;
+    static constexpr int kDisplayIdOnId = 7186;
+    static constexpr int kDisplayIdOffId = 7187;
+    static constexpr int kBrightnessId = 7188;
+    static constexpr int kHistoryId = 7189;
+    static constexpr int kCalibrationModeOnId = 7190;
+    static constexpr int kCalibrationModeOffId = 7191;
+    static constexpr int kSingleModeId = 7311;
+    static constexpr int kMultiModeId = 7312;
+    static constexpr int kDisplayIdGroupId = 7313;
+    static constexpr int kDisplayPatternGroupId = 7314;
+    static constexpr int kCalibrationModeGroupId = 7315;
+    static constexpr int kBrightnessLabelId = 7316;
+    static constexpr int kTabId = 7317;
+    static constexpr int kPreviewId = 7654;
 
     explicit CCalibrationDlg(QWidget* parent = nullptr);
     ~CCalibrationDlg() override;
 
-    // True, after the page told the operator so, when a monitor still shows a pattern the page switched on; the
-    // main window then refuses to leave the page. False, silently, otherwise.
+    // True, after the error box 7710 naming them, when monitors of the tree show the display pattern; the main
+    // window then keeps the page (or refuses its dialog). False, silently, otherwise.
     virtual bool WarnIfDisplayPatternOn();
-    // At program close: asks about the monitors the page still holds in a pattern or mode of its own; false when
-    // the operator answers No, true otherwise (also when nothing needs asking).
+    // At program close: asks 7711 when monitors show the display pattern, then 7703 when monitors are in
+    // calibration mode; false at the first No, true otherwise.
     virtual bool ConfirmClose();
 
-    // ---- The monitor-grid preview's calls (the page fills them in with its preview and tree) ----
-    // A click on a cell that shows a monitor: that monitor becomes the caret of the page's tree.
+    // A preview cell was clicked: its monitor becomes the caret (with selectInTree) and the cell the current one.
     void SelectLayoutCell(int cell, bool selectInTree, bool force) override;
 
+    // Reloads the tree; the tabs that act on a selection become unavailable.
     void RefreshPage() override;
-    // Hides the page and agrees.
+    // Hides the page and returns it to single mode; always agrees.
     bool CanLeavePage() override;
+
+    // ---- Selection ----
+    void SetMultiMode(bool multi);
+    void OnSingleMode();
+    void OnMultiMode();
+    // Enables the left-side switches when something is selected and sets the tabs' guide texts.
+    void UpdateControlStates();
+    // Decides whether the selection can be calibrated and tells the tabs.
+    void UpdateForSelection();
+    // Rebuilds the preview for the caret's wall; setRect first gives it the remembered area.
+    void UpdateLayoutPreview(bool setRect);
+    void OnTabSelChange();
+
+    // ---- Switches ----
+    void OnBrightnessChange();
+    void OnDisplayIdOn();
+    void OnDisplayIdOff();
+
+    // ---- What the tabs use ----
+    // The display.ini entry of the selected model.
+    const CDisplayModelInfo& GetModelInfo() const { return communication_.GetModelInfo(); }
+    // Writes data to the monitors through the communication object; true when it reported success.
+    bool WriteCalibration(PanelDataArray* monitors, CCalibrationData* data);
+    // Writes the working data to the monitors; on success the working data is cleared.
+    bool WriteWorkingData(PanelDataArray* monitors);
+    const PanelDataArray& ModelMonitors() const { return modelMonitors_; }
+    int CalibrationType() const { return calibrationType_; }
+    CCalibrationTarget& MasterTarget() { return masterTarget_; }
+    CCalibrationData& WorkingData() { return workingData_; }
+    CDisplayCommunication& Communication() { return communication_; }
+    CCalibrationSetting& Settings() { return settings_; }
+
+    // ---- State for the owner and tests ----
+    bool IsMultiMode() const { return multiMode_; }
+    CPanelTreeCtrl& Tree() const { return *tree_; }
+    CCalibrationTabCtrl& Tabs() const { return *tabs_; }
+    CEnlargeFrame& Preview() const { return *preview_; }
+    QComboBox& BrightnessList() const { return *brightness_; }
+    int BrightnessLevel() const { return brightnessLevel_; }
+    const std::string& TargetModel() const { return targetModel_; }
+
+    // ---- The tree's notifications ----
+    void OnItemClick(HTREEITEM item, bool checkClick) override;
+    void OnSelChanged() override;
+    // The caret moves only in single mode; in multi mode the check boxes select.
+    bool CanChangeSelection() override { return !multiMode_; }
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    QWidget* Control(int id) const;
+    // Enables or disables the eleven switch controls of the left column.
+    void EnableSwitches(bool enabled);
+    // The guide text of the calibration, measurement and write tabs.
+    void SetTabsStatus(int textId);
+    // The mode change shared by the mode buttons and CanLeavePage.
+    void ChangeMultiMode(bool multi);
+    void SetSelectionTabsUnavailable();
+    void LoadMasterTarget(const std::string& modelName, bool modelChanged);
+    void FillBrightnessList();
+
+    CCalibrationTabCtrl* tabs_ = nullptr;
+    CCalibrationSetting settings_;
+    PanelDataArray modelMonitors_;
+    CCalibrationData workingData_;
+    int calibrationType_ = 0;
+    CDisplayCommunication communication_;
+    CCalibrationTarget masterTarget_;
+    std::string targetModel_;
+    CEnlargeFrame* preview_ = nullptr;
+    QRect previewRect_;
+    CPanelTreeCtrl* tree_ = nullptr;
+    QComboBox* brightness_ = nullptr;
+    int brightnessLevel_ = -1;
+    int currentCell_ = -1;
+    CPushButton* singleButton_ = nullptr;
+    CPushButton* multiButton_ = nullptr;
+    bool multiMode_ = false;
 };

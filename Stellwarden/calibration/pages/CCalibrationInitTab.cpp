@@ -1,0 +1,213 @@
+#include "Stellwarden/calibration/pages/CCalibrationInitTab.h"
+
+#include "Stellwarden/calibration/engine/CCalibrator.h"
+#include "Stellwarden/calibration/engine/CCalibratorDummy.h"
+#include "Stellwarden/calibration/pages/CalibratorKinds.h"
+#include "Stellwarden/registry/CCalibrationSetting.h"
+#include "Stellwarden/shell/DialogControlTable.h"
+#include "ui/control_id.h"
+#include "ui/prompt.h"
+#include "ui/prompt_flags.h"
+#include "ui/strings.h"
+#include "ui/text.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+using Tab = CCalibrationInitTab;
+
+constexpr ControlTemplate kControls[] = {
+    {ControlKind::GroupBox, kNoControlId, "Select Sensor", 7, 7, 340, 36},
+    {ControlKind::Label, kNoControlId, "Model Name of Sensor :", 16, 23, 90, 10},
+    {ControlKind::Edit, Tab::kSensorNameId, "", 108, 21, 150, 13},
+    {ControlKind::GroupBox, kNoControlId, "Format Sensor", 7, 50, 340, 250},
+    {ControlKind::ReadOnlyText, Tab::kMessageId, "", 16, 64, 322, 72},
+    {ControlKind::Label, Tab::kDiskPositionCIconId, "", 16, 144, 90, 90},
+    {ControlKind::Label, Tab::kDiskPositionDIconId, "", 16, 144, 90, 90},
+    {ControlKind::PushButton, Tab::kExecuteId, "Execute", 258, 278, 80, 16},
+};
+constexpr DialogTemplate kTemplate{"", 354, 306, kControls};
+
+// Texts of the page.
+constexpr int kIdsRestartAfterConnecting = 7105;
+constexpr int kIdsInitialize = 7106;
+constexpr int kIdsInitialized = 7108;
+constexpr int kIdsInitializeFailed = 7110;
+constexpr int kIdsExecute = 7129;
+constexpr int kIdsUnconnected = 7134;
+constexpr int kIdsKeptInitialized = 7135;
+constexpr int kIdsInitializeAgain = 7706;
+constexpr int kIdsReinitialized = 7707;
+constexpr int kIdsDiskInitialize = 7900;
+constexpr int kIdsDiskInitialized = 7901;
+constexpr int kIdsDiskInitializeFailed = 7902;
+
+constexpr char kColormunkiName[] = "Colormunki";
+
+// The light of an initialised instrument: on, blinking once a second.
+constexpr int kLedOn = 1;
+constexpr int kLedPeriod = 1000;
+
+// The rotary disk seen from above, its pointer at the position (C or D).
+QPixmap DiskPicture(QChar position, int size) {
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF disk(4, 4, size - 8, size - 8);
+    painter.setPen(QPen(Qt::black, 2));
+    painter.setBrush(QColor(200, 200, 200));
+    painter.drawEllipse(disk);
+    const QPointF center = disk.center();
+    // C points up, D to the right.
+    const QPointF tip =
+        position == QChar('C') ? QPointF(center.x(), disk.top() + 6) : QPointF(disk.right() - 6, center.y());
+    painter.setPen(QPen(Qt::darkBlue, 4));
+    painter.drawLine(center, tip);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(size / 4);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(disk, Qt::AlignCenter, QString(position));
+    return picture;
+}
+
+} // namespace
+
+CCalibrationInitTab::CCalibrationInitTab(QWidget* parent) : CBaseCalibration(IDD, parent) {
+    g_pCalibrator = nullptr;
+    BuildDialogControls(this, kTemplate);
+    messageEdit_ = ui::FindControl<QPlainTextEdit>(this, kMessageId);
+    sensorNameEdit_ = ui::FindControl<QLineEdit>(this, kSensorNameId);
+    sensorNameEdit_->setReadOnly(true);
+    execute_ = ui::FindControl<QPushButton>(this, kExecuteId);
+    diskPositionC_ = ui::FindControl<QLabel>(this, kDiskPositionCIconId);
+    diskPositionD_ = ui::FindControl<QLabel>(this, kDiskPositionDIconId);
+    const int pictureSize = diskPositionC_->height();
+    diskPositionC_->setPixmap(DiskPicture('C', pictureSize));
+    diskPositionD_->setPixmap(DiskPicture('D', pictureSize));
+    ShowDiskIcons(false, false);
+    OnCommand(this, kExecuteId, [this] { OnExecute(); });
+}
+
+CCalibrationInitTab::~CCalibrationInitTab() {
+    if (instrument_ && instrument_->IsAvailable() && instrument_->IsOpened())
+        instrument_->SetLED(0, 0);
+    if (g_pCalibrator == instrument_.get())
+        g_pCalibrator = nullptr;
+    instrument_.reset();
+}
+
+bool CCalibrationInitTab::OnInitDialog() {
+    ChooseInstrument();
+    if (instrument_->GetName() == CCalibratorDummy().GetName()) {
+        SetMessage(kIdsRestartAfterConnecting);
+        execute_->setEnabled(false);
+        sensorName_ = ui::LoadResString(kIdsUnconnected);
+    } else {
+        sensorName_ = instrument_->GetName();
+        execute_->setEnabled(true);
+        if (sensorName_ == kColormunkiName) {
+            SetMessage(kIdsDiskInitialize);
+            ShowDiskIcons(true, false);
+        } else {
+            SetMessage(kIdsInitialize);
+        }
+    }
+    execute_->setText(ui::LoadResQString(kIdsExecute));
+    UpdateData();
+    return true;
+}
+
+void CCalibrationInitTab::ChooseInstrument() {
+    CCalibrationSetting settings;
+    settings.Load();
+    const int count = settings.GetInstrumentCount();
+    for (const CalibratorKind& kind : CurrentCalibratorKinds()) {
+        // Only a kind the settings list is made: making one probes for its device.
+        matchedIndex_ = -1;
+        for (int i = 1; i <= count; ++i) {
+            if (settings.GetInstrumentName(i) == kind.name)
+                matchedIndex_ = i;
+        }
+        if (matchedIndex_ < 0)
+            continue;
+        std::unique_ptr<CCalibrator> candidate = kind.make();
+        if (candidate && candidate->IsAvailable()) {
+            instrument_ = std::move(candidate);
+            break;
+        }
+        matchedIndex_ = -1;
+    }
+    if (!instrument_)
+        instrument_ = std::make_unique<CCalibratorDummy>();
+    g_pCalibrator = instrument_.get();
+}
+
+void CCalibrationInitTab::OnExecute() {
+    execute_->setEnabled(false);
+    if (!instrument_->IsAvailable()) {
+        SetMessage(kIdsRestartAfterConnecting);
+        UpdateData();
+        return;
+    }
+    const bool colormunki = instrument_->GetName() == kColormunkiName;
+    bool again = false;
+    bool open = true;
+    if (instrument_->IsOpened()) {
+        if (ui::MessageBox(kIdsInitializeAgain, ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2, this) ==
+            ui::IDYES) {
+            again = true;
+        } else {
+            SetMessage(kIdsKeptInitialized);
+            open = false;
+        }
+    }
+    if (open) {
+        if (!instrument_->Open()) {
+            if (colormunki) {
+                SetMessage(kIdsDiskInitializeFailed);
+                ShowDiskIcons(true, false);
+            } else {
+                SetMessage(kIdsInitializeFailed);
+            }
+        } else {
+            instrument_->SetLED(kLedOn, kLedPeriod);
+            if (again)
+                ui::MessageBox(kIdsReinitialized, ui::MB_OK | ui::MB_ICONINFORMATION, this);
+            if (colormunki) {
+                SetMessage(kIdsDiskInitialized);
+                ShowDiskIcons(false, true);
+            } else {
+                SetMessage(kIdsInitialized);
+            }
+        }
+    }
+    // Clicks made while the button was disabled are consumed here, not taken as another Execute.
+    QCoreApplication::processEvents();
+    execute_->setEnabled(true);
+    UpdateData();
+}
+
+void CCalibrationInitTab::SetMessage(int textId) {
+    message_ = ui::LoadResString(textId);
+}
+
+void CCalibrationInitTab::ShowDiskIcons(bool positionC, bool positionD) {
+    diskPositionC_->setVisible(positionC);
+    diskPositionD_->setVisible(positionD);
+}
+
+void CCalibrationInitTab::UpdateData() {
+    // The texts end their lines with CR LF; the edit wants bare line feeds.
+    messageEdit_->setPlainText(ui::ToQString(message_).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    sensorNameEdit_->setText(ui::ToQString(sensorName_));
+}

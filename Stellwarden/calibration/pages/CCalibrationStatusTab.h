@@ -1,0 +1,35 @@
+// CCalibrationStatusTab: what the calibration, measurement and write tabs share as the page drives them: a guide
+// text saying why the tab cannot be used, and whether it is available for the selection.
+#pragma once
+
+#include "Stellwarden/calibration/pages/CBaseCalibration.h"
+
+#include <string>
+
+class QLabel;
+
+class CCalibrationStatusTab : public CBaseCalibration {
+public:
+    // The guide text's control.
+    static constexpr int kStatusTextId = 7318;
+
+    CCalibrationStatusTab(int templateId, QWidget* parent);
+
+    // The guide text: the string textId.
+    virtual void SetStatusText(int textId);
+    // The guide text for a model that is not calibrated (string 363).
+    virtual void SetStatusNotSupported();
+    std::string StatusText() const;
+
+    // Available: the tab's controls may act on the selected monitor; else only the guide text shows.
+    virtual void SetAvailable(bool available);
+    bool IsAvailable() const { return available_; }
+
+protected:
+    bool OnInitDialog() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QLabel* status_ = nullptr;
+    bool available_ = false;
+};

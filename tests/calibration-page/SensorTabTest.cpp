@@ -1,0 +1,277 @@
+// The sensor tab alone: which colorimeter it chooses from Calibration.ini and the instruments present, what it
+// says, how Execute initialises the instrument, and what it does with the instrument when it goes. Fake kinds
+// stand for the instruments, and the real kinds read the simulated colorimeter in front of a simulated monitor.
+#include "FakeCalibrator.h"
+#include "Stellwarden/calibration/pages/CCalibrationInitTab.h"
+#include "outside/instruments/InstrumentBackends.h"
+#include "tests/platform/test_support.h"
+#include "tests/tree/TreeTestSupport.h"
+#include "tools/monitor-sim/ColorimeterPort.h"
+#include "tools/monitor-sim/Hub.h"
+#include "ui/control_id.h"
+#include "ui/prompt_flags.h"
+#include "ui/strings.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+#include <gmock/gmock.h>
+
+namespace {
+
+using calpagetest::FakeKinds;
+using ::testing::ElementsAre;
+using Tab = CCalibrationInitTab;
+using Calls = std::vector<std::string>;
+
+class SensorTabTest : public TreeTest {
+protected:
+    void TearDown() override {
+        tab.reset();
+        host.reset();
+        TreeTest::TearDown();
+    }
+
+    // Calibration.ini beside the program with the instrument names.
+    void ListInstruments(const std::vector<std::string>& names) {
+        std::ofstream ini(programFolder_ + "/Calibration.ini", std::ios::binary);
+        ini << "[InstrumentSection]\r\nInstNum=" << names.size() << "\r\n";
+        for (std::size_t i = 0; i < names.size(); ++i)
+            ini << "Inst" << i + 1 << "=" << names[i] << "\r\n";
+    }
+    void Open() {
+        host = std::make_unique<QWidget>();
+        tab = std::make_unique<Tab>();
+        ASSERT_TRUE(tab->Create(host.get()));
+        tab->show();
+        host->show();
+    }
+    QPushButton* Execute() const { return ui::FindControl<QPushButton>(tab.get(), Tab::kExecuteId); }
+    bool IconShown(int id) const { return !ui::FindControl<QLabel>(tab.get(), id)->isHidden(); }
+    void ClickExecute() { QTest::mouseClick(Execute(), Qt::LeftButton); }
+    static std::string Text(int id) { return ui::LoadResString(id); }
+
+    calpagetest::KindsReset resetKinds;
+    FakeKinds kinds;
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<Tab> tab;
+};
+
+struct ChoiceCase {
+    const char* name;
+    std::vector<std::string> listed;
+    bool spyder3, i1, colormunki; // present
+    const char* chosen;           // GetName of the current instrument
+    Calls spyder3Calls, i1Calls, colormunkiCalls;
+};
+
+class SensorChoiceTest : public SensorTabTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(SensorChoiceTest, KeepsTheFirstListedKindThatIsPresent) {
+    const ChoiceCase& c = GetParam();
+    kinds.spyder3->present = c.spyder3;
+    kinds.i1->present = c.i1;
+    kinds.colormunki->present = c.colormunki;
+    kinds.Install();
+    ListInstruments(c.listed);
+    Open();
+
+    ASSERT_NE(g_pCalibrator, nullptr);
+    EXPECT_EQ(g_pCalibrator->GetName(), c.chosen);
+    EXPECT_EQ(kinds.spyder3->calls, c.spyder3Calls);
+    EXPECT_EQ(kinds.i1->calls, c.i1Calls);
+    EXPECT_EQ(kinds.colormunki->calls, c.colormunkiCalls);
+    const bool dummy = std::string(c.chosen) == "dummy";
+    EXPECT_EQ(tab->SensorName(), dummy ? Text(7134) : std::string(c.chosen));
+    EXPECT_EQ(Execute()->isEnabled(), !dummy);
+    EXPECT_EQ(Execute()->text().toStdString(), "Execute");
+    const int message = dummy ? 7105 : std::string(c.chosen) == "Colormunki" ? 7900 : 7106;
+    EXPECT_EQ(tab->MessageText(), Text(message));
+    EXPECT_EQ(IconShown(Tab::kDiskPositionCIconId), message == 7900);
+    EXPECT_FALSE(IconShown(Tab::kDiskPositionDIconId));
+}
+
+// Only listed kinds are made (making one probes for its device); a listed kind that is absent is deleted.
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SensorChoiceTest,
+    ::testing::Values(
+        ChoiceCase{"NothingListed", {}, true, true, true, "dummy", {}, {}, {}},
+        ChoiceCase{"I1ListedWithASpyder3Attached", {"I1"}, true, true, true, "I1", {}, {"Made"}, {}},
+        ChoiceCase{"I1ListedButAbsent", {"I1"}, true, false, true, "dummy", {}, {"Made", "Deleted"}, {}},
+        ChoiceCase{"NamesCompareWithCase", {"i1", "SPYDER3"}, true, true, true, "dummy", {}, {}, {}},
+        ChoiceCase{"AnAbsentKindListedTwiceGivesWayToTheNext",
+                   {"Spyder3", "Spyder3", "Colormunki"},
+                   false,
+                   true,
+                   true,
+                   "Colormunki",
+                   {"Made", "Deleted"},
+                   {},
+                   {"Made"}},
+        ChoiceCase{
+            "ProbingOrderWinsOverListOrder", {"Colormunki", "Spyder3"}, true, true, true, "Spyder3", {"Made"}, {}, {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(SensorTabTest, ExecuteInitialisesAndAsksBeforeInitialisingAgain) {
+    kinds.i1->opens = {true, true};
+    kinds.Install();
+    ListInstruments({"I1"});
+    Open();
+
+    ClickExecute();
+    EXPECT_TRUE(g_pCalibrator->IsOpened());
+    EXPECT_EQ(tab->MessageText(), Text(7108));
+    EXPECT_TRUE(Execute()->isEnabled());
+    EXPECT_THAT(kinds.i1->calls, ElementsAre("Made", "Open", "SetLED 1,1000"));
+
+    // No: the instrument stays as it is.
+    prompts_.AnswerMessage(ui::IDNO);
+    ClickExecute();
+    EXPECT_EQ(tab->MessageText(), Text(7135));
+    EXPECT_EQ(kinds.i1->calls.size(), 3u);
+    EXPECT_TRUE(g_pCalibrator->IsOpened());
+
+    // Yes: initialised again, and told so in a box.
+    prompts_.AnswerMessage(ui::IDYES).AnswerMessage(ui::IDOK);
+    ClickExecute();
+    EXPECT_EQ(tab->MessageText(), Text(7108));
+    EXPECT_THAT(kinds.i1->calls, ElementsAre("Made", "Open", "SetLED 1,1000", "Open", "SetLED 1,1000"));
+    const std::vector<ui::PromptCall> calls = prompts_.Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(calls[i].message.textId, 7706);
+        EXPECT_EQ(calls[i].Buttons(), ui::MB_YESNO);
+        EXPECT_EQ(calls[i].Icon(), ui::MB_ICONWARNING);
+        EXPECT_EQ(calls[i].DefaultButton(), ui::MB_DEFBUTTON2);
+    }
+    EXPECT_EQ(calls[2].message.textId, 7707);
+    EXPECT_EQ(calls[2].Icon(), ui::MB_ICONINFORMATION);
+}
+
+TEST_F(SensorTabTest, AFailedInitialisationCanBeTriedAgain) {
+    kinds.i1->opens = {false, true};
+    kinds.Install();
+    ListInstruments({"I1"});
+    Open();
+
+    ClickExecute();
+    EXPECT_FALSE(g_pCalibrator->IsOpened());
+    EXPECT_EQ(tab->MessageText(), Text(7110));
+    EXPECT_TRUE(Execute()->isEnabled());
+    EXPECT_THAT(kinds.i1->calls, ElementsAre("Made", "Open"));
+
+    ClickExecute();
+    EXPECT_TRUE(g_pCalibrator->IsOpened());
+    EXPECT_EQ(tab->MessageText(), Text(7108));
+    EXPECT_TRUE(prompts_.Calls().empty()) << "a first success after a failure is no re-initialisation";
+}
+
+TEST_F(SensorTabTest, AnInstrumentUnpluggedAfterStartKeepsExecuteDisabled) {
+    kinds.Install();
+    ListInstruments({"I1"});
+    Open();
+    kinds.i1->present = false;
+
+    ClickExecute();
+    EXPECT_EQ(tab->MessageText(), Text(7105));
+    EXPECT_FALSE(Execute()->isEnabled());
+    EXPECT_THAT(kinds.i1->calls, ElementsAre("Made"));
+}
+
+TEST_F(SensorTabTest, TheColormunkiShowsItsRotaryDiskPositions) {
+    kinds.colormunki->opens = {false, true};
+    kinds.Install();
+    ListInstruments({"Colormunki"});
+    Open();
+    EXPECT_EQ(tab->MessageText(), Text(7900));
+
+    ClickExecute();
+    EXPECT_EQ(tab->MessageText(), Text(7902));
+    EXPECT_TRUE(IconShown(Tab::kDiskPositionCIconId));
+    EXPECT_FALSE(IconShown(Tab::kDiskPositionDIconId));
+
+    ClickExecute();
+    EXPECT_EQ(tab->MessageText(), Text(7901));
+    EXPECT_FALSE(IconShown(Tab::kDiskPositionCIconId));
+    EXPECT_TRUE(IconShown(Tab::kDiskPositionDIconId));
+}
+
+TEST_F(SensorTabTest, TheTabSwitchesAnOpenedInstrumentsLightOffAndDeletesIt) {
+    for (const bool opened : {true, false}) {
+        SCOPED_TRACE(opened ? "opened" : "not opened");
+        FakeKinds fresh;
+        fresh.Install();
+        ListInstruments({"I1"});
+        Open();
+        if (opened)
+            ClickExecute();
+        fresh.i1->calls.clear();
+
+        tab.reset();
+        EXPECT_EQ(g_pCalibrator, nullptr);
+        if (opened) {
+            EXPECT_THAT(fresh.i1->calls, ElementsAre("SetLED 0,0", "Deleted"));
+        } else {
+            EXPECT_THAT(fresh.i1->calls, ElementsAre("Deleted"));
+        }
+    }
+}
+
+TEST_F(SensorTabTest, EnterAndEscNeverReachTheExecuteButton) {
+    kinds.Install();
+    ListInstruments({"I1"});
+    Open();
+    Execute()->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+        QTest::keyClick(Execute(), key);
+    EXPECT_THAT(kinds.i1->calls, ElementsAre("Made"));
+    EXPECT_TRUE(tab->isVisible());
+
+    QTest::keyClick(Execute(), Qt::Key_Space);
+    EXPECT_THAT(kinds.i1->calls, ElementsAre("Made", "Open", "SetLED 1,1000"));
+}
+
+// The program's own kinds over the simulated colorimeter of the instrument setting.
+class SimulatedSensorTest : public SensorTabTest {
+protected:
+    SimulatedSensorTest() : monitor_(hub_.addMonitor(hub_.addLan("127.0.0.1"))) {
+        monitor_.setPower(true);
+        monitor_.setSignal(1, true);
+        monitor_.setPcSource(1, 255, 255, 255);
+        port_.bind(monitor_);
+    }
+
+    sim::Hub hub_;
+    sim::Monitor& monitor_;
+    sim::ColorimeterPort port_;
+};
+
+TEST_F(SimulatedSensorTest, TheListedKindOpensOnTheSimulatedColorimeterAndMeasures) {
+    platform::test::ScopedEnv setting(instruments::kBackendSetting, port_.setting());
+    ListInstruments({"I1"});
+    Open();
+    EXPECT_EQ(tab->SensorName(), "I1");
+    EXPECT_EQ(tab->MessageText(), Text(7106));
+
+    ClickExecute();
+    ASSERT_TRUE(g_pCalibrator->IsOpened());
+    EXPECT_EQ(tab->MessageText(), Text(7108));
+    double x = 0, y = 0, Y = 0;
+    ASSERT_EQ(g_pCalibrator->Measure(&x, &y, &Y), CCalibrator::kMeasureOk);
+    EXPECT_NEAR(Y, monitor_.display().reading.Y, 0.01);
+}
+
+TEST_F(SimulatedSensorTest, WithoutAnInstrumentTheDummyStandsIn) {
+    // A colorimeter port nobody listens on: no listed kind finds its instrument.
+    platform::test::ScopedEnv setting(instruments::kBackendSetting, std::string("simulated:127.0.0.1:1"));
+    ListInstruments({"I1", "Spyder3", "Colormunki"});
+    Open();
+    EXPECT_EQ(g_pCalibrator->GetName(), "dummy");
+    EXPECT_EQ(tab->SensorName(), Text(7134));
+    EXPECT_EQ(tab->MessageText(), Text(7105));
+    EXPECT_FALSE(Execute()->isEnabled());
+    EXPECT_TRUE(prompts_.Calls().empty());
+}
+
+} // namespace
