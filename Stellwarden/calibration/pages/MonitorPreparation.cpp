@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kIdsTemperatureTrouble = 340; // "You can not take %s because ... Please %s after ..."
 constexpr int kIdsMeasurementNoun = 342;
-constexpr int kIdsCalibrateVerb = 346;
 constexpr int kIdsTryAgainCalibration = 353;
 constexpr int kIdsTryAgainMeasurement = 354;
 constexpr int kPowerStandby = 0;

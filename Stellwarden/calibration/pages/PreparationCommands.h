@@ -6,6 +6,9 @@
 
 #include <string>
 
+// String 346 "calibrate", the verb the preparation's messages use for a calibration.
+inline constexpr int kIdsCalibrateVerb = 346;
+
 // The allow-cancel flag of every preparation batch: Cancel is disabled.
 inline constexpr bool kPreparationNoCancel = false;
 

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kIdsNoPcPatternOnInput = 488;
 constexpr int kIdsSignalOnAnalogueInput = 7712; // "... You can not %s."
-constexpr int kIdsCalibrateVerb = 346;
 constexpr int kIdsMeasureVerb = 347;
 constexpr int kInputNotRead = 99;
 constexpr int kAnaloguePcInput = 2;
