@@ -9,6 +9,7 @@
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CCalibrationTarget.h"
 #include "Stellwarden/calibration/engine/CDisplayCommunication.h"
+#include "Stellwarden/calibration/pages/ST_PREPARE_STATE.h"
 #include "Stellwarden/layout/CEnlargeOwner.h"
 #include "Stellwarden/registry/CCalibrationSetting.h"
 #include "Stellwarden/registry/PANEL_DATA.h"
@@ -93,6 +94,9 @@ public:
     CCalibrationData& WorkingData() { return workingData_; }
     CDisplayCommunication& Communication() { return communication_; }
     CCalibrationSetting& Settings() { return settings_; }
+    // What the run's preparation and backlight save read from the monitor, for their restoration.
+    ST_PREPARE_STATE& PrepareState() { return prepareState_; }
+    ST_BACKLIGHT_STATE& BacklightState() { return backlightState_; }
 
     // ---- State for the owner and tests ----
     bool IsMultiMode() const { return multiMode_; }
@@ -131,6 +135,8 @@ private:
     int calibrationType_ = 0;
     CDisplayCommunication communication_;
     CCalibrationTarget masterTarget_;
+    ST_PREPARE_STATE prepareState_;
+    ST_BACKLIGHT_STATE backlightState_;
     std::string targetModel_;
     CEnlargeFrame* preview_ = nullptr;
     QRect previewRect_;

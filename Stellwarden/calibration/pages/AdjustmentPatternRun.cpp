@@ -1,0 +1,40 @@
+#include "Stellwarden/calibration/pages/AdjustmentPatternRun.h"
+
+#include "Stellwarden/calibration/engine/CalibrationCommands.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+
+namespace {
+
+constexpr std::uint32_t kPatternShownMs = 1500;
+// How long the program may take to close its window before it is ended.
+constexpr std::uint32_t kCloseWaitMs = 1000;
+
+} // namespace
+
+std::string AdjustmentPatternProgramPath() {
+    // Never looked for elsewhere: the program beside this one, whatever the current folder holds.
+    return platform::ResolveProgramPath(platform::PathAppend(platform::GetProgramFolder(), "plinthor.exe"));
+}
+
+bool RunUnderAdjustmentPattern(const std::string& command, PanelDataArray* monitors, const bool* allowCancel,
+                               const std::string& program) {
+    platform::Process pattern;
+    pattern.Start(program, {});
+    platform::Sleep(kPatternShownMs);
+    const bool sent = RunCalibrationSetting(command, monitors, allowCancel);
+    if (sent)
+        platform::Sleep(kPatternShownMs);
+    CloseAdjustmentPattern(pattern);
+    return sent;
+}
+
+void CloseAdjustmentPattern(platform::Process& program) {
+    if (program.Id() <= 0)
+        return;
+    // The close request makes the program close its window and end; one that does not is ended.
+    if (program.RequestClose() && program.Wait(kCloseWaitMs) == platform::Process::WaitResult::Exited)
+        return;
+    program.Terminate();
+}

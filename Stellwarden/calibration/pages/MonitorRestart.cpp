@@ -1,0 +1,74 @@
+#include "Stellwarden/calibration/pages/MonitorRestart.h"
+
+#include "Stellwarden/calibration/engine/CalibrationCommands.h"
+#include "Stellwarden/calibration/pages/PreparationCommands.h"
+#include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/shell/CStellwardenApp.h"
+#include "link/common/TpxTypes.h"
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr char kRestartCommand[] = "DB0C0001";
+// The standby query's value while the monitor has not answered.
+constexpr int kNotAnswered = 99;
+// The model code ("MDEL") of monitors that keep no standby mode of their own.
+constexpr int kModelWithoutStandbyMode = 2;
+
+bool RestartSerialMonitor(PanelDataArray* monitors, const PANEL_DATA& monitor, const bool* allowCancel) {
+    int standbyMode = kNotAnswered;
+    std::vector<ST_MONITOR_COMMAND> query{CalibrationNumberRecord("STBM????", &standbyMode)};
+    if (!RunCalibrationBatch(query, monitors, allowCancel))
+        return false;
+    const bool keepsStandbyMode = monitor.modelCode != kModelWithoutStandbyMode;
+    std::vector<ST_MONITOR_COMMAND> records;
+    if (keepsStandbyMode)
+        records.push_back(CalibrationSetRecord("STBM0001"));
+    records.push_back(CalibrationSetRecord("POWR0000"));
+    records.push_back(CalibrationSetRecord("POWR0001"));
+    if (standbyMode != kNotAnswered && keepsStandbyMode)
+        records.push_back(CalibrationSetRecord(SettingText("STBM", standbyMode)));
+    // The power cycle ends the monitor's ID lock.
+    if (monitor.monitorId != 0)
+        records.push_back(CalibrationSetRecord(SettingText("IDLK", monitor.monitorId)));
+    return RunCalibrationBatch(records, monitors, allowCancel);
+}
+
+} // namespace
+
+bool RestartMonitor(PanelDataArray* monitors, PANEL_DATA* monitor, const CModelCode* model, const bool* allowCancel) {
+    if (model == nullptr || !model->IsFamily7Model6())
+        return true;
+    if (monitor == nullptr)
+        return false;
+    if (monitor->interfaceType == 1) {
+        std::vector<ST_MONITOR_COMMAND> records{CallbackRecord(kRestartCommand, RestartLanMonitorCallback, monitor)};
+        return RunCalibrationBatch(records, monitors, allowCancel);
+    }
+    return RestartSerialMonitor(monitors, *monitor, allowCancel);
+}
+
+int RestartLanMonitorCallback(std::string* commandText, ZLV_HANDLE handle, const char* modelName, int optionFlags,
+                              void* value) {
+    if (commandText != nullptr)
+        *commandText = kRestartCommand;
+    const CModelCode model(modelName, optionFlags);
+    if (!model.IsCommandSupported(kRestartCommand, nullptr))
+        return TPX_OK;
+    ST_MONITOR_COMMAND restart = CalibrationSetRecord(kRestartCommand);
+    if (const int result = DispatchMonitorCommand(handle, &restart, 0); result != TPX_OK)
+        return result;
+    platform::Sleep(static_cast<std::uint32_t>(std::max(0, theAppSettings.DB0CWait)) * 1000u);
+    const PANEL_DATA* monitor = static_cast<const PANEL_DATA*>(value);
+    if (monitor == nullptr || !monitor->macAddress.Str().empty() || monitor->monitorId < 1)
+        return TPX_OK;
+    const std::string lock = SettingText("IDLK", monitor->monitorId);
+    if (commandText != nullptr)
+        *commandText = lock;
+    ST_MONITOR_COMMAND relock = CalibrationSetRecord(lock);
+    return DispatchMonitorCommand(handle, &relock, 0);
+}

@@ -1,0 +1,31 @@
+// The option-slot setting of the preparation and the restoration, sent only to monitors that have the slot.
+#include "Stellwarden/calibration/engine/CalibrationCommands.h"
+#include "Stellwarden/calibration/pages/MonitorPreparation.h"
+#include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/registry/CModelCode.h"
+#include "link/common/TpxTypes.h"
+
+namespace {
+constexpr char kOptionSlotQuery[] = "OPTS????";
+}
+
+int SetOptionSlotCallback(std::string* commandText, ZLV_HANDLE handle, const char* modelName, int optionFlags,
+                          void* value) {
+    int* sent = static_cast<int*>(value);
+    if (sent != nullptr)
+        *sent = 0;
+    const std::string setting = commandText != nullptr ? *commandText : std::string();
+    if (commandText != nullptr)
+        *commandText = kOptionSlotQuery;
+    const CModelCode model(modelName, optionFlags);
+    if (setting.empty() || !model.IsCommandSupported(kOptionSlotQuery, nullptr))
+        return TPX_OK;
+    int current = 0;
+    ST_MONITOR_COMMAND query = CalibrationNumberRecord(kOptionSlotQuery, &current);
+    if (DispatchMonitorCommand(handle, &query, 0) != TPX_OK)
+        return TPX_OK;
+    ST_MONITOR_COMMAND record = CalibrationSetRecord(setting);
+    if (DispatchMonitorCommand(handle, &record, 0) == TPX_OK && sent != nullptr)
+        *sent = 1;
+    return TPX_OK;
+}

@@ -1,0 +1,107 @@
+#include "PreparationTestSupport.h"
+
+#include "Stellwarden/shell/CStellwardenApp.h"
+
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace preptest {
+namespace {
+
+constexpr int kComPort = 47;
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+} // namespace
+
+const char* TransportName(Transport transport) {
+    return transport == Transport::Lan ? "Lan" : "Serial";
+}
+
+std::string PlainCommand(const std::string& line) {
+    if (line.empty() || line.front() != '+')
+        return line;
+    const std::vector<std::string> fields = Split(line, ',');
+    return fields.size() >= 5 ? fields[3] + fields[4] : line;
+}
+
+std::vector<int> ChildProcesses(const std::string& name) {
+    std::vector<int> found;
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr)
+        return found;
+    while (const dirent* entry = ::readdir(proc)) {
+        const std::string pid = entry->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat("/proc/" + pid + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        // "pid (comm) state ppid ..."; the name may hold blanks, so it ends at the last ')'.
+        const std::size_t open = text.find('(');
+        const std::size_t close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            continue;
+        std::istringstream rest(text.substr(close + 1));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid() && state != 'Z' && text.substr(open + 1, close - open - 1) == name)
+            found.push_back(std::stoi(pid));
+    }
+    ::closedir(proc);
+    return found;
+}
+
+void PreparationTest::SetUp() {
+    env.WriteIni();
+    theAppSettings = ST_APP_SETTINGS{};
+}
+
+void PreparationTest::TearDown() {
+    theAppSettings = ST_APP_SETTINGS{};
+}
+
+sim::Monitor& PreparationTest::AddMonitor(Transport transport, const char* model, sim::Profile profile, int lanId) {
+    profile.model = model;
+    if (transport == Transport::Lan) {
+        const std::string address = "127.0.47." + std::to_string(++lanCount_);
+        lan = &hub.addLan(address, 0, sim::Login::With(sim::Login::Mode0));
+        monitors.AddLan(address, lan->port(), model, lanId);
+        return hub.addMonitor(*lan, profile, lanId);
+    }
+    if (chain == nullptr)
+        chain = &hub.addSerial("COM" + std::to_string(kComPort), env.ComFolder());
+    const int id = static_cast<int>(hub.monitors().size()) + 1;
+    monitors.AddCom(kComPort, id, model);
+    return hub.addMonitor(*chain, profile, id);
+}
+
+std::vector<std::string> PreparationTest::TakeLines(sim::Monitor& monitor) {
+    std::vector<std::string> lines;
+    for (const std::string& line : hub.received(monitor))
+        lines.push_back(PlainCommand(line));
+    hub.clearLog(monitor);
+    return lines;
+}
+
+sim::FaultRule PreparationTest::Fault(const std::string& code, const std::string& dir, const std::string& fault,
+                                      int count) {
+    sim::FaultRule rule;
+    rule.code = code;
+    rule.dir = dir;
+    rule.fault = fault;
+    rule.count = count;
+    return rule;
+}
+
+} // namespace preptest

@@ -1,0 +1,60 @@
+// Shared pieces of the preparation tests: simulated monitors on a LAN endpoint of their own or on a serial chain,
+// the lines each received in the plain command form, and the running children of the test process.
+#pragma once
+
+#include "Stellwarden/registry/PANEL_DATA.h"
+#include "platform/clock.h"
+#include "tests/Zelvarin/ZelvarinTestSupport.h"
+#include "tests/dispatch/DispatchTestSupport.h"
+#include "tools/monitor-sim/Hub.h"
+#include "ui/testing/ScriptedPrompts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace preptest {
+
+enum class Transport { Lan, Serial };
+const char* TransportName(Transport transport);
+
+// "+1,1,0,POWR,????,XX" -> "POWR????"; an old-form line stays as it is.
+std::string PlainCommand(const std::string& line);
+
+// Process ids of the running (not yet reaped) children of this process whose command name is name.
+std::vector<int> ChildProcesses(const std::string& name);
+
+class PreparationTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A monitor of model: on a LAN endpoint of its own (with lanId, 0 = none), or next on the serial chain with
+    // the next ID from 1.
+    sim::Monitor& AddMonitor(Transport transport, const char* model, sim::Profile profile = {}, int lanId = 0);
+    PanelDataArray* Monitors() { return monitors.Array(); }
+    PANEL_DATA& Panel(std::size_t index = 0) { return monitors[index]; }
+    sim::Endpoint& EndpointOf(Transport transport) { return transport == Transport::Lan ? *lan : *chain; }
+
+    // The command lines the monitor received since the last call, in the plain form.
+    std::vector<std::string> TakeLines(sim::Monitor& monitor);
+
+    static sim::FaultRule Fault(const std::string& code, const std::string& dir, const std::string& fault,
+                                int count = -1);
+
+    zlvtest::Environment& env = zlvtest::Environment::Get();
+    platform::FakeClock clock;
+    platform::ScopedClock useClock{clock};
+    ui::ScriptedPrompts prompts; // an unscripted message box fails the test
+    sim::Hub hub;
+    dispatchtest::ErrorBoxScript boxes; // an unscripted communication error box fails the test
+    dispatchtest::MonitorList monitors;
+    sim::Endpoint* lan = nullptr;
+    sim::Endpoint* chain = nullptr;
+
+private:
+    int lanCount_ = 0;
+};
+
+} // namespace preptest
