@@ -8,8 +8,6 @@
 #include "ui/text.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
@@ -31,23 +29,6 @@ constexpr ControlTemplate kControls[] = {
 };
 constexpr DialogTemplate kTemplate{"", 241, 214, kControls};
 
-// The banner: a sensor on a screen showing a patch.
-QPixmap BannerPicture(const QSize& size) {
-    QPixmap picture(size);
-    picture.fill(QColor(40, 40, 40));
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int h = size.height();
-    const QRect screen(8, 4, h * 3 / 2, h - 8);
-    painter.setPen(QPen(Qt::lightGray, 2));
-    painter.setBrush(Qt::black);
-    painter.drawRect(screen);
-    painter.fillRect(QRect(screen.center().x() - h / 8, screen.center().y() - h / 8, h / 4, h / 4), Qt::white);
-    painter.setBrush(QColor(90, 90, 160));
-    painter.drawEllipse(screen.center(), h / 5, h / 5);
-    return picture;
-}
-
 } // namespace
 
 CColorPatternDlg::CColorPatternDlg(ST_CALIB_JOB* job, const PanelDataArray* monitors, bool measuring, QWidget* parent)
@@ -57,7 +38,7 @@ CColorPatternDlg::CColorPatternDlg(ST_CALIB_JOB* job, const PanelDataArray* moni
     ui::FindControlWidget(this, kLogId)->hide();
     ui::FindControlWidget(this, kFrameId)->hide();
     auto* banner = ui::FindControl<QLabel>(this, kBannerId);
-    banner->setPixmap(BannerPicture(banner->size()));
+    banner->setPixmap(SensorOnScreenPicture(banner->size()));
 }
 
 void CColorPatternDlg::PrepareWindow() {

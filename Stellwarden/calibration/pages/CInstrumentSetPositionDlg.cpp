@@ -8,8 +8,6 @@
 #include "ui/strings.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <string>
 #include <vector>
 
@@ -35,22 +33,6 @@ constexpr ControlTemplate kControls[] = {
 };
 constexpr DialogTemplate kTemplate{"", 241, 73, kControls};
 
-// The picture beside the guide: a sensor placed in the centre of a screen.
-QPixmap PlacementPicture(const QSize& size) {
-    QPixmap picture(size);
-    picture.fill(QColor(40, 40, 40));
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRect screen = picture.rect().adjusted(4, 4, -4, -4);
-    painter.setPen(QPen(Qt::lightGray, 2));
-    painter.setBrush(Qt::black);
-    painter.drawRect(screen);
-    const int radius = std::min(screen.width(), screen.height()) / 4;
-    painter.setBrush(QColor(90, 90, 160));
-    painter.drawEllipse(screen.center(), radius, radius);
-    return picture;
-}
-
 bool SendToMonitors(const char* command, PanelDataArray* monitors, bool allowCancel) {
     const std::vector<std::string> commands{command};
     return RunCommandStrings(&commands, monitors, kIdsCommunicating, 0, &allowCancel, false);
@@ -64,7 +46,7 @@ CInstrumentSetPositionDlg::CInstrumentSetPositionDlg(PanelDataArray* monitors, b
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     ui::FindControlWidget(this, kHiddenId)->hide();
     auto* picture = ui::FindControl<QLabel>(this, kPictureId);
-    picture->setPixmap(PlacementPicture(picture->size()));
+    picture->setPixmap(SensorOnScreenPicture(picture->size()));
 }
 
 CInstrumentSetPositionDlg::~CInstrumentSetPositionDlg() {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 QSize ConfiguredPatchSize() {
     CCalibrationSetting settings;
@@ -44,4 +45,19 @@ void KeepLabelsOnDefaultBackground(QWidget* window) {
 QColor ColorOfColorRef(long color) {
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                   static_cast<int>((color >> 16) & 0xFF));
+}
+
+QPixmap SensorOnScreenPicture(const QSize& size) {
+    QPixmap picture(size);
+    picture.fill(QColor(40, 40, 40));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect screen = picture.rect().adjusted(4, 4, -4, -4);
+    painter.setPen(QPen(Qt::lightGray, 2));
+    painter.setBrush(Qt::black);
+    painter.drawRect(screen);
+    const int radius = std::min(screen.width(), screen.height()) / 4;
+    painter.setBrush(QColor(90, 90, 160));
+    painter.drawEllipse(screen.center(), radius, radius);
+    return picture;
 }

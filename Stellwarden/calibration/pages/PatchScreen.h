@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QRect>
 
 class QDialog;
@@ -26,3 +27,6 @@ void KeepLabelsOnDefaultBackground(QWidget* window);
 
 // The Qt colour of a COLORREF (red in the low byte).
 QColor ColorOfColorRef(long color);
+
+// The picture of the run windows: a sensor placed in the centre of a screen.
+QPixmap SensorOnScreenPicture(const QSize& size);
