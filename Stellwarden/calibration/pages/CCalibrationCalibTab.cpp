@@ -518,19 +518,27 @@ std::string CCalibrationCalibTab::OfferedFileName(const std::string& folder, con
     return platform::PathAppend(folder, ui::FillFormat(kTargetFileName, {namePart}));
 }
 
-void CCalibrationCalibTab::OnLoadSetting() {
+std::optional<std::string> CCalibrationCalibTab::ChooseTargetFile(bool save, const PANEL_DATA** monitor) {
     const std::string folder = UserTargetFolder();
-    const PANEL_DATA* monitor = ModelMonitor();
-    if (monitor == nullptr)
-        return;
+    *monitor = ModelMonitor();
+    if (*monitor == nullptr)
+        return std::nullopt;
     ui::FileRequest request;
     request.filter = kTargetFileFilter;
     request.defaultExtension = kTargetFileExtension;
-    request.fileName = OfferedFileName(folder, monitor->modelName.Str());
-    request.overwritePrompt = false;
+    request.fileName = OfferedFileName(folder, (*monitor)->modelName.Str());
+    request.overwritePrompt = save;
     request.owner = this;
-    const std::optional<std::string> path = ui::PromptOpenFile(request);
-    if (!path || path->empty())
+    std::optional<std::string> path = save ? ui::PromptSaveFile(request) : ui::PromptOpenFile(request);
+    if (path && path->empty())
+        return std::nullopt;
+    return path;
+}
+
+void CCalibrationCalibTab::OnLoadSetting() {
+    const PANEL_DATA* monitor = nullptr;
+    const std::optional<std::string> path = ChooseTargetFile(false, &monitor);
+    if (!path)
         return;
 
     CCalibrationTarget loaded;
@@ -564,18 +572,9 @@ bool CCalibrationCalibTab::AcceptTargetFile(CCalibrationTarget* loaded, int read
 }
 
 void CCalibrationCalibTab::OnSaveSetting() {
-    const std::string folder = UserTargetFolder();
-    const PANEL_DATA* monitor = ModelMonitor();
-    if (monitor == nullptr)
-        return;
-    ui::FileRequest request;
-    request.filter = kTargetFileFilter;
-    request.defaultExtension = kTargetFileExtension;
-    request.fileName = OfferedFileName(folder, monitor->modelName.Str());
-    request.overwritePrompt = true;
-    request.owner = this;
-    const std::optional<std::string> path = ui::PromptSaveFile(request);
-    if (!path || path->empty())
+    const PANEL_DATA* monitor = nullptr;
+    const std::optional<std::string> path = ChooseTargetFile(true, &monitor);
+    if (!path)
         return;
     UpdateTargetFromControls();
     if (!target_.SaveAs(*path))

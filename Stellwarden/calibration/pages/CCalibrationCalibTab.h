@@ -11,6 +11,7 @@
 #include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 class CCalibrationDlg;
@@ -126,6 +127,9 @@ private:
     // The folder of the operator's target files, created when missing; the file name offered for the model.
     std::string UserTargetFolder() const;
     std::string OfferedFileName(const std::string& folder, const std::string& modelName) const;
+    // The folder made, then, while a monitor can be calibrated (*monitor, else null), the open or save dialog
+    // over that folder; nothing without such a monitor or when the dialog was cancelled.
+    std::optional<std::string> ChooseTargetFile(bool save, const PANEL_DATA** monitor);
     // The checks of a chosen target file; false after the box that names what is wrong.
     bool AcceptTargetFile(CCalibrationTarget* loaded, int readResult, const std::string& fileName,
                           const PANEL_DATA& monitor);
