@@ -7,6 +7,7 @@
 #include "Stellwarden/operation/CmsRecords.h"
 #include "Stellwarden/operation/MonitorSettingDefaults.h"
 #include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/operation/PictureCommands.h"
 #include "Stellwarden/operation/PictureRows.h"
 #include "Stellwarden/operation/PictureStrings.h"
 #include "Stellwarden/operation/ValueText.h"
@@ -86,7 +87,6 @@ constexpr int kPresetTemperature = 13;
 constexpr int kUserPattern = 99;
 constexpr int kUserGamma = 4;
 constexpr int kDimmingHigh = 3;
-constexpr int kUserPatternPosition = 5;
 
 // ---- The template ----
 
@@ -111,10 +111,9 @@ std::vector<ControlTemplate> BuildControls() {
     c.push_back({ControlKind::GroupBox, Id::kUserGroupId, "", 4, y, 176, 90});
     c.push_back({ControlKind::CheckBox, Id::kUserCheckId, "USER", 8, y + 2, 40, 10});
     y += 12;
-    bool first = true;
+    // The six rows share the USER check box above them.
     for (const PictureValueRow* row : kWhiteBalanceRows) {
-        AddValueRowControls(&c, *row, 8, y, first);
-        first = false;
+        AddValueRowControls(&c, *row, 8, y, false);
         y += 13;
     }
     int x = 190;
@@ -156,48 +155,6 @@ constexpr int kSingleModeLabels[] = {1121, 1122, 1123, 1124, 1125, 1153, 1126, 1
                                      1134, 1135, 1136, 1139, 1141, 393,  394,  395,  1138};
 constexpr int kMultiModeChecks[] = {1070, 1090, 1016, 1017, 1018, 1154, 1098, 1101, 1105, 1108, 1110,
                                     1057, 1058, 1059, 1060, 1095, 1142, 1150, 1147, 1148, 1149, 1561};
-
-void SetRecord(ST_MONITOR_COMMAND* record, int type, const std::string& text, void* value, int size) {
-    std::memset(record, 0, sizeof *record);
-    record->type = type;
-    std::snprintf(record->command, sizeof record->command, "%s", text.c_str());
-    record->value = value;
-    record->valueSize = size;
-}
-
-// Appends one record to out (when given) and counts it.
-class RecordList {
-public:
-    explicit RecordList(ST_MONITOR_COMMAND* out) : out_(out) {}
-    ST_MONITOR_COMMAND* Add(int type, const std::string& text, void* value = nullptr, int size = 0) {
-        ST_MONITOR_COMMAND* record = out_ ? &out_[count_] : nullptr;
-        if (record)
-            SetRecord(record, type, text, value, size);
-        ++count_;
-        return record;
-    }
-    void Set(const char* format, int value) { Add(CMD_SET, FormatInt(format, value)); }
-    void Query(const char* command, int* field) { Add(CMD_GET_NUMBER, std::string(command) + "????", field, 4); }
-    int Count() const { return count_; }
-
-private:
-    ST_MONITOR_COMMAND* out_;
-    int count_ = 0;
-};
-
-int QueryInto(std::string* commandText, ZLV_HANDLE handle, const char* command, int* field) {
-    ST_MONITOR_COMMAND query{};
-    SetRecord(&query, CMD_GET_NUMBER, std::string(command) + "????", field, 4);
-    *commandText = RecordCommandText(query);
-    return DispatchMonitorCommand(handle, &query, 0);
-}
-
-bool VividAllowed(const CModelCode& model, int bmod) {
-    return bmod == 2 && model.IsFamily7Model5OrLater();
-}
-bool HighIlluminanceAllowed(const CModelCode& model, int bmod) {
-    return bmod == 4 && model.IsFamily7Model9OrLater();
-}
 
 } // namespace
 
@@ -255,11 +212,7 @@ bool CAVPictureOperation::OnInitDialog() {
 // ---- Facts of the model and the record ----
 
 bool CAVPictureOperation::Supports(const char* command) const {
-    if (!Model())
-        return false;
-    char text[16];
-    std::snprintf(text, sizeof text, std::strlen(command) == 4 ? "%s????" : "%s", command);
-    return Model()->IsCommandSupported(text, nullptr);
+    return ModelSupports(Model(), command);
 }
 
 bool CAVPictureOperation::Family7Model9OrLater() const {
@@ -273,33 +226,11 @@ int* CAVPictureOperation::RgbRangeField() const {
 }
 
 const char* CAVPictureOperation::GetRgbRangeCommand(int position) {
-    switch (position) {
-    case 1:
-        return "PDVR";
-    case 2:
-        return "PHDR";
-    case 3:
-        return "PDSR";
-    case 4:
-        return "PBRR";
-    case 5:
-        return "ADVR";
-    case 6:
-        return "AHDR";
-    default:
-        return nullptr;
-    }
+    return RgbRangeCommandOf(position);
 }
 
 int CAVPictureOperation::GetFirmwareNumber(const char* firmware) {
-    if (!firmware)
-        return 0;
-    const size_t length = strnlen(firmware, 20);
-    std::string digits;
-    for (size_t index : {4u, 6u, 7u})
-        if (index < length)
-            digits += firmware[index];
-    return static_cast<int>(std::strtol(digits.c_str(), nullptr, 10));
+    return FirmwareNumberOf(firmware);
 }
 
 // ---- The page contract ----
@@ -323,26 +254,8 @@ void CAVPictureOperation::SetInputMode(int inputMode) {
     if (inputMode == 0 || !picture_ || !Model())
         return;
     const CModelCode& model = *Model();
-    auto* presets = ui::FindControl<QComboBox>(this, kPresetComboId);
-    presets->clear();
-    auto addPreset = [presets](int n, int kelvin) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%2d: %dK", n, kelvin);
-        presets->addItem(QString::fromLatin1(text));
-    };
-    for (int n = 1; n <= 15; ++n)
-        addPreset(n, 3000 + 500 * (n - 1));
-    if (Supports("CTMP0017")) {
-        addPreset(16, 5600);
-        addPreset(17, 9300);
-    }
-    if (model.IsFamily7Model9OrLater())
-        addPreset(18, 3200);
-    auto* patterns = ui::FindControl<QComboBox>(this, kPatternComboId);
-    patterns->clear();
-    for (int id :
-         {kIdsPatternOff, kIdsPatternWhite, kIdsPatternRed, kIdsPatternGreen, kIdsPatternBlue, kIdsPatternUser})
-        patterns->addItem(ui::LoadResQString(id));
+    FillPresetList(ui::FindControl<QComboBox>(this, kPresetComboId), model);
+    FillPatternList(ui::FindControl<QComboBox>(this, kPatternComboId));
 
     const bool family4 = model.IsFamily4OrLater();
     const bool family7 = model.IsFamily7OrLater();
@@ -445,8 +358,8 @@ void CAVPictureOperation::UpdateColorModeButtons() {
 void CAVPictureOperation::UpdateModeGroups(bool enable) {
     const CModelCode& model = *Model();
     const int bmod = Settings()->control.BMOD;
-    const bool vivid = VividAllowed(model, bmod);
-    const bool high = HighIlluminanceAllowed(model, bmod);
+    const bool vivid = IsVividAllowed(model, bmod);
+    const bool high = IsHighIlluminanceAllowed(model, bmod);
     EnableControls(this, {kColorModeGroupId}, enable);
     bool wb = false;
     if (model.IsFamily4OrLater()) {
@@ -478,7 +391,7 @@ void CAVPictureOperation::UpdateWhiteBalance() {
         copyToUser = false;
     EnableControls(this, {kCopyToUserId}, copyToUser);
     const bool allowed = ((bmod == 0 || bmod == 1) && !(userGamma && model.IsFamily7Model6())) ||
-                         VividAllowed(model, bmod) || HighIlluminanceAllowed(model, bmod);
+                         IsVividAllowed(model, bmod) || IsHighIlluminanceAllowed(model, bmod);
     EnableControls(this, {kUserGroupId, kUserCheckId}, allowed && user);
     for (const PictureValueRow* row : kWhiteBalanceRows)
         EnableControls(this, {row->labelId, row->sliderId, row->editId, row->spinId}, allowed && user);
@@ -496,8 +409,7 @@ void CAVPictureOperation::EnablePatternGroup(bool enable) {
     if (!enable)
         Untick(this, kPatternCheckId);
     if (enable)
-        ui::FindControl<QComboBox>(this, kPatternComboId)
-            ->setCurrentIndex(picture_->PTDF == kUserPattern ? kUserPatternPosition : picture_->PTDF);
+        ui::FindControl<QComboBox>(this, kPatternComboId)->setCurrentIndex(PatternListPosition(picture_->PTDF));
     UpdatePatternDependents();
 }
 
@@ -625,8 +537,8 @@ void CAVPictureOperation::OnModeButton(int rowIndex, int buttonId, int value) {
 
 void CAVPictureOperation::SendModeCommand(int checkId, const std::string& command) {
     ST_MONITOR_COMMAND records[2];
-    SetRecord(&records[0], CMD_SET, command, nullptr, 0);
-    SetRecord(&records[1], CMD_CALLBACK, "BMOD????", Settings(), 0);
+    SetCommandRecord(&records[0], CMD_SET, command, nullptr, 0);
+    SetCommandRecord(&records[1], CMD_CALLBACK, "BMOD????", Settings(), 0);
     records[1].callback = ReceiveAvPictureCallback;
     SendCommandRecords(checkId, kSendCaption, 2, records);
 }
@@ -644,13 +556,12 @@ void CAVPictureOperation::OnPatternSelected(int position) {
     if (!picture_)
         return;
     if (position >= 0) {
-        const int value = position == kUserPatternPosition ? kUserPattern : position;
+        const int value = PatternOfListPosition(position);
         if (value != picture_->PTDF) {
             if (SendCommandString(kPatternCheckId, FormatInt("PTDF%04d", value).c_str(), kSendCaption))
                 picture_->PTDF = value;
             else
-                ui::FindControl<QComboBox>(this, kPatternComboId)
-                    ->setCurrentIndex(picture_->PTDF == kUserPattern ? kUserPatternPosition : picture_->PTDF);
+                ui::FindControl<QComboBox>(this, kPatternComboId)->setCurrentIndex(PatternListPosition(picture_->PTDF));
         }
     }
     UpdatePatternDependents();
@@ -736,7 +647,7 @@ void CAVPictureOperation::ReceivePictureValues() {
 }
 
 int CAVPictureOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* out) {
-    RecordList list(out);
+    CommandRecordList list(out);
     ST_PICTURE_SETTING* p = picture_;
     ST_MONITOR_SETTING* s = Settings();
     if (!p || !s)
@@ -778,7 +689,7 @@ int CAVPictureOperation::BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out
     const CModelCode& model = *Model();
     const ST_PICTURE_SETTING& p = *picture_;
     const int bmod = Settings()->control.BMOD;
-    RecordList list(out);
+    CommandRecordList list(out);
     auto taken = [this, allItems](int checkId) { return allItems || IsTicked(this, checkId); };
     const bool family79 = model.IsFamily7Model9OrLater();
     if (taken(kPatternCheckId) && family79)
@@ -799,7 +710,7 @@ int CAVPictureOperation::BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out
     const bool gammaAndWb = bmod == 0 || bmod == 1;
     if (gammaAndWb && taken(kModeRows[kGamma].checkId))
         list.Set("GAMM%04d", p.GAMM);
-    if (gammaAndWb || VividAllowed(model, bmod) || HighIlluminanceAllowed(model, bmod)) {
+    if (IsWhiteBalanceMode(model, bmod)) {
         if (allItems || IsTicked(this, kModeRows[kWhiteBalance].checkId) ||
             (p.CTMP >= 1 && p.CTMP <= 18 && IsTicked(this, kPresetCheckId)))
             list.Set("CTMP%04d", p.CTMP);
@@ -854,16 +765,16 @@ int ReceiveAvPictureCallback(std::string* commandText, ZLV_HANDLE handle, const 
     auto* s = static_cast<ST_MONITOR_SETTING*>(value);
     const CModelCode model(modelName, optionFlags);
     ST_PICTURE_SETTING& p = s->picture;
-    if (const int result = QueryInto(commandText, handle, "BMOD", &s->control.BMOD); result != 0)
+    if (const int result = QueryNumberInto(commandText, handle, "BMOD", &s->control.BMOD); result != 0)
         return result;
     const int bmod = s->control.BMOD;
-    if (!(bmod == 0 || bmod == 1 || VividAllowed(model, bmod) || HighIlluminanceAllowed(model, bmod)))
+    if (!IsWhiteBalanceMode(model, bmod))
         return 0;
-    if (const int result = QueryInto(commandText, handle, "GAMM", &p.GAMM); result != 0)
+    if (const int result = QueryNumberInto(commandText, handle, "GAMM", &p.GAMM); result != 0)
         return result;
     if (p.GAMM == kUserGamma && model.IsFamily7Model6() && (bmod == 0 || bmod == 1)) {
         p.CTMP = kPresetTemperature;
-    } else if (const int result = QueryInto(commandText, handle, "CTMP", &p.CTMP); result != 0) {
+    } else if (const int result = QueryNumberInto(commandText, handle, "CTMP", &p.CTMP); result != 0) {
         return result;
     }
     if (p.CTMP != kUserTemperature)
@@ -871,7 +782,7 @@ int ReceiveAvPictureCallback(std::string* commandText, ZLV_HANDLE handle, const 
     const std::pair<const char*, int*> gains[] = {{"CRTR", &p.CRTR}, {"CRTG", &p.CRTG}, {"CRTB", &p.CRTB},
                                                   {"OFSR", &p.OFSR}, {"OFSG", &p.OFSG}, {"OFSB", &p.OFSB}};
     for (const auto& [command, field] : gains)
-        if (const int result = QueryInto(commandText, handle, command, field); result != 0)
+        if (const int result = QueryNumberInto(commandText, handle, command, field); result != 0)
             return result;
     return 0;
 }

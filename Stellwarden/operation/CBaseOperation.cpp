@@ -195,14 +195,16 @@ void CBaseOperation::OnValueEditEnter(int captionId, int checkId, int editId, in
     QLineEdit* edit = Edit(editId);
     if (!edit || !edit->isModified())
         return;
-    const int typed = Quantised(platform::ParseLeadingInt(ui::ToStdString(edit->text())), quantise, step);
+    const int entered = platform::ParseLeadingInt(ui::ToStdString(edit->text()));
+    const int typed = Quantised(entered, quantise, step);
     int clamped = typed;
     if (QSlider* slider = Slider(sliderId)) {
         slider->setValue(typed);
         slider->update();
         clamped = slider->sliderPosition();
     }
-    if (clamped != typed)
+    // The edit shows what is sent: a value cut to the step or clamped to the range replaces the typed text.
+    if (clamped != entered)
         edit->setText(ui::ToQString(FormatInt("%d", clamped)));
     const int old = *value;
     *value = clamped;

@@ -2,8 +2,6 @@
 
 #include "Stellwarden/registry/CModelCode.h"
 
-namespace {
-
 void LoadScreenDefaults(const SettingDefaultsModel& model, ST_SCREEN_SETTING* screen) {
     const bool analog = model.analogPcInput;
     *screen = ST_SCREEN_SETTING{};
@@ -16,6 +14,8 @@ void LoadScreenDefaults(const SettingDefaultsModel& model, ST_SCREEN_SETTING* sc
     screen->HRES = 300;
     screen->VRES = 200;
 }
+
+namespace {
 
 void LoadPictureDefaults(const SettingDefaultsModel& model, ST_PICTURE_SETTING* picture) {
     const int colourTemperature = model.family4OrLater ? 256 : 128;

@@ -18,6 +18,9 @@ struct SettingDefaultsModel {
 // The facts of model for the input-list position inputMode.
 SettingDefaultsModel DefaultsModelOf(const CModelCode& model, int inputMode);
 
+// The SCREEN block of the model and input kind, received flag 0.
+void LoadScreenDefaults(const SettingDefaultsModel& model, ST_SCREEN_SETTING* screen);
+
 // Fills both records with the defaults of the model; every received flag becomes 0. language is the program's
 // Language setting, used for family 4 or later.
 void LoadMonitorSettingDefaults(const SettingDefaultsModel& model, int language, ST_MONITOR_SETTING* settings,

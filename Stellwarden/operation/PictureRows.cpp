@@ -1,18 +1,26 @@
 #include "Stellwarden/operation/PictureRows.h"
 
 #include "Stellwarden/operation/CUpDownCtrl.h"
+#include "Stellwarden/operation/PictureCommands.h"
+#include "Stellwarden/operation/PictureStrings.h"
+#include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/shell/CPushButton.h"
 #include "ui/control_id.h"
+#include "ui/strings.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QSlider>
+#include <cstdio>
 
 namespace {
 
 constexpr int kLabelWidth = 62;
 constexpr int kRowHeight = 12;
+constexpr int kUserPattern = 99;
+constexpr int kUserPatternPosition = 5;
 
 } // namespace
 
@@ -120,4 +128,36 @@ void SetValueRowRange(const QWidget* page, const PictureValueRow& row, int low, 
         }
         slider->update();
     }
+}
+
+void FillPresetList(QComboBox* presets, const CModelCode& model) {
+    presets->clear();
+    auto addPreset = [presets](int n, int kelvin) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%2d: %dK", n, kelvin);
+        presets->addItem(QString::fromLatin1(text));
+    };
+    for (int n = 1; n <= 15; ++n)
+        addPreset(n, 3000 + 500 * (n - 1));
+    if (ModelSupports(&model, "CTMP0017")) {
+        addPreset(16, 5600);
+        addPreset(17, 9300);
+    }
+    if (model.IsFamily7Model9OrLater())
+        addPreset(18, 3200);
+}
+
+void FillPatternList(QComboBox* patterns) {
+    patterns->clear();
+    for (int id :
+         {kIdsPatternOff, kIdsPatternWhite, kIdsPatternRed, kIdsPatternGreen, kIdsPatternBlue, kIdsPatternUser})
+        patterns->addItem(ui::LoadResQString(id));
+}
+
+int PatternListPosition(int ptdf) {
+    return ptdf == kUserPattern ? kUserPatternPosition : ptdf;
+}
+
+int PatternOfListPosition(int position) {
+    return position == kUserPatternPosition ? kUserPattern : position;
 }

@@ -8,7 +8,9 @@
 #include <span>
 #include <vector>
 
+class CModelCode;
 class CPushButton;
+class QComboBox;
 class QDialog;
 class QWidget;
 
@@ -72,3 +74,13 @@ bool IsTicked(const QWidget* page, int checkId);
 // none for kNoTick.
 inline constexpr int kNoTick = -100000;
 void SetValueRowRange(const QWidget* page, const PictureValueRow& row, int low, int high, int tick);
+
+// The white-balance preset list: "%2d: %dK" for 3000K to 10000K in steps of 500, then 5600K and 9300K where the
+// model takes "CTMP0017" and 3200K on family 7 model 9 and later. Item n - 1 stands for CTMP n.
+void FillPresetList(QComboBox* presets, const CModelCode& model);
+// The display colour pattern list: OFF, WHITE, RED, GREEN, BLUE, USER (PTDF 0-4 and 99).
+void FillPatternList(QComboBox* patterns);
+// The pattern list's item of a PTDF value (USER for 99).
+int PatternListPosition(int ptdf);
+// The PTDF value of a pattern list item.
+int PatternOfListPosition(int position);
