@@ -162,6 +162,10 @@ COperationDlg::COperationDlg(QWidget* parent) : CBaseDialog(IDD, parent) {
     OnCommand(this, kOffId, [this] { OnPowerOff(); });
     OnCommand(this, kSendAllId, [this] { OnSendAll(); });
     OnCommand(this, kReceiveAllId, [this] { OnReceiveAll(); });
+    OnCommand(this, kSaveFileId, [this] { SaveSettingFile(); });
+    OnCommand(this, kLoadFileId, [this] { LoadSettingFile(); });
+    OnCommand(this, kBackupFileId, [this] { BackupSettings(); });
+    OnCommand(this, kRestoreFileId, [this] { RestoreSettings(); });
     connect(inputList_, &QComboBox::activated, this, [this] { OnInputSelected(); });
 
     settingFileName_ = ui::LoadResString(kIdsSettingFileName);
@@ -714,28 +718,48 @@ void COperationDlg::OnReceiveAll() {
     PanelDataArray monitors;
     if (!TakeSelectedMonitors(&monitors))
         return;
-    if (monitors.size() > 1) {
-        CSelectMonitorDlg chooser(this);
-        chooser.monitors = &monitors;
-        if (chooser.DoModal() != ui::IDOK || !chooser.chosen)
-            return;
-        monitors = PanelDataArray{chooser.chosen};
-    }
+    if (!ChooseOneMonitor(&monitors))
+        return;
     ReceivePowerInput(&monitors);
     SyncInputCombo(0);
     ReceiveAllValues(&monitors);
 }
 
+bool COperationDlg::ChooseOneMonitor(PanelDataArray* monitors) {
+    if (monitors->size() <= 1)
+        return true;
+    CSelectMonitorDlg chooser(this);
+    chooser.monitors = monitors;
+    if (chooser.DoModal() != ui::IDOK || !chooser.chosen)
+        return false;
+    *monitors = PanelDataArray{chooser.chosen};
+    return true;
+}
+
 void COperationDlg::ReceiveAllValues(PanelDataArray* monitors) {
+    ReceiveValues(monitors, false);
+}
+
+void COperationDlg::ReceivePendingValues(PanelDataArray* monitors) {
+    ReceiveValues(monitors, true);
+}
+
+void COperationDlg::ReceiveValues(PanelDataArray* monitors, bool pendingOnly) {
     if ((!multiMode_ && !powered_) || inputMode_ == 0 || monitors->empty())
         return;
     const CModelCode first(monitors->front()->modelName.CStr(), monitors->front()->optionFlags);
     const bool boardOnly = first.IsPelmarFamily();
-    const int pages = tabs_->BuildAllReceiveRecords(nullptr, boardOnly);
+    const auto build = [&](ST_MONITOR_COMMAND* out) {
+        return pendingOnly ? tabs_->BuildPendingReceiveRecords(out, boardOnly)
+                           : tabs_->BuildAllReceiveRecords(out, boardOnly);
+    };
+    const int pages = build(nullptr);
     std::vector<ST_MONITOR_COMMAND> records(static_cast<size_t>(std::max(0, pages)));
-    records.resize(static_cast<size_t>(std::clamp(tabs_->BuildAllReceiveRecords(records.data(), boardOnly), 0, pages)));
+    records.resize(static_cast<size_t>(std::clamp(build(records.data()), 0, pages)));
     if (CmsTakesPart(first)) {
         for (int mode = 0; mode < kCmsModeCount; ++mode) {
+            if (pendingOnly && CmsBlock(mode)->received != 0)
+                continue;
             ST_MONITOR_COMMAND six[kCmsColorCount]{};
             const int built = BuildCmsReceiveRecords(six, mode, CmsBlock(mode));
             records.insert(records.end(), six, six + std::clamp(built, 0, kCmsColorCount));
@@ -749,6 +773,8 @@ void COperationDlg::ReceiveAllValues(PanelDataArray* monitors) {
         records.back().value = &settings_.BCLB;
         records.back().valueSize = sizeof settings_.BCLB;
     }
+    if (pendingOnly && records.empty())
+        return;
     RunRecords(&records, monitors, kIdsReceivingAll);
     MarkAllReceived(&settings_, 1);
     tabs_->RefreshCurrentPage();

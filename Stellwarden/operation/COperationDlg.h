@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+class CCsvFile;
 class CEnlargeFrame;
 class COperationTabCtrl;
 class CPanelTreeCtrl;
@@ -83,6 +84,27 @@ public:
     void OnSendAll();
     void OnReceiveAll();
 
+    // ---- The file buttons ----
+    // Save file: the settings of one selected monitor, brought up to date first, into a setting file.
+    void SaveSettingFile();
+    // Load file: a setting file into the settings record; in single mode also sent to the monitor. A damaged
+    // file is reported and changes nothing.
+    void LoadSettingFile();
+    // Backup file: the monitor's backlight, user gamma and own backup data into a backup file.
+    void BackupSettings();
+    // Restore file: a backup file sent back to the monitor, only when every line of it is sound.
+    void RestoreSettings();
+    // The two variants of the setting file, written to a file open for writing.
+    void WriteSettingFile(CCsvFile* file, const char* modelName);
+    void WriteTvSettingFile(CCsvFile* file, const char* modelName);
+    // 0 with the file's model name, or the string id of what is wrong (200, 201).
+    int ReadSettingFileHeader(CCsvFile* file, std::string* modelName);
+    // The body of each variant into the record, power state and input: 0, or 200 or 201 with nothing changed.
+    int ReadSettingFile(CCsvFile* file);
+    int ReadTvSettingFile(CCsvFile* file);
+    // 0 with the file's model name, or the string id of what is wrong (200, 462).
+    int ReadBackupFileHeader(CCsvFile* file, std::string* modelName);
+
     // State for the owner and tests.
     bool IsMultiMode() const { return multiMode_; }
     bool IsPowered() const { return powered_; }
@@ -127,6 +149,17 @@ private:
     void ChangeInput(int position);
     void SendAllValues(PanelDataArray* monitors);
     void ReceiveAllValues(PanelDataArray* monitors);
+    // As ReceiveAllValues, but only the pages and colour management blocks not read yet.
+    void ReceivePendingValues(PanelDataArray* monitors);
+    void ReceiveValues(PanelDataArray* monitors, bool pendingOnly);
+    // Several monitors: the one-monitor chooser makes the list the chosen one; false after Cancel.
+    bool ChooseOneMonitor(PanelDataArray* monitors);
+    void ShowCannotOpen(const std::string& path);
+    // The open dialog of the file kind, then the chosen file opened for reading; false after Cancel or a
+    // failed open (reported).
+    bool OpenChosenFile(CCsvFile* file, int filterId, const char* extension, std::string* path);
+    // A message box of the file buttons: text, or the string textId when text is empty.
+    void ShowFileMessage(int textId, const std::string& text, unsigned type);
     // The C.M.S. blocks take part in sending and reading all values for this model and input.
     bool CmsTakesPart(const CModelCode& first) const;
     // The C.M.S. block of a mode (0 hue, 1 saturation, 2 value).

@@ -2,6 +2,7 @@
 
 #include "Linnowar/Linnowar.h"
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
+#include "Stellwarden/calibration/engine/CTuningSteps.h"
 #include "Stellwarden/calibration/engine/CalibrationCancel.h"
 #include "Stellwarden/calibration/engine/CalibrationJob.h"
 #include "Stellwarden/calibration/engine/CalibrationLineCodes.h"
@@ -51,6 +52,11 @@ CCalibrationEngine::CCalibrationEngine() {
 
 CCalibrationEngine& TheCalibrationEngine() {
     static CCalibrationEngine engine;
+    static const bool installed = [] {
+        engine.SetSteps(&TheTuningSteps());
+        return true;
+    }();
+    (void)installed;
     return engine;
 }
 

@@ -1,0 +1,63 @@
+// CTuningSteps: the adjustment settings, the white-point and luminance tunings, the checks and the final
+// measurements of a calibration, installed into the engine as its steps. The settings and results they share
+// (TuningState) live as long as this object, so they carry from one run to the next like the engine's own state.
+#pragma once
+
+#include "Stellwarden/calibration/engine/CalibrationSteps.h"
+#include "Stellwarden/calibration/engine/TuningState.h"
+
+#include <array>
+#include <string>
+
+class CCalibrationEngine;
+class CCalibrationResult;
+class CCalibrationTarget;
+struct ST_CALIB_JOB;
+
+class CTuningSteps : public CalibrationSteps {
+public:
+    std::optional<int> Execute(CCalibrationEngine& engine, ST_CALIB_JOB* job, const ScriptLine& line) override;
+    int Measure(CCalibrationEngine& engine, ST_CALIB_JOB* job, FinalMeasurement kind) override;
+
+    TuningState& State() { return state_; }
+
+private:
+    // Adjustment settings and start gains.
+    int ReadWbIni();
+    int MesBaseLv(int g, double highest, double lowest, double tolerance);
+    int SetIniGainFromTables(int s);
+    int SetIniGainScaled(int g, int s, bool fromColourResult);
+    int LogSpec(int index);
+
+    // Tunings.
+    int TunaUg(int g, int s);
+    int TunLv(int g, int s, bool fromColourGains);
+    int TunWhiteLv(int g, int s);
+
+    // Checks and the final measurement.
+    int WbChk(int g, int s);
+    int LvChk(int g, int s);
+    int FinalMeasure(FinalMeasurement kind);
+    // Queries the backlight into the record's Bright; false after the "Fail to send command." box with failCode.
+    bool ReadBacklight(int failCode, std::string* reply = nullptr);
+    void JudgeWhite(CCalibrationResult& result, const CCalibrationTarget& target, double white, int failCode,
+                    const std::string& modelName);
+
+    // Shared by the steps.
+    void CancelBox(int code);
+    void CodeBox(int textId, int code);
+    // Waits the settle time, then reads; the reading becomes the last chromaticity when it succeeded.
+    int SettledReading(double& x, double& y, double& Y);
+    // Writes the gain of channel for step s: 0, or 50 after the cancel box cancelCode, or 7/37 after the
+    // communication box failCode (failResult), or the engine's out-of-range code.
+    int WriteGain(int s, int channel, int gain, int cancelCode, int failCode, int failResult);
+    // Writes the three gains in order red, green, blue, with the three codes from cancelCode and failCode on.
+    int WriteGains(int s, const Gains& gains, int cancelCode, int failCode, int failResult);
+
+    CCalibrationEngine* engine_ = nullptr;
+    ST_CALIB_JOB* job_ = nullptr;
+    TuningState state_;
+};
+
+// The program's tuning steps, installed in the program's engine.
+CTuningSteps& TheTuningSteps();

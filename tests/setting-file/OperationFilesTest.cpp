@@ -1,0 +1,515 @@
+// The operation page's file buttons in a host window, offscreen, against simulated family-7 monitors on
+// loopback through the real batch sender, dispatcher and link libraries: a setting file saved from one monitor
+// and loaded back into it, a backup taken and restored, and damaged or altered files refused with nothing sent.
+#include "Stellwarden/operation/CBackupSettingValueDlg.h"
+#include "Stellwarden/operation/COperationDlg.h"
+#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "tests/operation/OperationTestSupport.h"
+#include "tests/setting-file/FileLines.h"
+#include "tests/support/TempFolder.h"
+#include "ui/control_id.h"
+#include "ui/prompt_flags.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using Dlg = COperationDlg;
+
+// Family 7, model number 10: the backup buttons are offered.
+constexpr char kModel[] = "QVR-7710";
+
+using filelines::Joined;
+using filelines::Lines;
+using filelines::ReadAll;
+using filelines::WriteAll;
+
+// The lines that change something on the monitor: all but the queries.
+Strings Sets(const Strings& received) {
+    Strings sets;
+    for (const std::string& line : received) {
+        const bool query = line.size() >= 4 && line.compare(line.size() - 4, 4, "????") == 0;
+        const bool read = line.rfind("UGRR", 0) == 0 || line.rfind("UGGR", 0) == 0 || line.rfind("UGBR", 0) == 0 ||
+                          line.rfind("CPR", 0) == 0;
+        if (!query && !read)
+            sets.push_back(line);
+    }
+    return sets;
+}
+
+bool Contains(const Strings& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A gamma table whose entries all differ from the identity.
+sim::GammaTable SampleGamma() {
+    sim::GammaTable table{};
+    for (int colour = 0; colour < 3; ++colour)
+        for (int k = 0; k < 512; ++k)
+            table[static_cast<size_t>(colour)][static_cast<size_t>(k)] = (k * 2 + 7 * colour + 1) % 1024;
+    return table;
+}
+
+CBackupSettingValueDlg* VisibleTargetDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<CBackupSettingValueDlg*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// Answers the backup target question: the choice with OK, or Cancel for -1; what the list offered is kept.
+class TargetScript {
+public:
+    explicit TargetScript(int choice)
+        : ready_([] { return VisibleTargetDialog() != nullptr; },
+                 [this, choice] {
+                     CBackupSettingValueDlg* dialog = VisibleTargetDialog();
+                     auto* list = ui::FindControl<QComboBox>(dialog, CBackupSettingValueDlg::kTargetListId);
+                     for (int i = 0; i < list->count(); ++i)
+                         offered.push_back(list->itemText(i).toStdString());
+                     if (choice < 0) {
+                         dialog->reject();
+                         return;
+                     }
+                     list->setCurrentIndex(choice);
+                     QTest::mouseClick(ui::FindControl<QAbstractButton>(dialog, ui::IDOK), Qt::LeftButton);
+                 }) {}
+    bool Ran() const { return ready_.Ran(); }
+    Strings offered;
+
+private:
+    dispatchtest::WhenReady ready_;
+};
+
+class OperationFilesTest : public OperationPageTest {
+protected:
+    void SetUp() override {
+        OperationPageTest::SetUp();
+        newMonitorOptionSlot = true;
+        AddMonitors(2, kModel);
+        for (SimMonitor& monitor : monitors) {
+            monitor.sim->set("POWR", 1);
+            monitor.sim->set("INPS", 1);
+        }
+    }
+    void TearDown() override {
+        dialog = nullptr;
+        OperationPageTest::TearDown();
+    }
+    void OpenDialog() {
+        host = std::make_unique<QWidget>();
+        host->resize(1100, 800);
+        dialog = new COperationDlg;
+        ASSERT_TRUE(dialog->Create(host.get()));
+        dialog->show();
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    }
+    // The caret on the monitor, as a click makes it; its power, input and CONTROL tab are read.
+    void Choose(int number) {
+        HTREEITEM item = dialog->Tree().FindItemByNumber(number, false);
+        ASSERT_NE(item, nullptr);
+        dialog->Tree().SelectItemByData(dialog->Tree().GetItemData(item));
+        hub.clearLog();
+    }
+    void Click(int id) { QTest::mouseClick(ui::FindControl<QAbstractButton>(dialog, id), Qt::LeftButton); }
+    std::vector<int> MessageIds() {
+        std::vector<int> ids;
+        for (const ui::PromptCall& call : prompts_.Calls())
+            if (call.kind == ui::PromptKind::Message)
+                ids.push_back(call.message.textId);
+        return ids;
+    }
+    // Saves a setting file of monitor 1 through the page.
+    void SaveSettingFile(const std::string& path) {
+        prompts_.AnswerSaveFile(path);
+        Click(Dlg::kSaveFileId);
+        ASSERT_TRUE(std::filesystem::exists(path));
+        hub.clearLog();
+    }
+    // Backs monitor 1 up through the page.
+    void Backup(const std::string& path, int choice = CBackupSettingValueDlg::kChoiceAll) {
+        TargetScript target(choice);
+        prompts_.AnswerSaveFile(path);
+        Click(Dlg::kBackupFileId);
+        ASSERT_TRUE(target.Ran());
+    }
+
+    stelltest::TempFolder files{"operation-files"};
+    COperationDlg* dialog = nullptr;
+};
+
+// The first input of the model that is not a PC input (colour management takes part there).
+int FirstVideoInput() {
+    const CModelCode model(kModel, 0);
+    std::vector<int> positions(static_cast<size_t>(model.GetInputList(nullptr)));
+    model.GetInputList(positions.data());
+    for (int position : positions)
+        if (GetPcInputName(position) == nullptr)
+            return position;
+    return 0;
+}
+
+TEST_F(OperationFilesTest, ASavedSettingFileLoadsBackIntoTheMonitor) {
+    sim::Monitor& monitor = *monitors[0].sim;
+    const int video = FirstVideoInput();
+    ASSERT_NE(video, 0);
+    int variant = 0;
+    monitor.set("INPS", CModelCode(kModel, 0).InputIndexToInpsValue(video, &variant));
+    monitor.set("SLDS", variant);
+    // PCIP goes out with the power button locked (PBTN 1), ALTG with a lock target (ALCK not 0).
+    const struct {
+        const char* code;
+        int saved;
+        int changed;
+    } values[] = {{"VOLM", 20, 3}, {"ALCK", 1, 0}, {"ALTG", 0, 2},  {"PBTN", 1, 0},  {"PCIP", 1, 0},
+                  {"SALT", 1, 0},  {"TALT", 2, 0}, {"BCLB", 20, 5}, {"AUTR", -4, 2}, {"CMHR", -3, 4}};
+    for (const auto& v : values)
+        monitor.set(v.code, v.saved);
+    OpenDialog();
+    Choose(1);
+    const std::string path = files / "lobby.msf";
+    SaveSettingFile(path);
+    const ui::PromptCall save = prompts_.Calls().back();
+    EXPECT_EQ(save.kind, ui::PromptKind::SaveFile);
+    EXPECT_EQ(save.file.fileName, "MonitorSetting.msf");
+    EXPECT_EQ(save.file.defaultExtension, "msf");
+    EXPECT_EQ(save.file.filterId, 198);
+    EXPECT_TRUE(save.file.overwritePrompt);
+
+    const Strings lines = Lines(ReadAll(path));
+    ASSERT_EQ(lines.size(), 16u);
+    EXPECT_EQ(lines[1], kModel);
+    EXPECT_EQ(lines[2], "POWR,1,INPS," + std::to_string(video));
+    EXPECT_EQ(lines[3].substr(lines[3].find("VOLM")), "VOLM,20,MUTE,0");
+    EXPECT_EQ(lines[12], "ALCK,1,LOSD,0,OFLD,0,SALT,1,TALT,2,PBTN,1,PCIP,1,ALTG,0");
+    EXPECT_EQ(lines[6].substr(0, 8), "CMHR,-3,");
+    EXPECT_EQ(lines[5], "AUTR,-4,AUBS,0,AUBL,0");
+    EXPECT_EQ(lines[15], "BCLM,0,BCLB,20");
+
+    for (const auto& v : values)
+        monitor.set(v.code, v.changed);
+    prompts_.AnswerOpenFile(path);
+    Click(Dlg::kLoadFileId);
+    const Strings sets = Sets(Received(0));
+    ASSERT_FALSE(sets.empty());
+    EXPECT_EQ(sets.front(), "POWR0001");
+    EXPECT_TRUE(Contains(sets, "AUTR-004"));
+    EXPECT_TRUE(Contains(sets, "CMHR-003"));
+    for (const auto& v : values)
+        EXPECT_EQ(monitor.get(v.code), v.saved) << v.code;
+    EXPECT_TRUE(Received(1).empty());
+    EXPECT_TRUE(MessageIds().empty());
+    EXPECT_EQ(dialog->InputMode(), video);
+
+    // The next save offers the name last used.
+    prompts_.AnswerSaveFile(std::nullopt);
+    Click(Dlg::kSaveFileId);
+    EXPECT_EQ(prompts_.Calls().back().file.fileName, "lobby.msf");
+}
+
+TEST_F(OperationFilesTest, ADamagedOrAlteredSettingFileIsRefusedWithNothingSent) {
+    monitors[0].sim->set("VOLM", 20);
+    OpenDialog();
+    Choose(1);
+    const std::string good = files / "good.msf";
+    SaveSettingFile(good);
+    // Another input and volume than the page holds, so that anything taken from a refused file shows.
+    Strings lines = Lines(ReadAll(good));
+    lines[2] = "POWR,1,INPS," + std::to_string(FirstVideoInput());
+    lines[3] = "WIDE,1,BMOD,0,VLMP,31,VOLM,9,MUTE,0";
+    const auto with = [&](std::size_t line, const std::string& text) {
+        Strings changed = lines;
+        changed[line] = text;
+        return changed;
+    };
+    Strings inserted = lines;
+    inserted.insert(inserted.begin() + 4, "POWR0000");
+    const struct {
+        const char* what;
+        Strings lines;
+        int message;
+    } cases[] = {
+        {"short body", Strings(lines.begin(), lines.begin() + 10), 200},
+        {"a command line inserted", inserted, 200},
+        {"volume of five digits", with(3, "WIDE,1,BMOD,0,VLMP,31,VOLM,10000,MUTE,0"), 200},
+        {"negative brightness", with(3, "WIDE,1,BMOD,0,VLMP,-5,VOLM,20,MUTE,0"), 200},
+        {"backlight value 4096", with(15, "BCLM,0,BCLB,4096"), 200},
+        {"input position 40", with(2, "POWR,1,INPS,40"), 200},
+        {"version 2", with(0, "Stellwarden,2"), 201},
+    };
+    ASSERT_EQ(dialog->Settings().control.VOLM, 20);
+    const int volume = 20;
+    for (const auto& c : cases) {
+        const std::string path = files / "altered.msf";
+        WriteAll(path, Joined(c.lines, "\r\n"));
+        hub.clearLog();
+        const std::size_t before = prompts_.Calls().size();
+        prompts_.AnswerOpenFile(path).AnswerMessage(ui::IDOK);
+        Click(Dlg::kLoadFileId);
+        EXPECT_TRUE(Sets(Received(0)).empty()) << c.what;
+        ASSERT_EQ(prompts_.Calls().size(), before + 2) << c.what;
+        const ui::PromptCall box = prompts_.Calls().back();
+        EXPECT_EQ(box.message.textId, c.message) << c.what;
+        EXPECT_EQ(box.Icon(), ui::MB_ICONERROR) << c.what;
+        EXPECT_EQ(dialog->Settings().control.VOLM, volume) << c.what;
+        EXPECT_EQ(dialog->InputMode(), 1) << c.what;
+    }
+
+    // The file they were made from loads.
+    const std::string path = files / "base.msf";
+    WriteAll(path, Joined(lines, "\r\n"));
+    hub.clearLog();
+    prompts_.AnswerOpenFile(path);
+    Click(Dlg::kLoadFileId);
+    EXPECT_TRUE(Contains(Sets(Received(0)), "VOLM0009"));
+    EXPECT_EQ(monitors[0].sim->get("VOLM"), 9);
+}
+
+TEST_F(OperationFilesTest, AnotherModelsFileAsksFirstInSingleMode) {
+    OpenDialog();
+    Choose(1);
+    const std::string path = files / "other.msf";
+    SaveSettingFile(path);
+    Strings lines = Lines(ReadAll(path));
+
+    // The model compared without letter case: no question.
+    lines[1] = "qvr-7710";
+    WriteAll(path, Joined(lines, "\r\n"));
+    prompts_.AnswerOpenFile(path);
+    Click(Dlg::kLoadFileId);
+    EXPECT_TRUE(MessageIds().empty());
+    EXPECT_FALSE(Sets(Received(0)).empty());
+
+    lines[1] = "QVR-7709";
+    WriteAll(path, Joined(lines, "\r\n"));
+    hub.clearLog();
+    prompts_.AnswerOpenFile(path).AnswerMessage(ui::IDCANCEL);
+    Click(Dlg::kLoadFileId);
+    const ui::PromptCall question = prompts_.Calls().back();
+    EXPECT_EQ(question.message.textId, 247);
+    EXPECT_NE(question.message.text.find("model , QVR-7709.\r\n"), std::string::npos) << question.message.text;
+    EXPECT_EQ(question.Buttons(), ui::MB_OKCANCEL);
+    EXPECT_EQ(question.Icon(), ui::MB_ICONWARNING);
+    EXPECT_TRUE(Sets(Received(0)).empty());
+
+    // The TV-type file does not go into this model at all.
+    lines[1] = "PELMAR";
+    WriteAll(path, Joined(lines, "\r\n"));
+    prompts_.AnswerOpenFile(path).AnswerMessage(ui::IDOK);
+    Click(Dlg::kLoadFileId);
+    EXPECT_EQ(prompts_.Calls().back().message.textId, 180);
+    EXPECT_TRUE(Sets(Received(0)).empty());
+}
+
+TEST_F(OperationFilesTest, AFileOfAMonitorThatWasOffOnlySwitchesOff) {
+    OpenDialog();
+    Choose(1);
+    ASSERT_NE(dialog->InputMode(), 0);
+    const std::string path = files / "off.msf";
+    WriteAll(path, Joined({"Stellwarden,1", kModel, "POWR,0,INPS,0"}, "\r\n"));
+    prompts_.AnswerOpenFile(path);
+    Click(Dlg::kLoadFileId);
+    EXPECT_EQ(Sets(Received(0)), (Strings{"POWR0000"}));
+    EXPECT_EQ(monitors[0].sim->get("POWR"), 0);
+    EXPECT_FALSE(dialog->IsPowered());
+    EXPECT_TRUE(MessageIds().empty());
+}
+
+TEST_F(OperationFilesTest, MultiModeLoadsAnotherModelsFileWithoutAskingAndSendsNothing) {
+    OpenDialog();
+    Choose(1);
+    const std::string path = files / "multi.msf";
+    SaveSettingFile(path);
+    Strings lines = Lines(ReadAll(path));
+    lines[1] = "QVR-7709";
+    lines[3] = "WIDE,1,BMOD,0,VLMP,31,VOLM,9,MUTE,0";
+    WriteAll(path, Joined(lines, "\r\n"));
+    dialog->SetMultiMode(true);
+    for (int number : {1, 2}) {
+        HTREEITEM item = dialog->Tree().FindItemByNumber(number, false);
+        dialog->Tree().SetCheck(item, true);
+        dialog->OnItemClick(item, true);
+    }
+    hub.clearLog();
+    prompts_.AnswerOpenFile(path);
+    Click(Dlg::kLoadFileId);
+    EXPECT_TRUE(MessageIds().empty());
+    EXPECT_TRUE(Received(0).empty());
+    EXPECT_TRUE(Received(1).empty());
+    EXPECT_EQ(dialog->Settings().control.VOLM, 9) << "the record holds the file for Send all";
+    EXPECT_EQ(dialog->Settings().control.received, 1);
+}
+
+TEST_F(OperationFilesTest, ABackupRestoresGammaBacklightAndSettings) {
+    sim::Monitor& monitor = *monitors[0].sim;
+    monitor.setUserGamma(SampleGamma());
+    monitor.set("BCLM", 1);
+    monitor.set("BCLB", 25);
+    monitor.set("CONT", 44, 9);
+    monitor.set("VOLM", 12);
+    OpenDialog();
+    Choose(1);
+    const std::string path = files / "lobby.mbf";
+    TargetScript target(CBackupSettingValueDlg::kChoiceAll);
+    prompts_.AnswerSaveFile(path);
+    Click(Dlg::kBackupFileId);
+    EXPECT_EQ(target.offered, (Strings{"ALL", "\"PICTURE\" ONLY"}));
+    EXPECT_EQ(prompts_.Calls().back().file.fileName, "MonitorBackup.mbf");
+    EXPECT_EQ(prompts_.Calls().back().file.filterId, 465);
+
+    Strings reads{"BCLM????", "BCLB????"};
+    for (const char* colour : {"UGRR", "UGGR", "UGBR"})
+        for (int row = 1; row <= 16; ++row) {
+            char command[16];
+            std::snprintf(command, sizeof command, "%s%04d", colour, row);
+            reads.emplace_back(command);
+        }
+    reads.emplace_back("CPRA0001");
+    EXPECT_EQ(Received(0), reads);
+    const Strings lines = Lines(ReadAll(path));
+    ASSERT_GT(lines.size(), 52u);
+    EXPECT_EQ(lines[0], "MonitorBackup,1");
+    EXPECT_EQ(lines[1], kModel);
+    EXPECT_EQ(lines[2], "BCLM,1,BCLB,25");
+    EXPECT_EQ(lines[3].substr(0, 14), "UGRW0100010003") << "row 1 of red: entries 1 and 3";
+    EXPECT_EQ(lines[20].substr(0, 10), "UGGW020072") << "row 2 of green starts at entry 32";
+    for (std::size_t i = 51; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].substr(0, 4), "CPWA") << i;
+
+    // The monitor moves on; the restore brings it back.
+    sim::GammaTable identity{};
+    monitor.setUserGamma(identity);
+    monitor.set("BCLM", 0);
+    monitor.set("BCLB", 5);
+    monitor.set("CONT", 10, 9);
+    monitor.set("VOLM", 30);
+    hub.clearLog();
+    prompts_.AnswerOpenFile(path);
+    Click(Dlg::kRestoreFileId);
+    const Strings sets = Sets(Received(0));
+    // BCLM, BCLB, the 48 rows, UGSV and the backup lines: as many as the file has lines.
+    ASSERT_EQ(sets.size(), lines.size());
+    EXPECT_EQ(sets[0], "BCLM0001");
+    EXPECT_EQ(sets[1], "BCLB0025");
+    EXPECT_EQ(sets[2], lines[3]);
+    EXPECT_EQ(sets[49], lines[50]);
+    EXPECT_EQ(sets[50], "UGSV0000");
+    EXPECT_EQ(sets.back(), lines.back());
+    EXPECT_EQ(monitor.userGamma(), SampleGamma());
+    EXPECT_EQ(monitor.get("BCLM"), 1);
+    EXPECT_EQ(monitor.get("BCLB"), 25);
+    EXPECT_EQ(monitor.get("CONT", 9), 44);
+    EXPECT_TRUE(MessageIds().empty());
+    EXPECT_TRUE(Received(1).empty());
+}
+
+TEST_F(OperationFilesTest, PictureOnlyReadsAndWritesThePictureBackup) {
+    OpenDialog();
+    Choose(1);
+    const std::string path = files / "picture.mbf";
+    Backup(path, CBackupSettingValueDlg::kChoicePictureOnly);
+    EXPECT_EQ(Received(0).back(), "CPRP0001");
+    const Strings lines = Lines(ReadAll(path));
+    ASSERT_GT(lines.size(), 51u);
+    for (std::size_t i = 51; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].substr(0, 4), "CPWP") << i;
+
+    // Cancel on the target question asks nothing more and reads nothing.
+    hub.clearLog();
+    const std::size_t before = prompts_.Calls().size();
+    TargetScript cancel(-1);
+    Click(Dlg::kBackupFileId);
+    EXPECT_TRUE(cancel.Ran());
+    EXPECT_EQ(prompts_.Calls().size(), before);
+    EXPECT_TRUE(Received(0).empty());
+}
+
+TEST_F(OperationFilesTest, ABackupThatCannotBeRestoredWritesNoFile) {
+    sim::FaultRule shortRow;
+    shortRow.code = "UGGR";
+    shortRow.dir = "query";
+    shortRow.fault = "gammaShort";
+    shortRow.skip = 2;
+    monitors[0].sim->addFault(shortRow);
+    OpenDialog();
+    Choose(1);
+    const std::string path = files / "short.mbf";
+    TargetScript target(CBackupSettingValueDlg::kChoiceAll);
+    prompts_.AnswerSaveFile(path).AnswerMessage(ui::IDOK);
+    Click(Dlg::kBackupFileId);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    const ui::PromptCall box = prompts_.Calls().back();
+    EXPECT_EQ(box.message.textId, 293);
+    EXPECT_EQ(box.message.text.substr(0, 24), "Fail to get UGGR0003.\r\n\r");
+    EXPECT_EQ(box.Icon(), ui::MB_ICONERROR);
+}
+
+TEST_F(OperationFilesTest, ADamagedOrAlteredBackupIsRefusedWithNothingSent) {
+    OpenDialog();
+    Choose(1);
+    const std::string good = files / "good.mbf";
+    Backup(good);
+    const Strings lines = Lines(ReadAll(good));
+    ASSERT_GT(lines.size(), 52u);
+    const auto with = [&](std::size_t line, const std::string& text) {
+        Strings changed = lines;
+        changed[line] = text;
+        return changed;
+    };
+    Strings smuggled = lines;
+    smuggled.insert(smuggled.begin() + 52, "POWR0000");
+    Strings swapped = lines;
+    std::swap(swapped[10], swapped[11]);
+    const struct {
+        const char* what;
+        Strings lines;
+        int message;
+    } cases[] = {
+        {"cut after line 30", Strings(lines.begin(), lines.begin() + 30), 200},
+        {"bad check sum", with(7, lines[7].substr(0, 134) + (lines[7].substr(134) == "00" ? "01" : "00")), 200},
+        {"rows out of order", swapped, 200},
+        {"a command among the backup lines", smuggled, 200},
+        {"a command in place of a row", with(40, "POWR0000"), 200},
+        {"a backup line too long", with(51, "CPWA" + std::string(300, '1')), 200},
+        {"backlight value out of range", with(2, "BCLM,0,BCLB,70000"), 200},
+        {"the model in other letter case", with(1, "qvr-7710"), 200},
+        {"version 2", with(0, "MonitorBackup,2"), 462},
+    };
+    for (const auto& c : cases) {
+        const std::string path = files / "altered.mbf";
+        WriteAll(path, Joined(c.lines, "\r\n"));
+        Choose(1); // every restore that reads a file reloads the tree, which leaves the caret on the root
+        prompts_.AnswerOpenFile(path).AnswerMessage(ui::IDOK);
+        Click(Dlg::kRestoreFileId);
+        EXPECT_TRUE(Sets(Received(0)).empty()) << c.what;
+        const ui::PromptCall box = prompts_.Calls().back();
+        EXPECT_EQ(box.message.textId, c.message) << c.what;
+        EXPECT_EQ(box.Icon(), ui::MB_ICONERROR) << c.what;
+    }
+}
+
+TEST_F(OperationFilesTest, TheFileButtonsFollowModeAndAuthority) {
+    OpenDialog();
+    Choose(1);
+    const auto enabled = [&](int id) { return ui::FindControlWidget(dialog, id)->isEnabled(); };
+    EXPECT_TRUE(enabled(Dlg::kBackupFileId));
+    EXPECT_TRUE(enabled(Dlg::kRestoreFileId));
+    dialog->SetMultiMode(true);
+    HTREEITEM item = dialog->Tree().FindItemByNumber(1, false);
+    dialog->Tree().SetCheck(item, true);
+    dialog->OnItemClick(item, true);
+    EXPECT_TRUE(enabled(Dlg::kSaveFileId));
+    EXPECT_FALSE(enabled(Dlg::kBackupFileId)) << "backup and restore are single-mode only";
+    EXPECT_FALSE(enabled(Dlg::kRestoreFileId));
+}
+
+} // namespace
