@@ -44,6 +44,18 @@ bool CCalibrationTarget::SaveAs(const std::string& newPath) {
     return Write();
 }
 
+std::optional<int> CCalibrationTarget::ReadIntKey(const char* key) const {
+    const int value = platform::ReadProfileInt(kSection, key, kMissingInt, path);
+    return value != kMissingInt ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<double> CCalibrationTarget::ReadDecimalKey(const char* key) const {
+    const std::string text = platform::ReadProfileString(kSection, key, kMissingDecimal, path, kTextBufferSize);
+    if (text.empty() || text == kMissingDecimal)
+        return std::nullopt;
+    return platform::ParseLeadingDouble(text);
+}
+
 int CCalibrationTarget::Read() {
     const std::string name = platform::ReadProfileString(kSection, "Name", "", path, kTextBufferSize);
     if (!name.empty())
@@ -51,15 +63,14 @@ int CCalibrationTarget::Read() {
 
     // Each value is stored before it is tested, so the fields before a missing key hold the file's values.
     const auto readInt = [this](const char* key, int* field) {
-        *field = platform::ReadProfileInt(kSection, key, kMissingInt, path);
+        *field = ReadIntKey(key).value_or(kMissingInt);
         return *field != kMissingInt;
     };
     const auto readDecimal = [this](const char* key, double* field) {
-        const std::string text = platform::ReadProfileString(kSection, key, kMissingDecimal, path, kTextBufferSize);
-        if (text.empty() || text == kMissingDecimal)
-            return false;
-        *field = platform::ParseLeadingDouble(text);
-        return true;
+        const std::optional<double> value = ReadDecimalKey(key);
+        if (value)
+            *field = *value;
+        return value.has_value();
     };
     if (!readInt("Brightness", &Brightness))
         return kMissingBrightness;
@@ -78,6 +89,29 @@ int CCalibrationTarget::Read() {
     if (!readInt("GAMMAType", &GAMMAType))
         return kMissingGAMMAType;
     return kReadOk;
+}
+
+unsigned CCalibrationTarget::LoadPresentKeys(const std::string& newPath) {
+    path = newPath;
+    const std::string name = platform::ReadProfileString(kSection, "Name", "", path, kTextBufferSize);
+    if (!name.empty())
+        Name = name;
+    unsigned missing = 0;
+    const auto take = [&missing](auto value, auto* field, int key) {
+        if (value)
+            *field = *value;
+        else
+            missing |= 1u << (key - 1);
+    };
+    take(ReadIntKey("Brightness"), &Brightness, kMissingBrightness);
+    take(ReadIntKey("BrightnessVal"), &BrightnessVal, kMissingBrightnessVal);
+    take(ReadIntKey("White"), &White, kMissingWhite);
+    take(ReadIntKey("ColorTemp"), &ColorTemp, kMissingColorTemp);
+    take(ReadDecimalKey("CIEX"), &CIEX, kMissingCIEX);
+    take(ReadDecimalKey("CIEY"), &CIEY, kMissingCIEY);
+    take(ReadIntKey("GAMMA"), &GAMMA, kMissingGAMMA);
+    take(ReadIntKey("GAMMAType"), &GAMMAType, kMissingGAMMAType);
+    return missing;
 }
 
 int CCalibrationTarget::Load(const std::string& newPath) {

@@ -1,6 +1,7 @@
 // CCalibrationTarget: what a calibration aims at (white luminance, white point, gamma) and its .ctg file.
 #pragma once
 
+#include <optional>
 #include <string>
 
 class CCalibrationTarget {
@@ -31,6 +32,9 @@ public:
     int Read();
     // Takes path as the target's path, then reads.
     int Load(const std::string& path);
+    // Takes path as the target's path and reads every key the file holds, leaving the fields of missing keys as
+    // they are. Returns the missing keys, bit n - 1 for the key of read result n.
+    unsigned LoadPresentKeys(const std::string& path);
 
     const std::string& Path() const { return path; }
 
@@ -45,5 +49,8 @@ public:
     int GAMMAType = 0;     // 0 = "Set gamma value", 1 = "Standard value"
 
 private:
+    std::optional<int> ReadIntKey(const char* key) const;
+    std::optional<double> ReadDecimalKey(const char* key) const;
+
     std::string path;
 };

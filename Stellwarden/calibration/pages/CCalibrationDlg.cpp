@@ -5,6 +5,7 @@
 #include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 #include "Stellwarden/calibration/pages/CCalibrationTabCtrl.h"
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
+#include "Stellwarden/calibration/pages/DefaultTarget.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/layout/TreeWallPreview.h"
 #include "Stellwarden/registry/CModelCode.h"
@@ -321,7 +322,7 @@ void CCalibrationDlg::UpdateForSelection() {
     measurement.SetSelectedMonitors(selected);
     calibration.SetSelectedMonitors(selected);
     if (modelChanged)
-        calibration.RebuildModelLists();
+        calibration.FillGrayscaleCounts();
     calibration.EnableRunButton();
     measurement.EnableRunButton();
     if (writeAllowed)
@@ -339,10 +340,12 @@ void CCalibrationDlg::LoadMasterTarget(const std::string& modelName, bool modelC
         const std::size_t at = fileName.find("%s");
         if (at != std::string::npos)
             fileName.replace(at, 2, namePart);
-        // A missing master target file is not reported.
-        masterTarget_.Load(platform::PathAppend(folder, fileName));
+        // A missing master target file is not reported; what it lacks comes from the built-in target.
+        masterTarget_ = ReadMasterTarget(platform::PathAppend(folder, fileName));
+    } else {
+        masterTarget_ = BuiltInCalibrationTarget();
     }
-    tabs_->CalibrationTab().OnMasterTargetLoaded(modelChanged);
+    tabs_->CalibrationTab().ApplyDefaultTarget(modelChanged);
     targetModel_ = modelName;
 }
 
