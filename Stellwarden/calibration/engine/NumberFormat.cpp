@@ -1,5 +1,6 @@
 #include "Stellwarden/calibration/engine/NumberFormat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -7,7 +8,7 @@
 namespace {
 
 // The length of a conversion's flags, width and precision after its '%'.
-std::size_t SpecLength(std::string_view rest) {
+std::size_t ConversionLength(std::string_view rest) {
     std::size_t i = 0;
     while (i < rest.size() && (rest[i] == '-' || rest[i] == '+' || rest[i] == ' ' || rest[i] == '0' || rest[i] == '#'))
         ++i;
@@ -20,6 +21,15 @@ std::size_t SpecLength(std::string_view rest) {
             ++i;
     }
     return i;
+}
+
+// A reading shown with "%d": its whole part, held inside the range of long long (a cast of a value outside it is
+// undefined); not a finite number counts as 0.
+long long WholeNumber(double value) {
+    constexpr double kLimit = 9.2e18; // just inside the range of long long
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<long long>(std::clamp(value, -kLimit, kLimit));
 }
 
 } // namespace
@@ -37,8 +47,8 @@ std::string FormatNumbers(std::string_view format, std::initializer_list<double>
             ++i;
             continue;
         }
-        const std::size_t specLength = SpecLength(format.substr(i + 1));
-        std::size_t letter = i + 1 + specLength;
+        const std::size_t conversionLength = ConversionLength(format.substr(i + 1));
+        std::size_t letter = i + 1 + conversionLength;
         const bool isLong = letter < format.size() && format[letter] == 'l';
         if (isLong)
             ++letter;
@@ -46,14 +56,14 @@ std::string FormatNumbers(std::string_view format, std::initializer_list<double>
             out += format[i];
             continue;
         }
-        // The spec is only flags, digits and a point, so it is a fixed shape of the program's own.
-        const std::string spec = "%" + std::string(format.substr(i + 1, specLength));
+        // Only flags, at most three width digits and a two-digit precision reach snprintf, so the conversion
+        // handed to it is always one of the program's own shapes.
+        const std::string conversion = "%" + std::string(format.substr(i + 1, conversionLength));
         char buffer[64];
         if (format[letter] == 'd') {
-            const double v = std::isfinite(*next) ? *next : 0;
-            std::snprintf(buffer, sizeof buffer, (spec + "lld").c_str(), static_cast<long long>(v));
+            std::snprintf(buffer, sizeof buffer, (conversion + "lld").c_str(), WholeNumber(*next));
         } else {
-            std::snprintf(buffer, sizeof buffer, (spec + "f").c_str(), *next);
+            std::snprintf(buffer, sizeof buffer, (conversion + "f").c_str(), *next);
         }
         ++next;
         out += buffer;
