@@ -115,6 +115,7 @@ CCalibrationDlg::CCalibrationDlg(QWidget* parent) : CBaseDialog(IDD, parent) {
     OnCommand(this, kMultiModeId, [this] { OnMultiMode(); });
     OnCommand(this, kDisplayIdOnId, [this] { OnDisplayIdOn(); });
     OnCommand(this, kDisplayIdOffId, [this] { OnDisplayIdOff(); });
+    OnCommand(this, kHistoryId, [this] { OnCalibrationHistory(); });
     connect(brightness_, &QComboBox::activated, this, [this] { OnBrightnessChange(); });
 }
 

@@ -80,6 +80,8 @@ public:
     void OnBrightnessChange();
     void OnDisplayIdOn();
     void OnDisplayIdOff();
+    // Opens the calibration history on every item of the tree.
+    void OnCalibrationHistory();
 
     // ---- What the tabs use ----
     // The display.ini entry of the selected model.
