@@ -32,6 +32,20 @@ std::string JoinMonitorNames(const PanelDataArray& monitors, std::string* out) {
     return *out;
 }
 
+std::string FillNames(int textId, std::initializer_list<std::string> names) {
+    std::string text = ui::LoadResString(textId);
+    std::size_t from = 0;
+    for (const std::string& name : names) {
+        const std::size_t at = text.find("%s", from);
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, name);
+        // A name that holds "%s" itself is not filled again.
+        from = at + name.size();
+    }
+    return text;
+}
+
 std::string CalibrationPresetPath(const PANEL_DATA& monitor) {
     const std::string name =
         CalibrationFileStem(monitor.modelName.Str(), monitor.serialNo.Str()) + "_" + ui::LoadResString(kIdsPresetName);

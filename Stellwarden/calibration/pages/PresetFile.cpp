@@ -20,6 +20,10 @@ constexpr char kPresetSection[] = "MonitorPresetSection";
 constexpr char kPatternSection[] = "PatternDisp";
 constexpr char kPatternOnKey[] = "On";
 constexpr char kInputKey[] = "INPS";
+// The input that shows the display's own pattern.
+constexpr int kPatternInput = 2;
+// What "%04d" writes in four places.
+constexpr int kLargestSettingValue = 9999;
 // The record type of a preset file.
 constexpr char kPresetType[] = "5";
 
@@ -139,6 +143,10 @@ bool DeletePresetFile(const std::string& path) {
     qWarning("Cannot delete the preset file %s", path.c_str());
     platform::SetReadOnly(path, true);
     return false;
+}
+
+bool IsInputToReturnTo(int input) {
+    return input != kPresetNotRead && input != kPatternInput && input >= 0 && input <= kLargestSettingValue;
 }
 
 bool IsPresetPatternOn(const std::string& path) {
