@@ -69,6 +69,7 @@ protected:
             const int number = static_cast<int>(i) + 1;
             const std::string address = "127.0.23." + std::to_string(number);
             sim::Endpoint& endpoint = hub.addLan(address, 0, sim::Login::With(sim::Login::Mode0));
+            endpoints.push_back(&endpoint);
             monitors.push_back({number, &hub.addMonitor(endpoint, sim::Profile{})});
             TOLVEX_PANEL_DATA record =
                 Monitor(number, ("[00" + std::to_string(number) + "] Monitor").c_str(), 0, specs[i].model);
@@ -187,6 +188,7 @@ protected:
     calpagetest::KindsReset resetKinds;
     calpagetest::FakeKinds kinds;
     CCalibrationDlg* calibration = nullptr;
+    std::vector<sim::Endpoint*> endpoints;
 };
 
 // Monitor 1 (model 6) and monitor 2 (model 16), each with settings of its own.
@@ -529,5 +531,36 @@ INSTANTIATE_TEST_SUITE_P(Models, ModeOffWithoutModeTest,
                          ::testing::Values(EndCase{"Family7Model16", kModel16, {"PATC999999"}},
                                            EndCase{"Family7Model6", kModel6, {"WBED0000", "VLMP0005"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModePageTest, TheInternalPatternOnTwiceKeepsTheFirstInputToReturnTo) {
+    theAppSettings.DB0CWait = 3;
+    AddModeMonitors({{kModel6}});
+    endpoints[0]->setSwitch("restartDropsLink", "0");
+    Sim(1).set("INPS", 9);
+    Sim(1).setSignal(2, false);
+    OpenCalibrationPage(false);
+    Choose(1);
+    WritePreset(1, "[CalibrationSection]\r\nType=5\r\n");
+    ChooseBrightness(6);
+    hub.clearLog();
+
+    for (int time = 0; time < 2; ++time) {
+        Click(Dlg::kDisplayPatternOnId);
+        const Lines sent = TakeLines(1);
+        EXPECT_THAT(sent, Contains("PATW0015")) << time;
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), "VLMP0005") << time;
+        EXPECT_EQ(Sim(1).get("INPS"), 2);
+        EXPECT_TRUE(IsPresetPatternOn(PresetPath(1)));
+        EXPECT_EQ(ReadPresetPatternInput(PresetPath(1)), 9) << "the second switch finds the pattern input itself";
+    }
+    EXPECT_THAT(MessageIds(), IsEmpty());
+
+    Click(Dlg::kDisplayPatternOffId);
+    EXPECT_THAT(TakeLines(1), ElementsAre("WBED0000", "INPS0009", "VLMP0005"));
+    EXPECT_EQ(Sim(1).get("INPS"), 9);
+    EXPECT_FALSE(IsPresetPatternOn(PresetPath(1)));
+    EXPECT_EQ(ReadPresetPatternInput(PresetPath(1)), kPresetNotRead);
+}
 
 } // namespace

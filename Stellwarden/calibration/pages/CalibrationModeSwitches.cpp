@@ -3,6 +3,7 @@
 #include "Stellwarden/calibration/engine/CalibrationTime.h"
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
+#include "Stellwarden/calibration/pages/InternalPatternSwitch.h"
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
 #include "Stellwarden/calibration/pages/PresetFile.h"
 #include "Stellwarden/registry/CModelCode.h"
@@ -20,11 +21,11 @@
 
 namespace {
 
-constexpr int kIdsModeOnForSome = 7701;       // "Calibration mode for Monitor%s has been already ON.\n..."
-constexpr int kIdsModeAlreadyOn = 7702;       // "Calibration mode for Monitor%s has been already ON."
-constexpr int kIdsModeNotOn = 7704;           // "Calibration mode for Monitor%s is NOT ON. ..."
-constexpr int kIdsOperationMode2 = 7708;      // "It is necessary to set "OPERATION MODE" on the monitor%s ..."
-constexpr int kIdsPresetNotSaved = 61770;     // "The preset file of Monitor%s could not be saved, ..."
+constexpr int kIdsModeOnForSome = 7701;   // "Calibration mode for Monitor%s has been already ON.\n..."
+constexpr int kIdsModeAlreadyOn = 7702;   // "Calibration mode for Monitor%s has been already ON."
+constexpr int kIdsModeNotOn = 7704;       // "Calibration mode for Monitor%s is NOT ON. ..."
+constexpr int kIdsOperationMode2 = 7708;  // "It is necessary to set "OPERATION MODE" on the monitor%s ..."
+constexpr int kIdsPresetNotSaved = 61770; // "The preset file of Monitor%s could not be saved, ..."
 constexpr std::size_t kNameNumberLength = 5;
 
 // The mode switches run with Cancel disabled, the pattern switches with Cancel allowed.
@@ -127,9 +128,10 @@ bool ReadModeValues(PanelDataArray* one, PANEL_DATA& monitor, ModeReads* reads) 
 // The records that switch off what calibration mode holds still.
 Records SwitchOffRecords(const ModeReads& reads, bool setOperationMode) {
     const ST_MONITOR_PRESET& preset = reads.preset;
-    Records records{CalibrationSetRecord(preset.input != kPresetNotRead ? SettingText("INPS", preset.input) : "INPS0002"),
-                    CalibrationSetRecord("PMNG0000"), CalibrationSetRecord("BOMD0001"),
-                    CalibrationSetRecord("ATBF0000"), CalibrationSetRecord("AADJ0000")};
+    Records records{
+        CalibrationSetRecord(preset.input != kPresetNotRead ? SettingText("INPS", preset.input) : "INPS0002"),
+        CalibrationSetRecord("PMNG0000"), CalibrationSetRecord("BOMD0001"), CalibrationSetRecord("ATBF0000"),
+        CalibrationSetRecord("AADJ0000")};
     if (reads.enlarge == 0 && reads.multiWindow == 0)
         records.push_back(CalibrationSetRecord("AINC0000"));
     if (setOperationMode)
@@ -269,7 +271,7 @@ void CCalibrationDlg::OnDisplayPatternOn() {
         const CModelCode model = ModelOf(*monitor);
         int input = kPresetNotRead;
         const bool started = model.IsFamily7Model6()
-                                 ? false /*PENDING*/
+                                 ? SwitchToInternalPattern(&input, &one, monitor, &model, &kCancelAllowed)
                                  : StartDisplayPattern(&input, &one, monitor, &model, &kCancelAllowed);
         if (!started)
             break;

@@ -1,5 +1,6 @@
 #include "Stellwarden/calibration/pages/PresetFile.h"
 
+#include "Stellwarden/calibration/pages/InternalPatternSwitch.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
@@ -20,8 +21,6 @@ constexpr char kPresetSection[] = "MonitorPresetSection";
 constexpr char kPatternSection[] = "PatternDisp";
 constexpr char kPatternOnKey[] = "On";
 constexpr char kInputKey[] = "INPS";
-// The input that shows the display's own pattern.
-constexpr int kPatternInput = 2;
 // What "%04d" writes in four places.
 constexpr int kLargestSettingValue = 9999;
 // The record type of a preset file.
@@ -146,7 +145,7 @@ bool DeletePresetFile(const std::string& path) {
 }
 
 bool IsInputToReturnTo(int input) {
-    return input != kPresetNotRead && input != kPatternInput && input >= 0 && input <= kLargestSettingValue;
+    return input != kPresetNotRead && input != kDisplayPatternInput && input >= 0 && input <= kLargestSettingValue;
 }
 
 bool IsPresetPatternOn(const std::string& path) {
