@@ -93,6 +93,14 @@ protected:
             Click(Dlg::kMultiModeId);
         hub.clearLog();
     }
+    // The monitors of specs on the page, every one of them chosen.
+    void OpenWith(const std::vector<ModeMonitor>& specs, bool multi) {
+        AddModeMonitors(specs);
+        OpenCalibrationPage(multi);
+        for (int number = 1; number <= static_cast<int>(specs.size()); ++number)
+            Choose(number);
+        hub.clearLog();
+    }
     // Multi mode: the check box ticked; single mode: the caret moved, as the operator does.
     void Choose(int number) {
         CPanelTreeCtrl& tree = calibration->Tree();
@@ -200,7 +208,7 @@ const Settings kSecondSettings{{"INPS", 10}, {"PMNG", 1},  {"ATBF", 5}, {"AADJ",
 class CalibrationModeTest : public ModePageTest {
 protected:
     void SetUpTwoMonitors() {
-        AddModeMonitors({{kModel6}, {kModel16}});
+        OpenWith({{kModel6}, {kModel16}}, true);
         Apply(1, kFirstSettings);
         Apply(2, kSecondSettings);
         Sim(1).set("ENLG", 0);
@@ -209,10 +217,6 @@ protected:
         ReplySchedule(1, 5, "0x1");
         ReplySchedule(1, 7, "1a+b"); // no schedule entry: would be sent as a set to every monitor
         ReplySchedule(2, 1, "1zz");
-        OpenCalibrationPage(true);
-        Choose(1);
-        Choose(2);
-        hub.clearLog();
     }
 };
 
@@ -327,11 +331,8 @@ TEST_F(CalibrationModeTest, AFailedRestoreKeepsTheModeOnUntilARetrySucceeds) {
 }
 
 TEST_F(CalibrationModeTest, APresetFileThatCannotBeWrittenStopsBeforeAnythingIsSwitchedOff) {
-    AddModeMonitors({{kModel16}, {kModel16}});
+    OpenWith({{kModel16}, {kModel16}}, true);
     Apply(1, kSecondSettings);
-    OpenCalibrationPage(true);
-    Choose(1);
-    Choose(2);
     // A folder in the file's place: the file cannot be written.
     std::filesystem::create_directories(PresetPath(1));
     prompts_.AnswerMessage(ui::IDOK);
@@ -345,9 +346,7 @@ TEST_F(CalibrationModeTest, APresetFileThatCannotBeWrittenStopsBeforeAnythingIsS
 }
 
 TEST_F(CalibrationModeTest, AStoredScheduleThatIsNoEntryIsNotSentBack) {
-    AddModeMonitors({{kModel16}});
-    OpenCalibrationPage(false);
-    Choose(1);
+    OpenWith({{kModel16}}, false);
     WritePreset(1, "[CalibrationSection]\r\nType=5\r\n[MonitorPresetSection]\r\nPMNG=1\r\nSC02=1ab+\r\n"
                    "SC04=1\"x\"\r\nSC06=1abcdefghij\r\nSC08=1ok\r\n");
     hub.clearLog();
@@ -376,10 +375,7 @@ class AlreadyOnTest : public ModePageTest, public ::testing::WithParamInterface<
 
 TEST_P(AlreadyOnTest, MonitorsAlreadyInCalibrationModeAreNamedAndLeftAlone) {
     const AlreadyOnCase& c = GetParam();
-    AddModeMonitors({{kModel16}, {kModel16}});
-    OpenCalibrationPage(true);
-    Choose(1);
-    Choose(2);
+    OpenWith({{kModel16}, {kModel16}}, true);
     const std::string stored = "[CalibrationSection]\r\nType=5\r\n[MonitorPresetSection]\r\nPMNG=1\r\n";
     for (const int number : c.onBefore)
         WritePreset(number, stored);
@@ -422,12 +418,9 @@ class OperationModeTest : public ModePageTest, public ::testing::WithParamInterf
 
 TEST_P(OperationModeTest, AMonitorInTheFirstOperationModeIsSwitchedOnlyWhenTheOperatorAgrees) {
     const OperationModeCase& c = GetParam();
-    AddModeMonitors({{kModel6, 2}, {kModel16}});
+    OpenWith({{kModel6, 2}, {kModel16}}, true);
     Apply(1, kFirstSettings);
     Sim(1).set("FNCM", 0);
-    OpenCalibrationPage(true);
-    Choose(1);
-    Choose(2);
     hub.clearLog();
     prompts_.AnswerMessage(c.answer);
 
@@ -458,9 +451,7 @@ class DisplayPatternTest : public ModePageTest, public ::testing::WithParamInter
 
 TEST_P(DisplayPatternTest, TheGreyPatternGoesOnAndOffAndIsRecordedInThePresetFile) {
     const PatternCase& c = GetParam();
-    AddModeMonitors({{c.model}});
-    OpenCalibrationPage(false);
-    Choose(1);
+    OpenWith({{c.model}}, false);
     WritePreset(1, "[CalibrationSection]\r\nType=5\r\n");
     ChooseBrightness(6);
     hub.clearLog();
@@ -488,10 +479,7 @@ INSTANTIATE_TEST_SUITE_P(Models, DisplayPatternTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModePageTest, APatternAskedForAMonitorOutsideCalibrationModeIsRefusedForThatMonitorOnly) {
-    AddModeMonitors({{kModel16}, {kModel16}});
-    OpenCalibrationPage(true);
-    Choose(1);
-    Choose(2);
+    OpenWith({{kModel16}, {kModel16}}, true);
     WritePreset(2, "[CalibrationSection]\r\nType=5\r\n");
     hub.clearLog();
     prompts_.AnswerMessage(ui::IDOK);
@@ -516,9 +504,7 @@ class ModeOffWithoutModeTest : public ModePageTest, public ::testing::WithParamI
 
 TEST_P(ModeOffWithoutModeTest, OffStillEndsThePatternOfAMonitorOutsideCalibrationMode) {
     const EndCase& c = GetParam();
-    AddModeMonitors({{c.model}});
-    OpenCalibrationPage(false);
-    Choose(1);
+    OpenWith({{c.model}}, false);
     ChooseBrightness(6);
     hub.clearLog();
 
@@ -534,12 +520,10 @@ INSTANTIATE_TEST_SUITE_P(Models, ModeOffWithoutModeTest,
 
 TEST_F(ModePageTest, TheInternalPatternOnTwiceKeepsTheFirstInputToReturnTo) {
     theAppSettings.DB0CWait = 3;
-    AddModeMonitors({{kModel6}});
+    OpenWith({{kModel6}}, false);
     endpoints[0]->setSwitch("restartDropsLink", "0");
     Sim(1).set("INPS", 9);
     Sim(1).setSignal(2, false);
-    OpenCalibrationPage(false);
-    Choose(1);
     WritePreset(1, "[CalibrationSection]\r\nType=5\r\n");
     ChooseBrightness(6);
     hub.clearLog();

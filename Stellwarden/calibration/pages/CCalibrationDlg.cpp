@@ -84,6 +84,15 @@ constexpr int kBrightnessLevels = 32;
 constexpr char kUnknownSerial[] = "????";
 constexpr std::size_t kDummyOffset = 6;
 
+// The string textId with names in place of its "%s".
+std::string NamedText(int textId, const std::string& names) {
+    std::string text = ui::LoadResString(textId);
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, names);
+    return text;
+}
+
 // "DUMMY" right after the bracketed number and a blank.
 bool NamesDummy(const std::string& name) {
     return name.size() > kDummyOffset && name.compare(kDummyOffset, 5, "DUMMY") == 0;
@@ -186,7 +195,7 @@ bool CCalibrationDlg::WarnIfDisplayPatternOn() {
     std::string names;
     if (JoinMonitorNames(patternOn, &names).empty())
         return false;
-    ui::MessageBox(FillNames(kIdsPatternOn, {names}), ui::MB_OK | ui::MB_ICONERROR, this);
+    ui::MessageBox(NamedText(kIdsPatternOn, names), ui::MB_OK | ui::MB_ICONERROR, this);
     return true;
 }
 
@@ -199,10 +208,10 @@ bool CCalibrationDlg::ConfirmClose() {
     constexpr unsigned kQuestion = ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2;
     std::string names;
     if (!JoinMonitorNames(patternOn, &names).empty() &&
-        ui::MessageBox(FillNames(kIdsPatternOnAtClose, {names}), kQuestion, this) != ui::IDYES)
+        ui::MessageBox(NamedText(kIdsPatternOnAtClose, names), kQuestion, this) != ui::IDYES)
         return false;
     if (!JoinMonitorNames(modeOn, &names).empty() &&
-        ui::MessageBox(FillNames(kIdsCalibrationModeOnAtClose, {names}), kQuestion, this) != ui::IDYES)
+        ui::MessageBox(NamedText(kIdsCalibrationModeOnAtClose, names), kQuestion, this) != ui::IDYES)
         return false;
     return true;
 }

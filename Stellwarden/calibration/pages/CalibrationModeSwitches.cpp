@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"
+#include "ui/strings.h"
 
 #include <QComboBox>
 #include <QtGlobal>
@@ -43,10 +44,10 @@ constexpr char kFactoryOff[] = "FACT0104";
 
 using Records = std::vector<ST_MONITOR_COMMAND>;
 
-int ShowNamed(int textId, std::initializer_list<std::string> names, unsigned type, QWidget* owner) {
+int ShowNamed(int textId, std::initializer_list<ui::FormatArg> names, unsigned type, QWidget* owner) {
     ui::MessageRequest request;
     request.textId = textId;
-    request.text = FillNames(textId, names);
+    request.text = ui::FormatResString(textId, names);
     request.type = type;
     request.owner = owner;
     return ui::Prompt(request);

@@ -2,6 +2,7 @@
 
 #include "Stellwarden/calibration/engine/CDisplayCommunication.h"
 #include "Stellwarden/calibration/engine/CalibrationFileNames.h"
+#include "Stellwarden/calibration/pages/PresetFile.h"
 #include "Stellwarden/dispatch/MonitorCommand.h"
 #include "Stellwarden/registry/CCalibrationSetting.h"
 #include "Stellwarden/registry/CDisplayModelList.h"
@@ -32,20 +33,6 @@ std::string JoinMonitorNames(const PanelDataArray& monitors, std::string* out) {
     return *out;
 }
 
-std::string FillNames(int textId, std::initializer_list<std::string> names) {
-    std::string text = ui::LoadResString(textId);
-    std::size_t from = 0;
-    for (const std::string& name : names) {
-        const std::size_t at = text.find("%s", from);
-        if (at == std::string::npos)
-            break;
-        text.replace(at, 2, name);
-        // A name that holds "%s" itself is not filled again.
-        from = at + name.size();
-    }
-    return text;
-}
-
 std::string CalibrationPresetPath(const PANEL_DATA& monitor) {
     const std::string name =
         CalibrationFileStem(monitor.modelName.Str(), monitor.serialNo.Str()) + "_" + ui::LoadResString(kIdsPresetName);
@@ -71,7 +58,7 @@ bool ListMonitorsByCalibrationState(const PanelDataArray* monitors, PanelDataArr
         }
         if (modeOn != nullptr)
             modeOn->push_back(monitor);
-        if (patternOn != nullptr && platform::ReadProfileInt("PatternDisp", "On", 0, preset) == 1)
+        if (patternOn != nullptr && IsPresetPatternOn(preset))
             patternOn->push_back(monitor);
     }
     return true;

@@ -5,7 +5,6 @@
 
 #include "Stellwarden/registry/PANEL_DATA.h"
 
-#include <initializer_list>
 #include <string>
 
 class CCalibrationSetting;
@@ -14,9 +13,6 @@ class CDisplayCommunication;
 // out = the first five characters of every monitor's name (its bracketed number), joined without separator, in
 // array order; returns a copy of out.
 std::string JoinMonitorNames(const PanelDataArray& monitors, std::string* out);
-
-// The string textId with each "%s" in turn replaced by the next of names.
-std::string FillNames(int textId, std::initializer_list<std::string> names);
 
 // The monitor's preset file: the calibration data folder, the model name, "_", the serial number, "_" and
 // "Preset.ini", the two names made safe for a file name.
