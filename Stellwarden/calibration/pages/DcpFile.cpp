@@ -1,5 +1,6 @@
 #include "Stellwarden/calibration/pages/DcpFile.h"
 
+#include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -13,7 +14,7 @@ constexpr char kDcpFileName[] = "DCP.ini";
 } // namespace
 
 std::string DcpFilePath() {
-    return platform::PathAppend(theApp.GetDataFolder(), kDcpFileName);
+    return platform::PathAppend(PanelTreeApp().GetDataFolder(), kDcpFileName);
 }
 
 std::string DcpMonitorKey(int number) {
