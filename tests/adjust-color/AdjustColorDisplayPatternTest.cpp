@@ -65,8 +65,8 @@ protected:
     // Every DCP.ini value of the monitor, "DCP" first; -7 where there is none.
     static std::vector<int> Recorded(int number) {
         std::vector<int> values;
-        for (const char* section : {kDcpSwitched, kDcpInput, kDcpColorMode, kDcpGamma, kDcpPreset, kDcpRed,
-                                    kDcpGreen, kDcpBlue})
+        for (const char* section :
+             {kDcpSwitched, kDcpInput, kDcpColorMode, kDcpGamma, kDcpPreset, kDcpRed, kDcpGreen, kDcpBlue})
             values.push_back(ReadDcpValue(section, number, -7));
         return values;
     }
@@ -85,10 +85,10 @@ TEST_F(DisplayPatternTest, AModel6MonitorIsSwitchedWithItsValuesAndPutBackWithTh
     hub.clearLog();
 
     ClickOn(Dlg::kPatternWhiteId);
-    EXPECT_EQ(Received(0), Join({kSwitch,
-                                 {"PATW0015", "CTMP????", "GAMM????", "BMOD????", "CRTR????", "CRTG????", "CRTB????",
-                                  "BMOD0000", "GAMM0000", "CTMP0099", "CRTR0200", "CRTG0210", "CRTB0220",
-                                  "PATC151515"}}));
+    EXPECT_EQ(Received(0),
+              Join({kSwitch,
+                    {"PATW0015", "CTMP????", "GAMM????", "BMOD????", "CRTR????", "CRTG????", "CRTB????", "BMOD0000",
+                     "GAMM0000", "CTMP0099", "CRTR0200", "CRTG0210", "CRTB0220", "PATC151515"}}));
     EXPECT_EQ(monitors[0].sim->get("INPS"), 2);
     EXPECT_EQ(PictureOf(0, 2), kOwn) << "the page's values on the analogue input";
     EXPECT_EQ(Recorded(1), (std::vector<int>{1, 1, 0, 2, 99, 100, 110, 120}));
@@ -100,8 +100,8 @@ TEST_F(DisplayPatternTest, AModel6MonitorIsSwitchedWithItsValuesAndPutBackWithTh
     hub.clearLog();
     prompts_.AnswerMessage(ui::IDYES); // keep the adjusted gains
     ClickOn(Dlg::kPatternOffId);
-    EXPECT_EQ(Received(0), (Strings{"WBED0000", "BMOD0000", "GAMM0002", "CTMP0099", "CRTR0100", "CRTG0110",
-                                    "CRTB0120", "INPS0001", SettingText("CRTR", adjusted.red), SettingText("CRTG", adjusted.green),
+    EXPECT_EQ(Received(0), (Strings{"WBED0000", "BMOD0000", "GAMM0002", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120",
+                                    "INPS0001", SettingText("CRTR", adjusted.red), SettingText("CRTG", adjusted.green),
                                     SettingText("CRTB", adjusted.blue), "PATC999999"}));
     EXPECT_EQ(monitors[0].sim->get("INPS"), 1);
     EXPECT_EQ(PictureOf(0, 2), kAnalogue);

@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int kIdsReceiving = 7826;       // "Receiving Adjust Color setting"
-constexpr int kIdsSending = 7827;         // "Sending Adjust Color setting"
-constexpr int kIdsPatternOn = 7710;       // "Display Pattern for Monitor%s is ON. ..."
+constexpr int kIdsReceiving = 7826;        // "Receiving Adjust Color setting"
+constexpr int kIdsSending = 7827;          // "Sending Adjust Color setting"
+constexpr int kIdsPatternOn = 7710;        // "Display Pattern for Monitor%s is ON. ..."
 constexpr int kIdsPatternOnAtClose = 7711; // "... Will you close the tool without changing the setting to OFF?"
 
 constexpr int kColorModeVivid = 2;
@@ -33,6 +33,8 @@ constexpr int kGammaUser = 4;
 constexpr int kWhiteBalanceUser = 99;
 constexpr int kSwitched = 1;
 constexpr int kNotSwitched = 0;
+// What TellAboutSwitchedMonitors gives when it told nothing.
+constexpr int kNoneSwitched = -1;
 
 constexpr char kPresetPatternSection[] = "PatternDisp";
 constexpr char kPresetInputKey[] = "INPS";
@@ -230,27 +232,24 @@ PanelDataArray CAdjustColorDlg::SwitchedTreeMonitors() const {
     return switched;
 }
 
-bool CAdjustColorDlg::WarnIfDisplayPatternOn() {
+int CAdjustColorDlg::TellAboutSwitchedMonitors(int textId, unsigned type) {
     std::string names;
     if (JoinMonitorNames(SwitchedTreeMonitors(), &names).empty())
-        return false;
+        return kNoneSwitched;
     ui::MessageRequest request;
-    request.textId = kIdsPatternOn;
-    request.text = ui::FormatResString(kIdsPatternOn, {names});
-    request.type = ui::MB_OK | ui::MB_ICONERROR;
+    request.textId = textId;
+    request.text = ui::FormatResString(textId, {names});
+    request.type = type;
     request.owner = this;
-    ui::Prompt(request);
-    return true;
+    return ui::Prompt(request);
+}
+
+bool CAdjustColorDlg::WarnIfDisplayPatternOn() {
+    return TellAboutSwitchedMonitors(kIdsPatternOn, ui::MB_OK | ui::MB_ICONERROR) != kNoneSwitched;
 }
 
 bool CAdjustColorDlg::ConfirmClose() {
-    std::string names;
-    if (JoinMonitorNames(SwitchedTreeMonitors(), &names).empty())
-        return true;
-    ui::MessageRequest request;
-    request.textId = kIdsPatternOnAtClose;
-    request.text = ui::FormatResString(kIdsPatternOnAtClose, {names});
-    request.type = ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2;
-    request.owner = this;
-    return ui::Prompt(request) == ui::IDYES;
+    const int answer =
+        TellAboutSwitchedMonitors(kIdsPatternOnAtClose, ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2);
+    return answer == kNoneSwitched || answer == ui::IDYES;
 }

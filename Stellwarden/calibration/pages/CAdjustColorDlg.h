@@ -263,6 +263,8 @@ private:
     void CopyOntoPatternInput(PanelDataArray* monitors, int number, const ADJUST_COLOR_VALUES& values);
     void RestorePreviousInput(PanelDataArray* monitors, PANEL_DATA* monitor);
     PanelDataArray SwitchedTreeMonitors() const;
+    // The message textId about the switched monitors of the tree: the answer, or -1 when none is switched.
+    int TellAboutSwitchedMonitors(int textId, unsigned type);
     void RememberCaret();
 
     QWidget* Control(int id) const;
