@@ -3,11 +3,13 @@
 // read back and written to a monitor (checked in the monitor and by reading it back), the files and monitors it
 // refuses, the factory reset, and the manual gamma editor opened from the tab.
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
+#include "Stellwarden/calibration/engine/CalibrationTime.h"
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/calibration/pages/CCalibrationTabCtrl.h"
 #include "Stellwarden/calibration/pages/CColorGeometry.h"
 #include "Stellwarden/calibration/pages/CGammaCorrectionDlg.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "tests/calibration-data/GammaFaults.h"
 #include "tests/calibration-page/FakeCalibrator.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
@@ -17,11 +19,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <ctime>
 #include <QTest>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 
 namespace fs = std::filesystem;
@@ -33,10 +34,10 @@ using ::testing::ElementsAreArray;
 using Tab = CCalibrationWriteTab;
 
 // The models of the test's display.ini.
-constexpr char kGammaModel[] = "QVR-7706";      // CALIBTYPE 2
-constexpr char kOtherGammaModel[] = "QVR-7708"; // CALIBTYPE 2
-constexpr char kPointsModel[] = "QVR-3917";     // CALIBTYPE 1, six points
-constexpr char kEightPointModel[] = "QVR-3918"; // CALIBTYPE 1, eight points
+constexpr char kGammaModel[] = "QVR-7706";       // CALIBTYPE 2
+constexpr char kOtherGammaModel[] = "QVR-7708";  // CALIBTYPE 2
+constexpr char kPointsModel[] = "QVR-3917";      // CALIBTYPE 1, six points
+constexpr char kEightPointModel[] = "QVR-3918";  // CALIBTYPE 1, eight points
 constexpr char kOtherPointsModel[] = "QVR-3919"; // CALIBTYPE 1, six points
 
 struct MonitorSpec {
@@ -44,19 +45,6 @@ struct MonitorSpec {
     std::string serial;
     std::string name;
 };
-
-// Seconds since 1970 of a local date and time.
-std::int64_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&local));
-}
 
 // A table of the record's kind with values that no monitor holds by default.
 CCalibrationData TableRecord(const std::string& model, const std::string& serial, int calibType) {
@@ -80,7 +68,8 @@ std::vector<int> RecordTable(const CCalibrationData& data, int calibType) {
     std::vector<int> values;
     if (calibType == 2) {
         for (int i = 0; i < data.GetRange(); ++i)
-            values.insert(values.end(), {data.GetGammaTable()[i].R, data.GetGammaTable()[i].G, data.GetGammaTable()[i].B});
+            values.insert(values.end(),
+                          {data.GetGammaTable()[i].R, data.GetGammaTable()[i].G, data.GetGammaTable()[i].B});
     } else {
         for (int n = 0; n < data.GetPositionNum(); ++n) {
             const ST_WB_POINT& p = data.GetPoints()[n];
@@ -239,7 +228,7 @@ TEST_P(RoundTrip, ASavedFileIsWrittenToTheMonitorAndReadsBackEqual) {
 
     CCalibrationData file = TableRecord(c.model, "SN001", c.calibType);
     file.GetResult().Set(180.5, 0.4, 0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 0.3127, 0.329, 6500, 2.2, 0, 0, 0);
-    file.SaveTime = LocalTime(2024, 5, 6, 7, 8, 9);
+    file.SaveTime = ParseCalibrationTime("2024/05/06 07:08:09");
     const std::string path = Save(std::string(c.model) + "_SN001_W.ini", file);
     Read(path);
     const ui::PromptCall dialog = prompts_.Calls().front();
@@ -273,7 +262,8 @@ TEST_P(RoundTrip, ASavedFileIsWrittenToTheMonitorAndReadsBackEqual) {
     EXPECT_EQ(RecordTable(readBack, c.calibType), RecordTable(file, c.calibType));
 
     // The monitor's data before the write, and what it holds after it, in their files.
-    EXPECT_THAT(DataFolderFiles(), ElementsAre(std::string(c.model) + "_SN001_.ini", std::string(c.model) + "_SN001_W1.ini"));
+    EXPECT_THAT(DataFolderFiles(),
+                ElementsAre(std::string(c.model) + "_SN001_.ini", std::string(c.model) + "_SN001_W1.ini"));
     CCalibrationData current;
     ASSERT_EQ(current.Load(DataFolderFile(std::string(c.model) + "_SN001_.ini")), 1);
     EXPECT_EQ(RecordTable(current, c.calibType), before);
@@ -313,7 +303,8 @@ TEST_F(WriteTab, AFileWithoutResultsShowsDashesAndNoDiagramButCanBeSent) {
     // A points model has no gamma editor; "Single Mode" again leaves only the guide text.
     Choose(2);
     EXPECT_FALSE(Button(Tab::kGammaEditorId)->isEnabled());
-    QTest::mouseClick(ui::FindControl<QAbstractButton>(calibrationPage, CCalibrationDlg::kSingleModeId), Qt::LeftButton);
+    QTest::mouseClick(ui::FindControl<QAbstractButton>(calibrationPage, CCalibrationDlg::kSingleModeId),
+                      Qt::LeftButton);
     EXPECT_TRUE(Shown(Tab::kStatusId));
     EXPECT_EQ(tab->StatusText(), ui::LoadResString(183));
     for (const int id : {Tab::kReadFilesId, Tab::kSendId, Tab::kDataGroupId, Tab::kFileId, Tab::kFactoryResetId})
@@ -381,17 +372,17 @@ INSTANTIATE_TEST_SUITE_P(
     Files, RefusedReads,
     ::testing::Values(
         RefusedRead{"OtherModelOfOtherType",
-                    [](CCalibrationData&) { return TableRecord(kPointsModel, "SN001", 1).FormatText(true); }, ui::IDOK, 7247,
-                    kError},
+                    [](CCalibrationData&) { return TableRecord(kPointsModel, "SN001", 1).FormatText(true); }, ui::IDOK,
+                    7247, kError},
         RefusedRead{"OtherModelDeclined",
                     [](CCalibrationData&) { return TableRecord(kOtherGammaModel, "SN001", 2).FormatText(true); },
                     ui::IDNO, 7248, kAsked},
         RefusedRead{"OtherSerialDeclined",
-                    [](CCalibrationData&) { return TableRecord(kGammaModel, "SN999", 2).FormatText(true); },
-                    ui::IDNO, 7249, kAsked},
+                    [](CCalibrationData&) { return TableRecord(kGammaModel, "SN999", 2).FormatText(true); }, ui::IDNO,
+                    7249, kAsked},
         RefusedRead{"ModelNotInTheTable",
-                    [](CCalibrationData&) { return TableRecord("QVR-0000", "SN001", 2).FormatText(true); }, ui::IDOK, 7125,
-                    ui::MB_ICONWARNING},
+                    [](CCalibrationData&) { return TableRecord("QVR-0000", "SN001", 2).FormatText(true); }, ui::IDOK,
+                    7125, ui::MB_ICONWARNING},
         RefusedRead{"ControlCharacterInTheModel",
                     [](CCalibrationData& good) {
                         return Replace(good.FormatText(true), "ModelName=QVR-7706", "ModelName=QVR-7706\x1b[2J");
@@ -400,18 +391,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRead{"NoType", [](CCalibrationData& good) { return Replace(good.FormatText(true), "Type=1\r\n", ""); },
                     ui::IDOK, 7323, kError, "Type"},
         RefusedRead{"PresetFileType",
-                    [](CCalibrationData& good) { return Replace(good.FormatText(true), "Type=1\r\n", "Type=5\r\n"); }, ui::IDOK,
-                    7324, kError, "Type"},
+                    [](CCalibrationData& good) { return Replace(good.FormatText(true), "Type=1\r\n", "Type=5\r\n"); },
+                    ui::IDOK, 7324, kError, "Type"},
         RefusedRead{"ShortGammaTable",
                     [](CCalibrationData& good) {
                         return Changed(good, [](CCalibrationData& d) { d.SetGammaRange(100); }).FormatText(true);
                     },
                     ui::IDOK, 7324, kError, "Range"},
-        RefusedRead{"GammaValueBeyondTenBits",
-                    [](CCalibrationData& good) {
-                        return Changed(good, [](CCalibrationData& d) { d.GetGammaTable()[6].R = 4000; }).FormatText(true);
-                    },
-                    ui::IDOK, 7324, kError, "Range"},
+        RefusedRead{
+            "GammaValueBeyondTenBits",
+            [](CCalibrationData& good) {
+                return Changed(good, [](CCalibrationData& d) { d.GetGammaTable()[6].R = 4000; }).FormatText(true);
+            },
+            ui::IDOK, 7324, kError, "Range"},
         RefusedRead{"BacklightBeyondFourDigits",
                     [](CCalibrationData& good) {
                         return Changed(good, [](CCalibrationData& d) { d.SetBright(123456); }).FormatText(true);
@@ -491,6 +483,24 @@ TEST_F(WriteTab, AFailedWriteEndsBeforeTheUsageTimeAndTheWrittenDataFile) {
     EXPECT_EQ(received.back(), "FACT0104") << "the monitor is let out of factory mode";
     EXPECT_EQ(MonitorTable(monitor, 1), before);
     EXPECT_THAT(DataFolderFiles(), ElementsAre("QVR-3917_SN001_.ini"));
+}
+
+TEST_F(WriteTab, WrittenDataThatCannotBeReadBackIsReportedAndNotFiled) {
+    Open({{kGammaModel, "SN001", "[001] Lobby"}});
+    // The monitor has its current-data file already, so the first gamma read is the one after the write.
+    fs::create_directories(DataFile("CalibrationData"));
+    std::ofstream(DataFolderFile("QVR-7706_SN001_.ini"), std::ios::binary) << "[CalibrationSection]\r\nType=0\r\n";
+    hub.addFault(GammaQueryFault("UGBR", "gammaNonDigit", -1));
+    const CCalibrationData file = TableRecord(kGammaModel, "SN001", 2);
+    Read(Save("gamma.ini", file));
+    prompts_.AnswerMessage(ui::IDYES).AnswerMessage(ui::IDOK);
+    Click(Tab::kSendId);
+
+    EXPECT_EQ(MonitorTable(*monitors[0].sim, 2), RecordTable(file, 2));
+    const ui::PromptCall box = LastMessage();
+    EXPECT_EQ(box.message.textId, 7814);
+    EXPECT_EQ(box.Icon(), ui::MB_ICONWARNING);
+    EXPECT_THAT(DataFolderFiles(), ElementsAre("QVR-7706_SN001_.ini"));
 }
 
 // ---- Factory reset ----

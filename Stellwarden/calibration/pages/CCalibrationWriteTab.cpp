@@ -5,12 +5,12 @@
 #include "Stellwarden/calibration/engine/CalibrationDataSave.h"
 #include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 #include "Stellwarden/calibration/engine/CalibrationRecordFit.h"
+#include "Stellwarden/calibration/engine/CalibrationTime.h"
 #include "Stellwarden/calibration/engine/MonitorCalibrationReads.h"
 #include "Stellwarden/calibration/engine/NumberFormat.h"
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/calibration/pages/CColorGeometry.h"
 #include "Stellwarden/calibration/pages/CGammaCorrectionDlg.h"
-#include "Stellwarden/calibration/pages/CalibStateRow.h"
 #include "Stellwarden/calibration/pages/CalibrationUserFiles.h"
 #include "Stellwarden/registry/CCalibrationSetting.h"
 #include "Stellwarden/registry/CDisplayModelList.h"
@@ -325,7 +325,7 @@ void CCalibrationWriteTab::ShowRecord(const std::string& path) {
         hasBrightness ? FormatNumbers(ui::LoadResString(kIdsWhiteBrightness), {result.BrightnessWhite}) : none;
     whitePoint_ = hasWhite ? FormatNumbers(ui::LoadResString(kIdsWhitePoint), {result.CIE_WX, result.CIE_WY}) : none;
     gamma_ = hasBrightness ? FormatNumbers(ui::LoadResString(kIdsGamma), {result.Gamma}) : none;
-    date_ = record_.SaveTime != 0 ? FormatSaveTime(record_.SaveTime) : none;
+    date_ = record_.SaveTime != 0 ? FormatCalibrationTime(record_.SaveTime) : none;
     filePath_ = path;
     ui::FindControlWidget(this, kSendId)->setEnabled(true);
     if (hasWhite) {
