@@ -1,5 +1,6 @@
 #include "link/common/CLinkLog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -8,7 +9,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,30 +34,41 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// Holds the open log file against other writers for one line (the sharing mode that lets others read but
-// not write); false when another writer has it.
-bool HoldFile(int fd) {
-    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-}
-
-std::string FormatV(const char* format, va_list args) {
+void WriteFormatted(int level, const char* format, va_list args) {
+    if (LinkLog().Path().empty())
+        return;
     va_list copy;
     va_copy(copy, args);
     char small[512];
     int length = std::vsnprintf(small, sizeof small, format, copy);
     va_end(copy);
     if (length < 0)
-        return {};
-    if (static_cast<size_t>(length) < sizeof small)
-        return std::string(small, static_cast<size_t>(length));
+        return;
+    if (static_cast<size_t>(length) < sizeof small) {
+        WriteLinkLog(level, std::string_view(small, static_cast<size_t>(length)));
+        return;
+    }
     std::vector<char> large(static_cast<size_t>(length) + 1);
     std::vsnprintf(large.data(), large.size(), format, args);
-    return std::string(large.data(), static_cast<size_t>(length));
+    WriteLinkLog(level, std::string_view(large.data(), static_cast<size_t>(length)));
 }
 
-void WriteFormatted(int level, const char* format, va_list args) {
-    if (!LinkLog().Path().empty())
-        WriteLinkLog(level, FormatV(format, args));
+// Appends value as "%0*d" does with the width given, without the cost of a format.
+void AppendDigits(std::string& out, int value, int width) {
+    char text[16];
+    int limit = 1;
+    for (int i = 0; i < width; ++i)
+        limit *= 10;
+    if (value < 0 || value >= limit) {
+        int length = std::snprintf(text, sizeof text, "%0*d", width, value);
+        out.append(text, static_cast<size_t>(std::max(length, 0)));
+        return;
+    }
+    for (int i = width - 1; i >= 0; --i) {
+        text[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(text, static_cast<size_t>(width));
 }
 
 } // namespace
@@ -132,32 +143,48 @@ bool CLinkLog::OpenCurrentFile() {
     return true;
 }
 
-bool CLinkLog::PrepareHeldFile() {
+bool CLinkLog::RotateOrFollow() {
+    // Under the log lock, so that of two writers that find the log full only one moves it: the other would
+    // move the new log over the first one's ".old". A lock that does not come within 10 s is done without.
+    bool locked = lock_.IsValid() && lock_.Acquire(kLogLockWaitMs) == platform::NamedLock::WaitResult::Acquired;
     struct stat opened {};
-    if (::fstat(fd_, &opened) != 0)
-        return false;
-    if (opened.st_nlink > 0 && opened.st_size <= limit_)
-        return true;
-    if (opened.st_nlink > 0 && IsStillThePath()) {
-        // Past the limit: this writer rotates.
-        CloseFile(); // lets the file go, with the hold on it
+    if (::fstat(fd_, &opened) == 0 && opened.st_nlink > 0 && opened.st_size > limit_ && IsStillThePath()) {
+        CloseFile();
         std::string old = path_ + ".old";
         std::error_code ignored;
         std::filesystem::remove(old, ignored);
         std::filesystem::rename(path_, old, ignored);
     }
-    // Rotated or removed by another writer, or rotated just now: the file at the path is the log.
-    return OpenFile() && HoldFile(fd_);
+    // Rotated just now, or earlier by another writer, or removed: the file at the path is the log.
+    bool open = OpenFile();
+    if (locked)
+        lock_.Release();
+    return open;
+}
+
+bool CLinkLog::WriteToFile(std::string_view lines) {
+    if (!OpenCurrentFile())
+        return false;
+    struct stat opened {};
+    if (::fstat(fd_, &opened) != 0)
+        return false;
+    // A file past the limit is full, or was rotated by another writer (it is ".old" now); a removed one has
+    // no links left.
+    if ((opened.st_nlink == 0 || opened.st_size > limit_) && !RotateOrFollow())
+        return false;
+    // One append of whole lines: the kernel keeps appends to one file apart, so the lines of other writers
+    // never land inside these.
+    return WriteAll(fd_, lines);
 }
 
 void CLinkLog::Write(int level, std::string_view text) {
     if (path_.empty())
         return;
-    std::string line = FormatLogLine(platform::GetLocalTime(), level, EscapeLogText(text));
+    platform::LocalTime now = platform::GetLocalTime();
     bool full = false;
     {
         std::lock_guard<std::mutex> guard(pendingMutex_);
-        pending_ += line;
+        AppendLogLine(pending_, now, level, text);
         hasPending_ = true;
         full = pending_.size() >= kMaxPending;
     }
@@ -170,23 +197,15 @@ void CLinkLog::Flush() {
         return;
     // One writer at a time, so that the lines of this process reach the file in the order they were made.
     std::lock_guard<std::mutex> guard(fileMutex_);
-    std::string lines;
     {
+        // The two buffers trade places and keep their room, so that a call's lines cost no allocation.
         std::lock_guard<std::mutex> pendingGuard(pendingMutex_);
-        lines.swap(pending_);
+        writing_.swap(pending_);
         hasPending_ = false;
     }
-    if (lines.empty() || path_.empty())
-        return;
-    bool locked = lock_.IsValid() && lock_.Acquire(kLogLockWaitMs) == platform::NamedLock::WaitResult::Acquired;
-    if (OpenCurrentFile() && HoldFile(fd_)) {
-        if (PrepareHeldFile())
-            WriteAll(fd_, lines);
-        if (fd_ >= 0)
-            ::flock(fd_, LOCK_UN);
-    }
-    if (locked)
-        lock_.Release();
+    if (!writing_.empty() && !path_.empty())
+        WriteToFile(writing_);
+    writing_.clear();
 }
 
 CLinkLog::Batch::Batch() {
@@ -207,21 +226,18 @@ void FlushLinkLog() {
     LinkLog().Flush();
 }
 
-std::string EscapeLogText(std::string_view text) {
+void AppendEscapedLogText(std::string& out, std::string_view text) {
     static const char kHex[] = "0123456789ABCDEF";
-    std::string escaped;
-    escaped.reserve(text.size());
     for (char c : text) {
         unsigned char byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte != 0x7F) {
-            escaped += c;
+            out += c;
             continue;
         }
-        escaped += "\\x";
-        escaped += kHex[byte >> 4];
-        escaped += kHex[byte & 15];
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
     }
-    return escaped;
 }
 
 CLinkLog& LinkLog() {
@@ -247,14 +263,22 @@ void LinkError(const char* format, ...) {
     va_end(args);
 }
 
-std::string FormatLogLine(const platform::LocalTime& time, int level, std::string_view text) {
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d: %s: ", time.year, time.month, time.day,
-                  time.hour, time.minute, time.second, level == kLogTrace ? "Trace" : "ERROR");
-    std::string line = stamp;
-    line.append(text);
-    line.append("\r\n");
-    return line;
+void AppendLogLine(std::string& out, const platform::LocalTime& time, int level, std::string_view text) {
+    // "%04d/%02d/%02d %02d:%02d:%02d: " written digit by digit: the stamp is on every line.
+    AppendDigits(out, time.year, 4);
+    out += '/';
+    AppendDigits(out, time.month, 2);
+    out += '/';
+    AppendDigits(out, time.day, 2);
+    out += ' ';
+    AppendDigits(out, time.hour, 2);
+    out += ':';
+    AppendDigits(out, time.minute, 2);
+    out += ':';
+    AppendDigits(out, time.second, 2);
+    out += level == kLogTrace ? ": Trace: " : ": ERROR: ";
+    AppendEscapedLogText(out, text);
+    out += "\r\n";
 }
 
 std::string ChooseLogPath(const LogSettings& settings, std::string_view fileName, const std::string& commonDataFolder,
