@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::uint32_t kLogLockWaitMs = 10000;
 constexpr mode_t kSharedFileMode = 0660;
-constexpr std::chrono::seconds kPathCheckPeriod{1};
+constexpr std::int64_t kPathCheckPeriodMs = 1000;
 
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -31,6 +31,35 @@ bool WriteAll(int fd, std::string_view data) {
         }
         data.remove_prefix(static_cast<size_t>(written));
     }
+    return true;
+}
+
+// A monotonic time in milliseconds, from the clock of the last tick: a few milliseconds coarse, but read
+// without asking the hardware, which matters once per batch of lines.
+std::int64_t CoarseNowMs() {
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+struct FileState {
+    std::int64_t size = 0;
+    std::uint64_t links = 0;
+};
+
+// The size and link count of the open file, and nothing else: asking for the file's times would make the
+// kernel give the next write a fine-grained time stamp, and so an inode update that costs more than the write.
+bool ReadFileState(int fd, FileState& state) {
+    struct statx st {};
+    constexpr unsigned kWanted = STATX_SIZE | STATX_NLINK;
+    if (::statx(fd, "", AT_EMPTY_PATH, kWanted, &st) == 0 && (st.stx_mask & kWanted) == kWanted) {
+        state = {static_cast<std::int64_t>(st.stx_size), st.stx_nlink};
+        return true;
+    }
+    struct stat fallback {};
+    if (::fstat(fd, &fallback) != 0)
+        return false;
+    state = {static_cast<std::int64_t>(fallback.st_size), static_cast<std::uint64_t>(fallback.st_nlink)};
     return true;
 }
 
@@ -121,7 +150,7 @@ bool CLinkLog::OpenFile() {
     }
     device_ = opened.st_dev;
     inode_ = opened.st_ino;
-    checked_ = std::chrono::steady_clock::now();
+    checkedMs_ = CoarseNowMs();
     if (opened.st_size == 0)
         ::fchmod(fd_, kSharedFileMode); // a new file: writable by the group like its folder, whatever the umask
     return true;
@@ -129,7 +158,7 @@ bool CLinkLog::OpenFile() {
 
 bool CLinkLog::IsStillThePath() {
     struct stat named {};
-    checked_ = std::chrono::steady_clock::now();
+    checkedMs_ = CoarseNowMs();
     return ::stat(path_.c_str(), &named) == 0 && named.st_dev == device_ && named.st_ino == inode_;
 }
 
@@ -138,7 +167,7 @@ bool CLinkLog::OpenCurrentFile() {
         return OpenFile();
     // The path is looked up now and then only: a file that another writer rotated is found by its size
     // (PrepareHeldFile), one that was removed by its link count.
-    if (std::chrono::steady_clock::now() - checked_ >= kPathCheckPeriod && !IsStillThePath())
+    if (CoarseNowMs() - checkedMs_ >= kPathCheckPeriodMs && !IsStillThePath())
         return OpenFile();
     return true;
 }
@@ -147,8 +176,8 @@ bool CLinkLog::RotateOrFollow() {
     // Under the log lock, so that of two writers that find the log full only one moves it: the other would
     // move the new log over the first one's ".old". A lock that does not come within 10 s is done without.
     bool locked = lock_.IsValid() && lock_.Acquire(kLogLockWaitMs) == platform::NamedLock::WaitResult::Acquired;
-    struct stat opened {};
-    if (::fstat(fd_, &opened) == 0 && opened.st_nlink > 0 && opened.st_size > limit_ && IsStillThePath()) {
+    FileState opened;
+    if (ReadFileState(fd_, opened) && opened.links > 0 && opened.size > limit_ && IsStillThePath()) {
         CloseFile();
         std::string old = path_ + ".old";
         std::error_code ignored;
@@ -165,12 +194,12 @@ bool CLinkLog::RotateOrFollow() {
 bool CLinkLog::WriteToFile(std::string_view lines) {
     if (!OpenCurrentFile())
         return false;
-    struct stat opened {};
-    if (::fstat(fd_, &opened) != 0)
+    FileState opened;
+    if (!ReadFileState(fd_, opened))
         return false;
     // A file past the limit is full, or was rotated by another writer (it is ".old" now); a removed one has
     // no links left.
-    if ((opened.st_nlink == 0 || opened.st_size > limit_) && !RotateOrFollow())
+    if ((opened.links == 0 || opened.size > limit_) && !RotateOrFollow())
         return false;
     // One append of whole lines: the kernel keeps appends to one file apart, so the lines of other writers
     // never land inside these.

@@ -10,7 +10,6 @@
 // wait still shows every line up to it.
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -89,7 +88,7 @@ private:
     int fd_ = -1;
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
-    std::chrono::steady_clock::time_point checked_; // when the path was last looked up
+    std::int64_t checkedMs_ = 0; // when the path was last looked up (CoarseNowMs)
 };
 
 // Appends the text with every control character (below space, and DEL) written as "\xNN".
