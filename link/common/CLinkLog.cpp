@@ -100,6 +100,21 @@ void AppendDigits(std::string& out, int value, int width) {
     out.append(text, static_cast<size_t>(width));
 }
 
+// Appends the text with every control character (below space, and DEL) written as "\xNN".
+void AppendEscapedLogText(std::string& out, std::string_view text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+            continue;
+        }
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+    }
+}
+
 } // namespace
 
 void CLinkLog::Load(LinkKind kind, const LogSettings& settings) {
@@ -166,7 +181,7 @@ bool CLinkLog::OpenCurrentFile() {
     if (fd_ < 0)
         return OpenFile();
     // The path is looked up now and then only: a file that another writer rotated is found by its size
-    // (PrepareHeldFile), one that was removed by its link count.
+    // (WriteToFile), one that was removed by its link count.
     if (CoarseNowMs() - checkedMs_ >= kPathCheckPeriodMs && !IsStillThePath())
         return OpenFile();
     return true;
@@ -253,20 +268,6 @@ CLinkLog::Batch::~Batch() {
 
 void FlushLinkLog() {
     LinkLog().Flush();
-}
-
-void AppendEscapedLogText(std::string& out, std::string_view text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            out += c;
-            continue;
-        }
-        out += "\\x";
-        out += kHex[byte >> 4];
-        out += kHex[byte & 15];
-    }
 }
 
 CLinkLog& LinkLog() {

@@ -91,9 +91,6 @@ private:
     std::int64_t checkedMs_ = 0; // when the path was last looked up (CoarseNowMs)
 };
 
-// Appends the text with every control character (below space, and DEL) written as "\xNN".
-void AppendEscapedLogText(std::string& out, std::string_view text);
-
 // The log of this library.
 CLinkLog& LinkLog();
 
@@ -105,7 +102,7 @@ void FlushLinkLog();
 void LinkTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LinkError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Appends "yyyy/mm/dd hh:mm:ss: Trace: text" and CR LF, the text escaped (AppendEscapedLogText).
+// Appends "yyyy/mm/dd hh:mm:ss: Trace: text" and CR LF, control characters in the text written as "\xNN".
 void AppendLogLine(std::string& out, const platform::LocalTime& time, int level, std::string_view text);
 
 // The log file chosen by the [Log] settings, its folder created: the default folder below the common
