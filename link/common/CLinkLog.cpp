@@ -103,16 +103,17 @@ void AppendDigits(std::string& out, int value, int width) {
 // Appends the text with every control character (below space, and DEL) written as "\xNN".
 void AppendEscapedLogText(std::string& out, std::string_view text) {
     static const char kHex[] = "0123456789ABCDEF";
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            out += c;
+    size_t plain = 0; // start of the run of printable characters not yet appended
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte != 0x7F)
             continue;
-        }
-        out += "\\x";
-        out += kHex[byte >> 4];
-        out += kHex[byte & 15];
+        out.append(text.substr(plain, i - plain));
+        const char escaped[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+        out.append(escaped, sizeof escaped);
+        plain = i + 1;
     }
+    out.append(text.substr(plain));
 }
 
 } // namespace
