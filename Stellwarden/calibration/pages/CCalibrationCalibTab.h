@@ -5,6 +5,7 @@
 // page keeps the monitors it is given.
 #pragma once
 
+#include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CCalibrationTarget.h"
 #include "Stellwarden/calibration/pages/CCalibrationStatusTab.h"
 #include "Stellwarden/calibration/pages/ST_CALIB_STATE.h"
@@ -98,6 +99,12 @@ public:
     // Enables the sliders, labels and edits that the three type choices leave in use.
     void EnableTargetControls();
 
+    // ---- The result of the last single run ----
+    // The record the calibration page's run copies its result into.
+    CCalibrationData& ResultRecord() { return resultRecord_; }
+    // Forgets the shown result before a run.
+    virtual void ClearResult() {}
+
 protected:
     bool OnInitDialog() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -144,4 +151,5 @@ private:
     // Set while code moves the sliders, whose moves then leave the texts and edits to the code.
     bool settingControls_ = false;
     PanelDataArray monitors_;
+    CCalibrationData resultRecord_;
 };
