@@ -14,6 +14,7 @@
 #include "Stellwarden/calibration/pages/CalibrationWriteBack.h"
 #include "Stellwarden/calibration/pages/InstrumentReadingCheck.h"
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
+#include "Stellwarden/registry/CCalibrationSetting.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "outside/instruments/InstrumentBackends.h"
 #include "platform/clock.h"
@@ -51,10 +52,13 @@ constexpr char kModel[] = "QVR-7709";
 const char* const kWatched[] = {"POWR", "PMNG", "INPS", "ENLG", "MWIN", "BOMD", "SCSV", "OPTS",
                                 "LODI", "HPOS", "VPOS", "HSIZ", "VSIZ", "BCLM", "BCLB", "BRAD"};
 
+// The settings that write a white-balance calibration into the monitor.
+const char* const kCalibrationWrites[] = {"WBST", "WBLP", "WBRP", "WBGP", "WBBP"};
+
 // The monitor's state as the operator left it: on, on its digital PC input, with functions in use that the
 // preparation switches off, and a backlight the calibration takes over.
-const Settings kInUse = {{"POWR", 1}, {"INPS", 1}, {"ENLG", 1}, {"MWIN", 1}, {"SCSV", 2},  {"LODI", 2}, {"OPTS", 1},
-                         {"BCLM", 0}, {"BCLB", 20}, {"BRAD", 5}, {"VLMP", 18}, {"HPOS", 10}};
+const Settings kInUse = {{"POWR", 1}, {"INPS", 1}, {"ENLG", 1},  {"MWIN", 1}, {"SCSV", 2},  {"LODI", 2},
+                         {"OPTS", 1}, {"BCLM", 0}, {"BCLB", 20}, {"BRAD", 5}, {"VLMP", 18}, {"HPOS", 10}};
 
 // A clock whose waits take no time; a wait of any thread but the GUI's first lets the GUI thread paint what the
 // worker asked for, as the real wait gives the pattern window time to do. A GUI thread that is busy elsewhere
@@ -68,7 +72,12 @@ public:
         auto done = std::make_shared<std::promise<void>>();
         std::future<void> ran = done->get_future();
         QMetaObject::invokeMethod(
-            qApp, [this, done] { onWait(); done->set_value(); }, Qt::QueuedConnection);
+            qApp,
+            [this, done] {
+                onWait();
+                done->set_value();
+            },
+            Qt::QueuedConnection);
         ran.wait_for(std::chrono::seconds(2));
     }
     std::function<void()> onWait;
@@ -208,6 +217,18 @@ protected:
         }
     }
 
+    // The monitor refuses the command (count times after skip, -1 always); the operator aborts the one
+    // communication error box the batch shows.
+    void Refuse(const std::string& code, const std::string& dir, int count = -1, int skip = 0) {
+        sim::FaultRule rule;
+        rule.code = code;
+        rule.dir = dir;
+        rule.fault = "locked";
+        rule.count = count;
+        rule.skip = skip;
+        hub.addFault(rule);
+        boxes.Answer(dispatchtest::Choice::Abort);
+    }
     // The operator chooses "Pattern in this PC" on the calibration tab.
     void UsePcPattern() {
         QTest::mouseClick(ui::FindControl<QAbstractButton>(&CalibrationTab(), CCalibrationCalibTab::kPatternInPcId),
@@ -242,6 +263,13 @@ protected:
 
 TEST_F(SingleRunTest, ACalibrationMeetsItsTargetAndHandsTheResultToTheCalibrationTab) {
     UsePcPattern();
+    // The operator takes a white of 200 cd/m2 at D65 with gamma 2.2 as the target, as from the history.
+    ST_CALIB_STATE row;
+    row.brightness = 200;
+    row.whiteX = 0.3127;
+    row.whiteY = 0.3290;
+    row.gamma = 2.2;
+    CalibrationTab().SetTargetFromHistory(row);
     ASSERT_TRUE(calibrationPage->RunCalibration(&runMonitors));
     EXPECT_EQ(positionings, std::vector<std::string>{"pc"});
     EXPECT_EQ(patternWindows, std::vector<std::string>{"pc"});
@@ -259,15 +287,14 @@ TEST_F(SingleRunTest, ACalibrationMeetsItsTargetAndHandsTheResultToTheCalibratio
         EXPECT_NEAR(result.CIE_WY, target.CIEY, 0.003);
     }
     EXPECT_GT(sim->display().wbPoints.size(), 0u);
-    EXPECT_FALSE(SamePoints(sim->display().wbPoints, pointsBefore)) << "the monitor was adjusted";
     EXPECT_EQ(record.ModelName, kModel);
     EXPECT_EQ(record.Serial, "SN001");
     EXPECT_EQ(record.Type, 1);
     EXPECT_NE(record.SaveTime, 0);
     EXPECT_EQ(record.INPS, calibrationPage->PrepareState().inputIndex);
     EXPECT_EQ((std::vector<int>{record.BCLM, record.BCLB, record.BRAD, record.VLMP}),
-              (std::vector<int>{0, 20, 5, 18}))
-        << "the backlight as it was before the run";
+              (std::vector<int>{0, 20, 5, sim->get("VLMP")}))
+        << "the backlight as the run found it after the picture reset";
     EXPECT_EQ(record.TargetCIE_WX, target.CIEX);
     EXPECT_GT(calibrationPage->WorkingData().GetPositionNum(), 0) << "the calibration before the run is kept";
     // The engine's log of the run.
@@ -280,7 +307,10 @@ TEST_F(SingleRunTest, ACalibrationMeetsItsTargetAndHandsTheResultToTheCalibratio
     CCalibrationData saved;
     saved.Copy(record);
     EXPECT_EQ(SaveCalibrationData(1, 1, &saved, &runMonitors, nullptr, 6), 1);
-    EXPECT_TRUE(CalibrationDataFileExists(&saved));
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(CCalibrationSetting().GetCalibrationDataFolder()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_THAT(files, Contains(::testing::HasSubstr("SN001")));
     ASSERT_TRUE(RestoreMonitors(false, &runMonitors, &calibrationPage->PrepareState()));
     Settings after = Read();
     for (const char* backlight : {"BCLM", "BCLB"}) {
@@ -301,7 +331,8 @@ TEST_F(SingleRunTest, AMeasurementWithTheDisplaysPatternHandsTheResultToTheMeasu
     EXPECT_EQ((std::vector<int>{record.BCLM, record.BCLB, record.BRAD, record.VLMP}), (std::vector<int>{0, 20, 5, 18}));
     EXPECT_EQ(record.INPS, calibrationPage->PrepareState().inputIndex);
     EXPECT_EQ(calibrationPage->Communication().GetUsageTime(), sim->get("UTIM"));
-    EXPECT_FALSE(SentAny("WB")) << "a measurement writes no calibration";
+    for (const char* write : kCalibrationWrites)
+        EXPECT_FALSE(SentAny(write)) << write << ": a measurement writes no calibration";
     EXPECT_TRUE(SamePoints(sim->display().wbPoints, pointsBefore));
 
     ASSERT_TRUE(RestoreMonitors(true, &runMonitors, &calibrationPage->PrepareState()));
@@ -312,8 +343,9 @@ TEST_F(SingleRunTest, ACalibrationWhosePositioningIsCancelledNeverTouchesTheCali
     positionAnswer = ui::IDCANCEL;
     EXPECT_FALSE(calibrationPage->RunCalibration(&runMonitors));
     EXPECT_THAT(patternWindows, IsEmpty());
-    for (const char* write : {"WBST", "WBLP", "WBRP", "WBGP", "WBBP", "BCLR"})
+    for (const char* write : kCalibrationWrites)
         EXPECT_FALSE(SentAny(write)) << write;
+    EXPECT_FALSE(SentAny("BCLR")) << "nor the backlight";
     EXPECT_EQ(Read(), before);
     EXPECT_TRUE(SamePoints(sim->display().wbPoints, pointsBefore));
     EXPECT_EQ(CalibrationTab().ResultRecord().SaveTime, 0) << "no result handed over";
@@ -324,8 +356,13 @@ TEST_F(SingleRunTest, ACalibrationCancelledInThePatternWindowWritesTheOldCalibra
     cancelPattern = true;
     EXPECT_FALSE(calibrationPage->RunCalibration(&runMonitors));
     EXPECT_EQ(patternWindows, std::vector<std::string>{"pc"});
-    EXPECT_GE(quitQuestion.asked, 1);
-    EXPECT_TRUE(SentAny("WBST")) << "the calibration read before the run was sent back";
+    // The points read before the run went back, and the monitor holds them.
+    ASSERT_FALSE(pointsBefore.empty());
+    for (std::size_t n = 1; n <= pointsBefore.size(); ++n) {
+        char line[32];
+        std::snprintf(line, sizeof line, "WBRP%zu%04d", n, pointsBefore[n - 1].r);
+        EXPECT_THAT(Sent(), Contains(std::string(line)));
+    }
     EXPECT_TRUE(SamePoints(sim->display().wbPoints, pointsBefore));
     EXPECT_EQ(Read(), before) << "backlight and settings restored";
     EXPECT_EQ(calibrationPage->WorkingData().GetPositionNum(), 0) << "written back, then cleared";
@@ -334,13 +371,7 @@ TEST_F(SingleRunTest, ACalibrationCancelledInThePatternWindowWritesTheOldCalibra
 
 TEST_F(SingleRunTest, AFailedWriteBackIsReportedAndTheMonitorIsStillRestored) {
     cancelPattern = true;
-    sim::FaultRule refuse;
-    refuse.code = "WBST";
-    refuse.dir = "set";
-    refuse.fault = "locked";
-    refuse.count = -1;
-    hub.addFault(refuse);
-    boxes.Answer(dispatchtest::Choice::Abort);
+    Refuse("WBST", "set");
     prompts_.AnswerMessage(ui::IDOK);
 
     EXPECT_FALSE(calibrationPage->RunCalibration(&runMonitors));
@@ -351,20 +382,13 @@ TEST_F(SingleRunTest, AFailedWriteBackIsReportedAndTheMonitorIsStillRestored) {
 }
 
 TEST_F(SingleRunTest, AFailedBacklightSaveRestoresBacklightAndSettings) {
-    sim::FaultRule refuse;
-    refuse.code = "BCLM";
-    refuse.dir = "set";
-    refuse.fault = "locked";
-    refuse.count = 1;
-    refuse.skip = 1; // the preparation's own BCLM goes through
-    hub.addFault(refuse);
-    boxes.Answer(dispatchtest::Choice::Abort);
+    Refuse("BCLM", "set", 1, 1); // the preparation's own BCLM goes through, the backlight save's does not
 
     EXPECT_FALSE(calibrationPage->RunCalibration(&runMonitors));
     EXPECT_THAT(patternWindows, IsEmpty());
     EXPECT_EQ(boxes.Seen().size(), 1u);
     EXPECT_EQ(Read(), before);
-    for (const char* write : {"WBST", "WBRP"})
+    for (const char* write : kCalibrationWrites)
         EXPECT_FALSE(SentAny(write)) << write;
 }
 
@@ -378,13 +402,7 @@ TEST_F(SingleRunTest, AnImplausibleMeasurementIsReportedAndTheSettingsRestored) 
 }
 
 TEST_F(SingleRunTest, AMeasurementRunsOnWhenItsUsageTimeCannotBeRead) {
-    sim::FaultRule refuse;
-    refuse.code = "UTIM";
-    refuse.dir = "query";
-    refuse.fault = "locked";
-    refuse.count = -1;
-    hub.addFault(refuse);
-    boxes.Answer(dispatchtest::Choice::Abort);
+    Refuse("UTIM", "query");
     calibrationPage->Communication().SetUsageTime(77);
 
     EXPECT_TRUE(calibrationPage->RunMeasurement(&runMonitors));

@@ -102,9 +102,6 @@ public:
     // Enables the sliders, labels and edits that the three type choices leave in use.
     void EnableTargetControls();
 
-    // ---- The result of the last single run ----
-    // The record the calibration page's run copies its result into.
-    CCalibrationData& ResultRecord() { return resultRecord_; }
     // Forgets the shown result before a run.
     virtual void ClearResult() {}
 
@@ -155,5 +152,4 @@ private:
     // Set while code moves the sliders, whose moves then leave the texts and edits to the code.
     bool settingControls_ = false;
     PanelDataArray monitors_;
-    CCalibrationData resultRecord_;
 };

@@ -8,9 +8,8 @@
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"
 
-bool WriteBackAndRestore(CDisplayCommunication& communication, CCalibrationData* workingData,
-                         PanelDataArray* monitors, ST_PREPARE_STATE* prepareState, ST_BACKLIGHT_STATE* backlightState,
-                         QWidget* owner) {
+bool WriteBackAndRestore(CDisplayCommunication& communication, CCalibrationData* workingData, PanelDataArray* monitors,
+                         ST_PREPARE_STATE* prepareState, ST_BACKLIGHT_STATE* backlightState, QWidget* owner) {
     workingData->pAllowCancel = &kPreparationNoCancel;
     const bool written = communication.WriteCalibration(workingData, monitors) == 1;
     if (written) {

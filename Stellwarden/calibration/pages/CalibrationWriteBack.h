@@ -15,6 +15,5 @@ inline constexpr int kIdsWriteBackFailed = 7337;
 // Writes workingData (the calibration read before the run) to the monitors without Cancel and clears it once it
 // was written; a failed write keeps it and shows box 7337 over owner. Whatever the write gave, the backlight is
 // restored and then, when that worked, the prepared settings. True when the write and both restorations worked.
-bool WriteBackAndRestore(CDisplayCommunication& communication, CCalibrationData* workingData,
-                         PanelDataArray* monitors, ST_PREPARE_STATE* prepareState, ST_BACKLIGHT_STATE* backlightState,
-                         QWidget* owner);
+bool WriteBackAndRestore(CDisplayCommunication& communication, CCalibrationData* workingData, PanelDataArray* monitors,
+                         ST_PREPARE_STATE* prepareState, ST_BACKLIGHT_STATE* backlightState, QWidget* owner);
