@@ -30,7 +30,6 @@ namespace {
 constexpr int kIdsCalibratingMonitor = 1825; // "Calibrating monitor %s."
 constexpr int kIdsMeasuringMonitor = 1830;   // "Measuring monitor %s."
 constexpr int kIdsNoCurrentData = 7814;      // "Fail to get user gamma data."
-constexpr int kIdsImplausibleReading = 7336; // "Measurement error occurred. ..."
 constexpr int kIdsSaveFailed = 61330;        // "Calibration data could not be saved."
 constexpr int kIdsWriteBackFailed = 61360;
 constexpr int kIdsResultFileFailed = 61361;
@@ -115,7 +114,7 @@ bool EngineRunPassed(ST_MULTICALIB_JOB* job, PanelDataArray* monitors) {
         return false;
     if (CheckInstrumentReading(job->prepareState.patternSource != 0, calib->pData, monitors))
         return true;
-    ui::MessageBox(kIdsImplausibleReading, ui::MB_OK);
+    ShowMeasurementError(nullptr);
     return false;
 }
 
