@@ -188,7 +188,7 @@ void CMultiCalibrationSimpleDlg::OnWorkerNotify(ui::WPARAM code, ui::LPARAM valu
 void CMultiCalibrationSimpleDlg::OnMultiCalibNotify(ui::WPARAM code, ui::LPARAM value) {
     if (closing_) {
         if (code == MULTICALIB_NOTIFY_MONITOR || code == MULTICALIB_NOTIFY_LOG)
-            TakeMultiCalibText(value);
+            ui::TakePostedText(value);
         return;
     }
     switch (static_cast<int>(code)) {
@@ -203,14 +203,14 @@ void CMultiCalibrationSimpleDlg::OnMultiCalibNotify(ui::WPARAM code, ui::LPARAM 
         ShowWholeProgress(stepsDone_);
         break;
     case MULTICALIB_NOTIFY_MONITOR:
-        if (const auto text = TakeMultiCalibText(value))
+        if (const auto text = ui::TakePostedText(value))
             ui::FindControl<QLabel>(this, kMonitorId)->setText(ui::ToQString(*text));
         break;
     case MULTICALIB_NOTIFY_RESET:
         ShowMonitorProgress(0);
         break;
     case MULTICALIB_NOTIFY_LOG:
-        if (const auto text = TakeMultiCalibText(value)) {
+        if (const auto text = ui::TakePostedText(value)) {
             QString shown = ui::ToQString(*text);
             shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             ui::FindControl<QPlainTextEdit>(this, kLogId)->setPlainText(shown);

@@ -22,9 +22,9 @@ enum MultiCalibNotifyCode : int {
     MULTICALIB_NOTIFY_CANCELED = 10,      // lParam 0: the window ends with IDCANCEL
     MULTICALIB_NOTIFY_FINISHED = 11,      // lParam 0: the run has ended; the window ends with IDOK
     MULTICALIB_NOTIFY_ADVANCE = 12,       // lParam: steps the whole run advanced
-    MULTICALIB_NOTIFY_MONITOR = 13,       // lParam: the text naming the monitor, taken with TakeMultiCalibText
+    MULTICALIB_NOTIFY_MONITOR = 13,       // lParam: the text naming the monitor, taken with ui::TakePostedText
     MULTICALIB_NOTIFY_RESET = 16,         // lParam 0: the monitor's bar starts again at 0
-    MULTICALIB_NOTIFY_LOG = 17,           // lParam: the whole log text, taken with TakeMultiCalibText
+    MULTICALIB_NOTIFY_LOG = 17,           // lParam: the whole log text, taken with ui::TakePostedText
     MULTICALIB_NOTIFY_ENABLE_CANCEL = 18, // lParam 1 enables "Cancel", 0 disables it
 };
 

@@ -6,12 +6,6 @@ void PostMultiCalibNotify(const ST_MULTICALIB_JOB* job, MultiCalibNotifyCode cod
 }
 
 void PostMultiCalibText(const ST_MULTICALIB_JOB* job, MultiCalibNotifyCode code, const std::string& text) {
-    if (!job || !job->hProgressWnd)
-        return;
-    auto copy = std::make_unique<std::string>(text);
-    PostMultiCalibNotify(job, code, reinterpret_cast<ui::LPARAM>(copy.release()));
-}
-
-std::unique_ptr<std::string> TakeMultiCalibText(ui::LPARAM lParam) {
-    return std::unique_ptr<std::string>(reinterpret_cast<std::string*>(lParam));
+    if (job)
+        ui::PostWindowText(job->hProgressWnd, WM_MULTICALIB_NOTIFY, static_cast<ui::WPARAM>(code), text);
 }
