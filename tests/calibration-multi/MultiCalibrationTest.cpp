@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -187,6 +188,8 @@ protected:
             if (sim::Monitor* monitor = Current())
                 colorimeter_.bind(*monitor);
             positioned_.push_back(Current());
+            if (onPositioning_)
+                onPositioning_();
             QTest::mouseClick(ui::FindControl<QPushButton>(positioning, ui::IDOK), Qt::LeftButton);
         }
         // Pressed once the script shows its patches, so that the engine's next step asks the question.
@@ -246,6 +249,7 @@ protected:
     QTimer operator_;
     CMultiCalibrationSimpleDlg* window_ = nullptr;
     std::vector<sim::Monitor*> positioned_;
+    std::function<void()> onPositioning_;
     sim::Monitor* cancelOn_ = nullptr;
     bool cancelPressed_ = false;
     std::vector<int> wholeValues_;
@@ -379,6 +383,21 @@ TEST_F(MultiCalibrationTest, AFailedWriteBackIsLoggedAndTheMonitorStillGetsItsBa
     ExpectRestored(0);
     ExpectBacklightRestored(0);
     EXPECT_EQ(calibrated_, PanelDataArray{runList_[1]});
+}
+
+TEST_F(MultiCalibrationTest, ABacklightThatCannotBeTakenOverIsGivenBackWithTheSettings) {
+    runList_.resize(1);
+    // After the preparation, the backlight mode refuses its first change: the reset before it went through.
+    onPositioning_ = [this] { sims_[0]->addFault(zlvtest::DispatcherFixture::Fault("BCLM", "set", "locked", 1)); };
+    batchBoxes_.Answer(dispatchtest::Choice::Abort);
+
+    EXPECT_EQ(Run(), ui::IDOK);
+
+    EXPECT_THAT(Lines(multi_.logText), ElementsAre(Prefix(0) + " CANCEL"));
+    EXPECT_THAT(batchBoxes_.Seen(), ::testing::SizeIs(1));
+    ExpectRestored(0);
+    ExpectBacklightRestored(0);
+    EXPECT_THAT(calibrated_, IsEmpty());
 }
 
 TEST_F(MultiCalibrationTest, AFailedSaveIsLoggedAndTheMonitorIsRestoredAllTheSame) {
