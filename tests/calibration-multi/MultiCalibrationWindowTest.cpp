@@ -177,6 +177,29 @@ TEST_F(MultiCalibrationWindowTest, CancelIsOfferedOnlyWhileTheEngineRunsAndAsksI
     EXPECT_EQ(calib.result, 0) << "the verdict stays the engine's";
 }
 
+TEST_F(MultiCalibrationWindowTest, WithoutACancelFlagOfTheTabsCancelStillReachesTheEngine) {
+    calib.pCancelRequest = nullptr;
+    int seen = -1;
+    {
+        Dlg window(&multi, false);
+        std::atomic<bool> pressed = false;
+        dispatchtest::WhenReady press([&] { return CancelButton(&window)->isEnabled(); }, [&] {
+            QTest::mouseClick(CancelButton(&window), Qt::LeftButton);
+            pressed = true;
+        });
+        EXPECT_EQ(Run(window, [&](ST_MULTICALIB_JOB* job) {
+                      PostMultiCalibNotify(job, MULTICALIB_NOTIFY_ENABLE_CANCEL, 1);
+                      WaitUntil([&] { return pressed.load(); });
+                      seen = job->pCalibJob->pCancelRequest ? job->pCalibJob->pCancelRequest->load() : -1;
+                      PostMultiCalibNotify(job, MULTICALIB_NOTIFY_FINISHED);
+                      return 0u;
+                  }),
+                  ui::IDOK);
+    }
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(calib.pCancelRequest, nullptr) << "no pointer into the closed window is left in the job";
+}
+
 TEST_F(MultiCalibrationWindowTest, ARunWithoutMonitorsClosesAtOnceWithAnEmptyLog) {
     monitors.clear();
     multi.logText = "left from before";

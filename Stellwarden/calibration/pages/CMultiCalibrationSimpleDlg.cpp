@@ -71,6 +71,9 @@ CMultiCalibrationSimpleDlg::~CMultiCalibrationSimpleDlg() {
     // the window only takes the texts over.
     closing_ = true;
     QCoreApplication::sendPostedEvents(this, ui::WindowMessageEvent::EventType());
+    // The job outlives the window: it must not keep the window's own cancel flag.
+    if (job_->pCalibJob && job_->pCalibJob->pCancelRequest == &ownCancelRequest_)
+        job_->pCalibJob->pCancelRequest = nullptr;
 }
 
 int CMultiCalibrationSimpleDlg::DoModal() {
