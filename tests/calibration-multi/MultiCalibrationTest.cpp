@@ -7,6 +7,7 @@
 #include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 #include "Stellwarden/calibration/pages/CInstrumentSetPositionDlg.h"
 #include "Stellwarden/calibration/pages/CMultiCalibrationSimpleDlg.h"
+#include "Stellwarden/calibration/pages/CalibrationWriteBack.h"
 #include "Stellwarden/calibration/pages/MultiCalibrationThreadProc.h"
 #include "Stellwarden/registry/CDisplayModelList.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
@@ -371,12 +372,16 @@ TEST_F(MultiCalibrationTest, AFailedWriteBackIsLoggedAndTheMonitorStillGetsItsBa
     };
     prompts_.AnswerMessage(ui::IDOK); // the engine's "Cancelled." box
     batchBoxes_.Answer(dispatchtest::Choice::Abort);
+    prompts_.AnswerMessage(ui::IDOK); // the write-back failure
 
     EXPECT_EQ(Run(), ui::IDOK);
 
+    std::string writeBackFailed = ui::LoadResString(kIdsWriteBackFailed);
+    EXPECT_THAT(BoxTexts(), ElementsAre(StartsWith("Cancelled."), writeBackFailed));
+    std::replace(writeBackFailed.begin(), writeBackFailed.end(), '\n', ' ');
     const std::vector<std::string> lines = Lines(multi_.logText);
     ASSERT_EQ(lines.size(), 2u) << multi_.logText;
-    EXPECT_EQ(lines[0], Prefix(0) + " CANCEL : " + ui::LoadResString(61360));
+    EXPECT_EQ(lines[0], Prefix(0) + " CANCEL : " + writeBackFailed);
     EXPECT_THAT(lines[1], StartsWith(Prefix(1) + " OK : ")) << "the run goes on";
     EXPECT_EQ(quitAll_.load(), 0);
     ASSERT_EQ(batchBoxes_.Seen().size(), 1u);

@@ -11,6 +11,7 @@
 #include "Stellwarden/calibration/pages/CInstrumentSetPositionDlg.h"
 #include "Stellwarden/calibration/pages/CMultiInstSetPosSimpleDlg.h"
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
+#include "Stellwarden/calibration/pages/CalibrationWriteBack.h"
 #include "Stellwarden/calibration/pages/DisplayPatternState.h"
 #include "Stellwarden/calibration/pages/InstrumentReadingCheck.h"
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
@@ -22,6 +23,7 @@
 #include "ui/prompt.h"
 #include "ui/strings.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -31,7 +33,6 @@ constexpr int kIdsCalibratingMonitor = 1825; // "Calibrating monitor %s."
 constexpr int kIdsMeasuringMonitor = 1830;   // "Measuring monitor %s."
 constexpr int kIdsNoCurrentData = 7814;      // "Fail to get user gamma data."
 constexpr int kIdsSaveFailed = 61330;        // "Calibration data could not be saved."
-constexpr int kIdsWriteBackFailed = 61360;
 constexpr int kIdsResultFileFailed = 61361;
 
 const bool kCancelAllowed = true;
@@ -126,16 +127,20 @@ void TakeOverRunState(ST_MULTICALIB_JOB* job) {
 }
 
 // After a failed or cancelled calibration: the calibration read before the run goes back into the monitor, then
-// its backlight and settings, which go back even when the write-back failed.
+// its backlight and settings, which go back even when the write-back failed (the operator is told by a box).
 void UndoCalibration(ST_MULTICALIB_JOB* job, PanelDataArray* monitors, std::string* failureNote) {
     CCalibrationData* working = job->pWorkingData;
-    working->pAllowCancel = &kCancelForbidden;
-    const int written = OnGui([&] { return job->communication.WriteCalibration(working, monitors); });
-    working->Clear();
-    if (written != 1 && failureNote)
-        *failureNote = ui::LoadResString(kIdsWriteBackFailed);
-    if (RestoreBacklightOf(false, monitors, &job->backlightState, &kCancelAllowed))
-        Restore(false, monitors, &job->prepareState);
+    const bool done = OnGui([&] {
+        return WriteBackAndRestore(job->communication, working, monitors, &job->prepareState, &job->backlightState,
+                                   nullptr);
+    });
+    // A record still holding its table was not written back: it is kept as the only copy of it.
+    const bool notWritten = !done && (working->GetPositionNum() > 0 || working->GetRange() > 0);
+    if (notWritten && failureNote) {
+        std::string text = ui::LoadResString(kIdsWriteBackFailed);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        *failureNote = text;
+    }
 }
 
 // A prepared monitor from the sensor positioning to the judged record.
