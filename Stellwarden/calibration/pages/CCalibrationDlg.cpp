@@ -327,7 +327,7 @@ void CCalibrationDlg::UpdateForSelection() {
     calibration.EnableRunButton();
     measurement.EnableRunButton();
     if (writeAllowed)
-        tabs_->WriteTab().UpdateGammaEditorButton();
+        tabs_->WriteTab().EnableManualGamma();
 }
 
 void CCalibrationDlg::LoadMasterTarget(const std::string& modelName, bool modelChanged) {
