@@ -468,6 +468,17 @@ TEST_F(CalibrationTabTest, BackToThePreviousSettingAsksBeforeItWritesTheWorkingD
     EXPECT_EQ(Calls()[1].DefaultButton(), ui::MB_DEFBUTTON2);
     EXPECT_THAT(Received(0), IsEmpty());
     EXPECT_EQ(working.GetRange(), 512);
+
+    // Yes: the table read before the run goes back to the monitor, and the working data is spent.
+    for (int i = 0; i < 512; ++i)
+        working.GetGammaTable()[i] = {i * 2, i, 1023 - i * 2};
+    prompts_.AnswerMessage(ui::IDYES);
+    tab().OnBackToPreviousSetting();
+    const sim::GammaTable written = Sim(kFirst).userGamma();
+    EXPECT_EQ(written[0][100], 200);
+    EXPECT_EQ(written[1][511], 511);
+    EXPECT_EQ(written[2][0], 1023);
+    EXPECT_EQ(working.GetRange(), 0);
 }
 
 } // namespace
