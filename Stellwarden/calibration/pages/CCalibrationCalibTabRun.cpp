@@ -119,7 +119,7 @@ void CCalibrationCalibTab::RunSingleCalibration() {
     page->PrepareState().resetPicture = 0;
     if (!EnsureCurrentDataFile(&resultRecord_, page->Communication(), page->CalibrationType(), &monitors, this))
         return;
-    TakeSingleRunResult(false);
+    TakeSingleRunResult(page->RunCalibration(&monitors));
 }
 
 void CCalibrationCalibTab::TakeSingleRunResult(bool produced) {
