@@ -384,6 +384,52 @@ TEST_F(CalibrationTabTest, AMonitorNotInCalibrationModeOrShowingThePatternIsNotT
     EXPECT_THAT(CalibrationFiles("_.ini"), IsEmpty()) << "no current-data file";
 }
 
+TEST_F(CalibrationTabTest, AMultiRunNamesEveryTickedMonitorNotInCalibrationModeAndStartsNothing) {
+    OpenCalibrationPage();
+    calPage->OnMultiMode();
+    Choose(kFirst);
+    Choose(kSecond);
+    ASSERT_TRUE(tab().IsAvailable());
+    ASSERT_TRUE(Shown(Tab::kRunId));
+    prompts_.AnswerMessage(ui::IDOK);
+    Click(Tab::kRunId);
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].message.text,
+              "Calibration mode for Monitor,[001],[002] is NOT ON. \nPlease set Calibration mode ON.");
+    EXPECT_EQ(Calls()[0].Icon(), ui::MB_ICONWARNING);
+
+    SetCalibrationMode(kFirst);
+    prompts_.AnswerMessage(ui::IDOK);
+    Click(Tab::kRunId);
+    ASSERT_EQ(Calls().size(), 2u);
+    EXPECT_EQ(Calls()[1].message.text,
+              "Calibration mode for Monitor,[002] is NOT ON. \nPlease set Calibration mode ON.");
+    EXPECT_FALSE(fs::exists(dataFolder_ + "/CalibrationUserData")) << "no result folder for a refused run";
+    for (int monitor = 0; monitor < 2; ++monitor)
+        EXPECT_THAT(Received(monitor), IsEmpty()) << monitor;
+}
+
+TEST_F(CalibrationTabTest, TheSummaryOfAMultiRunFramesItsLogUnlessAllWereQuit) {
+    OpenCalibrationPage();
+    calPage->OnMultiMode();
+    Choose(kFirst);
+    const std::string log = "[001] OK : Bright(W)=200.000000, CIE(W)=(0.312700, 0.329000), ColorTemp=6504, "
+                            "Gamma=2.200000\r\n[002] CANCEL\r\n";
+    tab().ShowMultiRunResult(false, log);
+    EXPECT_TRUE(Shown(Tab::kSummaryId));
+    EXPECT_THAT(Text(Tab::kSummaryId), ::testing::StartsWith("Calibration has been completed.\n\nThe results"));
+    EXPECT_THAT(Text(Tab::kSummaryId), HasSubstr("\n[001] OK : Bright(W)=200.000000"));
+    EXPECT_THAT(Text(Tab::kSummaryId), ::testing::EndsWith("[Calibration History]."));
+    EXPECT_FALSE(Enabled(Tab::kApplyId)) << "nothing calibrated";
+
+    tab().CalibratedList() = {Panel(kFirst)};
+    tab().ShowMultiRunResult(true, log);
+    EXPECT_EQ(Text(Tab::kSummaryId), "[001] OK : Bright(W)=200.000000, CIE(W)=(0.312700, 0.329000), ColorTemp=6504, "
+                                     "Gamma=2.200000\n[002] CANCEL\n");
+    EXPECT_TRUE(Enabled(Tab::kApplyId));
+    EXPECT_FALSE(Shown(Tab::kWhiteBrightnessId));
+}
+
 // ---- The result's buttons ----
 
 TEST_F(CalibrationTabTest, SaveResultOffersTheMonitorsFileAndWritesTheResults) {

@@ -111,6 +111,8 @@ public:
     // What a single run leaves: its result shown, saved as the monitor's calibration file and the monitor
     // restored; or, when it produced none, the cancelled comment.
     void TakeSingleRunResult(bool produced);
+    // The summary a run over several monitors left; "Apply" only when it calibrated a monitor.
+    void ShowMultiRunResult(bool quitAll, const std::string& logText);
     // The result record's values, verdict and diagram.
     void ShowCalibrationResult();
     // Nothing of a result shown; the run buttons of the result disabled.
@@ -163,6 +165,7 @@ private:
     void BuildResultArea();
     void InitResultArea();
     void RunSingleCalibration();
+    void RunMultiCalibration();
     QWidget* Control(int id) const;
     QSlider* Slider(int id) const;
     bool Checked(int id) const;

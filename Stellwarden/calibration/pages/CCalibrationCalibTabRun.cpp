@@ -12,6 +12,7 @@
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "Stellwarden/shell/DialogControlTable.h"
 #include "Stellwarden/shell/WaitCursor.h"
+#include "platform/clock.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"
@@ -28,6 +29,8 @@ constexpr int kIdsSelectMonitor = 183;   // "Please select monitor."
 constexpr int kIdsToolTip = 1846;        // "Calibration dose not start automatically ..."
 constexpr int kIdsCancelled = 7132;      // "Calibration has been cancelled."
 constexpr int kIdsRevertQuestion = 7713; // "[Back to the previous setting] button has been pressed. ..."
+constexpr int kIdsMultiHead = 1826;      // "Calibration has been completed. ..."
+constexpr int kIdsMultiTail = 1827;      // "* To check more detailed data ..."
 
 constexpr char kResultFileSuffix[] = "_C.ini";
 
@@ -105,8 +108,30 @@ void CCalibrationCalibTab::ClearResult() {
 
 void CCalibrationCalibTab::OnRunCalibration() {
     if (IsMultiMode())
+        RunMultiCalibration();
+    else
+        RunSingleCalibration();
+}
+
+void CCalibrationCalibTab::RunMultiCalibration() {
+    CCalibrationDlg* page = Page();
+    if (page == nullptr || MonitorTree() == nullptr)
         return;
-    RunSingleCalibration();
+    PanelDataArray monitors;
+    MonitorTree()->GetSelectedMonitors(&monitors);
+    const platform::LocalTime started = platform::GetLocalTime();
+    ClearResult();
+    if (!CheckMonitorsReadyForRun(monitors, !IsPatternInDisplay(), true, this))
+        return;
+    // The folder is made only for a run that starts, so that a refused run leaves none behind.
+    const std::string logFolder =
+        resultView_.SaveFilesTicked() ? MakeResultLogFolder(resultView_.FolderText(), started) : std::string();
+    (void)logFolder;
+}
+
+void CCalibrationCalibTab::ShowMultiRunResult(bool quitAll, const std::string& logText) {
+    resultView_.ShowSummary(MultiRunSummary(quitAll, logText, kIdsMultiHead, kIdsMultiTail));
+    Control(kApplyId)->setEnabled(!calibratedList_.empty());
 }
 
 void CCalibrationCalibTab::RunSingleCalibration() {
