@@ -7,6 +7,7 @@
 #include "Stellwarden/calibration/pages/CalibrationResultFiles.h"
 #include "Stellwarden/calibration/pages/CalibrationRunChecks.h"
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
+#include "Stellwarden/calibration/pages/MultiCalibrationRun.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
@@ -123,10 +124,17 @@ void CCalibrationCalibTab::RunMultiCalibration() {
     ClearResult();
     if (!CheckMonitorsReadyForRun(monitors, !IsPatternInDisplay(), true, this))
         return;
+    MultiCalibrationRequest request;
+    request.target = &GetTarget();
+    request.grayStepIndex = GetGrayscaleIndex();
+    request.patternSource = IsPatternInDisplay() ? 1 : 0;
+    request.resultRecord = &resultRecord_;
+    request.calibratedList = &calibratedList_;
     // The folder is made only for a run that starts, so that a refused run leaves none behind.
-    const std::string logFolder =
-        resultView_.SaveFilesTicked() ? MakeResultLogFolder(resultView_.FolderText(), started) : std::string();
-    (void)logFolder;
+    if (resultView_.SaveFilesTicked())
+        request.logFolder = MakeResultLogFolder(resultView_.FolderText(), started);
+    const MultiCalibrationOutcome outcome = RunOverMonitors(*page, &monitors, request, this);
+    ShowMultiRunResult(outcome.quitAll, outcome.logText);
 }
 
 void CCalibrationCalibTab::ShowMultiRunResult(bool quitAll, const std::string& logText) {
