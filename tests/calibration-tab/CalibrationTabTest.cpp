@@ -430,6 +430,35 @@ TEST_F(CalibrationTabTest, TheSummaryOfAMultiRunFramesItsLogUnlessAllWereQuit) {
     EXPECT_FALSE(Shown(Tab::kWhiteBrightnessId));
 }
 
+TEST_F(CalibrationTabTest, AMultiRunWhoseMonitorCannotTakeThePatternLogsItAndLeavesItAsItWas) {
+    OpenCalibrationPage();
+    calPage->OnMultiMode();
+    Choose(kFirst);
+    SetCalibrationMode(kFirst);
+    Sim(kFirst).setPower(true);
+    Sim(kFirst).set("INPS", 2);
+    Sim(kFirst).setSignal(2, true);
+    hub.clearLog();
+    // The preparation refuses the monitor's input for the display's own pattern.
+    prompts_.AnswerMessage(ui::IDOK);
+    Click(Tab::kRunId);
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_THAT(Calls()[0].message.text, HasSubstr("You can not calibrate."));
+
+    EXPECT_TRUE(Shown(Tab::kSummaryId));
+    EXPECT_EQ(Text(Tab::kSummaryId), "Calibration has been completed.\n\nThe results are as below.\n[001] CANCEL\n\n\n"
+                                     "* To check more detailed data (Brightness, Color temp., Gamma etc.), please "
+                                     "click and see [Calibration History].");
+    EXPECT_TRUE(tab().CalibratedList().empty());
+    EXPECT_FALSE(Enabled(Tab::kApplyId));
+    // The result folder of the run, named from the clock; nothing calibrated, so no result file in it.
+    const std::string runFolder = dataFolder_ + "/CalibrationUserData/20090501130203";
+    EXPECT_TRUE(fs::is_directory(runFolder));
+    EXPECT_TRUE(fs::is_empty(runFolder));
+    EXPECT_EQ(Sim(kFirst).get("INPS"), 2);
+    EXPECT_TRUE(fs::exists(CalibrationFolder() + "/QVR-7706_SN001_.ini")) << "the current data taken first";
+}
+
 // ---- The result's buttons ----
 
 TEST_F(CalibrationTabTest, SaveResultOffersTheMonitorsFileAndWritesTheResults) {
