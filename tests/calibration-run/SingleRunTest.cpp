@@ -250,6 +250,22 @@ protected:
         return ids;
     }
 
+    // The monitor's settings as before the run, but for the backlight that a calibration keeps.
+    void ExpectRestoredBesidesTheBacklight() {
+        Settings after = Read();
+        for (const char* backlight : {"BCLM", "BCLB"}) {
+            after.erase(backlight);
+            before.erase(backlight);
+        }
+        EXPECT_EQ(after, before);
+    }
+    // Calibration mode on, as its button leaves it: the monitor's preset file without the display pattern.
+    void SetCalibrationModeOn() {
+        const std::string preset = CalibrationPresetPath(*runMonitors.front());
+        std::filesystem::create_directories(std::filesystem::path(preset).parent_path());
+        std::ofstream(preset, std::ios::binary) << "[PatternDisp]\r\nOn=0\r\n";
+    }
+
     PaintingClock clock;
     platform::ScopedClock useClock{clock};
     windowtest::CancelAnswerer quitQuestion; // "Are you sure to quit?" answered with OK
@@ -317,12 +333,7 @@ TEST_F(SingleRunTest, ACalibrationMeetsItsTargetAndHandsTheResultToTheCalibratio
         files.push_back(entry.path().filename().string());
     EXPECT_THAT(files, Contains(::testing::HasSubstr("SN001")));
     ASSERT_TRUE(RestoreMonitors(false, &runMonitors, &calibrationPage->PrepareState()));
-    Settings after = Read();
-    for (const char* backlight : {"BCLM", "BCLB"}) {
-        after.erase(backlight);
-        before.erase(backlight);
-    }
-    EXPECT_EQ(after, before);
+    ExpectRestoredBesidesTheBacklight();
 }
 
 TEST_F(SingleRunTest, AMeasurementWithTheDisplaysPatternHandsTheResultToTheMeasurementTab) {
@@ -418,9 +429,7 @@ TEST_F(SingleRunTest, AMeasurementRunsOnWhenItsUsageTimeCannotBeRead) {
 TEST_F(SingleRunTest, RunCalibrationOnTheTabShowsTheResultSavesItAndRestoresTheMonitor) {
     using Tab = CCalibrationCalibTab;
     // Calibration mode is on: the monitor has its preset file.
-    const std::string preset = CalibrationPresetPath(*runMonitors.front());
-    std::filesystem::create_directories(std::filesystem::path(preset).parent_path());
-    std::ofstream(preset, std::ios::binary) << "[PatternDisp]\r\nOn=0\r\n";
+    SetCalibrationModeOn();
     UsePcPattern();
     ST_CALIB_STATE row;
     row.brightness = 200;
@@ -463,19 +472,12 @@ TEST_F(SingleRunTest, RunCalibrationOnTheTabShowsTheResultSavesItAndRestoresTheM
     EXPECT_EQ(saved.GetPositionNum(), static_cast<int>(sim->display().wbPoints.size()));
 
     // The monitor back as the operator left it; the backlight stays as the calibration set it.
-    Settings after = Read();
-    for (const char* backlight : {"BCLM", "BCLB"}) {
-        after.erase(backlight);
-        before.erase(backlight);
-    }
-    EXPECT_EQ(after, before);
+    ExpectRestoredBesidesTheBacklight();
 }
 
 TEST_F(SingleRunTest, ARunCancelledFromTheTabShowsItsCommentAndSavesNothing) {
     using Tab = CCalibrationCalibTab;
-    const std::string preset = CalibrationPresetPath(*runMonitors.front());
-    std::filesystem::create_directories(std::filesystem::path(preset).parent_path());
-    std::ofstream(preset, std::ios::binary) << "[PatternDisp]\r\nOn=0\r\n";
+    SetCalibrationModeOn();
     positionAnswer = ui::IDCANCEL;
 
     QTest::mouseClick(ui::FindControl<QPushButton>(&CalibrationTab(), Tab::kRunId), Qt::LeftButton);
