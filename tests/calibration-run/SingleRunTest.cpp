@@ -11,6 +11,7 @@
 #include "Stellwarden/calibration/pages/CColorPatternDlg.h"
 #include "Stellwarden/calibration/pages/CInstrumentSetPositionDlg.h"
 #include "Stellwarden/calibration/pages/CInstrumentSetPositionSimpleDlg.h"
+#include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
 #include "Stellwarden/calibration/pages/CalibrationWriteBack.h"
 #include "Stellwarden/calibration/pages/InstrumentReadingCheck.h"
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
@@ -25,9 +26,13 @@
 #include "ui/control_id.h"
 #include "ui/gui_thread.h"
 #include "ui/prompt_flags.h"
+#include "ui/text.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMetaObject>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
@@ -245,6 +250,22 @@ protected:
         return ids;
     }
 
+    // The monitor's settings as before the run, but for the backlight that a calibration keeps.
+    void ExpectRestoredBesidesTheBacklight() {
+        Settings after = Read();
+        for (const char* backlight : {"BCLM", "BCLB"}) {
+            after.erase(backlight);
+            before.erase(backlight);
+        }
+        EXPECT_EQ(after, before);
+    }
+    // Calibration mode on, as its button leaves it: the monitor's preset file without the display pattern.
+    void SetCalibrationModeOn() {
+        const std::string preset = CalibrationPresetPath(*runMonitors.front());
+        std::filesystem::create_directories(std::filesystem::path(preset).parent_path());
+        std::ofstream(preset, std::ios::binary) << "[PatternDisp]\r\nOn=0\r\n";
+    }
+
     PaintingClock clock;
     platform::ScopedClock useClock{clock};
     windowtest::CancelAnswerer quitQuestion; // "Are you sure to quit?" answered with OK
@@ -312,12 +333,7 @@ TEST_F(SingleRunTest, ACalibrationMeetsItsTargetAndHandsTheResultToTheCalibratio
         files.push_back(entry.path().filename().string());
     EXPECT_THAT(files, Contains(::testing::HasSubstr("SN001")));
     ASSERT_TRUE(RestoreMonitors(false, &runMonitors, &calibrationPage->PrepareState()));
-    Settings after = Read();
-    for (const char* backlight : {"BCLM", "BCLB"}) {
-        after.erase(backlight);
-        before.erase(backlight);
-    }
-    EXPECT_EQ(after, before);
+    ExpectRestoredBesidesTheBacklight();
 }
 
 TEST_F(SingleRunTest, AMeasurementWithTheDisplaysPatternHandsTheResultToTheMeasurementTab) {
@@ -408,6 +424,72 @@ TEST_F(SingleRunTest, AMeasurementRunsOnWhenItsUsageTimeCannotBeRead) {
     EXPECT_TRUE(calibrationPage->RunMeasurement(&runMonitors));
     EXPECT_EQ(calibrationPage->Communication().GetUsageTime(), 0);
     EXPECT_EQ(boxes.Seen().size(), 1u);
+}
+
+TEST_F(SingleRunTest, RunCalibrationOnTheTabShowsTheResultSavesItAndRestoresTheMonitor) {
+    using Tab = CCalibrationCalibTab;
+    // Calibration mode is on: the monitor has its preset file.
+    SetCalibrationModeOn();
+    UsePcPattern();
+    ST_CALIB_STATE row;
+    row.brightness = 200;
+    row.whiteX = 0.3127;
+    row.whiteY = 0.3290;
+    row.gamma = 2.2;
+    CalibrationTab().SetTargetFromHistory(row);
+
+    QTest::mouseClick(ui::FindControl<QPushButton>(&CalibrationTab(), Tab::kRunId), Qt::LeftButton);
+    EXPECT_EQ(patternWindows, std::vector<std::string>{"pc"});
+    EXPECT_THAT(prompts_.Calls(), IsEmpty());
+
+    // The verdict and the measured values.
+    const auto text = [this](int id) {
+        QWidget* control = ui::FindControlWidget(&CalibrationTab(), id);
+        if (auto* label = qobject_cast<QLabel*>(control))
+            return ui::ToStdString(label->text());
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+            return ui::ToStdString(plain->toPlainText());
+        return ui::ToStdString(qobject_cast<QLineEdit*>(control)->text());
+    };
+    const CCalibrationData& record = CalibrationTab().ResultRecord();
+    EXPECT_EQ(text(Tab::kHeadlineId), "OK");
+    EXPECT_EQ(record.Result, "OK");
+    EXPECT_EQ(text(Tab::kCommentId), record.ResultComment);
+    char white[64];
+    std::snprintf(white, sizeof white, "White  : ( %.4f, %.4f )", record.GetResult().CIE_WX, record.GetResult().CIE_WY);
+    EXPECT_EQ(text(Tab::kWhitePointId), white);
+    EXPECT_NEAR(record.GetResult().CIE_WX, 0.3127, 0.003);
+    EXPECT_FALSE(ui::FindControlWidget(&CalibrationTab(), Tab::kDiagramId)->isHidden());
+    EXPECT_TRUE(ui::FindControlWidget(&CalibrationTab(), Tab::kSaveResultId)->isEnabled());
+
+    // The monitor's current data from before the run and its calibration file with the results.
+    const std::string folder = CCalibrationSetting().GetCalibrationDataFolder();
+    const std::string stem = folder + "/" + kModel + "_SN001";
+    EXPECT_TRUE(std::filesystem::exists(stem + "_.ini"));
+    CCalibrationData saved;
+    ASSERT_EQ(saved.Load(stem + "_C1.ini"), 1);
+    EXPECT_EQ(saved.Result, "OK");
+    EXPECT_EQ(saved.GetPositionNum(), static_cast<int>(sim->display().wbPoints.size()));
+
+    // The monitor back as the operator left it; the backlight stays as the calibration set it.
+    ExpectRestoredBesidesTheBacklight();
+}
+
+TEST_F(SingleRunTest, ARunCancelledFromTheTabShowsItsCommentAndSavesNothing) {
+    using Tab = CCalibrationCalibTab;
+    SetCalibrationModeOn();
+    positionAnswer = ui::IDCANCEL;
+
+    QTest::mouseClick(ui::FindControl<QPushButton>(&CalibrationTab(), Tab::kRunId), Qt::LeftButton);
+    EXPECT_THAT(patternWindows, IsEmpty());
+    auto* comment = ui::FindControl<QPlainTextEdit>(&CalibrationTab(), Tab::kCommentId);
+    EXPECT_EQ(ui::ToStdString(comment->toPlainText()), "Calibration has been cancelled.");
+    EXPECT_FALSE(comment->isHidden());
+    EXPECT_FALSE(ui::FindControlWidget(&CalibrationTab(), Tab::kSaveResultId)->isEnabled());
+    const std::string stem = CCalibrationSetting().GetCalibrationDataFolder() + "/" + kModel + "_SN001";
+    EXPECT_TRUE(std::filesystem::exists(stem + "_.ini")) << "the current data is taken before the run";
+    EXPECT_FALSE(std::filesystem::exists(stem + "_C1.ini"));
+    EXPECT_EQ(Read(), before);
 }
 
 } // namespace

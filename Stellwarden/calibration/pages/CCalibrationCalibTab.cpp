@@ -63,8 +63,34 @@ constexpr ControlTemplate kControls[] = {
     {ControlKind::PushButton, Tab::kLoadId, "Load setting", 14, 152, 68, 14},
     {ControlKind::PushButton, Tab::kSaveId, "Save setting", 86, 152, 68, 14},
     {ControlKind::PushButton, Tab::kDefaultId, "Back to default setting", 244, 152, 106, 14},
+    {ControlKind::PushButton, Tab::kRunId, "Run calibration", 7, 178, 90, 16},
+    {ControlKind::CheckBox, Tab::kSaveFilesId, "Save calibration result files", 104, 178, 150, 10},
+    {ControlKind::Edit, Tab::kFolderId, "", 104, 190, 226, 12},
+    {ControlKind::PushButton, Tab::kBrowseId, "...", 332, 190, 20, 12},
+    {ControlKind::GroupBox, Tab::kResultGroupId, "Calibration result", 7, 206, 350, 132},
+    {ControlKind::Label, Tab::kHeadlineId, "", 14, 220, 30, 10},
+    {ControlKind::ReadOnlyText, Tab::kCommentId, "", 48, 216, 302, 26},
+    {ControlKind::Label, Tab::kBrightnessLabelId, "Brightness", 14, 248, 44, 10},
+    {ControlKind::Edit, Tab::kWhiteBrightnessId, "", 60, 246, 100, 12},
+    {ControlKind::Edit, Tab::kBlackBrightnessId, "", 60, 260, 100, 12},
+    {ControlKind::Label, Tab::kCoordinateLabelId, "Color\nCoordinate\n( x, y )", 14, 276, 44, 28},
+    {ControlKind::Edit, Tab::kRedId, "", 60, 276, 100, 12},
+    {ControlKind::Edit, Tab::kGreenId, "", 60, 290, 100, 12},
+    {ControlKind::Edit, Tab::kBlueId, "", 60, 304, 100, 12},
+    {ControlKind::Edit, Tab::kWhitePointId, "", 60, 318, 100, 12},
+    {ControlKind::Label, Tab::kColorTempLabelId, "Color\nTemp.", 166, 246, 30, 20},
+    {ControlKind::Edit, Tab::kColorTempResultId, "", 198, 246, 52, 12},
+    {ControlKind::Label, Tab::kGammaLabelId, "Gamma", 166, 270, 30, 10},
+    {ControlKind::Edit, Tab::kGammaResultId, "", 198, 268, 52, 12},
+    {ControlKind::Label, Tab::kDiagramYAxisId, "", 256, 246, 4, 84},
+    {ControlKind::Label, Tab::kDiagramId, "", 262, 246, 84, 84},
+    {ControlKind::Label, Tab::kDiagramXAxisId, "", 262, 330, 84, 4},
+    {ControlKind::ReadOnlyText, Tab::kSummaryId, "", 14, 216, 336, 116},
+    {ControlKind::PushButton, Tab::kSaveResultId, "Save result", 7, 342, 80, 14},
+    {ControlKind::PushButton, Tab::kApplyId, "Apply settings to other input mode", 92, 342, 150, 14},
+    {ControlKind::PushButton, Tab::kBackId, "Back to the previous setting", 246, 342, 110, 14},
 };
-constexpr DialogTemplate kTemplate{"", 360, 340, kControls};
+constexpr DialogTemplate kTemplate{"", 360, 360, kControls};
 
 // Every control of the target area, shown and hidden together.
 constexpr int kTargetAreaIds[] = {
@@ -77,6 +103,81 @@ constexpr int kTargetAreaIds[] = {
     Tab::kGammaSliderId,   Tab::kGammaTextId,        Tab::kStandardGammaId,    Tab::kLoadId,
     Tab::kSaveId,          Tab::kDefaultId,
 };
+
+// Every control the page shows while the selection can be calibrated.
+constexpr int kPageControlIds[] = {
+    Tab::kPatternGroupId,
+    Tab::kPatternInPcId,
+    Tab::kPatternInDisplayId,
+    Tab::kGrayscaleLabelId,
+    Tab::kGrayscaleListId,
+    Tab::kTargetGroupId,
+    Tab::kBrightnessGroupId,
+    Tab::kMaxBrightnessId,
+    Tab::kSetBrightnessId,
+    Tab::kBrightnessSliderId,
+    Tab::kBrightnessTextId,
+    Tab::kWhiteGroupId,
+    Tab::kColorTempId,
+    Tab::kColorTempSliderId,
+    Tab::kColorTempTextId,
+    Tab::kCieId,
+    Tab::kCieXLabelId,
+    Tab::kCieXEditId,
+    Tab::kCieXSpinId,
+    Tab::kCieYLabelId,
+    Tab::kCieYEditId,
+    Tab::kCieYSpinId,
+    Tab::kGammaGroupId,
+    Tab::kSetGammaId,
+    Tab::kGammaSliderId,
+    Tab::kGammaTextId,
+    Tab::kStandardGammaId,
+    Tab::kLoadId,
+    Tab::kSaveId,
+    Tab::kDefaultId,
+    Tab::kRunId,
+    Tab::kResultGroupId,
+    Tab::kSaveResultId,
+    Tab::kApplyId,
+};
+
+// The result of a single run.
+constexpr int kSingleResultIds[] = {
+    Tab::kHeadlineId,
+    Tab::kCommentId,
+    Tab::kBrightnessLabelId,
+    Tab::kWhiteBrightnessId,
+    Tab::kBlackBrightnessId,
+    Tab::kCoordinateLabelId,
+    Tab::kRedId,
+    Tab::kGreenId,
+    Tab::kBlueId,
+    Tab::kWhitePointId,
+    Tab::kColorTempResultId,
+    Tab::kGammaLabelId,
+    Tab::kColorTempLabelId,
+    Tab::kGammaResultId,
+    Tab::kDiagramYAxisId,
+    Tab::kDiagramId,
+    Tab::kDiagramXAxisId,
+};
+
+constexpr int kResultButtonIds[] = {Tab::kSaveResultId, Tab::kApplyId};
+
+CalibrationResultControls ResultControls() {
+    CalibrationResultControls controls;
+    controls.status = Tab::kStatusId;
+    controls.pageControls = kPageControlIds;
+    controls.singleResult = kSingleResultIds;
+    controls.resultButtons = kResultButtonIds;
+    controls.texts = {Tab::kWhiteBrightnessId, Tab::kBlackBrightnessId, Tab::kRedId,        Tab::kGreenId, Tab::kBlueId,
+                      Tab::kWhitePointId,      Tab::kColorTempResultId, Tab::kGammaResultId};
+    controls.headline = Tab::kHeadlineId;
+    controls.comment = Tab::kCommentId;
+    controls.diagram = Tab::kDiagramId;
+    return controls;
+}
 
 // Texts of the page.
 constexpr int kIdsKeyNotFound = 7323;   // "\"%s\" was not found.\n\"%s\" could not be loaded."
@@ -149,7 +250,8 @@ QButtonGroup* Group(QWidget* owner, std::initializer_list<QAbstractButton*> butt
 
 } // namespace
 
-CCalibrationCalibTab::CCalibrationCalibTab(QWidget* parent) : CCalibrationStatusTab(IDD, parent) {
+CCalibrationCalibTab::CCalibrationCalibTab(QWidget* parent)
+    : CCalibrationStatusTab(IDD, parent, kStatusId), resultView_(this, ResultControls()) {
     BuildDialogControls(this, kTemplate);
     // The page fills the tab control's display area rather than keeping its template size.
     setMinimumSize(0, 0);
@@ -183,6 +285,7 @@ CCalibrationCalibTab::CCalibrationCalibTab(QWidget* parent) : CCalibrationStatus
     connect(grayscaleList_, &QComboBox::activated, this, [this] { OnGrayscaleChosen(); });
     for (const int id : {kBrightnessSliderId, kColorTempSliderId, kGammaSliderId})
         connect(Slider(id), &QSlider::valueChanged, this, [this, id] { OnSliderMoved(id); });
+    BuildResultArea();
 }
 
 bool CCalibrationCalibTab::OnInitDialog() {
@@ -212,6 +315,7 @@ bool CCalibrationCalibTab::OnInitDialog() {
     settingControls_ = wasSetting;
     FillGrayscaleCounts();
     EnableTargetControls();
+    InitResultArea();
     return true;
 }
 
@@ -231,11 +335,6 @@ bool CCalibrationCalibTab::Checked(int id) const {
 
 void CCalibrationCalibTab::Check(int id, bool checked) {
     ui::FindControl<QAbstractButton>(this, id)->setChecked(checked);
-}
-
-void CCalibrationCalibTab::SetAvailable(bool available) {
-    CCalibrationStatusTab::SetAvailable(available);
-    ShowTargetArea(available);
 }
 
 void CCalibrationCalibTab::ShowTargetArea(bool shown) {

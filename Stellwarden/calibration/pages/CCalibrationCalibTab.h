@@ -1,13 +1,15 @@
 // CCalibrationCalibTab: the "Calibration" tab (template 7104). Its upper half chooses the test-pattern source and
 // the number of grey steps and holds the calibration target (brightness, white point, gamma), which the operator
 // sets with sliders, radio buttons and two decimal spin fields, loads from and saves to target files, resets to the
-// model's default or takes over from a history row. The run and its results below them come later; until then the
-// page keeps the monitors it is given.
+// model's default or takes over from a history row. Its lower half runs the calibration of one monitor or of the
+// ticked monitors, shows the result with its verdict and chromaticity diagram or the summary of a run over several
+// monitors, saves the result and applies the adjusted values to the monitor's other inputs.
 #pragma once
 
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CCalibrationTarget.h"
 #include "Stellwarden/calibration/pages/CCalibrationStatusTab.h"
+#include "Stellwarden/calibration/pages/CalibrationResultView.h"
 #include "Stellwarden/calibration/pages/ST_CALIB_STATE.h"
 #include "Stellwarden/registry/PANEL_DATA.h"
 
@@ -57,27 +59,80 @@ public:
     static constexpr int kCieXSpinId = 7564;
     static constexpr int kCieYSpinId = 7565;
 
+    // Controls of the run and result area.
+    static constexpr int kStatusId = 7299;
+    static constexpr int kRunId = 7185;
+    static constexpr int kResultGroupId = 7298;
+    static constexpr int kHeadlineId = 7272;
+    static constexpr int kCommentId = 7554;
+    static constexpr int kBrightnessLabelId = 7284;
+    static constexpr int kWhiteBrightnessId = 7545;
+    static constexpr int kBlackBrightnessId = 7547;
+    static constexpr int kCoordinateLabelId = 7285;
+    static constexpr int kRedId = 7546;
+    static constexpr int kGreenId = 7548;
+    static constexpr int kBlueId = 7549;
+    static constexpr int kWhitePointId = 7550;
+    static constexpr int kColorTempLabelId = 7675;
+    static constexpr int kColorTempResultId = 7552;
+    static constexpr int kGammaLabelId = 7287;
+    static constexpr int kGammaResultId = 7553;
+    static constexpr int kDiagramId = 7252;
+    static constexpr int kDiagramYAxisId = 7255;
+    static constexpr int kDiagramXAxisId = 7256;
+    static constexpr int kSaveResultId = 7542;
+    static constexpr int kApplyId = 7543;
+    static constexpr int kBackId = 7544;
+    static constexpr int kSaveFilesId = CalibrationResultView::kSaveFilesId;
+    static constexpr int kFolderId = CalibrationResultView::kFolderId;
+    static constexpr int kBrowseId = CalibrationResultView::kBrowseId;
+    static constexpr int kSummaryId = CalibrationResultView::kSummaryId;
+
     // The grey-step counts by index.
     static constexpr std::array<int, 9> kGrayscaleCounts = {2, 4, 6, 8, 16, 32, 64, 128, 256};
 
     explicit CCalibrationCalibTab(QWidget* parent = nullptr);
 
     // ---- What the calibration page tells the tab ----
-    // The monitors the next run works on.
-    virtual void SetSelectedMonitors(const PanelDataArray& monitors) { monitors_ = monitors; }
+    // The monitors the next run works on; a single run's result stays shown only for its own monitor.
+    virtual void SetSelectedMonitors(const PanelDataArray& monitors);
     const PanelDataArray& SelectedMonitors() const { return monitors_; }
     // "Run calibration" follows the page's calibratable selection.
-    virtual void EnableRunButton() {}
-    // The target area shows only while the selection can be calibrated.
+    virtual void EnableRunButton();
+    // The page's controls show only while the selection can be calibrated (state 1), else the guide text.
     void SetAvailable(bool available) override;
+    void ShowMonitorState(int state);
     // Shows or hides every control of the target area.
     void ShowTargetArea(bool shown);
+
+    // ---- The run and its result ----
+    // "Run calibration": the selected monitor, or in multi mode every ticked one.
+    void OnRunCalibration();
+    // What a single run leaves: its result shown, saved as the monitor's calibration file and the monitor
+    // restored; or, when it produced none, the cancelled comment.
+    void TakeSingleRunResult(bool produced);
+    // The summary a run over several monitors left; "Apply" only when it calibrated a monitor.
+    void ShowMultiRunResult(bool quitAll, const std::string& logText);
+    // The result record's values, verdict and diagram.
+    void ShowCalibrationResult();
+    // Nothing of a result shown; the run buttons of the result disabled.
+    void ClearResult();
+    void OnSaveResult();
+    void OnApplyToOtherInputs();
+    void OnBackToPreviousSetting();
+    void OnSaveFilesToggled() { resultView_.EnableFolderControls(); }
+    void OnBrowseFolder() { resultView_.BrowseFolder(); }
+    const CalibrationResultView& ResultView() const { return resultView_; }
+    // The monitors the last run over several monitors calibrated.
+    PanelDataArray& CalibratedList() { return calibratedList_; }
 
     // ---- The target ----
     // The target as the controls set it.
     const CCalibrationTarget& GetTarget();
     // True for "Pattern in this display".
     bool IsPatternInDisplay() const;
+    // The monitor tree is in its multi (check-box) mode.
+    bool IsMultiMode() const;
     // The chosen grey-step count's index (0-8) into kGrayscaleCounts.
     int GetGrayscaleIndex();
     // Rebuilds the grey-step list for the page's model and the pattern source; selects 6.
@@ -102,14 +157,15 @@ public:
     // Enables the sliders, labels and edits that the three type choices leave in use.
     void EnableTargetControls();
 
-    // Forgets the shown result before a run.
-    virtual void ClearResult() {}
-
 protected:
     bool OnInitDialog() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildResultArea();
+    void InitResultArea();
+    void RunSingleCalibration();
+    void RunMultiCalibration();
     QWidget* Control(int id) const;
     QSlider* Slider(int id) const;
     bool Checked(int id) const;
@@ -143,6 +199,8 @@ private:
 
     CCalibrationTarget target_;
     CCalibrationData resultRecord_;
+    CalibrationResultView resultView_;
+    PanelDataArray calibratedList_;
     // The list position of each grey-step count; -1 where the count is not offered.
     std::array<int, kGrayscaleCounts.size()> grayscalePositions_{};
     int grayscaleIndex_ = 2;

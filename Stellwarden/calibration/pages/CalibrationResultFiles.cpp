@@ -10,6 +10,8 @@
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kIdsResultNotSaved = 61850; // "The result file could not be saved."
@@ -53,13 +55,24 @@ bool SaveResultFile(CCalibrationData* record, const std::string& suffix, QWidget
     return saved;
 }
 
-std::string MakeResultLogFolder(const std::string& folder, std::time_t now) {
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    if (std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local) == 0)
-        stamp[0] = '\0';
+std::string MakeResultLogFolder(const std::string& folder, const platform::LocalTime& now) {
+    char stamp[80];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", now.year, now.month, now.day, now.hour,
+                  now.minute, now.second);
     const std::string logFolder = platform::PathAppend(folder, stamp);
     MakeFolder(logFolder);
     return logFolder + "/";
+}
+
+std::string MakeResultLogFolder(const std::string& folder, std::time_t now) {
+    std::tm local{};
+    localtime_r(&now, &local);
+    platform::LocalTime time;
+    time.year = local.tm_year + 1900;
+    time.month = local.tm_mon + 1;
+    time.day = local.tm_mday;
+    time.hour = local.tm_hour;
+    time.minute = local.tm_min;
+    time.second = local.tm_sec;
+    return MakeResultLogFolder(folder, time);
 }

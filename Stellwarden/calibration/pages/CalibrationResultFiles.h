@@ -2,6 +2,8 @@
 // the save dialog, and the time-stamped folder that a run over several monitors fills with result files.
 #pragma once
 
+#include "platform/clock.h"
+
 #include <ctime>
 #include <string>
 
@@ -15,4 +17,5 @@ bool SaveResultFile(CCalibrationData* record, const std::string& suffix, QWidget
 
 // The folder a run over several monitors writes its result files to: folder, then the local time as
 // "%Y%m%d%H%M%S", ending in a separator; made (one level) when missing.
+std::string MakeResultLogFolder(const std::string& folder, const platform::LocalTime& now);
 std::string MakeResultLogFolder(const std::string& folder, std::time_t now);

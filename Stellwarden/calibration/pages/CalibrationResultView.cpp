@@ -108,7 +108,9 @@ void CalibrationResultView::ShowMonitorState(int state, bool multi) {
 void CalibrationResultView::ShowResultForMonitor(const PanelDataArray& monitors) {
     const bool ours = monitors.size() == 1 && monitors.front() != nullptr && lastNumber_ >= 0 &&
                       monitors.front()->number == lastNumber_;
-    Show(controls_.singleResult, ours);
+    // A result that belongs to no monitor (a cancelled run's comment) stays as the state left it.
+    if (ours || (hasResult_ && resultComplete_))
+        Show(controls_.singleResult, ours);
     EnableButtons(ours);
     if (QWidget* summary = Control(kSummaryId))
         summary->setVisible(false);

@@ -43,8 +43,8 @@ public:
     // State 1: the page's controls instead of the guide text; in multi mode the display's own pattern and the
     // result-file controls. Then the result area for the flags (a cancelled run's comment shows once in multi mode).
     void ShowMonitorState(int state, bool multi);
-    // The single run's result stays visible (its buttons enabled) only for the one monitor it belongs to; the
-    // summary is hidden.
+    // The single run's result stays visible (its buttons enabled) only for the one monitor it belongs to; a
+    // cancelled run's comment stays as the state shows it; the summary is hidden.
     void ShowResultForMonitor(const PanelDataArray& monitors);
     // No result: flags cleared, texts and diagram emptied, everything of the result area hidden, buttons disabled;
     // the result belongs to no monitor.

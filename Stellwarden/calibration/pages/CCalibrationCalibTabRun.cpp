@@ -1,0 +1,222 @@
+// The lower half of the calibration tab: the run, its result and the result files.
+#include "Stellwarden/calibration/engine/CalibrationDataSave.h"
+#include "Stellwarden/calibration/pages/CCalibrationCalibTab.h"
+#include "Stellwarden/calibration/pages/CCalibrationDlg.h"
+#include "Stellwarden/calibration/pages/CColorGeometry.h"
+#include "Stellwarden/calibration/pages/CalibrationCopyDlg.h"
+#include "Stellwarden/calibration/pages/CalibrationResultFiles.h"
+#include "Stellwarden/calibration/pages/CalibrationRunChecks.h"
+#include "Stellwarden/calibration/pages/MonitorPreparation.h"
+#include "Stellwarden/calibration/pages/MultiCalibrationRun.h"
+#include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "Stellwarden/registry/PanelTreeFiles.h"
+#include "Stellwarden/shell/CStellwardenApp.h"
+#include "Stellwarden/shell/DialogControlTable.h"
+#include "Stellwarden/shell/WaitCursor.h"
+#include "platform/clock.h"
+#include "ui/control_id.h"
+#include "ui/prompt.h"
+#include "ui/prompt_flags.h"
+#include "ui/strings.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+namespace {
+
+using Tab = CCalibrationCalibTab;
+
+constexpr int kIdsSelectMonitor = 183;   // "Please select monitor."
+constexpr int kIdsToolTip = 1846;        // "Calibration dose not start automatically ..."
+constexpr int kIdsCancelled = 7132;      // "Calibration has been cancelled."
+constexpr int kIdsRevertQuestion = 7713; // "[Back to the previous setting] button has been pressed. ..."
+constexpr int kIdsMultiHead = 1826;      // "Calibration has been completed. ..."
+constexpr int kIdsMultiTail = 1827;      // "* To check more detailed data ..."
+
+constexpr char kResultFileSuffix[] = "_C.ini";
+
+// How long the run button's tip stays, in milliseconds.
+constexpr int kToolTipDuration = 10000;
+
+// The type of the calibration file among a monitor's data files.
+constexpr int kCalibrationFileType = 1;
+
+constexpr int kReadOnlyResultIds[] = {
+    Tab::kWhiteBrightnessId, Tab::kBlackBrightnessId, Tab::kRedId,        Tab::kGreenId, Tab::kBlueId,
+    Tab::kWhitePointId,      Tab::kColorTempResultId, Tab::kGammaResultId};
+
+} // namespace
+
+void CCalibrationCalibTab::BuildResultArea() {
+    for (const int id : kReadOnlyResultIds)
+        ui::FindControl<QLineEdit>(this, id)->setReadOnly(true);
+    ReplaceControl(this, kDiagramId, new CColorGeometry);
+    // Nothing on the page shows the button; the handler stays for the operator's keyboard.
+    Control(kBackId)->hide();
+
+    OnCommand(this, kRunId, [this] { OnRunCalibration(); });
+    OnCommand(this, kSaveResultId, [this] { OnSaveResult(); });
+    OnCommand(this, kApplyId, [this] { OnApplyToOtherInputs(); });
+    OnCommand(this, kBackId, [this] { OnBackToPreviousSetting(); });
+    OnCommand(this, kSaveFilesId, [this] { OnSaveFilesToggled(); });
+    OnCommand(this, kBrowseId, [this] { OnBrowseFolder(); });
+}
+
+void CCalibrationCalibTab::InitResultArea() {
+    QWidget* run = Control(kRunId);
+    run->setToolTip(ui::LoadResQString(kIdsToolTip));
+    run->setToolTipDuration(kToolTipDuration);
+    ShowMonitorState(0);
+    ClearResult();
+    Check(kSaveFilesId, true);
+    resultView_.SetFolderText(PanelTreeApp().GetCalibrationUserDataFolder());
+    resultView_.EnableFolderControls();
+}
+
+// ---- What the page tells the tab ----
+
+bool CCalibrationCalibTab::IsMultiMode() const {
+    return MonitorTree() != nullptr && MonitorTree()->IsCheckMode();
+}
+
+void CCalibrationCalibTab::SetAvailable(bool available) {
+    CCalibrationStatusTab::SetAvailable(available);
+    ShowMonitorState(available ? 1 : 0);
+}
+
+void CCalibrationCalibTab::ShowMonitorState(int state) {
+    const bool patternInDisplay = IsPatternInDisplay();
+    resultView_.ShowMonitorState(state, IsMultiMode());
+    // A pattern source changed for the multi mode offers its own grey steps, as the operator's choice does.
+    if (IsPatternInDisplay() != patternInDisplay)
+        OnPatternSourceChosen();
+}
+
+void CCalibrationCalibTab::SetSelectedMonitors(const PanelDataArray& monitors) {
+    monitors_ = monitors;
+    resultView_.ShowResultForMonitor(monitors);
+}
+
+void CCalibrationCalibTab::EnableRunButton() {
+    Control(kRunId)->setEnabled(ModelMonitor() != nullptr);
+}
+
+void CCalibrationCalibTab::ClearResult() {
+    resultView_.ClearResult();
+}
+
+// ---- The run ----
+
+void CCalibrationCalibTab::OnRunCalibration() {
+    if (IsMultiMode())
+        RunMultiCalibration();
+    else
+        RunSingleCalibration();
+}
+
+void CCalibrationCalibTab::RunMultiCalibration() {
+    CCalibrationDlg* page = Page();
+    if (page == nullptr || MonitorTree() == nullptr)
+        return;
+    PanelDataArray monitors;
+    MonitorTree()->GetSelectedMonitors(&monitors);
+    const platform::LocalTime started = platform::GetLocalTime();
+    ClearResult();
+    if (!CheckMonitorsReadyForRun(monitors, !IsPatternInDisplay(), true, this))
+        return;
+    MultiCalibrationRequest request;
+    request.target = &GetTarget();
+    request.grayStepIndex = GetGrayscaleIndex();
+    request.patternSource = IsPatternInDisplay() ? 1 : 0;
+    request.resultRecord = &resultRecord_;
+    request.calibratedList = &calibratedList_;
+    // The folder is made only for a run that starts, so that a refused run leaves none behind.
+    if (resultView_.SaveFilesTicked())
+        request.logFolder = MakeResultLogFolder(resultView_.FolderText(), started);
+    const MultiCalibrationOutcome outcome = RunOverMonitors(*page, &monitors, request, this);
+    ShowMultiRunResult(outcome.quitAll, outcome.logText);
+}
+
+void CCalibrationCalibTab::ShowMultiRunResult(bool quitAll, const std::string& logText) {
+    resultView_.ShowSummary(MultiRunSummary(quitAll, logText, kIdsMultiHead, kIdsMultiTail));
+    Control(kApplyId)->setEnabled(!calibratedList_.empty());
+}
+
+void CCalibrationCalibTab::RunSingleCalibration() {
+    CCalibrationDlg* page = Page();
+    if (page == nullptr || page->ModelMonitors().empty())
+        return;
+    PanelDataArray monitors = page->ModelMonitors();
+    if (!CheckMonitorsReadyForRun(monitors, !IsPatternInDisplay(), false, this))
+        return;
+    page->PrepareState().resetPicture = 0;
+    if (!EnsureCurrentDataFile(&resultRecord_, page->Communication(), page->CalibrationType(), &monitors, this))
+        return;
+    TakeSingleRunResult(page->RunCalibration(&monitors));
+}
+
+void CCalibrationCalibTab::TakeSingleRunResult(bool produced) {
+    CCalibrationDlg* page = Page();
+    if (!produced || page == nullptr || page->ModelMonitors().empty()) {
+        resultView_.ShowCancelled(kIdsCancelled, IsMultiMode());
+        return;
+    }
+    PanelDataArray monitors = page->ModelMonitors();
+    ShowCalibrationResult();
+    {
+        WaitCursor wait;
+        // A file that could not be saved has told the operator so; the monitor goes back all the same.
+        SaveCalibrationData(kCalibrationFileType, page->CalibrationType(), &resultRecord_, &monitors, nullptr,
+                            page->GetModelInfo().GetCalibPointNum());
+    }
+    RestoreMonitors(false, &monitors, &page->PrepareState());
+    resultView_.SetLastMonitorNumber(monitors.front()->number);
+}
+
+void CCalibrationCalibTab::ShowCalibrationResult() {
+    const PANEL_DATA* monitor = ModelMonitor();
+    const bool primariesUnknown = monitor != nullptr && PrimariesUnknown(IsPatternInDisplay(), *monitor);
+    const CCalibrationResult& result = resultRecord_.GetResult();
+    resultView_.ShowSingleResult(FormatResultTexts(result, primariesUnknown), result, IsMultiMode());
+    resultRecord_.Judge();
+    resultView_.ShowVerdict(resultRecord_.Result, resultRecord_.ResultComment);
+}
+
+// ---- The result's buttons ----
+
+void CCalibrationCalibTab::OnSaveResult() {
+    SaveResultFile(&resultRecord_, kResultFileSuffix, this);
+}
+
+void CCalibrationCalibTab::OnApplyToOtherInputs() {
+    if (MonitorTree() == nullptr)
+        return;
+    PanelDataArray selected;
+    if (MonitorTree()->GetSelectedMonitors(&selected) < 1)
+        return;
+    if (IsMultiMode()) {
+        if (calibratedList_.empty())
+            return;
+        CalibrationCopyDlg(&calibratedList_, -1, this).DoModal();
+        return;
+    }
+    CalibrationCopyDlg(&selected, resultRecord_.INPS, this).DoModal();
+}
+
+void CCalibrationCalibTab::OnBackToPreviousSetting() {
+    PanelDataArray selected;
+    if (MonitorTree() == nullptr || MonitorTree()->GetSelectedMonitors(&selected) != 1) {
+        ui::MessageBox(kIdsSelectMonitor, ui::MB_OK | ui::MB_ICONERROR, this);
+        return;
+    }
+    CCalibrationDlg* page = Page();
+    if (page == nullptr)
+        return;
+    const CCalibrationData& working = page->WorkingData();
+    if (working.GetPositionNum() < 1 && working.GetRange() < 1)
+        return;
+    if (ui::MessageBox(kIdsRevertQuestion, ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2, this) != ui::IDYES)
+        return;
+    PanelDataArray monitors = page->ModelMonitors();
+    page->WriteWorkingData(&monitors);
+}
