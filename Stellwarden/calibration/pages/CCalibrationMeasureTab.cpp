@@ -137,6 +137,15 @@ void CCalibrationMeasureTab::SetText(int id, const std::string& text) {
         box->setPlainText(ui::ToQString(text));
 }
 
+void CCalibrationMeasureTab::ShowNamedBox(int textId, const std::string& names, unsigned type) {
+    ui::MessageRequest request;
+    request.textId = textId;
+    request.text = ui::FormatResString(textId, {names});
+    request.type = type;
+    request.owner = this;
+    ui::Prompt(request);
+}
+
 void CCalibrationMeasureTab::ShowControls(std::initializer_list<int> ids, bool shown) {
     for (const int id : ids) {
         if (QWidget* control = Control(id))
@@ -204,8 +213,7 @@ bool CCalibrationMeasureTab::PrepareSingleMeasurement(PanelDataArray* monitors) 
     PanelDataArray modeOn;
     PanelDataArray patternOn;
     if (!ListMonitorsByCalibrationState(monitors, &modeOn, &patternOn, nullptr) || modeOn.empty()) {
-        ui::MessageBox(ui::FormatResString(kIdsModeNotOn, {NamePrefix(*monitors->front())}), ui::MB_ICONWARNING,
-                       this);
+        ShowNamedBox(kIdsModeNotOn, NamePrefix(*monitors->front()), ui::MB_ICONWARNING);
         return false;
     }
     ReadPatternSource();

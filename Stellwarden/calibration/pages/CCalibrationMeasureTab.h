@@ -86,6 +86,8 @@ private:
     void Check(int id, bool checked);
     void SetText(int id, const std::string& text);
     void ShowControls(std::initializer_list<int> ids, bool shown);
+    // The box of string textId with its "%s" filled with names.
+    void ShowNamedBox(int textId, const std::string& names, unsigned type);
     // The calibration page the tab belongs to; nullptr while it stands alone.
     CCalibrationDlg* Page() const;
     bool IsMultiMode() const;
