@@ -5,6 +5,7 @@
 // page keeps the monitors it is given.
 #pragma once
 
+#include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CCalibrationTarget.h"
 #include "Stellwarden/calibration/pages/CCalibrationStatusTab.h"
 #include "Stellwarden/calibration/pages/ST_CALIB_STATE.h"
@@ -88,6 +89,9 @@ public:
     // The brightness text without its unit and the texts of the x and y edits.
     void GetTargetTexts(std::string* brightness, std::string* x, std::string* y) const;
 
+    // The record of the last run's result; a run puts its final record here.
+    CCalibrationData& ResultRecord() { return resultRecord_; }
+
     // ---- Handlers ----
     void OnLoadSetting();
     void OnSaveSetting();
@@ -135,6 +139,7 @@ private:
                           const PANEL_DATA& monitor);
 
     CCalibrationTarget target_;
+    CCalibrationData resultRecord_;
     // The list position of each grey-step count; -1 where the count is not offered.
     std::array<int, kGrayscaleCounts.size()> grayscalePositions_{};
     int grayscaleIndex_ = 2;

@@ -15,11 +15,12 @@ constexpr int kStatusMargin = 12;
 constexpr int kStatusHeight = 80;
 } // namespace
 
-CCalibrationStatusTab::CCalibrationStatusTab(int templateId, QWidget* parent) : CBaseCalibration(templateId, parent) {}
+CCalibrationStatusTab::CCalibrationStatusTab(int templateId, QWidget* parent, int statusTextId)
+    : CBaseCalibration(templateId, parent), statusTextId_(statusTextId) {}
 
 bool CCalibrationStatusTab::OnInitDialog() {
     status_ = new QLabel(this);
-    ui::SetControlId(status_, kStatusTextId);
+    ui::SetControlId(status_, statusTextId_);
     status_->setWordWrap(true);
     status_->setAlignment(Qt::AlignCenter);
     SetStatusText(kIdsSelectMonitor);

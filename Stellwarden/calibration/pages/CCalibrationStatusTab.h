@@ -10,10 +10,10 @@ class QLabel;
 
 class CCalibrationStatusTab : public CBaseCalibration {
 public:
-    // The guide text's control.
+    // The guide text's control, unless the tab names its own.
     static constexpr int kStatusTextId = 7318;
 
-    CCalibrationStatusTab(int templateId, QWidget* parent);
+    CCalibrationStatusTab(int templateId, QWidget* parent, int statusTextId = kStatusTextId);
 
     // The guide text: the string textId.
     virtual void SetStatusText(int textId);
@@ -30,6 +30,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int statusTextId_;
     QLabel* status_ = nullptr;
     bool available_ = false;
 };

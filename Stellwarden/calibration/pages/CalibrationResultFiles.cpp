@@ -1,0 +1,65 @@
+#include "Stellwarden/calibration/pages/CalibrationResultFiles.h"
+
+#include "Stellwarden/calibration/engine/CCalibrationData.h"
+#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
+#include "Stellwarden/registry/PanelTreeFiles.h"
+#include "Stellwarden/shell/CStellwardenApp.h"
+#include "Stellwarden/shell/WaitCursor.h"
+#include "platform/paths.h"
+#include "ui/prompt.h"
+#include "ui/prompt_flags.h"
+#include "ui/strings.h"
+
+namespace {
+
+constexpr int kIdsResultNotSaved = 61850; // "The result file could not be saved."
+constexpr char kResultFileFilter[] = "Calibration File (*.ini)|*.ini||";
+constexpr char kResultFileExtension[] = "ini";
+
+// The folder made with the mode its parent gives new folders.
+void MakeFolder(const std::string& folder) {
+    std::string parent = folder;
+    platform::RemoveFileName(parent);
+    platform::CreateDirectoryTree(folder, platform::NewFolderModeIn(parent));
+}
+
+} // namespace
+
+bool SaveResultFile(CCalibrationData* record, const std::string& suffix, QWidget* owner) {
+    const std::string folder = PanelTreeApp().GetCalibrationUserDataFolder();
+    // A folder that cannot be made shows in the save dialog, which then starts elsewhere.
+    MakeFolder(folder);
+    const std::string model = CalibrationNamePart(record->ModelName);
+    const std::string serial = CalibrationNamePart(record->Serial);
+    ui::FileRequest request;
+    request.filter = kResultFileFilter;
+    request.defaultExtension = kResultFileExtension;
+    // Names that cannot stand in a file name offer the folder alone.
+    request.fileName =
+        model.empty() || serial.empty() ? folder + "/" : platform::PathAppend(folder, model + "_" + serial + suffix);
+    request.overwritePrompt = true;
+    request.owner = owner;
+    const std::optional<std::string> path = ui::PromptSaveFile(request);
+    if (!path || path->empty())
+        return false;
+    bool saved = false;
+    {
+        WaitCursor wait;
+        saved = record->SaveAs(*path, true);
+    }
+    if (!saved)
+        ui::MessageBox(owner, ui::LoadResString(kIdsResultNotSaved) + "\n\n" + *path, std::string(),
+                       ui::MB_OK | ui::MB_ICONERROR);
+    return saved;
+}
+
+std::string MakeResultLogFolder(const std::string& folder, std::time_t now) {
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    if (std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local) == 0)
+        stamp[0] = '\0';
+    const std::string logFolder = platform::PathAppend(folder, stamp);
+    MakeFolder(logFolder);
+    return logFolder + "/";
+}

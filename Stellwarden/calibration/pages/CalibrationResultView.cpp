@@ -1,0 +1,197 @@
+#include "Stellwarden/calibration/pages/CalibrationResultView.h"
+
+#include "Stellwarden/calibration/engine/CCalibrationResult.h"
+#include "Stellwarden/calibration/pages/CColorGeometry.h"
+#include "ui/control_id.h"
+#include "ui/prompt.h"
+#include "ui/strings.h"
+#include "ui/text.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+constexpr int kIdsSelectFolder = 1848; // "Select a Folder"
+
+// The edit shows line breaks without the carriage returns the texts carry.
+QString DisplayText(const std::string& text) {
+    std::string shown = text;
+    shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());
+    return ui::ToQString(shown);
+}
+
+} // namespace
+
+CalibrationResultView::CalibrationResultView(QWidget* page, const CalibrationResultControls& controls)
+    : page_(page), controls_(controls) {}
+
+QWidget* CalibrationResultView::Control(int id) const {
+    return id != 0 ? ui::FindControlWidget(page_, id) : nullptr;
+}
+
+void CalibrationResultView::Show(std::span<const int> ids, bool shown) const {
+    for (const int id : ids) {
+        if (QWidget* control = Control(id))
+            control->setVisible(shown);
+    }
+}
+
+void CalibrationResultView::EnableButtons(bool enabled) const {
+    for (const int id : controls_.resultButtons) {
+        if (QWidget* control = Control(id))
+            control->setEnabled(enabled);
+    }
+}
+
+void CalibrationResultView::SetText(int id, const std::string& text) const {
+    QWidget* control = Control(id);
+    if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(ui::ToQString(text));
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(ui::ToQString(text));
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        plain->setPlainText(DisplayText(text));
+}
+
+void CalibrationResultView::EmptyTexts() const {
+    for (const int id : controls_.texts)
+        SetText(id, std::string());
+    SetText(controls_.headline, std::string());
+    SetText(controls_.comment, std::string());
+    if (auto* diagram = dynamic_cast<CColorGeometry*>(Control(controls_.diagram)))
+        diagram->Clear();
+}
+
+void CalibrationResultView::ShowMonitorState(int state, bool multi) {
+    const bool works = state == 1;
+    if (QWidget* status = Control(controls_.status))
+        status->setVisible(!works);
+    Show(controls_.pageControls, works);
+
+    auto* patternInPc = qobject_cast<QAbstractButton*>(Control(kPatternInPcId));
+    auto* patternInDisplay = qobject_cast<QAbstractButton*>(Control(kPatternInDisplayId));
+    const bool multiRun = works && multi;
+    // A run over several monitors shows its pattern on the displays themselves.
+    if (multiRun && patternInDisplay != nullptr)
+        patternInDisplay->setChecked(true);
+    if (patternInPc != nullptr)
+        patternInPc->setEnabled(!multiRun);
+    Show(std::initializer_list<int>{kSaveFilesId, kFolderId, kBrowseId}, multiRun);
+
+    QWidget* summary = Control(kSummaryId);
+    Show(controls_.singleResult, false);
+    if (summary != nullptr)
+        summary->setVisible(false);
+    if (!works || !hasResult_)
+        return;
+    if (resultComplete_ || !multi) {
+        if (multi) {
+            if (summary != nullptr)
+                summary->setVisible(true);
+        } else {
+            Show(controls_.singleResult, true);
+        }
+        return;
+    }
+    // A cancelled single run seen in multi mode: its comment once, then nothing.
+    if (QWidget* comment = Control(controls_.comment))
+        comment->setVisible(true);
+    hasResult_ = false;
+    resultComplete_ = false;
+}
+
+void CalibrationResultView::ShowResultForMonitor(const PanelDataArray& monitors) {
+    const bool ours = monitors.size() == 1 && monitors.front() != nullptr && lastNumber_ >= 0 &&
+                      monitors.front()->number == lastNumber_;
+    Show(controls_.singleResult, ours);
+    EnableButtons(ours);
+    if (QWidget* summary = Control(kSummaryId))
+        summary->setVisible(false);
+}
+
+void CalibrationResultView::ClearResult() {
+    hasResult_ = false;
+    resultComplete_ = false;
+    lastNumber_ = -1;
+    EmptyTexts();
+    Show(controls_.singleResult, false);
+    if (QWidget* summary = Control(kSummaryId))
+        summary->setVisible(false);
+    EnableButtons(false);
+}
+
+void CalibrationResultView::ShowSingleResult(const CalibrationResultTexts& texts, const CCalibrationResult& result,
+                                             bool multi) {
+    const std::string* values[] = {&texts.white, &texts.black,      &texts.red,       &texts.green,
+                                   &texts.blue,  &texts.whitePoint, &texts.colorTemp, &texts.gamma};
+    for (std::size_t i = 0; i < controls_.texts.size(); ++i)
+        SetText(controls_.texts[i], *values[i]);
+    if (auto* diagram = dynamic_cast<CColorGeometry*>(Control(controls_.diagram))) {
+        diagram->Clear();
+        diagram->SetPoints(result);
+    }
+    EnableButtons(true);
+    hasResult_ = true;
+    resultComplete_ = true;
+    ShowMonitorState(1, multi);
+}
+
+void CalibrationResultView::ShowVerdict(const std::string& headline, const std::string& comment) {
+    SetText(controls_.headline, headline);
+    SetText(controls_.comment, comment);
+}
+
+void CalibrationResultView::ShowCancelled(int commentId, bool multi) {
+    // The failed run's comment must not stand beside an earlier run's values.
+    EmptyTexts();
+    EnableButtons(false);
+    hasResult_ = true;
+    resultComplete_ = false;
+    ShowMonitorState(1, multi);
+    SetText(controls_.comment, ui::LoadResString(commentId));
+    lastNumber_ = -1;
+}
+
+void CalibrationResultView::ShowSummary(const std::string& text) {
+    SetText(kSummaryId, text);
+    if (QWidget* summary = Control(kSummaryId))
+        summary->setVisible(true);
+    hasResult_ = true;
+    resultComplete_ = true;
+}
+
+void CalibrationResultView::EnableFolderControls() {
+    const bool ticked = SaveFilesTicked();
+    for (const int id : {kFolderId, kBrowseId}) {
+        if (QWidget* control = Control(id))
+            control->setEnabled(ticked);
+    }
+}
+
+bool CalibrationResultView::SaveFilesTicked() const {
+    auto* check = qobject_cast<QAbstractButton*>(Control(kSaveFilesId));
+    return check != nullptr && check->isChecked();
+}
+
+std::string CalibrationResultView::FolderText() const {
+    auto* edit = qobject_cast<QLineEdit*>(Control(kFolderId));
+    return edit != nullptr ? ui::ToStdString(edit->text()) : std::string();
+}
+
+void CalibrationResultView::SetFolderText(const std::string& folder) {
+    SetText(kFolderId, folder);
+}
+
+void CalibrationResultView::BrowseFolder() {
+    ui::FolderRequest request;
+    request.titleId = kIdsSelectFolder;
+    request.folder = FolderText();
+    request.owner = page_->window();
+    if (const std::optional<std::string> chosen = ui::PromptFolder(request); chosen && !chosen->empty())
+        SetFolderText(*chosen);
+}

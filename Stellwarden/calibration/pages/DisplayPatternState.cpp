@@ -1,0 +1,34 @@
+#include "Stellwarden/calibration/pages/DisplayPatternState.h"
+
+#include "Stellwarden/calibration/engine/CalibrationCommands.h"
+#include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
+#include "Stellwarden/calibration/pages/PreparationCommands.h"
+#include "Stellwarden/calibration/pages/PresetFile.h"
+
+#include <vector>
+
+namespace {
+
+// The input that shows the display's own pattern: nothing to return to.
+constexpr int kPatternInput = 2;
+// Selects the user gamma table the calibration wrote.
+constexpr char kUserGammaCommand[] = "GAMM0004";
+
+} // namespace
+
+bool ResetDisplayPatternState(bool measuring, PanelDataArray* monitors, PANEL_DATA* monitor, const bool* allowCancel) {
+    if (monitor == nullptr)
+        return false;
+    const std::string path = CalibrationPresetPath(*monitor);
+    if (!PresetFileExists(path) || !IsPresetPatternOn(path))
+        return false;
+    std::vector<ST_MONITOR_COMMAND> records;
+    const int input = ReadPresetPatternInput(path);
+    if (input != kPresetNotRead && input != kPatternInput && FitsFourDigits(input))
+        records.push_back(CalibrationSetRecord(SettingText("INPS", input)));
+    if (!measuring)
+        records.push_back(CalibrationSetRecord(kUserGammaCommand));
+    if (!records.empty() && !RunCalibrationBatch(records, monitors, allowCancel))
+        return false;
+    return ClearPresetPattern(path);
+}
