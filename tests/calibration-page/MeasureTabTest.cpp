@@ -12,6 +12,13 @@ namespace {
 
 using Tab = CCalibrationMeasureTab;
 
+const std::string kResetQuestion =
+    "Before selecting measurement, it is suggested that the panel Picture setting values be reset to default.\n"
+    "This is recommended for proper adjustments of the panels.\n\nIf you select [YES], Panel Picture settings will be "
+    "reset to default.\nIf you select [NO], measurements will be done using the current Picture settings.\n\n *Please "
+    "save the current setting if you need to restore after reset.";
+constexpr unsigned kQuestionIcon = ui::MB_ICONQUESTION;
+
 class MeasureTabTest : public CalibrationPageTest {
 protected:
     // The page open in single mode on monitor 1 of the gamma model, the measurement tab shown.
@@ -28,6 +35,13 @@ protected:
     QWidget* TabControl(int id) { return ui::FindControlWidget(&MeasureTab(), id); }
     void ClickTab(int id) { QTest::mouseClick(ui::FindControl<QAbstractButton>(&MeasureTab(), id), Qt::LeftButton); }
     bool Checked(int id) { return ui::FindControl<QAbstractButton>(&MeasureTab(), id)->isChecked(); }
+    // The texts of the boxes shown, in order.
+    std::vector<std::string> BoxTexts() {
+        std::vector<std::string> texts;
+        for (const ui::PromptCall& call : prompts_.Calls())
+            texts.push_back(call.message.text.empty() ? Text(call.message.textId) : call.message.text);
+        return texts;
+    }
     std::string CurrentDataFile() {
         return GetCalibrationDataFolderPath() + "/" +
                CalibrationDataFileName(kCalibrationTypeCurrent, kGammaModel, "SN001");
@@ -40,7 +54,7 @@ struct StopCase {
     bool patternOn;
     bool patternInPc;
     std::vector<int> answers; // to the boxes, in turn
-    std::vector<int> boxes;
+    std::vector<std::string> boxes; // their texts
     std::vector<unsigned> icons;
 };
 
@@ -56,34 +70,41 @@ TEST_P(MeasureStopTest, ARunThatEndsBeforeTheMonitorSendsItNothing) {
 
     ClickTab(Tab::kRunId);
 
-    EXPECT_EQ(MessageIds(), c.boxes);
+    EXPECT_EQ(BoxTexts(), c.boxes);
     std::vector<unsigned> icons;
-    for (const ui::PromptCall& call : prompts_.Calls())
+    for (const ui::PromptCall& call : prompts_.Calls()) {
         icons.push_back(call.Icon());
+        if (call.message.textId == 7705) {
+            EXPECT_EQ(call.Buttons(), ui::MB_YESNOCANCEL);
+        }
+    }
     EXPECT_EQ(icons, c.icons);
     EXPECT_TRUE(Received(0).empty());
     EXPECT_FALSE(std::filesystem::exists(CurrentDataFile()));
-    EXPECT_FALSE(MeasureTab().HasResult());
+    EXPECT_FALSE(MeasureTab().ResultView().HasResult());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, MeasureStopTest,
     ::testing::Values(
-        StopCase{"CalibrationModeOff", false, false, false, {ui::IDOK}, {7704}, {ui::MB_ICONWARNING}},
-        StopCase{"PatternOnWithThePcPattern", true, true, true, {ui::IDOK}, {7709}, {ui::MB_ICONERROR}},
-        StopCase{"CancelAtTheResetQuestion", true, false, false, {ui::IDCANCEL}, {7705}, {ui::MB_ICONQUESTION}},
-        // The display's own pattern may be on when the display shows the pattern.
-        StopCase{"PatternOnWithTheDisplayPattern", true, true, false, {ui::IDCANCEL}, {7705}, {ui::MB_ICONQUESTION}}),
+        StopCase{"CalibrationModeOff",
+                 false,
+                 false,
+                 false,
+                 {ui::IDOK},
+                 {"Calibration mode for Monitor[001] is NOT ON. \nPlease set Calibration mode ON."},
+                 {ui::MB_ICONWARNING}},
+        StopCase{"PatternOnWithThePcPattern",
+                 true,
+                 true,
+                 true,
+                 {ui::IDOK},
+                 {"Display Pattern is ON. Please set to OFF before calibrate."},
+                 {ui::MB_ICONERROR}},
+        StopCase{"CancelAtTheResetQuestion", true, false, false, {ui::IDCANCEL}, {kResetQuestion}, {kQuestionIcon}},
+        // The display's own pattern may be on while the display shows the pattern.
+        StopCase{"PatternOnWithTheDisplayPattern", true, true, false, {ui::IDCANCEL}, {kResetQuestion}, {kQuestionIcon}}),
     [](const auto& info) { return info.param.name; });
-
-TEST_F(MeasureTabTest, TheCalibrationModeWarningNamesTheMonitorByItsNumber) {
-    OpenOnOneMonitor(false, false);
-    prompts_.AnswerMessage(ui::IDOK);
-    ClickTab(Tab::kRunId);
-    ASSERT_EQ(prompts_.Calls().size(), 1u);
-    EXPECT_EQ(prompts_.Calls()[0].message.text,
-              "Calibration mode for Monitor[001] is NOT ON. \nPlease set Calibration mode ON.");
-}
 
 TEST_F(MeasureTabTest, ACurrentDataFileThatCannotBeReadEndsTheRunWithItsWarning) {
     OpenOnOneMonitor(true, false);

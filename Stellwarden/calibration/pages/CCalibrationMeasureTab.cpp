@@ -4,24 +4,23 @@
 #include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/calibration/pages/CColorGeometry.h"
-#include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
+#include "Stellwarden/calibration/pages/CalibrationResultFiles.h"
+#include "Stellwarden/calibration/pages/CalibrationResultTexts.h"
+#include "Stellwarden/calibration/pages/CalibrationRunChecks.h"
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "Stellwarden/shell/DialogControlTable.h"
 #include "Stellwarden/shell/WaitCursor.h"
-#include "platform/profile.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
-#include "ui/text.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -49,39 +48,61 @@ constexpr ControlTemplate kControls[] = {
     {ControlKind::Edit, Tab::kColorTempId, "", 14, 215, 130, 12},
     {ControlKind::Label, Tab::kGammaLabelId, "Gamma", 14, 233, 130, 10},
     {ControlKind::Edit, Tab::kGammaId, "", 14, 244, 130, 12},
-    {ControlKind::Label, Tab::kScaleYId, "", 156, 90, 8, 160},
+    {ControlKind::Label, Tab::kDiagramYAxisId, "", 156, 90, 8, 160},
     {ControlKind::Label, Tab::kDiagramId, "", 166, 90, 160, 160},
-    {ControlKind::Label, Tab::kScaleXId, "", 166, 252, 160, 8},
+    {ControlKind::Label, Tab::kDiagramXAxisId, "", 166, 252, 160, 8},
     {ControlKind::PushButton, Tab::kSaveResultId, "Save Result", 262, 264, 88, 14},
     {ControlKind::ReadOnlyText, Tab::kSummaryId, "", 14, 90, 336, 170},
 };
 constexpr DialogTemplate kTemplate{"", 360, 340, kControls};
 
-// Texts of the tab.
-constexpr int kIdsSelectMonitor = 183;     // "Please select monitor."
-constexpr int kIdsRunTip = 1847;           // "Measurement dose not start automatically ..."
-constexpr int kIdsModeNotOn = 7704;        // "Calibration mode for Monitor%s is NOT ON. ..."
-constexpr int kIdsPatternOn = 7709;        // "Display Pattern is ON. Please set to OFF before calibrate."
-constexpr int kIdsResetQuestion = 7705;    // "Before selecting measurement, it is suggested ..."
-constexpr int kIdsNoUserGamma = 7814;      // "Fail to get user gamma data."
-constexpr int kIdsCancelled = 7156;        // "Measurement has been cancelled."
+// Shown while the selection can be measured.
+constexpr int kPageControlIds[] = {Tab::kRunId,           Tab::kSaveResultId,   Tab::kPatternInPcId,
+                                   Tab::kPatternInDisplayId, Tab::kPatternGroupId, Tab::kPatternLabelId,
+                                   Tab::kResultGroupId};
 
-// Monitors are named in messages by their bracketed number, the first five characters of the name.
-constexpr std::size_t kNamePrefixLength = 5;
+// The result of a single measurement.
+constexpr int kSingleResultIds[] = {
+    Tab::kWhiteBrightnessId, Tab::kBlackBrightnessId, Tab::kRedId,           Tab::kGreenId,
+    Tab::kBlueId,            Tab::kWhiteId,           Tab::kColorTempId,     Tab::kGammaId,
+    Tab::kBrightnessLabelId, Tab::kCoordinateLabelId, Tab::kGammaLabelId,    Tab::kColorTempLabelId,
+    Tab::kDiagramId,         Tab::kDiagramYAxisId,    Tab::kDiagramXAxisId,
+};
 
-std::string NamePrefix(const PANEL_DATA& monitor) {
-    return monitor.name.Str().substr(0, kNamePrefixLength);
+constexpr int kResultButtonIds[] = {Tab::kSaveResultId};
+
+CalibrationResultControls ResultControls() {
+    CalibrationResultControls controls;
+    controls.status = Tab::kStatusId;
+    controls.pageControls = kPageControlIds;
+    controls.singleResult = kSingleResultIds;
+    controls.resultButtons = kResultButtonIds;
+    controls.texts = {Tab::kWhiteBrightnessId, Tab::kBlackBrightnessId, Tab::kRedId,   Tab::kGreenId,
+                      Tab::kBlueId,            Tab::kWhiteId,           Tab::kColorTempId, Tab::kGammaId};
+    controls.diagram = Tab::kDiagramId;
+    return controls;
 }
+
+// Texts of the tab.
+constexpr int kIdsSelectMonitor = 183;  // "Please select monitor."
+constexpr int kIdsRunTip = 1847;        // "Measurement dose not start automatically ..."
+constexpr int kIdsResetQuestion = 7705; // "Before selecting measurement, it is suggested ..."
+constexpr int kIdsCancelled = 7156;     // "Measurement has been cancelled."
+
+constexpr char kResultFileSuffix[] = "_M.ini";
+
+// How long the run button's tip stays, in milliseconds.
+constexpr int kToolTipDuration = 10000;
 
 } // namespace
 
-CCalibrationMeasureTab::CCalibrationMeasureTab(QWidget* parent) : CCalibrationStatusTab(IDD, parent) {
+CCalibrationMeasureTab::CCalibrationMeasureTab(QWidget* parent)
+    : CCalibrationStatusTab(IDD, parent, kStatusId), resultView_(this, ResultControls()) {
     BuildDialogControls(this, kTemplate);
     // The page fills the tab control's display area rather than keeping its template size.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    diagram_ = new CColorGeometry;
-    ReplaceControl(this, kDiagramId, diagram_);
+    ReplaceControl(this, kDiagramId, new CColorGeometry);
     for (const int id : {kWhiteBrightnessId, kBlackBrightnessId, kRedId, kGreenId, kBlueId, kWhiteId, kColorTempId,
                          kGammaId})
         ui::FindControl<QLineEdit>(this, id)->setReadOnly(true);
@@ -89,68 +110,30 @@ CCalibrationMeasureTab::CCalibrationMeasureTab(QWidget* parent) : CCalibrationSt
     auto* radios = new QButtonGroup(this);
     radios->addButton(ui::FindControl<QAbstractButton>(this, kPatternInPcId));
     radios->addButton(ui::FindControl<QAbstractButton>(this, kPatternInDisplayId));
-    OnCommand(this, kPatternInPcId, [this] { ReadPatternSource(); });
-    OnCommand(this, kPatternInDisplayId, [this] { ReadPatternSource(); });
     OnCommand(this, kRunId, [this] { OnRunMeasurement(); });
     OnCommand(this, kSaveResultId, [this] { OnSaveResult(); });
-    OnCommand(this, kSaveFilesId, [this] { OnSaveFilesClicked(); });
-    OnCommand(this, kBrowseId, [this] { OnBrowseFolder(); });
+    OnCommand(this, kSaveFilesId, [this] { resultView_.EnableFolderControls(); });
+    OnCommand(this, kBrowseId, [this] { resultView_.BrowseFolder(); });
 }
 
 bool CCalibrationMeasureTab::OnInitDialog() {
     CCalibrationStatusTab::OnInitDialog();
-    // The guide text of this page goes by the template's id.
-    ui::SetControlId(Control(kStatusTextId), kStatusId);
     SetStatusText(kIdsSelectMonitor);
-    Control(kRunId)->setToolTip(ui::LoadResQString(kIdsRunTip));
-    hasResult_ = false;
-    patternSource_ = 1;
+    QWidget* run = Control(kRunId);
+    run->setToolTip(ui::LoadResQString(kIdsRunTip));
+    run->setToolTipDuration(kToolTipDuration);
+    ui::FindControl<QAbstractButton>(this, kPatternInDisplayId)->setChecked(true);
     EnableRunButton();
     ShowMonitorState(0);
-    Control(kSaveResultId)->setEnabled(false);
-    SetText(kFolderId, PanelTreeApp().GetCalibrationUserDataFolder());
-    Check(kSaveFilesId, true);
-    WritePatternSource();
-    OnSaveFilesClicked();
+    ClearResult();
+    ui::FindControl<QAbstractButton>(this, kSaveFilesId)->setChecked(true);
+    resultView_.SetFolderText(PanelTreeApp().GetCalibrationUserDataFolder());
+    resultView_.EnableFolderControls();
     return true;
 }
 
-// ---- Controls ----
-
 QWidget* CCalibrationMeasureTab::Control(int id) const {
     return ui::FindControlWidget(this, id);
-}
-
-bool CCalibrationMeasureTab::Checked(int id) const {
-    return ui::FindControl<QAbstractButton>(this, id)->isChecked();
-}
-
-void CCalibrationMeasureTab::Check(int id, bool checked) {
-    ui::FindControl<QAbstractButton>(this, id)->setChecked(checked);
-}
-
-void CCalibrationMeasureTab::SetText(int id, const std::string& text) {
-    QWidget* control = Control(id);
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setText(ui::ToQString(text));
-    else if (auto* box = qobject_cast<QPlainTextEdit*>(control))
-        box->setPlainText(ui::ToQString(text));
-}
-
-void CCalibrationMeasureTab::ShowNamedBox(int textId, const std::string& names, unsigned type) {
-    ui::MessageRequest request;
-    request.textId = textId;
-    request.text = ui::FormatResString(textId, {names});
-    request.type = type;
-    request.owner = this;
-    ui::Prompt(request);
-}
-
-void CCalibrationMeasureTab::ShowControls(std::initializer_list<int> ids, bool shown) {
-    for (const int id : ids) {
-        if (QWidget* control = Control(id))
-            control->setVisible(shown);
-    }
 }
 
 CCalibrationDlg* CCalibrationMeasureTab::Page() const {
@@ -165,22 +148,8 @@ bool CCalibrationMeasureTab::IsMultiMode() const {
     return MonitorTree() != nullptr && MonitorTree()->IsCheckMode();
 }
 
-void CCalibrationMeasureTab::ReadPatternSource() {
-    patternSource_ = Checked(kPatternInDisplayId) ? 1 : 0;
-}
-
-void CCalibrationMeasureTab::WritePatternSource() {
-    Check(patternSource_ == 0 ? kPatternInPcId : kPatternInDisplayId, true);
-}
-
 bool CCalibrationMeasureTab::IsPatternInDisplay() const {
-    return Checked(kPatternInDisplayId);
-}
-
-void CCalibrationMeasureTab::OnSaveFilesClicked() {
-    const bool saving = Checked(kSaveFilesId);
-    Control(kFolderId)->setEnabled(saving);
-    Control(kBrowseId)->setEnabled(saving);
+    return ui::FindControl<QAbstractButton>(this, kPatternInDisplayId)->isChecked();
 }
 
 // ---- What the page tells the tab ----
@@ -190,14 +159,22 @@ void CCalibrationMeasureTab::SetAvailable(bool available) {
     ShowMonitorState(available ? 1 : 0);
 }
 
+void CCalibrationMeasureTab::ShowMonitorState(int state) {
+    resultView_.ShowMonitorState(state, IsMultiMode());
+}
+
 void CCalibrationMeasureTab::SetSelectedMonitors(const PanelDataArray& monitors) {
     monitors_ = monitors;
-    ShowResultForMonitor(monitors);
+    resultView_.ShowResultForMonitor(monitors);
 }
 
 void CCalibrationMeasureTab::EnableRunButton() {
     const CCalibrationDlg* page = Page();
     Control(kRunId)->setEnabled(page != nullptr && !page->ModelMonitors().empty());
+}
+
+void CCalibrationMeasureTab::ClearResult() {
+    resultView_.ClearResult();
 }
 
 // ---- Run Measurement ----
@@ -208,37 +185,13 @@ void CCalibrationMeasureTab::OnRunMeasurement() {
     RunSingleMeasurement();
 }
 
-bool CCalibrationMeasureTab::PrepareSingleMeasurement(PanelDataArray* monitors) {
-    CCalibrationDlg* page = Page();
-    PanelDataArray modeOn;
-    PanelDataArray patternOn;
-    if (!ListMonitorsByCalibrationState(monitors, &modeOn, &patternOn, nullptr) || modeOn.empty()) {
-        ShowNamedBox(kIdsModeNotOn, NamePrefix(*monitors->front()), ui::MB_ICONWARNING);
+bool CCalibrationMeasureTab::ConfirmSingleMeasurement(PanelDataArray* monitors, bool* resetPicture) {
+    if (!CheckMonitorsReadyForRun(*monitors, !IsPatternInDisplay(), false, this))
         return false;
-    }
-    ReadPatternSource();
-    if (patternSource_ == 0 && !patternOn.empty()) {
-        ui::MessageBox(kIdsPatternOn, ui::MB_ICONERROR, this);
-        return false;
-    }
     const int answer = ui::MessageBox(kIdsResetQuestion, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION, this);
     if (answer != ui::IDYES && answer != ui::IDNO)
         return false;
-    page->PrepareState().resetPicture = answer == ui::IDYES ? 1 : 0;
-
-    CDisplayCommunication& communication = page->Communication();
-    result_.ModelName = communication.GetMonitorModel();
-    result_.Serial = communication.GetSerial();
-    result_.UsageTime = communication.GetUsageTime();
-    allowCancel_ = false;
-    result_.pAllowCancel = &allowCancel_;
-    if (!CalibrationDataFileExists(&result_) &&
-        SaveCalibrationData(kCalibrationTypeCurrent, page->CalibrationType(), &result_, monitors, nullptr,
-                            page->GetModelInfo().GetCalibPointNum()) != 1) {
-        result_.pAllowCancel = nullptr;
-        ui::MessageBox(kIdsNoUserGamma, ui::MB_ICONWARNING, this);
-        return false;
-    }
+    *resetPicture = answer == ui::IDYES;
     return true;
 }
 
@@ -247,44 +200,52 @@ void CCalibrationMeasureTab::RunSingleMeasurement() {
     if (page == nullptr || page->ModelMonitors().empty())
         return;
     PanelDataArray monitors = page->ModelMonitors();
-    if (!PrepareSingleMeasurement(&monitors))
+    bool resetPicture = false;
+    if (!ConfirmSingleMeasurement(&monitors, &resetPicture))
         return;
-    const bool measured = false;
-    result_.pAllowCancel = nullptr;
-    if (!measured) {
+    page->PrepareState().resetPicture = resetPicture ? 1 : 0;
+    const bool ready =
+        EnsureCurrentDataFile(&resultRecord_, page->Communication(), page->CalibrationType(), &monitors, this);
+    // The flag the record's batches pointed at belongs to the check; the run's own batches offer Cancel.
+    resultRecord_.pAllowCancel = nullptr;
+    if (!ready)
+        return;
+    TakeSingleRunResult(false, &monitors);
+}
+
+void CCalibrationMeasureTab::TakeSingleRunResult(bool produced, PanelDataArray* monitors) {
+    CCalibrationDlg* page = Page();
+    if (!produced) {
         ui::MessageBox(kIdsCancelled, ui::MB_OK, this);
-        lastMeasured_ = -1;
+        resultView_.SetLastMonitorNumber(-1);
         return;
     }
-    ShowSingleResult();
-    CDisplayCommunication& communication = page->Communication();
-    result_.ModelName = communication.GetMonitorModel();
-    result_.Serial = communication.GetSerial();
-    result_.UsageTime = communication.GetUsageTime();
+    ShowMeasurementResult();
+    const CDisplayCommunication& communication = page->Communication();
+    resultRecord_.ModelName = communication.GetMonitorModel();
+    resultRecord_.Serial = communication.GetSerial();
+    resultRecord_.UsageTime = communication.GetUsageTime();
     {
-        const WaitCursor waitCursor;
-        // A failed save has told the operator; the monitor is put back all the same.
-        SaveCalibrationData(kCalibrationTypeMeasurement, page->CalibrationType(), &result_, &monitors, nullptr,
+        WaitCursor wait;
+        // A file that could not be saved has told the operator so; the monitor goes back all the same.
+        SaveCalibrationData(kCalibrationTypeMeasurement, page->CalibrationType(), &resultRecord_, monitors, nullptr,
                             page->GetModelInfo().GetCalibPointNum());
     }
-    RestoreMonitors(true, &monitors, &page->PrepareState());
-    lastMeasured_ = monitors.front()->number;
+    RestoreMonitors(true, monitors, &page->PrepareState());
+    resultView_.SetLastMonitorNumber(monitors->front()->number);
 }
 
-// ---- Results ----
-
-void CCalibrationMeasureTab::ShowMonitorState(int /*state*/) {}
-
-void CCalibrationMeasureTab::ShowResultForMonitor(const PanelDataArray& /*monitors*/) {}
-
-void CCalibrationMeasureTab::ClearResult() {
-    hasResult_ = false;
+void CCalibrationMeasureTab::ShowMeasurementResult() {
+    const CCalibrationDlg* page = Page();
+    const PANEL_DATA* monitor = page != nullptr && !page->ModelMonitors().empty() ? page->ModelMonitors().front()
+                                                                                  : nullptr;
+    const bool primariesUnknown = monitor != nullptr && PrimariesUnknown(IsPatternInDisplay(), *monitor);
+    const CCalibrationResult& result = resultRecord_.GetResult();
+    resultView_.ShowSingleResult(FormatResultTexts(result, primariesUnknown), result, IsMultiMode());
 }
 
-void CCalibrationMeasureTab::ShowSingleResult() {
-    hasResult_ = true;
+// ---- Save Result ----
+
+void CCalibrationMeasureTab::OnSaveResult() {
+    SaveResultFile(&resultRecord_, kResultFileSuffix, this);
 }
-
-void CCalibrationMeasureTab::OnSaveResult() {}
-
-void CCalibrationMeasureTab::OnBrowseFolder() {}

@@ -7,19 +7,19 @@
 
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/pages/CCalibrationStatusTab.h"
+#include "Stellwarden/calibration/pages/CalibrationResultView.h"
 #include "Stellwarden/registry/PANEL_DATA.h"
 
 class CCalibrationDlg;
-class CColorGeometry;
 
 class CCalibrationMeasureTab : public CCalibrationStatusTab {
 public:
     static constexpr int IDD = 7145;
     // Controls of template 7145.
-    static constexpr int kSaveFilesId = 1622;
-    static constexpr int kFolderId = 1633;
-    static constexpr int kBrowseId = 1644;
-    static constexpr int kSummaryId = 1665;
+    static constexpr int kSaveFilesId = CalibrationResultView::kSaveFilesId;
+    static constexpr int kFolderId = CalibrationResultView::kFolderId;
+    static constexpr int kBrowseId = CalibrationResultView::kBrowseId;
+    static constexpr int kSummaryId = CalibrationResultView::kSummaryId;
     static constexpr int kSaveResultId = 7170;
     static constexpr int kRunId = 7171;
     static constexpr int kWhiteBrightnessId = 7172;
@@ -31,8 +31,8 @@ public:
     static constexpr int kColorTempId = 7178;
     static constexpr int kGammaId = 7179;
     static constexpr int kDiagramId = 7253;
-    static constexpr int kScaleYId = 7257;
-    static constexpr int kScaleXId = 7258;
+    static constexpr int kDiagramYAxisId = 7257;
+    static constexpr int kDiagramXAxisId = 7258;
     static constexpr int kBrightnessLabelId = 7288;
     static constexpr int kCoordinateLabelId = 7289;
     static constexpr int kGammaLabelId = 7290;
@@ -40,8 +40,8 @@ public:
     static constexpr int kPatternLabelId = 7301;
     static constexpr int kResultGroupId = 7302;
     static constexpr int kStatusId = 7303;
-    static constexpr int kPatternInPcId = 7538;
-    static constexpr int kPatternInDisplayId = 7539;
+    static constexpr int kPatternInPcId = CalibrationResultView::kPatternInPcId;
+    static constexpr int kPatternInDisplayId = CalibrationResultView::kPatternInDisplayId;
     static constexpr int kColorTempLabelId = 7674;
 
     explicit CCalibrationMeasureTab(QWidget* parent = nullptr);
@@ -56,8 +56,6 @@ public:
     virtual void EnableRunButton();
     // State 1: the selection can be measured; any other state shows the guide text alone.
     void ShowMonitorState(int state);
-    // The single result shows only when monitors is exactly the monitor last measured alone.
-    void ShowResultForMonitor(const PanelDataArray& monitors);
     // Forgets the shown result and hides the result controls.
     void ClearResult();
 
@@ -65,49 +63,35 @@ public:
     // True for "Pattern in this display", as the radios stand.
     bool IsPatternInDisplay() const;
     // The record of the last measurement.
-    CCalibrationData& ResultRecord() { return result_; }
+    CCalibrationData& ResultRecord() { return resultRecord_; }
 
     // ---- Handlers ----
     void OnRunMeasurement();
     void OnSaveResult();
-    void OnSaveFilesClicked();
-    void OnBrowseFolder();
 
     // ---- State for tests ----
-    bool HasResult() const { return hasResult_; }
-    int LastMeasuredNumber() const { return lastMeasured_; }
+    const CalibrationResultView& ResultView() const { return resultView_; }
 
 protected:
     bool OnInitDialog() override;
 
 private:
     QWidget* Control(int id) const;
-    bool Checked(int id) const;
-    void Check(int id, bool checked);
-    void SetText(int id, const std::string& text);
-    void ShowControls(std::initializer_list<int> ids, bool shown);
-    // The box of string textId with its "%s" filled with names.
-    void ShowNamedBox(int textId, const std::string& names, unsigned type);
     // The calibration page the tab belongs to; nullptr while it stands alone.
     CCalibrationDlg* Page() const;
     bool IsMultiMode() const;
-    // The radios into the pattern source, and back.
-    void ReadPatternSource();
-    void WritePatternSource();
 
-    // Single mode: the checks, the question and the current-data file before the run; false when the command
-    // ends there without having touched the monitor.
-    bool PrepareSingleMeasurement(PanelDataArray* monitors);
+    // The checks and the reset question before a single run; false when the command ends there without having
+    // touched the monitor. *resetPicture: the operator's answer.
+    bool ConfirmSingleMeasurement(PanelDataArray* monitors, bool* resetPicture);
     void RunSingleMeasurement();
+    // After a single run: the result shown and kept in the measurement file, the monitor restored; or the box
+    // that says the run ended without a result.
+    void TakeSingleRunResult(bool produced, PanelDataArray* monitors);
     // The result of a single measurement on screen.
-    void ShowSingleResult();
+    void ShowMeasurementResult();
 
-    CCalibrationData result_;
-    int patternSource_ = 1;
-    bool hasResult_ = false;
-    int lastMeasured_ = -1;
-    // What the result record's batches point at while they run: Cancel is not offered.
-    bool allowCancel_ = false;
-    CColorGeometry* diagram_ = nullptr;
+    CCalibrationData resultRecord_;
+    CalibrationResultView resultView_;
     PanelDataArray monitors_;
 };
