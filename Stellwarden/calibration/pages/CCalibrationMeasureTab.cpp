@@ -185,9 +185,7 @@ void CCalibrationMeasureTab::OnRunMeasurement() {
     RunSingleMeasurement();
 }
 
-bool CCalibrationMeasureTab::ConfirmSingleMeasurement(PanelDataArray* monitors, bool* resetPicture) {
-    if (!CheckMonitorsReadyForRun(*monitors, !IsPatternInDisplay(), false, this))
-        return false;
+bool CCalibrationMeasureTab::AskPictureReset(bool* resetPicture) {
     const int answer = ui::MessageBox(kIdsResetQuestion, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION, this);
     if (answer != ui::IDYES && answer != ui::IDNO)
         return false;
@@ -201,7 +199,7 @@ void CCalibrationMeasureTab::RunSingleMeasurement() {
         return;
     PanelDataArray monitors = page->ModelMonitors();
     bool resetPicture = false;
-    if (!ConfirmSingleMeasurement(&monitors, &resetPicture))
+    if (!CheckMonitorsReadyForRun(monitors, !IsPatternInDisplay(), false, this) || !AskPictureReset(&resetPicture))
         return;
     page->PrepareState().resetPicture = resetPicture ? 1 : 0;
     const bool ready =

@@ -81,9 +81,8 @@ private:
     CCalibrationDlg* Page() const;
     bool IsMultiMode() const;
 
-    // The checks and the reset question before a single run; false when the command ends there without having
-    // touched the monitor. *resetPicture: the operator's answer.
-    bool ConfirmSingleMeasurement(PanelDataArray* monitors, bool* resetPicture);
+    // Whether the picture settings are reset before the measurement: false when the operator cancelled.
+    bool AskPictureReset(bool* resetPicture);
     void RunSingleMeasurement();
     // After a single run: the result shown and kept in the measurement file, the monitor restored; or the box
     // that says the run ended without a result.
