@@ -262,18 +262,6 @@ CAdjustColorDlg::~CAdjustColorDlg() {
     tree_->SetListener(nullptr);
 }
 
-void CAdjustColorDlg::SetDisplayPatternSwitch(std::unique_ptr<DisplayPatternSwitch> patternSwitch) {
-    patternSwitch_ = std::move(patternSwitch);
-}
-
-bool CAdjustColorDlg::WarnIfDisplayPatternOn() {
-    return false;
-}
-
-bool CAdjustColorDlg::ConfirmClose() {
-    return true;
-}
-
 // ---- Start ----
 
 bool CAdjustColorDlg::OnInitDialog() {
@@ -617,17 +605,6 @@ bool CAdjustColorDlg::SendPageCommand(const std::string& command) {
 bool CAdjustColorDlg::SendPatternColor(int code) {
     patternCode_ = code;
     return SendPageCommand(FormatInt("PATC%06d", code));
-}
-
-bool CAdjustColorDlg::PrepareDisplayPattern() {
-    if (patternSwitch_)
-        return patternSwitch_->PrepareDisplayPattern(*this);
-    return tree_->GetSelectedMonitors(nullptr) > 0;
-}
-
-void CAdjustColorDlg::RestoreDisplayPatternMonitors() {
-    if (patternSwitch_)
-        patternSwitch_->RestoreDisplayPatternMonitors(*this);
 }
 
 bool CAdjustColorDlg::RunRecords(std::vector<ST_MONITOR_COMMAND>* records, PanelDataArray* monitors, int captionId) {

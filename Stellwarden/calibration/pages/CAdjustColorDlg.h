@@ -16,6 +16,7 @@
 #include <vector>
 
 class CEnlargeFrame;
+class CModelCode;
 class CPanelTreeCtrl;
 class CPushButton;
 class CUpDownCtrl;
@@ -117,14 +118,14 @@ public:
     explicit CAdjustColorDlg(QWidget* parent = nullptr);
     ~CAdjustColorDlg() override;
 
-    // The switching of monitors to their pattern input; without one, no monitor is switched.
+    // Replaces the page's own switching of monitors to their pattern input (kept in DCP.ini).
     void SetDisplayPatternSwitch(std::unique_ptr<DisplayPatternSwitch> patternSwitch);
 
-    // True, after the page told the operator so, when a monitor still shows a pattern the page switched on; the
-    // main window then refuses to leave the page. False, silently, otherwise.
+    // True, after the page told the operator so, when DCP.ini marks a monitor of the tree switched to its
+    // pattern input; the main window then refuses to leave the page. False, silently, otherwise.
     virtual bool WarnIfDisplayPatternOn();
-    // At program close: asks about the monitors the page still holds in a pattern or mode of its own; false when
-    // the operator answers No, true otherwise (also when nothing needs asking).
+    // At program close: asks about the monitors DCP.ini marks switched; false when the operator answers No, true
+    // otherwise (also when nothing needs asking).
     virtual bool ConfirmClose();
 
     // ---- Page host ----
@@ -148,11 +149,20 @@ public:
     bool SendPageCommand(const std::string& command);
     // The pattern colour code as "PATC%06d"; the code is remembered first.
     bool SendPatternColor(int code);
-    // Before a pattern other than OFF: the display pattern switch prepares the selected monitors; without one,
-    // true when a monitor is selected (nothing is shown otherwise).
+    // Before a pattern other than OFF: switches every selected monitor that shows its patterns only on its
+    // internal pattern input, copying the page's picture values onto that input, and marks each selected monitor
+    // in DCP.ini. False when nothing is selected or a switch failed; the page then sends no colour.
     virtual bool PrepareDisplayPattern();
-    // Pattern OFF, before the pattern-off colour: the display pattern switch restores the selected monitors.
+    // Pattern OFF, before the pattern-off colour: ends the internal pattern of every selected monitor and puts
+    // back what the switch changed, carrying the adjusted gains over to the monitor's own input.
     virtual void RestoreDisplayPatternMonitors();
+    // The first restore step: the input kept in the monitor's calibration preset file, and the end of the
+    // internal pattern on models that have one. The preset file is only read.
+    static bool ClosePresetPattern(PanelDataArray* monitors, PANEL_DATA* monitor, const std::string* presetPath,
+                                   const bool* allowCancel);
+    // "WBED0000", then the input unless it is unknown (99) or the pattern input itself, as one batch.
+    static bool SendPatternEnd(int input, PanelDataArray* monitors, PANEL_DATA* monitor, const CModelCode* model,
+                               const bool* allowCancel);
 
     // ---- White balance ----
     // The monitor must have its white balance preset USER (and a colour mode and gamma that allow it): the page
@@ -245,6 +255,16 @@ private:
     bool AskUnsavedIfNeeded();
     int Ask(int textId, unsigned type, const std::string& monitorName = {});
     bool RunRecords(std::vector<ST_MONITOR_COMMAND>* records, PanelDataArray* monitors, int captionId);
+
+    // ---- Internal pattern input ----
+    bool SwitchToPatternInput(PANEL_DATA* monitor);
+    // The picture values the monitor's own input has: the page's in single mode, read from it in multi mode.
+    bool PictureValuesOf(PanelDataArray* monitors, ADJUST_COLOR_VALUES* values);
+    void CopyOntoPatternInput(PanelDataArray* monitors, int number, const ADJUST_COLOR_VALUES& values);
+    void RestorePreviousInput(PanelDataArray* monitors, PANEL_DATA* monitor);
+    PanelDataArray SwitchedTreeMonitors() const;
+    // The message textId about the switched monitors of the tree: the answer, or -1 when none is switched.
+    int TellAboutSwitchedMonitors(int textId, unsigned type);
     void RememberCaret();
 
     QWidget* Control(int id) const;

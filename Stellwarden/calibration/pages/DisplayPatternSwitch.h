@@ -1,7 +1,7 @@
 #pragma once
 // What the colour adjustment page asks around its test patterns: some monitors show a pattern only after they are
-// switched to their internal pattern input, and are switched back when the pattern goes off. The page works
-// without it: then no monitor is switched, and a pattern goes out to whatever monitors are selected.
+// switched to their internal pattern input, and are switched back when the pattern goes off. The page does this
+// itself; an object of this kind set on the page takes its place.
 
 class CAdjustColorDlg;
 

@@ -1,0 +1,255 @@
+// The colour adjustment page's side of the internal pattern: monitors that generate their test patterns on their
+// analogue PC input are switched there before a pattern, with the page's picture values copied onto that input,
+// and put back when the pattern goes off. DCP.ini keeps what was changed, so that the way back survives a
+// restart of the program and a failed restore can be tried again.
+#include "Stellwarden/calibration/pages/CAdjustColorDlg.h"
+
+#include "Stellwarden/calibration/engine/CalibrationCommands.h"
+#include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
+#include "Stellwarden/calibration/pages/DcpFile.h"
+#include "Stellwarden/calibration/pages/DisplayPatternSwitch.h"
+#include "Stellwarden/calibration/pages/InternalPatternSwitch.h"
+#include "Stellwarden/calibration/pages/PreparationCommands.h"
+#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "Stellwarden/registry/PanelTreeFiles.h"
+#include "platform/profile.h"
+#include "ui/prompt.h"
+#include "ui/prompt_flags.h"
+#include "ui/strings.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kIdsReceiving = 7826;        // "Receiving Adjust Color setting"
+constexpr int kIdsSending = 7827;          // "Sending Adjust Color setting"
+constexpr int kIdsPatternOn = 7710;        // "Display Pattern for Monitor%s is ON. ..."
+constexpr int kIdsPatternOnAtClose = 7711; // "... Will you close the tool without changing the setting to OFF?"
+
+constexpr int kColorModeVivid = 2;
+constexpr int kColorModeSrgb = 3;
+constexpr int kGammaUser = 4;
+constexpr int kWhiteBalanceUser = 99;
+constexpr int kSwitched = 1;
+constexpr int kNotSwitched = 0;
+// What TellAboutSwitchedMonitors gives when it told nothing.
+constexpr int kNoneSwitched = -1;
+
+constexpr char kPresetPatternSection[] = "PatternDisp";
+constexpr char kPresetInputKey[] = "INPS";
+
+// The settings DCP.ini saves for the way back, in the order they are cleared.
+constexpr const char* kSavedSections[] = {kDcpInput, kDcpColorMode, kDcpGamma, kDcpPreset,
+                                          kDcpRed,   kDcpGreen,     kDcpBlue};
+
+void AppendContrast(std::vector<ST_MONITOR_COMMAND>* records, int red, int green, int blue) {
+    records->push_back(CalibrationSetRecord(SettingText("CRTR", red)));
+    records->push_back(CalibrationSetRecord(SettingText("CRTG", green)));
+    records->push_back(CalibrationSetRecord(SettingText("CRTB", blue)));
+}
+
+std::vector<ST_MONITOR_COMMAND> ContrastReads(int* red, int* green, int* blue) {
+    return {CalibrationNumberRecord("CRTR????", red), CalibrationNumberRecord("CRTG????", green),
+            CalibrationNumberRecord("CRTB????", blue)};
+}
+
+CModelCode ModelOf(const PANEL_DATA& monitor) {
+    return CModelCode(monitor.modelName.CStr(), monitor.optionFlags);
+}
+
+} // namespace
+
+void CAdjustColorDlg::SetDisplayPatternSwitch(std::unique_ptr<DisplayPatternSwitch> patternSwitch) {
+    patternSwitch_ = std::move(patternSwitch);
+}
+
+// ---- Switching ----
+
+bool CAdjustColorDlg::PrepareDisplayPattern() {
+    if (patternSwitch_)
+        return patternSwitch_->PrepareDisplayPattern(*this);
+    PanelDataArray selected;
+    if (tree_->GetSelectedMonitors(&selected) == 0)
+        return false;
+    for (PANEL_DATA* monitor : selected) {
+        // Monitors switched before stay switched and recorded; this one is not recorded.
+        if (!SwitchToPatternInput(monitor))
+            return false;
+        WriteDcpValue(kDcpSwitched, monitor->number, kSwitched);
+    }
+    return true;
+}
+
+bool CAdjustColorDlg::SwitchToPatternInput(PANEL_DATA* monitor) {
+    const CModelCode model = ModelOf(*monitor);
+    if (!model.IsFamily7Model6() || ReadDcpValue(kDcpSwitched, monitor->number, kNotSwitched) == kSwitched)
+        return true;
+    PanelDataArray one{monitor};
+    ADJUST_COLOR_VALUES own = values_;
+    if (!PictureValuesOf(&one, &own))
+        return false;
+    int input = kUnreadInput;
+    if (!SwitchToInternalPattern(&input, &one, monitor, &model, nullptr))
+        return false;
+    WriteDcpValue(kDcpInput, monitor->number, input);
+    if (input != kDisplayPatternInput)
+        CopyOntoPatternInput(&one, monitor->number, own);
+    return true;
+}
+
+bool CAdjustColorDlg::PictureValuesOf(PanelDataArray* monitors, ADJUST_COLOR_VALUES* values) {
+    // In single mode the page's values are those of the one selected monitor; in multi mode they may belong to
+    // another monitor, so each monitor's own are read while it is still on its own input.
+    if (!multiMode_)
+        return true;
+    std::vector<ST_MONITOR_COMMAND> reads{CalibrationNumberRecord("BMOD????", &values->BMOD),
+                                          CalibrationNumberRecord("GAMM????", &values->GAMM),
+                                          CalibrationNumberRecord("CTMP????", &values->CTMP)};
+    const std::vector<ST_MONITOR_COMMAND> contrast = ContrastReads(&values->CRTR, &values->CRTG, &values->CRTB);
+    reads.insert(reads.end(), contrast.begin(), contrast.end());
+    return RunRecords(&reads, monitors, kIdsReceiving);
+}
+
+void CAdjustColorDlg::CopyOntoPatternInput(PanelDataArray* monitors, int number, const ADJUST_COLOR_VALUES& values) {
+    int preset = kDcpNothingSaved;
+    int gamma = kDcpNothingSaved;
+    int mode = kDcpNothingSaved;
+    std::vector<ST_MONITOR_COMMAND> reads{CalibrationNumberRecord("CTMP????", &preset),
+                                          CalibrationNumberRecord("GAMM????", &gamma),
+                                          CalibrationNumberRecord("BMOD????", &mode)};
+    bool saved = RunRecords(&reads, monitors, kIdsReceiving);
+    WriteDcpValue(kDcpPreset, number, preset);
+    WriteDcpValue(kDcpGamma, number, gamma);
+    WriteDcpValue(kDcpColorMode, number, mode);
+    if (saved && mode != kColorModeSrgb && preset == kWhiteBalanceUser) {
+        int gains[3] = {kDcpNothingSaved, kDcpNothingSaved, kDcpNothingSaved};
+        std::vector<ST_MONITOR_COMMAND> contrast = ContrastReads(&gains[0], &gains[1], &gains[2]);
+        saved = RunRecords(&contrast, monitors, kIdsReceiving);
+        WriteDcpValue(kDcpRed, number, gains[0]);
+        WriteDcpValue(kDcpGreen, number, gains[1]);
+        WriteDcpValue(kDcpBlue, number, gains[2]);
+    }
+    // What could not be saved could not be put back: the pattern input then keeps its own values.
+    if (!saved)
+        return;
+    std::vector<ST_MONITOR_COMMAND> records{CalibrationSetRecord(SettingText("BMOD", values.BMOD))};
+    if (values.BMOD != kColorModeVivid && values.BMOD != kColorModeSrgb)
+        records.push_back(CalibrationSetRecord(SettingText("GAMM", values.GAMM)));
+    if (values.BMOD != kColorModeSrgb && (values.BMOD == kColorModeVivid || values.GAMM != kGammaUser)) {
+        records.push_back(CalibrationSetRecord(SettingText("CTMP", values.CTMP)));
+        if (values.CTMP == kWhiteBalanceUser)
+            AppendContrast(&records, values.CRTR, values.CRTG, values.CRTB);
+    }
+    RunRecords(&records, monitors, kIdsSending);
+}
+
+// ---- The way back ----
+
+void CAdjustColorDlg::RestoreDisplayPatternMonitors() {
+    if (patternSwitch_)
+        return patternSwitch_->RestoreDisplayPatternMonitors(*this);
+    PanelDataArray selected;
+    tree_->GetSelectedMonitors(&selected);
+    for (PANEL_DATA* monitor : selected) {
+        PanelDataArray one{monitor};
+        const std::string presetPath = CalibrationPresetPath(*monitor);
+        // This and the remaining monitors stay marked switched.
+        if (!ClosePresetPattern(&one, monitor, &presetPath, nullptr))
+            return;
+        RestorePreviousInput(&one, monitor);
+    }
+}
+
+void CAdjustColorDlg::RestorePreviousInput(PanelDataArray* monitors, PANEL_DATA* monitor) {
+    const int number = monitor->number;
+    const int input = ReadDcpValue(kDcpInput, number, kDcpNothingSaved);
+    if (input < 0 || input == kDisplayPatternInput || !ModelOf(*monitor).IsFamily7Model6()) {
+        WriteDcpValue(kDcpSwitched, number, kNotSwitched);
+        return;
+    }
+    // The gains adjusted on the pattern input go to the monitor's own input: the page's in single mode, each
+    // monitor's own in multi mode.
+    RGB_CONTRAST gains = Contrast();
+    if (multiMode_) {
+        std::vector<ST_MONITOR_COMMAND> reads = ContrastReads(&gains.red, &gains.green, &gains.blue);
+        if (!RunRecords(&reads, monitors, kIdsReceiving))
+            return;
+    }
+    const auto saved = [number](const char* section) { return ReadDcpValue(section, number, kDcpNothingSaved); };
+    const int mode = saved(kDcpColorMode);
+    const int gamma = saved(kDcpGamma);
+    const int preset = saved(kDcpPreset);
+    const int red = saved(kDcpRed);
+    const int green = saved(kDcpGreen);
+    const int blue = saved(kDcpBlue);
+    std::vector<ST_MONITOR_COMMAND> records;
+    if (mode >= 0)
+        records.push_back(CalibrationSetRecord(SettingText("BMOD", mode)));
+    if (gamma >= 0 && mode == 0)
+        records.push_back(CalibrationSetRecord(SettingText("GAMM", gamma)));
+    if (preset >= 0 && mode != kColorModeSrgb && (mode == kColorModeVivid || gamma != kGammaUser)) {
+        records.push_back(CalibrationSetRecord(SettingText("CTMP", preset)));
+        if (red >= 0 && green >= 0 && blue >= 0)
+            AppendContrast(&records, red, green, blue);
+    }
+    records.push_back(CalibrationSetRecord(SettingText("INPS", input)));
+    AppendContrast(&records, gains.red, gains.green, gains.blue);
+    // A failed batch keeps the monitor marked switched with its saved values, so that a later OFF tries again.
+    if (!RunRecords(&records, monitors, kIdsSending))
+        return;
+    for (const char* section : kSavedSections)
+        WriteDcpValue(section, number, kDcpNothingSaved);
+    WriteDcpValue(kDcpSwitched, number, kNotSwitched);
+}
+
+bool CAdjustColorDlg::ClosePresetPattern(PanelDataArray* monitors, PANEL_DATA* monitor, const std::string* presetPath,
+                                         const bool* allowCancel) {
+    int input = kUnreadInput;
+    if (presetPath != nullptr && TreePathExists(*presetPath))
+        input = platform::ReadProfileInt(kPresetPatternSection, kPresetInputKey, kUnreadInput, *presetPath);
+    const CModelCode model = ModelOf(*monitor);
+    if (!model.IsFamily7Model6())
+        return true;
+    return SendPatternEnd(input, monitors, monitor, &model, allowCancel);
+}
+
+bool CAdjustColorDlg::SendPatternEnd(int input, PanelDataArray* monitors, PANEL_DATA* /*monitor*/,
+                                     const CModelCode* /*model*/, const bool* allowCancel) {
+    std::vector<ST_MONITOR_COMMAND> records{CalibrationSetRecord("WBED0000")};
+    if (input != kUnreadInput && input != kDisplayPatternInput)
+        records.push_back(CalibrationSetRecord(SettingText("INPS", input)));
+    return RunCalibrationBatch(records, monitors, allowCancel);
+}
+
+// ---- Questions of the main window ----
+
+PanelDataArray CAdjustColorDlg::SwitchedTreeMonitors() const {
+    PanelDataArray items;
+    tree_->GetAllItems(&items);
+    PanelDataArray switched;
+    ListMonitorsSwitchedByAdjustColor(&items, nullptr, &switched, nullptr);
+    return switched;
+}
+
+int CAdjustColorDlg::TellAboutSwitchedMonitors(int textId, unsigned type) {
+    std::string names;
+    if (JoinMonitorNames(SwitchedTreeMonitors(), &names).empty())
+        return kNoneSwitched;
+    ui::MessageRequest request;
+    request.textId = textId;
+    request.text = ui::FormatResString(textId, {names});
+    request.type = type;
+    request.owner = this;
+    return ui::Prompt(request);
+}
+
+bool CAdjustColorDlg::WarnIfDisplayPatternOn() {
+    return TellAboutSwitchedMonitors(kIdsPatternOn, ui::MB_OK | ui::MB_ICONERROR) != kNoneSwitched;
+}
+
+bool CAdjustColorDlg::ConfirmClose() {
+    const int answer =
+        TellAboutSwitchedMonitors(kIdsPatternOnAtClose, ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2);
+    return answer == kNoneSwitched || answer == ui::IDYES;
+}

@@ -1,0 +1,243 @@
+// The colour adjustment page's internal pattern on family-7 model-6 monitors, offscreen against simulated LAN
+// monitors and a real DCP.ini in the test's data folder: the switch to the analogue PC input with the picture
+// values copied, the way back, a signal on that input, a failed restore tried again, several monitors at once,
+// and the questions the main window asks through the page.
+#include "AdjustColorPageFixture.h"
+#include "Stellwarden/calibration/pages/DcpFile.h"
+#include "Stellwarden/calibration/pages/PreparationCommands.h"
+#include "Stellwarden/shell/CStellwardenApp.h"
+#include "platform/clock.h"
+
+#include <fstream>
+
+namespace adjusttest {
+namespace {
+
+// The picture values of one input of a simulated monitor.
+struct Picture {
+    int bmod, gamm, ctmp;
+    RGB_CONTRAST gains;
+    bool operator==(const Picture&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Picture& p) {
+    return out << "BMOD " << p.bmod << " GAMM " << p.gamm << " CTMP " << p.ctmp << " gains " << p.gains;
+}
+
+constexpr char kModel6[] = "QVR-7706";
+const Strings kSwitch{"INPS????", "VLMP????", "INPS0002", "VLMP0031", "DB0C0001", "WBED0000", "PXCK????"};
+
+class DisplayPatternTest : public AdjustColorPageTest {
+protected:
+    void SetUp() override {
+        AdjustColorPageTest::SetUp();
+        theAppSettings.DB0CWait = 2;
+    }
+    // Model-6 monitors on their own input with the picture given, and a different picture on the analogue input
+    // (which carries no signal).
+    void AddModel6Monitors(const std::vector<std::pair<int, Picture>>& own, const Picture& analogue) {
+        AddMonitorModels(std::vector<std::string>(own.size(), kModel6));
+        for (sim::Endpoint* endpoint : hub.endpoints())
+            endpoint->setSwitch("restartDropsLink", "0");
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            sim::Monitor& sim = *monitors[i].sim;
+            sim.set("INPS", own[i].first);
+            SetPicture(sim, own[i].first, own[i].second);
+            SetPicture(sim, 2, analogue);
+            sim.setSignal(2, false);
+        }
+    }
+    static void SetPicture(sim::Monitor& sim, int input, const Picture& p) {
+        sim.set("BMOD", p.bmod, input);
+        sim.set("GAMM", p.gamm, input);
+        sim.set("CTMP", p.ctmp, input);
+        sim.set("CRTR", p.gains.red, input);
+        sim.set("CRTG", p.gains.green, input);
+        sim.set("CRTB", p.gains.blue, input);
+    }
+    Picture PictureOf(int index, int input) const {
+        const sim::Monitor& sim = *monitors[static_cast<size_t>(index)].sim;
+        return {sim.get("BMOD", input),
+                sim.get("GAMM", input),
+                sim.get("CTMP", input),
+                {sim.get("CRTR", input), sim.get("CRTG", input), sim.get("CRTB", input)}};
+    }
+    // Every DCP.ini value of the monitor, "DCP" first; -7 where there is none.
+    static std::vector<int> Recorded(int number) {
+        std::vector<int> values;
+        for (const char* section :
+             {kDcpSwitched, kDcpInput, kDcpColorMode, kDcpGamma, kDcpPreset, kDcpRed, kDcpGreen, kDcpBlue})
+            values.push_back(ReadDcpValue(section, number, -7));
+        return values;
+    }
+
+    platform::FakeClock clock;
+    platform::ScopedClock useClock{clock};
+};
+
+const Picture kOwn{0, 0, 99, {200, 210, 220}};
+const Picture kAnalogue{0, 2, 99, {100, 110, 120}};
+
+TEST_F(DisplayPatternTest, AModel6MonitorIsSwitchedWithItsValuesAndPutBackWithTheAdjustedGains) {
+    AddModel6Monitors({{1, kOwn}}, kAnalogue);
+    OpenDialog();
+    Choose(1);
+    hub.clearLog();
+
+    ClickOn(Dlg::kPatternWhiteId);
+    EXPECT_EQ(Received(0),
+              Join({kSwitch,
+                    {"PATW0015", "CTMP????", "GAMM????", "BMOD????", "CRTR????", "CRTG????", "CRTB????", "BMOD0000",
+                     "GAMM0000", "CTMP0099", "CRTR0200", "CRTG0210", "CRTB0220", "PATC151515"}}));
+    EXPECT_EQ(monitors[0].sim->get("INPS"), 2);
+    EXPECT_EQ(PictureOf(0, 2), kOwn) << "the page's values on the analogue input";
+    EXPECT_EQ(Recorded(1), (std::vector<int>{1, 1, 0, 2, 99, 100, 110, 120}));
+
+    ClickOn(Dlg::kWeakenRedId);
+    const RGB_CONTRAST adjusted = dialog->Contrast();
+    ASSERT_NE(adjusted, kOwn.gains);
+    EXPECT_EQ(PictureOf(0, 2).gains, adjusted);
+    hub.clearLog();
+    prompts_.AnswerMessage(ui::IDYES); // keep the adjusted gains
+    ClickOn(Dlg::kPatternOffId);
+    EXPECT_EQ(Received(0), (Strings{"WBED0000", "BMOD0000", "GAMM0002", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120",
+                                    "INPS0001", SettingText("CRTR", adjusted.red), SettingText("CRTG", adjusted.green),
+                                    SettingText("CRTB", adjusted.blue), "PATC999999"}));
+    EXPECT_EQ(monitors[0].sim->get("INPS"), 1);
+    EXPECT_EQ(PictureOf(0, 2), kAnalogue);
+    EXPECT_EQ(PictureOf(0, 1), (Picture{0, 0, 99, adjusted})) << "the adjustment goes to the monitor's own input";
+    EXPECT_EQ(Recorded(1), (std::vector<int>{0, -1, -1, -1, -1, -1, -1, -1}));
+}
+
+TEST_F(DisplayPatternTest, ASignalOnTheAnalogueInputRefusesThePatternAndRecordsNothing) {
+    AddModel6Monitors({{1, kOwn}}, kAnalogue);
+    monitors[0].sim->setSignal(2, true);
+    OpenDialog();
+    Choose(1);
+    hub.clearLog();
+    prompts_.AnswerMessage(ui::IDOK);
+
+    ClickOn(Dlg::kPatternWhiteId);
+    EXPECT_EQ(Received(0), Join({kSwitch, {"INPS0001"}})) << "no pattern colour";
+    ASSERT_EQ(MessageIds(), (std::vector<int>{345}));
+    EXPECT_EQ(prompts_.Calls()[0].Icon(), ui::MB_ICONWARNING);
+    EXPECT_EQ(monitors[0].sim->get("INPS"), 1);
+    EXPECT_EQ(PictureOf(0, 2), kAnalogue);
+    EXPECT_EQ(Recorded(1), std::vector<int>(8, -7));
+    EXPECT_EQ(dialog->PatternKindShown(), Dlg::kPatternOff);
+}
+
+TEST_F(DisplayPatternTest, AFailedRestoreKeepsTheMonitorMarkedAndALaterOffPutsItBack) {
+    AddModel6Monitors({{3, kOwn}}, kAnalogue);
+    OpenDialog();
+    Choose(1);
+    ClickOn(Dlg::kPatternWhiteId);
+    ASSERT_EQ(monitors[0].sim->get("INPS"), 2);
+
+    monitors[0].sim->addFault(RefuseSets("INPS"));
+    boxes.Answer(dispatchtest::Choice::Abort);
+    hub.clearLog();
+    ClickOn(Dlg::kPatternOffId);
+    EXPECT_EQ(Received(0).back(), "PATC999999") << "the pattern still goes off";
+    EXPECT_EQ(monitors[0].sim->get("INPS"), 2);
+    EXPECT_EQ(Recorded(1), (std::vector<int>{1, 3, 0, 2, 99, 100, 110, 120}));
+    prompts_.AnswerMessage(ui::IDOK);
+    EXPECT_TRUE(dialog->WarnIfDisplayPatternOn());
+
+    hub.clearFaults();
+    ClickOn(Dlg::kPatternOffId);
+    EXPECT_EQ(monitors[0].sim->get("INPS"), 3);
+    EXPECT_EQ(PictureOf(0, 2), kAnalogue);
+    EXPECT_EQ(PictureOf(0, 3), kOwn);
+    EXPECT_EQ(Recorded(1), (std::vector<int>{0, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_FALSE(dialog->WarnIfDisplayPatternOn());
+}
+
+TEST_F(DisplayPatternTest, InMultiModeEveryMonitorKeepsItsOwnValues) {
+    const Picture second{2, 1, 99, {150, 160, 170}};
+    const Picture analogue{0, 2, 5, {100, 110, 120}};
+    AddModel6Monitors({{1, kOwn}, {3, second}}, analogue);
+    OpenDialog();
+    Choose(1); // the page's values become the first monitor's
+    ClickOn(Dlg::kMultiModeId);
+    Choose(1);
+    Choose(2);
+
+    ClickOn(Dlg::kPatternWhiteId);
+    EXPECT_EQ(PictureOf(0, 2), kOwn);
+    EXPECT_EQ(PictureOf(1, 2), (Picture{2, 2, 99, second.gains})) << "VIVID leaves the gamma alone";
+    EXPECT_EQ(Recorded(2), (std::vector<int>{1, 3, 0, 2, 5, -7, -7, -7})) << "USER was not set on it";
+
+    // The second monitor's gains changed on the pattern input, as its own menu would change them.
+    monitors[1].sim->set("CRTR", 180, 2);
+    ClickOn(Dlg::kPatternOffId);
+    EXPECT_EQ(PictureOf(0, 1), kOwn);
+    EXPECT_EQ(PictureOf(1, 3), (Picture{2, 1, 99, {180, 160, 170}}));
+    for (int index : {0, 1}) {
+        EXPECT_EQ(PictureOf(index, 2).ctmp, 5);
+        EXPECT_EQ(Recorded(index + 1)[0], 0);
+    }
+}
+
+TEST_F(DisplayPatternTest, AnotherModelGetsOnlyThePatternButCountsAsSwitchedUntilOff) {
+    AddUserMonitors(1);
+    OpenDialog();
+    Choose(1);
+    hub.clearLog();
+    ClickOn(Dlg::kPatternWhiteId);
+    EXPECT_EQ(Received(0), (Strings{"PATC151515"}));
+    EXPECT_EQ(Recorded(1)[0], 1);
+
+    prompts_.AnswerMessage(ui::IDOK).AnswerMessage(ui::IDNO).AnswerMessage(ui::IDYES);
+    EXPECT_TRUE(dialog->WarnIfDisplayPatternOn());
+    EXPECT_FALSE(dialog->ConfirmClose()) << "No keeps the program open";
+    EXPECT_TRUE(dialog->ConfirmClose());
+    ASSERT_EQ(MessageIds(), (std::vector<int>{7710, 7711, 7711}));
+    const std::vector<ui::PromptCall> calls = prompts_.Calls();
+    const ui::PromptCall& warning = calls[0];
+    EXPECT_EQ(warning.message.text, "Display Pattern for Monitor[001] is ON. \nPlease set to OFF.");
+    EXPECT_EQ(warning.Icon(), ui::MB_ICONERROR);
+    EXPECT_EQ(warning.Buttons(), ui::MB_OK);
+    const ui::PromptCall& question = calls[1];
+    EXPECT_EQ(question.message.text.rfind("Display Pattern for Monitor[001] is ON. \nPlease set to OFF before", 0), 0u);
+    EXPECT_EQ(question.Icon(), ui::MB_ICONQUESTION);
+    EXPECT_EQ(question.Buttons(), ui::MB_YESNO);
+    EXPECT_EQ(question.DefaultButton(), ui::MB_DEFBUTTON2);
+
+    hub.clearLog();
+    ClickOn(Dlg::kPatternOffId);
+    EXPECT_EQ(Received(0), (Strings{"PATC999999"}));
+    EXPECT_EQ(Recorded(1)[0], 0);
+    EXPECT_FALSE(dialog->WarnIfDisplayPatternOn());
+    EXPECT_TRUE(dialog->ConfirmClose());
+    EXPECT_EQ(prompts_.Calls().size(), 3u);
+}
+
+// DCP.ini as another program run left it: keys carry the monitor number in lower-case hexadecimal.
+TEST_F(DisplayPatternTest, SwitchedMonitorsAreFoundByTheirHexadecimalKeys) {
+    std::ofstream(DcpFilePath()) << "[DCP]\r\nMonitor1=0\r\nMonitor10=1\r\nMonitorff=1\r\nMonitor31=1\r\n";
+    std::vector<PANEL_DATA> items;
+    for (const int number : {1, 16, 255, 31})
+        items.emplace_back(kPanelKindMonitor).number = number;
+    items.emplace_back(kPanelKindGroup).number = 16;
+    PanelDataArray all;
+    for (PANEL_DATA& item : items)
+        all.push_back(&item);
+
+    PanelDataArray first{&items[0]};
+    PanelDataArray switched{&items[0]};
+    PanelDataArray third{&items[0]};
+    EXPECT_TRUE(ListMonitorsSwitchedByAdjustColor(&all, &first, &switched, &third));
+    EXPECT_EQ(switched, (PanelDataArray{&items[1], &items[2]})) << "16 is Monitor10, 31 is Monitor1f";
+    EXPECT_TRUE(first.empty());
+    EXPECT_TRUE(third.empty());
+    EXPECT_EQ(DcpMonitorKey(255), "Monitorff");
+
+    const PanelDataArray none;
+    EXPECT_FALSE(ListMonitorsSwitchedByAdjustColor(&none, nullptr, &switched, nullptr));
+    EXPECT_TRUE(switched.empty());
+    EXPECT_FALSE(ListMonitorsSwitchedByAdjustColor(nullptr, nullptr, nullptr, nullptr));
+}
+
+} // namespace
+} // namespace adjusttest
