@@ -10,10 +10,10 @@
 #include "Stellwarden/calibration/pages/DisplayPatternSwitch.h"
 #include "Stellwarden/calibration/pages/InternalPatternSwitch.h"
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
+#include "Stellwarden/calibration/pages/PresetFile.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
-#include "platform/profile.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
@@ -35,9 +35,6 @@ constexpr int kSwitched = 1;
 constexpr int kNotSwitched = 0;
 // What TellAboutSwitchedMonitors gives when it told nothing.
 constexpr int kNoneSwitched = -1;
-
-constexpr char kPresetPatternSection[] = "PatternDisp";
-constexpr char kPresetInputKey[] = "INPS";
 
 // The settings DCP.ini saves for the way back, in the order they are cleared.
 constexpr const char* kSavedSections[] = {kDcpInput, kDcpColorMode, kDcpGamma, kDcpPreset,
@@ -207,7 +204,7 @@ bool CAdjustColorDlg::ClosePresetPattern(PanelDataArray* monitors, PANEL_DATA* m
                                          const bool* allowCancel) {
     int input = kUnreadInput;
     if (presetPath != nullptr && TreePathExists(*presetPath))
-        input = platform::ReadProfileInt(kPresetPatternSection, kPresetInputKey, kUnreadInput, *presetPath);
+        input = ReadPresetPatternInput(*presetPath);
     const CModelCode model = ModelOf(*monitor);
     if (!model.IsFamily7Model6())
         return true;

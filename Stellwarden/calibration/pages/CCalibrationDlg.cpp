@@ -116,6 +116,10 @@ CCalibrationDlg::CCalibrationDlg(QWidget* parent) : CBaseDialog(IDD, parent) {
     OnCommand(this, kDisplayIdOnId, [this] { OnDisplayIdOn(); });
     OnCommand(this, kDisplayIdOffId, [this] { OnDisplayIdOff(); });
     OnCommand(this, kHistoryId, [this] { OnCalibrationHistory(); });
+    OnCommand(this, kCalibrationModeOnId, [this] { OnCalibrationModeOn(); });
+    OnCommand(this, kCalibrationModeOffId, [this] { OnCalibrationModeOff(); });
+    OnCommand(this, kDisplayPatternOnId, [this] { OnDisplayPatternOn(); });
+    OnCommand(this, kDisplayPatternOffId, [this] { OnDisplayPatternOff(); });
     connect(brightness_, &QComboBox::activated, this, [this] { OnBrightnessChange(); });
 }
 
@@ -327,7 +331,7 @@ void CCalibrationDlg::UpdateForSelection() {
     calibration.EnableRunButton();
     measurement.EnableRunButton();
     if (writeAllowed)
-        tabs_->WriteTab().UpdateGammaEditorButton();
+        tabs_->WriteTab().EnableManualGamma();
 }
 
 void CCalibrationDlg::LoadMasterTarget(const std::string& modelName, bool modelChanged) {

@@ -20,6 +20,7 @@
 
 class CCalibrationTabCtrl;
 class CEnlargeFrame;
+class CModelCode;
 class CPanelTreeCtrl;
 class CPushButton;
 class QComboBox;
@@ -82,6 +83,30 @@ public:
     void OnDisplayIdOff();
     // Opens the calibration history on every item of the tree.
     void OnCalibrationHistory();
+
+    // ---- Calibration mode and display pattern ----
+    // Sets calibration mode on the selected monitors that are not in it yet (after 7702 or 7701 when some are).
+    void OnCalibrationModeOn();
+    void OnCalibrationModeOff();
+    // Switches the display's own pattern on for each selected monitor in calibration mode (7704 for the others).
+    void OnDisplayPatternOn();
+    void OnDisplayPatternOff();
+    // Reads and stores each monitor's settings in its preset file, then switches them off. True when every
+    // monitor was handled or passed over by the operator; false after the first failure.
+    bool SetCalibrationModeOn(const PanelDataArray& monitors);
+    // Ends the pattern of each monitor and sends back what its preset file holds; the file goes only once that
+    // was sent. False for an empty list or when a monitor stays in calibration mode.
+    bool SetCalibrationModeOff(const PanelDataArray& monitors);
+    // The grey pattern of models other than family 7 model 6; *input = 99 (no input to return to).
+    bool StartDisplayPattern(int* input, PanelDataArray* monitors, PANEL_DATA* monitor, const CModelCode* model,
+                             const bool* allowCancel);
+    // Ends the pattern the model's way, returning to the preset file's stored input. With onlyWhenOn, a monitor
+    // whose file says the pattern is off gets nothing.
+    bool EndDisplayPattern(bool onlyWhenOn, PanelDataArray* monitors, PANEL_DATA* monitor,
+                           const std::string* presetPath, const bool* allowCancel);
+    bool SendPatternOff(int input, PanelDataArray* monitors, PANEL_DATA* monitor, const bool* allowCancel);
+    bool SendWhiteBalanceEnd(int input, PanelDataArray* monitors, PANEL_DATA* monitor, const CModelCode* model,
+                             const bool* allowCancel);
 
     // ---- What the tabs use ----
     // The display.ini entry of the selected model.

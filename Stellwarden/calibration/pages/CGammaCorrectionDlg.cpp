@@ -8,12 +8,10 @@
 #include "Stellwarden/calibration/engine/MonitorCalibrationReads.h"
 #include "Stellwarden/calibration/engine/UserGammaBlocks.h"
 #include "Stellwarden/calibration/engine/UserGammaReplies.h"
-#include "Stellwarden/registry/PanelTreeFiles.h"
+#include "Stellwarden/calibration/pages/CalibrationUserFiles.h"
 #include "Stellwarden/shell/CSpinFloatButtonCtrl.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "Stellwarden/shell/DialogControlTable.h"
 #include "Stellwarden/shell/WaitCursor.h"
-#include "platform/paths.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"
@@ -501,21 +499,16 @@ void CGammaCorrectionDlg::OnResetTransmit() {
 void CGammaCorrectionDlg::OnSaveFiles() {
     if (record_ == nullptr)
         return;
-    const std::string folder = PanelTreeApp().GetCalibrationUserDataFolder();
-    std::string parent = folder;
-    platform::RemoveFileName(parent);
-    errno = 0;
-    if (!platform::CreateDirectoryTree(folder, platform::NewFolderModeIn(parent))) {
+    std::string folder;
+    if (!MakeCalibrationUserDataFolder(&folder)) {
         ReportSaveError(this, folder + "\n" + std::strerror(errno != 0 ? errno : ENOTDIR));
         return;
     }
-    std::string stem;
-    if (monitors_ != nullptr && !monitors_->empty() && monitors_->front() != nullptr)
-        stem = CalibrationFileStem(monitors_->front()->modelName.View(), monitors_->front()->serialNo.View());
+    const PANEL_DATA* monitor = monitors_ != nullptr && !monitors_->empty() ? monitors_->front() : nullptr;
     ui::FileRequest request;
     request.filter = kGammaFileFilter;
     request.defaultExtension = "ini";
-    request.fileName = platform::PathAppend(folder, stem + "_W.ini");
+    request.fileName = OfferedWriteDataPath(folder, monitor);
     request.overwritePrompt = true;
     request.owner = this;
     const std::optional<std::string> path = ui::PromptSaveFile(request);

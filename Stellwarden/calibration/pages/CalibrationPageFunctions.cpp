@@ -2,6 +2,7 @@
 
 #include "Stellwarden/calibration/engine/CDisplayCommunication.h"
 #include "Stellwarden/calibration/engine/CalibrationFileNames.h"
+#include "Stellwarden/calibration/pages/PresetFile.h"
 #include "Stellwarden/dispatch/MonitorCommand.h"
 #include "Stellwarden/registry/CCalibrationSetting.h"
 #include "Stellwarden/registry/CDisplayModelList.h"
@@ -57,7 +58,7 @@ bool ListMonitorsByCalibrationState(const PanelDataArray* monitors, PanelDataArr
         }
         if (modeOn != nullptr)
             modeOn->push_back(monitor);
-        if (patternOn != nullptr && platform::ReadProfileInt("PatternDisp", "On", 0, preset) == 1)
+        if (patternOn != nullptr && IsPresetPatternOn(preset))
             patternOn->push_back(monitor);
     }
     return true;

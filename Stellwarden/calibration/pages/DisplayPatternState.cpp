@@ -9,8 +9,6 @@
 
 namespace {
 
-// The input that shows the display's own pattern: nothing to return to.
-constexpr int kPatternInput = 2;
 // Selects the user gamma table the calibration wrote.
 constexpr char kUserGammaCommand[] = "GAMM0004";
 
@@ -24,7 +22,7 @@ bool ResetDisplayPatternState(bool measuring, PanelDataArray* monitors, PANEL_DA
         return false;
     std::vector<ST_MONITOR_COMMAND> records;
     const int input = ReadPresetPatternInput(path);
-    if (input != kPresetNotRead && input != kPatternInput && FitsFourDigits(input))
+    if (IsInputToReturnTo(input))
         records.push_back(CalibrationSetRecord(SettingText("INPS", input)));
     if (!measuring)
         records.push_back(CalibrationSetRecord(kUserGammaCommand));

@@ -1,5 +1,6 @@
 #include "Stellwarden/calibration/pages/PresetFile.h"
 
+#include "Stellwarden/calibration/pages/InternalPatternSwitch.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
@@ -20,6 +21,8 @@ constexpr char kPresetSection[] = "MonitorPresetSection";
 constexpr char kPatternSection[] = "PatternDisp";
 constexpr char kPatternOnKey[] = "On";
 constexpr char kInputKey[] = "INPS";
+// What "%04d" writes in four places.
+constexpr int kLargestSettingValue = 9999;
 // The record type of a preset file.
 constexpr char kPresetType[] = "5";
 
@@ -139,6 +142,10 @@ bool DeletePresetFile(const std::string& path) {
     qWarning("Cannot delete the preset file %s", path.c_str());
     platform::SetReadOnly(path, true);
     return false;
+}
+
+bool IsInputToReturnTo(int input) {
+    return input != kPresetNotRead && input != kDisplayPatternInput && input >= 0 && input <= kLargestSettingValue;
 }
 
 bool IsPresetPatternOn(const std::string& path) {

@@ -44,6 +44,10 @@ bool PresetFileExists(const std::string& path);
 // Clears the read-only attribute and deletes the file; true when it is gone.
 bool DeletePresetFile(const std::string& path);
 
+// Whether an input read from [PatternDisp] "INPS" is one to go back to: stored, not the pattern input 2 itself,
+// and a setting value.
+bool IsInputToReturnTo(int input);
+
 // [PatternDisp] "On" reads 1.
 bool IsPresetPatternOn(const std::string& path);
 // [PatternDisp] "INPS", kPresetNotRead when absent.

@@ -1,0 +1,23 @@
+#include "Stellwarden/calibration/pages/CalibrationUserFiles.h"
+
+#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
+#include "Stellwarden/registry/PanelTreeFiles.h"
+#include "Stellwarden/shell/CStellwardenApp.h"
+#include "platform/paths.h"
+
+#include <cerrno>
+
+bool MakeCalibrationUserDataFolder(std::string* folder) {
+    *folder = PanelTreeApp().GetCalibrationUserDataFolder();
+    std::string parent = *folder;
+    platform::RemoveFileName(parent);
+    errno = 0;
+    return platform::CreateDirectoryTree(*folder, platform::NewFolderModeIn(parent));
+}
+
+std::string OfferedWriteDataPath(const std::string& folder, const PANEL_DATA* monitor) {
+    std::string stem;
+    if (monitor != nullptr)
+        stem = CalibrationFileStem(monitor->modelName.View(), monitor->serialNo.View());
+    return platform::PathAppend(folder, stem + "_W.ini");
+}

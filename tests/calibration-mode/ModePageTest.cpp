@@ -1,0 +1,550 @@
+// The calibration page's "Calibration Mode" and "Display Pattern" switches, offscreen, over a monitor tree and
+// data folder of the test's own, against simulated LAN monitors: what each monitor is sent, what its preset file
+// holds, and what is left when a monitor refuses or its link drops part-way.
+#include "Stellwarden/calibration/pages/CCalibrationDlg.h"
+#include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
+#include "Stellwarden/calibration/pages/PresetFile.h"
+#include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "tests/calibration-page/FakeCalibrator.h"
+#include "tests/calibration-prepare/PreparationTestSupport.h"
+#include "tests/operation/OperationTestSupport.h"
+#include "ui/control_id.h"
+#include "ui/prompt_flags.h"
+#include "ui/strings.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using Dlg = CCalibrationDlg;
+using Lines = std::vector<std::string>;
+using Settings = std::map<std::string, int>;
+
+constexpr char kModel6[] = "QVR-7706";  // family 7 model 6: enlarge, operation mode, internal pattern input
+constexpr char kModel16[] = "QVR-3917"; // family 7 model 16: colour pattern, no enlarge
+constexpr char kModel5[] = "QVR-5501";  // family 5: factory mode around the pattern
+
+const char* const kWatched[] = {"INPS", "PMNG", "ATBF", "AADJ", "AINC", "OFLD", "PWOD", "DPOT", "PMAV", "BOMD"};
+
+struct ModeMonitor {
+    const char* model;
+    int modelCode = 1;
+};
+
+class ModePageTest : public OperationPageTest {
+protected:
+    void SetUp() override {
+        OperationPageTest::SetUp();
+        std::ofstream(programFolder_ + "/display.ini", std::ios::binary)
+            << "[ModelSection]\r\nMODELNUM=3\r\n[Model1]\r\nMODELNAME=QVR-7706\r\nCALIBTYPE=2\r\n"
+               "[Model2]\r\nMODELNAME=QVR-3917\r\nCALIBTYPE=1\r\nCALIBPOINTNUM=6\r\n"
+               "[Model3]\r\nMODELNAME=QVR-5501\r\nCALIBTYPE=0\r\n";
+        kinds.Install();
+    }
+    void TearDown() override {
+        calibration = nullptr;
+        OperationPageTest::TearDown();
+    }
+
+    // LAN monitors [001], [002], ... with serial numbers SN001, SN002, ...
+    void AddModeMonitors(const std::vector<ModeMonitor>& specs) {
+        std::vector<TOLVEX_PANEL_DATA> records;
+        for (std::size_t i = 0; i < specs.size(); ++i) {
+            const int number = static_cast<int>(i) + 1;
+            const std::string address = "127.0.23." + std::to_string(number);
+            sim::Endpoint& endpoint = hub.addLan(address, 0, sim::Login::With(sim::Login::Mode0));
+            endpoints.push_back(&endpoint);
+            monitors.push_back({number, &hub.addMonitor(endpoint, sim::Profile{})});
+            TOLVEX_PANEL_DATA record =
+                Monitor(number, ("[00" + std::to_string(number) + "] Monitor").c_str(), 0, specs[i].model);
+            std::snprintf(record.serialNo, sizeof record.serialNo, "SN00%d", number);
+            record.interfaceType = 1;
+            record.ipAddress = dispatchtest::Ipv4(address);
+            record.dataPort = endpoint.port();
+            record.modelCode = specs[i].modelCode;
+            records.push_back(record);
+        }
+        WritePanels(records);
+    }
+    void OpenCalibrationPage(bool multi) {
+        host = std::make_unique<QWidget>();
+        host->resize(1100, 800);
+        calibration = new CCalibrationDlg;
+        ASSERT_TRUE(calibration->Create(host.get()));
+        calibration->show();
+        host->show();
+        if (multi)
+            Click(Dlg::kMultiModeId);
+        hub.clearLog();
+    }
+    // The monitors of specs on the page, every one of them chosen.
+    void OpenWith(const std::vector<ModeMonitor>& specs, bool multi) {
+        AddModeMonitors(specs);
+        OpenCalibrationPage(multi);
+        for (int number = 1; number <= static_cast<int>(specs.size()); ++number)
+            Choose(number);
+        hub.clearLog();
+    }
+    // Multi mode: the check box ticked; single mode: the caret moved, as the operator does.
+    void Choose(int number) {
+        CPanelTreeCtrl& tree = calibration->Tree();
+        HTREEITEM item = tree.FindItemByNumber(number, false);
+        ASSERT_NE(item, nullptr);
+        if (tree.IsCheckMode()) {
+            tree.SetCheck(item, true);
+            calibration->OnItemClick(item, true);
+        } else {
+            tree.SelectItemByData(tree.GetItemData(item));
+        }
+    }
+    void Click(int id) { QTest::mouseClick(ui::FindControl<QAbstractButton>(calibration, id), Qt::LeftButton); }
+    void ChooseBrightness(int index) {
+        QComboBox& list = calibration->BrightnessList();
+        list.setCurrentIndex(index);
+        emit list.activated(index);
+    }
+
+    sim::Monitor& Sim(int number) { return *monitors[static_cast<std::size_t>(number - 1)].sim; }
+    PANEL_DATA& Item(int number) {
+        return *calibration->Tree().GetItemData(calibration->Tree().FindItemByNumber(number, false));
+    }
+    std::string PresetPath(int number) { return CalibrationPresetPath(Item(number)); }
+    bool HasPreset(int number) { return std::filesystem::exists(PresetPath(number)); }
+    std::string ReadPreset(int number) {
+        std::ifstream in(PresetPath(number), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void WritePreset(int number, const std::string& text) {
+        const std::string path = PresetPath(number);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        platform::SetReadOnly(path, true);
+    }
+    bool InCalibrationMode(int number) {
+        PanelDataArray one{&Item(number)};
+        PanelDataArray on;
+        ListMonitorsByCalibrationState(&one, &on, nullptr, nullptr);
+        return !on.empty();
+    }
+
+    // The lines monitor number received since the last call, in the plain command form.
+    Lines TakeLines(int number) {
+        Lines lines;
+        for (const std::string& line : hub.received(Sim(number)))
+            lines.push_back(preptest::PlainCommand(line));
+        hub.clearLog(Sim(number));
+        return lines;
+    }
+    Settings Read(int number) {
+        Settings settings;
+        for (const char* code : kWatched)
+            settings[code] = Sim(number).get(code);
+        return settings;
+    }
+    void Apply(int number, const Settings& settings) {
+        for (const auto& [code, value] : settings)
+            Sim(number).set(code, value);
+    }
+    // The monitor replies text to "SCnn????" (the simulated monitor keeps no schedule of its own).
+    void ReplySchedule(int number, int entry, const std::string& text) {
+        sim::FaultRule rule;
+        rule.code = "SC0" + std::to_string(entry);
+        rule.dir = "query";
+        rule.fault = "value";
+        rule.text = text;
+        rule.monitor = Sim(number).name();
+        rule.count = -1;
+        hub.addFault(rule);
+    }
+    void Fault(int number, const std::string& code, const std::string& fault, int count) {
+        sim::FaultRule rule;
+        rule.code = code;
+        rule.dir = "set";
+        rule.fault = fault;
+        rule.monitor = Sim(number).name();
+        rule.count = count;
+        hub.addFault(rule);
+    }
+    std::vector<int> MessageIds() {
+        std::vector<int> ids;
+        for (const ui::PromptCall& call : prompts_.Calls())
+            ids.push_back(call.message.textId);
+        return ids;
+    }
+    std::string LastMessageText() { return prompts_.Calls().back().message.text; }
+
+    platform::FakeClock clock{platform::LocalTime{2009, 3, 5, 14, 7, 30, 0, 4}};
+    platform::ScopedClock useClock{clock};
+    calpagetest::KindsReset resetKinds;
+    calpagetest::FakeKinds kinds;
+    CCalibrationDlg* calibration = nullptr;
+    std::vector<sim::Endpoint*> endpoints;
+};
+
+// Monitor 1 (model 6) and monitor 2 (model 16), each with settings of its own.
+const Settings kFirstSettings{{"INPS", 9}, {"PMNG", 1},  {"ATBF", 3}, {"AADJ", 1}, {"AINC", 2},
+                              {"OFLD", 1}, {"PWOD", 15}, {"DPOT", 4}, {"PMAV", 1}, {"BOMD", 0}};
+const Settings kSecondSettings{{"INPS", 10}, {"PMNG", 1},  {"ATBF", 5}, {"AADJ", 1}, {"AINC", 7},
+                               {"OFLD", 1},  {"PWOD", 30}, {"DPOT", 0}, {"PMAV", 0}, {"BOMD", 0}};
+
+class CalibrationModeTest : public ModePageTest {
+protected:
+    void SetUpTwoMonitors() {
+        OpenWith({{kModel6}, {kModel16}}, true);
+        Apply(1, kFirstSettings);
+        Apply(2, kSecondSettings);
+        Sim(1).set("ENLG", 0);
+        Sim(1).set("MWIN", 0);
+        ReplySchedule(1, 3, "1abc");
+        ReplySchedule(1, 5, "0x1");
+        ReplySchedule(1, 7, "1a+b"); // no schedule entry: would be sent as a set to every monitor
+        ReplySchedule(2, 1, "1zz");
+    }
+};
+
+TEST_F(CalibrationModeTest, OnStoresEachMonitorsOwnSettingsAndOffGivesThemBack) {
+    SetUpTwoMonitors();
+
+    Click(Dlg::kCalibrationModeOnId);
+    EXPECT_THAT(MessageIds(), IsEmpty());
+    EXPECT_EQ(ReadPreset(1), "[CalibrationSection]\r\nModelName=QVR-7706\r\nSerial=SN001\r\nType=5\r\n"
+                             "Date=2009/03/05 14:07:30\r\n"
+                             "[MonitorPresetSection]\r\nINPS=9\r\nPMNG=1\r\nATBF=3\r\nAADJ=1\r\nAINC=2\r\n"
+                             "SC01=0\r\nSC02=0\r\nSC03=1abc\r\nSC04=0\r\nSC05=0x1\r\nSC06=0\r\nSC08=0\r\n"
+                             "OFLD=1\r\nPWOD=15\r\nDPOT=4\r\nPMAV=1\r\n");
+    EXPECT_EQ(ReadPreset(2), "[CalibrationSection]\r\nModelName=QVR-3917\r\nSerial=SN002\r\nType=5\r\n"
+                             "Date=2009/03/05 14:07:30\r\n"
+                             "[MonitorPresetSection]\r\nINPS=10\r\nPMNG=1\r\nATBF=5\r\nAADJ=1\r\nAINC=7\r\n"
+                             "SC01=1zz\r\nSC02=0\r\nSC03=0\r\nSC04=0\r\nSC05=0\r\nSC06=0\r\nSC07=0\r\nSC08=0\r\n"
+                             "OFLD=1\r\nPWOD=30\r\nDPOT=0\r\nPMAV=0\r\n");
+    EXPECT_TRUE(platform::IsReadOnly(PresetPath(1)));
+    EXPECT_EQ(Read(1), (Settings{{"INPS", 9},
+                                 {"PMNG", 0},
+                                 {"ATBF", 0},
+                                 {"AADJ", 0},
+                                 {"AINC", 0},
+                                 {"OFLD", 0},
+                                 {"PWOD", 0},
+                                 {"DPOT", 0},
+                                 {"PMAV", 0},
+                                 {"BOMD", 1}}));
+    EXPECT_EQ(Read(2), (Settings{{"INPS", 10},
+                                 {"PMNG", 0},
+                                 {"ATBF", 0},
+                                 {"AADJ", 0},
+                                 {"AINC", 0},
+                                 {"OFLD", 0},
+                                 {"PWOD", 0},
+                                 {"DPOT", 0},
+                                 {"PMAV", 0},
+                                 {"BOMD", 1}}));
+    EXPECT_EQ(Sim(1).text("SC03"), "0abc");
+    EXPECT_EQ(Sim(1).text("SC05"), "") << "an entry that is off is left alone";
+    EXPECT_EQ(Sim(2).text("SC01"), "0zz");
+
+    // Every value is read before the first setting changes, so the file can give back all of them.
+    const Lines sent = TakeLines(1);
+    const auto lastQuery = std::find_if(sent.rbegin(), sent.rend(), [](const std::string& line) {
+        return line.size() >= 4 && line.compare(line.size() - 4, 4, "????") == 0;
+    });
+    const auto firstChange = std::find_if(sent.begin() + 1, sent.end(), [](const std::string& line) {
+        return line.compare(line.size() - 4, 4, "????") != 0;
+    });
+    ASSERT_NE(lastQuery, sent.rend());
+    EXPECT_LE(lastQuery.base(), firstChange) << "a query after a change";
+    EXPECT_THAT(sent, Not(Contains(testing::StartsWith("SC070")))) << "a broken schedule reply is not sent back";
+    EXPECT_THAT(TakeLines(2), Not(Contains("DPOT0000"))) << "DPOT read 0 is left alone";
+
+    Click(Dlg::kCalibrationModeOffId);
+    EXPECT_FALSE(HasPreset(1));
+    EXPECT_FALSE(HasPreset(2));
+    // The backlight mode is not part of the preset.
+    Settings first = kFirstSettings;
+    first["BOMD"] = 1;
+    Settings second = kSecondSettings;
+    second["BOMD"] = 1;
+    EXPECT_EQ(Read(1), first);
+    EXPECT_EQ(Read(2), second);
+    EXPECT_EQ(Sim(1).text("SC03"), "1abc");
+    EXPECT_EQ(Sim(2).text("SC01"), "1zz");
+    EXPECT_THAT(TakeLines(1), ElementsAre("PMNG0001", "ATBF0003", "AADJ0001", "AINC0002", "SC031abc", "OFLD0001",
+                                          "PWOD0015", "DPOT0004", "PMAV0001"));
+    EXPECT_THAT(TakeLines(2),
+                ElementsAre("PMNG0001", "ATBF0005", "AADJ0001", "AINC0007", "SC011zz", "OFLD0001", "PWOD0030"));
+}
+
+TEST_F(CalibrationModeTest, ALinkThatDropsWhileSettingsAreSwitchedOffLeavesAFileThatOffRestoresFrom) {
+    SetUpTwoMonitors();
+    Fault(1, "ATBF", "dropBefore", -1);
+    boxes.Answer(dispatchtest::Choice::Abort);
+
+    EXPECT_FALSE(calibration->SetCalibrationModeOn({&Item(1), &Item(2)}));
+    EXPECT_TRUE(HasPreset(1));
+    EXPECT_EQ(Sim(1).get("PMNG"), 0) << "switched off before the link dropped";
+    EXPECT_FALSE(HasPreset(2));
+    EXPECT_THAT(TakeLines(2), IsEmpty()) << "the operation ends at the failing monitor";
+
+    hub.clearFaults();
+    TakeLines(1);
+    Click(Dlg::kCalibrationModeOffId);
+    EXPECT_FALSE(HasPreset(1));
+    Settings first = kFirstSettings;
+    first["BOMD"] = 1;
+    EXPECT_EQ(Read(1), first);
+}
+
+TEST_F(CalibrationModeTest, AFailedRestoreKeepsTheModeOnUntilARetrySucceeds) {
+    SetUpTwoMonitors();
+    Click(Dlg::kCalibrationModeOnId);
+    const std::string stored = ReadPreset(1);
+    Fault(1, "AADJ", "locked", 1);
+    boxes.Answer(dispatchtest::Choice::Abort);
+
+    EXPECT_FALSE(calibration->SetCalibrationModeOff({&Item(1), &Item(2)}));
+    EXPECT_TRUE(InCalibrationMode(1));
+    EXPECT_EQ(ReadPreset(1), stored);
+    EXPECT_TRUE(platform::IsReadOnly(PresetPath(1)));
+    EXPECT_FALSE(InCalibrationMode(2)) << "the next monitor is still restored";
+
+    Click(Dlg::kCalibrationModeOffId);
+    EXPECT_FALSE(InCalibrationMode(1));
+    EXPECT_EQ(Sim(1).get("AADJ"), 1);
+    EXPECT_EQ(Sim(1).get("PMAV"), 1);
+}
+
+TEST_F(CalibrationModeTest, APresetFileThatCannotBeWrittenStopsBeforeAnythingIsSwitchedOff) {
+    OpenWith({{kModel16}, {kModel16}}, true);
+    Apply(1, kSecondSettings);
+    // A folder in the file's place: the file cannot be written.
+    std::filesystem::create_directories(PresetPath(1));
+    prompts_.AnswerMessage(ui::IDOK);
+
+    EXPECT_FALSE(calibration->SetCalibrationModeOn({&Item(1), &Item(2)}));
+    EXPECT_THAT(MessageIds(), ElementsAre(61770));
+    EXPECT_EQ(LastMessageText(),
+              "The preset file of Monitor[001] could not be saved, so calibration mode was not set.");
+    EXPECT_EQ(Read(1), kSecondSettings);
+    EXPECT_FALSE(HasPreset(2));
+}
+
+TEST_F(CalibrationModeTest, AStoredScheduleThatIsNoEntryIsNotSentBack) {
+    OpenWith({{kModel16}}, false);
+    WritePreset(1, "[CalibrationSection]\r\nType=5\r\n[MonitorPresetSection]\r\nPMNG=1\r\nSC02=1ab+\r\n"
+                   "SC04=1\"x\"\r\nSC06=1abcdefghij\r\nSC08=1ok\r\n");
+    hub.clearLog();
+
+    Click(Dlg::kCalibrationModeOffId);
+    EXPECT_THAT(TakeLines(1), ElementsAre("PMNG0001", "SC081ok"));
+    EXPECT_FALSE(HasPreset(1));
+}
+
+TEST(ScheduleReply, OnlyWholeEntriesAreTaken) {
+    for (const char* entry : {"0", "1", "1abc", "0x1", "1234567890", "1,2:3-a/b."})
+        EXPECT_TRUE(IsValidScheduleReply(entry)) << entry;
+    for (const char* entry : {"", "2abc", "12345678901", "1ab+", "1????", "1a b", "1\"a\"", "1a;b", "1a\rb", "OK"})
+        EXPECT_FALSE(IsValidScheduleReply(entry)) << entry;
+}
+
+struct AlreadyOnCase {
+    const char* name;
+    std::vector<int> onBefore;
+    int box;
+    const char* text;
+    std::vector<int> switched;
+};
+
+class AlreadyOnTest : public ModePageTest, public ::testing::WithParamInterface<AlreadyOnCase> {};
+
+TEST_P(AlreadyOnTest, MonitorsAlreadyInCalibrationModeAreNamedAndLeftAlone) {
+    const AlreadyOnCase& c = GetParam();
+    OpenWith({{kModel16}, {kModel16}}, true);
+    const std::string stored = "[CalibrationSection]\r\nType=5\r\n[MonitorPresetSection]\r\nPMNG=1\r\n";
+    for (const int number : c.onBefore)
+        WritePreset(number, stored);
+    hub.clearLog();
+    prompts_.AnswerMessage(ui::IDOK);
+
+    Click(Dlg::kCalibrationModeOnId);
+    EXPECT_THAT(MessageIds(), ElementsAre(c.box));
+    EXPECT_EQ(LastMessageText(), c.text);
+    EXPECT_EQ(prompts_.Calls().back().Icon(), ui::MB_ICONINFORMATION);
+    for (const int number : {1, 2}) {
+        const bool switched = std::find(c.switched.begin(), c.switched.end(), number) != c.switched.end();
+        EXPECT_EQ(TakeLines(number).empty(), !switched) << number;
+        EXPECT_TRUE(HasPreset(number)) << number;
+        if (!switched) {
+            EXPECT_EQ(ReadPreset(number), stored) << number;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, AlreadyOnTest,
+    ::testing::Values(
+        AlreadyOnCase{"AllOn", {1, 2}, 7702, "Calibration mode for Monitor[001][002] has been already ON.", {}},
+        AlreadyOnCase{"SomeOn",
+                      {1},
+                      7701,
+                      "Calibration mode for Monitor[001] has been already ON.\n"
+                      "Calibration mode for Monitor[002] will be ON.",
+                      {2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct OperationModeCase {
+    const char* name;
+    int answer;
+    bool switched;
+};
+
+class OperationModeTest : public ModePageTest, public ::testing::WithParamInterface<OperationModeCase> {};
+
+TEST_P(OperationModeTest, AMonitorInTheFirstOperationModeIsSwitchedOnlyWhenTheOperatorAgrees) {
+    const OperationModeCase& c = GetParam();
+    OpenWith({{kModel6, 2}, {kModel16}}, true);
+    Apply(1, kFirstSettings);
+    Sim(1).set("FNCM", 0);
+    hub.clearLog();
+    prompts_.AnswerMessage(c.answer);
+
+    Click(Dlg::kCalibrationModeOnId);
+    ASSERT_THAT(MessageIds(), ElementsAre(7708));
+    EXPECT_EQ(prompts_.Calls().back().Icon(), ui::MB_ICONWARNING);
+    EXPECT_NE(LastMessageText().find("on the monitor[001] to \"MODE2\""), std::string::npos);
+    EXPECT_EQ(HasPreset(1), c.switched);
+    EXPECT_EQ(Sim(1).get("FNCM"), c.switched ? 1 : 0);
+    EXPECT_EQ(Sim(1).get("PMNG"), c.switched ? 0 : 1);
+    EXPECT_TRUE(HasPreset(2)) << "the next monitor is still switched";
+    EXPECT_EQ(Sim(2).get("PMNG"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OperationModeTest,
+                         ::testing::Values(OperationModeCase{"Yes", ui::IDYES, true},
+                                           OperationModeCase{"No", ui::IDNO, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct PatternCase {
+    const char* name;
+    const char* model;
+    Lines on;
+    Lines off;
+};
+
+class DisplayPatternTest : public ModePageTest, public ::testing::WithParamInterface<PatternCase> {};
+
+TEST_P(DisplayPatternTest, TheGreyPatternGoesOnAndOffAndIsRecordedInThePresetFile) {
+    const PatternCase& c = GetParam();
+    OpenWith({{c.model}}, false);
+    WritePreset(1, "[CalibrationSection]\r\nType=5\r\n");
+    ChooseBrightness(6);
+    hub.clearLog();
+
+    Click(Dlg::kDisplayPatternOnId);
+    Lines on = c.on;
+    on.push_back("VLMP0005"); // the chosen level goes out again
+    EXPECT_THAT(TakeLines(1), ElementsAreArray(on));
+    EXPECT_TRUE(IsPresetPatternOn(PresetPath(1)));
+    EXPECT_EQ(ReadPresetPatternInput(PresetPath(1)), kPresetNotRead);
+    EXPECT_TRUE(platform::IsReadOnly(PresetPath(1)));
+
+    Click(Dlg::kDisplayPatternOffId);
+    EXPECT_THAT(TakeLines(1), ElementsAreArray(c.off));
+    EXPECT_EQ(ReadPreset(1), "[CalibrationSection]\r\nType=5\r\n[PatternDisp]\r\n");
+    EXPECT_TRUE(platform::IsReadOnly(PresetPath(1)));
+    EXPECT_THAT(MessageIds(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, DisplayPatternTest,
+                         ::testing::Values(
+                             // The model data knows no colour pattern on family 5: only the factory mode goes round it.
+                             PatternCase{"Family5", kModel5, {"FACT0001", "FACT0104"}, {}},
+                             PatternCase{"Family7Model16", kModel16, {"PATC999999", "PATC151515"}, {"PATC999999"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModePageTest, APatternAskedForAMonitorOutsideCalibrationModeIsRefusedForThatMonitorOnly) {
+    OpenWith({{kModel16}, {kModel16}}, true);
+    WritePreset(2, "[CalibrationSection]\r\nType=5\r\n");
+    hub.clearLog();
+    prompts_.AnswerMessage(ui::IDOK);
+
+    Click(Dlg::kDisplayPatternOnId);
+    EXPECT_THAT(MessageIds(), ElementsAre(7704));
+    EXPECT_EQ(LastMessageText(), "Calibration mode for Monitor[001] is NOT ON. \nPlease set Calibration mode ON.");
+    EXPECT_EQ(prompts_.Calls().back().Icon(), ui::MB_ICONWARNING);
+    EXPECT_THAT(TakeLines(1), IsEmpty());
+    EXPECT_FALSE(HasPreset(1));
+    EXPECT_THAT(TakeLines(2), ElementsAre("PATC999999", "PATC151515"));
+    EXPECT_TRUE(IsPresetPatternOn(PresetPath(2)));
+}
+
+struct EndCase {
+    const char* name;
+    const char* model;
+    Lines sent;
+};
+
+class ModeOffWithoutModeTest : public ModePageTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(ModeOffWithoutModeTest, OffStillEndsThePatternOfAMonitorOutsideCalibrationMode) {
+    const EndCase& c = GetParam();
+    OpenWith({{c.model}}, false);
+    ChooseBrightness(6);
+    hub.clearLog();
+
+    Click(Dlg::kCalibrationModeOffId);
+    EXPECT_THAT(TakeLines(1), ElementsAreArray(c.sent));
+    EXPECT_FALSE(HasPreset(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ModeOffWithoutModeTest,
+                         ::testing::Values(EndCase{"Family7Model16", kModel16, {"PATC999999"}},
+                                           EndCase{"Family7Model6", kModel6, {"WBED0000", "VLMP0005"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModePageTest, TheInternalPatternOnTwiceKeepsTheFirstInputToReturnTo) {
+    theAppSettings.DB0CWait = 3;
+    OpenWith({{kModel6}}, false);
+    endpoints[0]->setSwitch("restartDropsLink", "0");
+    Sim(1).set("INPS", 9);
+    Sim(1).setSignal(2, false);
+    WritePreset(1, "[CalibrationSection]\r\nType=5\r\n");
+    ChooseBrightness(6);
+    hub.clearLog();
+
+    for (int time = 0; time < 2; ++time) {
+        Click(Dlg::kDisplayPatternOnId);
+        const Lines sent = TakeLines(1);
+        EXPECT_THAT(sent, Contains("PATW0015")) << time;
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), "VLMP0005") << time;
+        EXPECT_EQ(Sim(1).get("INPS"), 2);
+        EXPECT_TRUE(IsPresetPatternOn(PresetPath(1)));
+        EXPECT_EQ(ReadPresetPatternInput(PresetPath(1)), 9) << "the second switch finds the pattern input itself";
+    }
+    EXPECT_THAT(MessageIds(), IsEmpty());
+
+    Click(Dlg::kDisplayPatternOffId);
+    EXPECT_THAT(TakeLines(1), ElementsAre("WBED0000", "INPS0009", "VLMP0005"));
+    EXPECT_EQ(Sim(1).get("INPS"), 9);
+    EXPECT_FALSE(IsPresetPatternOn(PresetPath(1)));
+    EXPECT_EQ(ReadPresetPatternInput(PresetPath(1)), kPresetNotRead);
+}
+
+} // namespace
