@@ -102,6 +102,9 @@ public:
     // Enables the sliders, labels and edits that the three type choices leave in use.
     void EnableTargetControls();
 
+    // Forgets the shown result before a run.
+    virtual void ClearResult() {}
+
 protected:
     bool OnInitDialog() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -19,6 +19,7 @@
 #include <string>
 
 class CCalibrationTabCtrl;
+struct ST_CALIB_JOB;
 class CEnlargeFrame;
 class CModelCode;
 class CPanelTreeCtrl;
@@ -125,6 +126,14 @@ public:
     ST_PREPARE_STATE& PrepareState() { return prepareState_; }
     ST_BACKLIGHT_STATE& BacklightState() { return backlightState_; }
 
+    // ---- One monitor's run ----
+    // Prepares the monitor, lets the operator place the sensor and calibrates it in the pattern window. True when
+    // a plausible result was produced: it is then in the calibration tab's result record and the monitor stays
+    // prepared for the tab to restore. Otherwise false, with the calibration read before the run written back.
+    bool RunCalibration(PanelDataArray* monitors);
+    // The same for a measurement, whose result goes to the measurement tab's result record.
+    bool RunMeasurement(PanelDataArray* monitors);
+
     // ---- State for the owner and tests ----
     bool IsMultiMode() const { return multiMode_; }
     CPanelTreeCtrl& Tree() const { return *tree_; }
@@ -154,6 +163,12 @@ private:
     void SetSelectionTabsUnavailable();
     void LoadMasterTarget(const std::string& modelName, bool modelChanged);
     void FillBrightnessList();
+    // The positioning window of the preparation's pattern source; IDOK when the operator pressed "Start".
+    int PositionSensor(bool measuring, PanelDataArray* monitors);
+    // The pattern window of the job's pattern source, which runs the worker; the verdict is in the job.
+    void RunPatternWindow(ST_CALIB_JOB* job, PanelDataArray* monitors, bool measuring);
+    // Ends the display's own pattern that the run may have left the monitor showing.
+    void ResetPatternState(bool measuring, PanelDataArray* monitors);
 
     CCalibrationTabCtrl* tabs_ = nullptr;
     CCalibrationSetting settings_;

@@ -1,0 +1,413 @@
+// One monitor's calibration and measurement run driven through the calibration page offscreen: a simulated
+// monitor that starts off its target, read by the simulator's colorimeter through the program's instrument kind,
+// with the installed calibration scripts; the operator's clicks on the positioning and pattern windows; failures
+// injected on the wire and at the sensor, each leaving the monitor as it was before the run.
+#include "Linnowar/Linnowar.h"
+#include "Stellwarden/calibration/engine/CCalibrator.h"
+#include "Stellwarden/calibration/engine/CalibrationDataSave.h"
+#include "Stellwarden/calibration/engine/CalibrationLog.h"
+#include "Stellwarden/calibration/pages/CCalibrationDlg.h"
+#include "Stellwarden/calibration/pages/CCalibrationTabCtrl.h"
+#include "Stellwarden/calibration/pages/CColorPatternDlg.h"
+#include "Stellwarden/calibration/pages/CInstrumentSetPositionDlg.h"
+#include "Stellwarden/calibration/pages/CInstrumentSetPositionSimpleDlg.h"
+#include "Stellwarden/calibration/pages/CalibrationWriteBack.h"
+#include "Stellwarden/calibration/pages/InstrumentReadingCheck.h"
+#include "Stellwarden/calibration/pages/MonitorPreparation.h"
+#include "Stellwarden/registry/CCalibrationSetting.h"
+#include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "outside/instruments/InstrumentBackends.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "tests/calibration-windows/WindowTestSupport.h"
+#include "tests/operation/OperationTestSupport.h"
+#include "tools/monitor-sim/ColorimeterPort.h"
+#include "ui/control_id.h"
+#include "ui/gui_thread.h"
+#include "ui/prompt_flags.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <gmock/gmock.h>
+#include <map>
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using Settings = std::map<std::string, int>;
+
+// White-balance points, both pattern sources, the display's colour patterns.
+constexpr char kModel[] = "QVR-7709";
+
+// What the preparation and the backlight save change on the monitor's input 1 and put back afterwards (the
+// picture reset of the preparation is meant to last).
+const char* const kWatched[] = {"POWR", "PMNG", "INPS", "ENLG", "MWIN", "BOMD", "SCSV", "OPTS",
+                                "LODI", "HPOS", "VPOS", "HSIZ", "VSIZ", "BCLM", "BCLB", "BRAD"};
+
+// The settings that write a white-balance calibration into the monitor.
+const char* const kCalibrationWrites[] = {"WBST", "WBLP", "WBRP", "WBGP", "WBBP"};
+
+// The monitor's state as the operator left it: on, on its digital PC input, with functions in use that the
+// preparation switches off, and a backlight the calibration takes over.
+const Settings kInUse = {{"POWR", 1}, {"INPS", 1}, {"ENLG", 1},  {"MWIN", 1}, {"SCSV", 2},  {"LODI", 2},
+                         {"OPTS", 1}, {"BCLM", 0}, {"BCLB", 20}, {"BRAD", 5}, {"VLMP", 18}, {"HPOS", 10}};
+
+// A clock whose waits take no time; a wait of any thread but the GUI's first lets the GUI thread paint what the
+// worker asked for, as the real wait gives the pattern window time to do. A GUI thread that is busy elsewhere
+// (joining a worker) is not waited for long.
+class PaintingClock : public platform::FakeClock {
+public:
+    void Sleep(std::uint32_t milliseconds) override {
+        FakeClock::Sleep(milliseconds);
+        if (ui::IsGuiThread() || !onWait)
+            return;
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> ran = done->get_future();
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, done] {
+                onWait();
+                done->set_value();
+            },
+            Qt::QueuedConnection);
+        ran.wait_for(std::chrono::seconds(2));
+    }
+    std::function<void()> onWait;
+};
+
+class SingleRunTest : public OperationPageTest {
+protected:
+    void SetUp() override {
+        OperationPageTest::SetUp();
+        namespace fs = std::filesystem;
+        const std::string installed = platform::GetProgramFolder();
+        fs::copy_file(installed + "/display.ini", programFolder_ + "/display.ini");
+        fs::copy(installed + "/CalibrationScript", programFolder_ + "/CalibrationScript");
+        std::ofstream(programFolder_ + "/Calibration.ini", std::ios::binary)
+            << "[AppSection]\r\nMakeLog=1\r\nCalibrationExecuteMode=0\r\n"
+            << "[InstrumentSection]\r\nInstNum=1\r\nInst1=I1\r\n";
+
+        AddMonitor();
+        colorimeter = &hub.addColorimeter(*sim);
+        ::setenv(instruments::kBackendSetting, colorimeter->setting().c_str(), 1);
+        int owner = 0;
+        LINWA_Initialize(&owner);
+
+        clock.onWait = [this] { ShowPatchOnMonitor(); };
+        operatorTimer.setInterval(5);
+        QObject::connect(&operatorTimer, &QTimer::timeout, [this] { Operate(); });
+        operatorTimer.start();
+
+        host = std::make_unique<QWidget>();
+        host->resize(1100, 800);
+        calibrationPage = new CCalibrationDlg;
+        ASSERT_TRUE(calibrationPage->Create(host.get()));
+        calibrationPage->show();
+        host->show();
+        // The operator initialises the instrument on the sensor tab.
+        QTest::mouseClick(
+            ui::FindControl<QPushButton>(&calibrationPage->Tabs().SensorTab(), CCalibrationInitTab::kExecuteId),
+            Qt::LeftButton);
+        ASSERT_NE(g_pCalibrator, nullptr);
+        ASSERT_TRUE(g_pCalibrator->IsOpened());
+        HTREEITEM item = calibrationPage->Tree().FindItemByNumber(1, false);
+        ASSERT_NE(item, nullptr);
+        calibrationPage->Tree().SelectItemByData(calibrationPage->Tree().GetItemData(item));
+        ASSERT_EQ(calibrationPage->ModelMonitors().size(), 1u);
+        runMonitors = calibrationPage->ModelMonitors();
+        before = Read();
+        pointsBefore = sim->display().wbPoints;
+        hub.clearLog();
+    }
+    void TearDown() override {
+        operatorTimer.stop();
+        clock.onWait = nullptr;
+        calibrationPage = nullptr;
+        host.reset();
+        LINWA_Dissconnect();
+        ::unsetenv(instruments::kBackendSetting);
+        OperationPageTest::TearDown();
+    }
+
+    // The monitor, off its target: a bluish native white and a steeper panel curve.
+    void AddMonitor() {
+        const std::string address = "127.0.23.1";
+        sim::Endpoint& endpoint = hub.addLan(address, 0, sim::Login::With(sim::Login::Mode0));
+        sim::Profile profile;
+        profile.model = kModel;
+        profile.optionSlot = true;
+        sim = &hub.addMonitor(endpoint, profile);
+        monitors.push_back({1, sim});
+        TOLVEX_PANEL_DATA record = Monitor(1, "[001] Lobby", 0, kModel);
+        std::snprintf(record.serialNo, sizeof record.serialNo, "%s", "SN001");
+        record.interfaceType = 1;
+        record.ipAddress = dispatchtest::Ipv4(address);
+        record.dataPort = endpoint.port();
+        WritePanels({record});
+        sim->setPower(true);
+        sim->setSignal(1, true);
+        for (const auto& [code, value] : kInUse)
+            sim->set(code, value, 1);
+        sim::DisplayParams params = sim->displayParams();
+        params.white = {0.3000, 0.3200};
+        params.panelGamma = 2.4;
+        sim->setDisplayParams(params);
+    }
+
+    Settings Read() const {
+        Settings settings;
+        for (const char* code : kWatched)
+            settings[code] = sim->get(code, 1);
+        return settings;
+    }
+    std::vector<std::string> Sent() const {
+        std::vector<std::string> lines;
+        for (const std::string& line : Received(0))
+            lines.push_back(line);
+        return lines;
+    }
+    bool SentAny(const std::string& prefix) const {
+        for (const std::string& line : Sent()) {
+            if (line.rfind(prefix, 0) == 0 && line.find("????") == std::string::npos)
+                return true;
+        }
+        return false;
+    }
+    static bool SamePoints(const std::vector<sim::WbPoint>& a, const std::vector<sim::WbPoint>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const sim::WbPoint& x, const sim::WbPoint& y) {
+            return x.position == y.position && x.r == y.r && x.g == y.g && x.b == y.b;
+        });
+    }
+
+    // What this PC shows on the monitor's current input while a pattern window is up.
+    void ShowPatchOnMonitor() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = dynamic_cast<CColorPatternDlg*>(widget);
+            if (window && window->isVisible()) {
+                const long color = window->PatchColor();
+                sim->setPcSource(sim->display().input, color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+            }
+        }
+    }
+
+    // The operator: answers the positioning windows, cancels the pattern window when told to, confirms the quit.
+    void Operate() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!widget->isVisible() || widget->property("answered").toBool())
+                continue;
+            if (dynamic_cast<CInstrumentSetPositionDlg*>(widget) ||
+                dynamic_cast<CInstrumentSetPositionSimpleDlg*>(widget)) {
+                widget->setProperty("answered", true);
+                positionings.push_back(dynamic_cast<CInstrumentSetPositionDlg*>(widget) ? "pc" : "simple");
+                QTest::mouseClick(ui::FindControl<QPushButton>(widget, positionAnswer), Qt::LeftButton);
+            } else if (auto* pattern = dynamic_cast<PatternRunWindow*>(widget)) {
+                patternWindows.push_back(dynamic_cast<CColorPatternDlg*>(pattern) ? "pc" : "simple");
+                widget->setProperty("answered", true);
+                if (cancelPattern)
+                    QTest::mouseClick(ui::FindControl<QPushButton>(widget, ui::IDCANCEL), Qt::LeftButton);
+            }
+        }
+    }
+
+    // The monitor refuses the command (count times after skip, -1 always); the operator aborts the one
+    // communication error box the batch shows.
+    void Refuse(const std::string& code, const std::string& dir, int count = -1, int skip = 0) {
+        sim::FaultRule rule;
+        rule.code = code;
+        rule.dir = dir;
+        rule.fault = "locked";
+        rule.count = count;
+        rule.skip = skip;
+        hub.addFault(rule);
+        boxes.Answer(dispatchtest::Choice::Abort);
+    }
+    // The operator chooses "Pattern in this PC" on the calibration tab.
+    void UsePcPattern() {
+        QTest::mouseClick(ui::FindControl<QAbstractButton>(&CalibrationTab(), CCalibrationCalibTab::kPatternInPcId),
+                          Qt::LeftButton);
+        ASSERT_FALSE(CalibrationTab().IsPatternInDisplay());
+    }
+    CCalibrationCalibTab& CalibrationTab() { return calibrationPage->Tabs().CalibrationTab(); }
+    CCalibrationMeasureTab& MeasurementTab() { return calibrationPage->Tabs().MeasurementTab(); }
+
+    std::vector<int> MessageIds() const {
+        std::vector<int> ids;
+        for (const ui::PromptCall& call : prompts_.Calls())
+            ids.push_back(call.message.textId);
+        return ids;
+    }
+
+    PaintingClock clock;
+    platform::ScopedClock useClock{clock};
+    windowtest::CancelAnswerer quitQuestion; // "Are you sure to quit?" answered with OK
+    QTimer operatorTimer;
+    sim::Monitor* sim = nullptr;
+    sim::ColorimeterPort* colorimeter = nullptr;
+    CCalibrationDlg* calibrationPage = nullptr;
+    PanelDataArray runMonitors;
+    Settings before;
+    std::vector<sim::WbPoint> pointsBefore;
+    int positionAnswer = ui::IDOK;
+    bool cancelPattern = false;
+    std::vector<std::string> positionings;
+    std::vector<std::string> patternWindows;
+};
+
+TEST_F(SingleRunTest, ACalibrationMeetsItsTargetAndHandsTheResultToTheCalibrationTab) {
+    UsePcPattern();
+    // The operator takes a white of 200 cd/m2 at D65 with gamma 2.2 as the target, as from the history.
+    ST_CALIB_STATE row;
+    row.brightness = 200;
+    row.whiteX = 0.3127;
+    row.whiteY = 0.3290;
+    row.gamma = 2.2;
+    CalibrationTab().SetTargetFromHistory(row);
+    ASSERT_TRUE(calibrationPage->RunCalibration(&runMonitors));
+    EXPECT_EQ(positionings, std::vector<std::string>{"pc"});
+    EXPECT_EQ(patternWindows, std::vector<std::string>{"pc"});
+    EXPECT_THAT(prompts_.Calls(), IsEmpty());
+    EXPECT_THAT(boxes.Seen(), IsEmpty());
+
+    const CCalibrationData& record = CalibrationTab().ResultRecord();
+    const CCalibrationResult& result = record.GetResult();
+    EXPECT_EQ(result.GetBrightnessState(), 0);
+    EXPECT_EQ(result.GetWhiteOutOfRange(), 0);
+    EXPECT_EQ(result.GetGammaOutOfRange(), 0);
+    const CCalibrationTarget& target = CalibrationTab().GetTarget();
+    if (target.White == 1) {
+        EXPECT_NEAR(result.CIE_WX, target.CIEX, 0.003);
+        EXPECT_NEAR(result.CIE_WY, target.CIEY, 0.003);
+    }
+    EXPECT_GT(sim->display().wbPoints.size(), 0u);
+    EXPECT_EQ(record.ModelName, kModel);
+    EXPECT_EQ(record.Serial, "SN001");
+    EXPECT_EQ(record.Type, 1);
+    EXPECT_NE(record.SaveTime, 0);
+    EXPECT_EQ(record.INPS, calibrationPage->PrepareState().inputIndex);
+    EXPECT_EQ((std::vector<int>{record.BCLM, record.BCLB, record.BRAD, record.VLMP}),
+              (std::vector<int>{0, 20, 5, sim->get("VLMP")}))
+        << "the backlight as the run found it after the picture reset";
+    EXPECT_EQ(record.TargetCIE_WX, target.CIEX);
+    EXPECT_GT(calibrationPage->WorkingData().GetPositionNum(), 0) << "the calibration before the run is kept";
+    // The engine's log of the run.
+    CalibrationLog log;
+    log.SetModelName(kModel);
+    EXPECT_TRUE(std::filesystem::exists(log.FilePath())) << log.FilePath();
+
+    // The monitor stays prepared for the tab, which saves the result file and then restores it.
+    EXPECT_EQ(sim->get("BCLM"), 1) << "the backlight stays under the calibration's control";
+    CCalibrationData saved;
+    saved.Copy(record);
+    EXPECT_EQ(SaveCalibrationData(1, 1, &saved, &runMonitors, nullptr, 6), 1);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(CCalibrationSetting().GetCalibrationDataFolder()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_THAT(files, Contains(::testing::HasSubstr("SN001")));
+    ASSERT_TRUE(RestoreMonitors(false, &runMonitors, &calibrationPage->PrepareState()));
+    Settings after = Read();
+    for (const char* backlight : {"BCLM", "BCLB"}) {
+        after.erase(backlight);
+        before.erase(backlight);
+    }
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(SingleRunTest, AMeasurementWithTheDisplaysPatternHandsTheResultToTheMeasurementTab) {
+    ASSERT_TRUE(calibrationPage->RunMeasurement(&runMonitors));
+    EXPECT_EQ(positionings, std::vector<std::string>{"simple"});
+    EXPECT_EQ(patternWindows, std::vector<std::string>{"simple"});
+    EXPECT_THAT(prompts_.Calls(), IsEmpty());
+    const CCalibrationData& record = MeasurementTab().ResultRecord();
+    EXPECT_TRUE(CheckInstrumentReading(true, &record, &runMonitors));
+    EXPECT_NEAR(record.GetResult().CIE_WX, 0.300, 0.01) << "the display as it is, not adjusted";
+    EXPECT_EQ((std::vector<int>{record.BCLM, record.BCLB, record.BRAD, record.VLMP}), (std::vector<int>{0, 20, 5, 18}));
+    EXPECT_EQ(record.INPS, calibrationPage->PrepareState().inputIndex);
+    EXPECT_EQ(calibrationPage->Communication().GetUsageTime(), sim->get("UTIM"));
+    for (const char* write : kCalibrationWrites)
+        EXPECT_FALSE(SentAny(write)) << write << ": a measurement writes no calibration";
+    EXPECT_TRUE(SamePoints(sim->display().wbPoints, pointsBefore));
+
+    ASSERT_TRUE(RestoreMonitors(true, &runMonitors, &calibrationPage->PrepareState()));
+    EXPECT_EQ(Read(), before);
+}
+
+TEST_F(SingleRunTest, ACalibrationWhosePositioningIsCancelledNeverTouchesTheCalibration) {
+    positionAnswer = ui::IDCANCEL;
+    EXPECT_FALSE(calibrationPage->RunCalibration(&runMonitors));
+    EXPECT_THAT(patternWindows, IsEmpty());
+    for (const char* write : kCalibrationWrites)
+        EXPECT_FALSE(SentAny(write)) << write;
+    EXPECT_FALSE(SentAny("BCLR")) << "nor the backlight";
+    EXPECT_EQ(Read(), before);
+    EXPECT_TRUE(SamePoints(sim->display().wbPoints, pointsBefore));
+    EXPECT_EQ(CalibrationTab().ResultRecord().SaveTime, 0) << "no result handed over";
+}
+
+TEST_F(SingleRunTest, ACalibrationCancelledInThePatternWindowWritesTheOldCalibrationBack) {
+    UsePcPattern();
+    cancelPattern = true;
+    EXPECT_FALSE(calibrationPage->RunCalibration(&runMonitors));
+    EXPECT_EQ(patternWindows, std::vector<std::string>{"pc"});
+    // The points read before the run went back, and the monitor holds them.
+    ASSERT_FALSE(pointsBefore.empty());
+    for (std::size_t n = 1; n <= pointsBefore.size(); ++n) {
+        char line[32];
+        std::snprintf(line, sizeof line, "WBRP%zu%04d", n, pointsBefore[n - 1].r);
+        EXPECT_THAT(Sent(), Contains(std::string(line)));
+    }
+    EXPECT_TRUE(SamePoints(sim->display().wbPoints, pointsBefore));
+    EXPECT_EQ(Read(), before) << "backlight and settings restored";
+    EXPECT_EQ(calibrationPage->WorkingData().GetPositionNum(), 0) << "written back, then cleared";
+    EXPECT_THAT(prompts_.Calls(), IsEmpty());
+}
+
+TEST_F(SingleRunTest, AFailedWriteBackIsReportedAndTheMonitorIsStillRestored) {
+    cancelPattern = true;
+    Refuse("WBST", "set");
+    prompts_.AnswerMessage(ui::IDOK);
+
+    EXPECT_FALSE(calibrationPage->RunCalibration(&runMonitors));
+    EXPECT_EQ(boxes.Seen().size(), 1u) << "the batch sender reported the refused write";
+    EXPECT_THAT(MessageIds(), Contains(kIdsWriteBackFailed));
+    EXPECT_EQ(Read(), before) << "backlight and settings restored all the same";
+    EXPECT_GT(calibrationPage->WorkingData().GetPositionNum(), 0) << "the old calibration is kept, not thrown away";
+}
+
+TEST_F(SingleRunTest, AFailedBacklightSaveRestoresBacklightAndSettings) {
+    Refuse("BCLM", "set", 1, 1); // the preparation's own BCLM goes through, the backlight save's does not
+
+    EXPECT_FALSE(calibrationPage->RunCalibration(&runMonitors));
+    EXPECT_THAT(patternWindows, IsEmpty());
+    EXPECT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_EQ(Read(), before);
+    for (const char* write : kCalibrationWrites)
+        EXPECT_FALSE(SentAny(write)) << write;
+}
+
+TEST_F(SingleRunTest, AnImplausibleMeasurementIsReportedAndTheSettingsRestored) {
+    colorimeter->setSwitch("onDesk", "1");
+    prompts_.AnswerMessage(ui::IDOK);
+    EXPECT_FALSE(calibrationPage->RunMeasurement(&runMonitors));
+    EXPECT_EQ(MessageIds(), std::vector<int>{kIdsMeasurementError});
+    EXPECT_EQ(Read(), before);
+    EXPECT_EQ(MeasurementTab().ResultRecord().GetResult().BrightnessWhite, 0) << "no result handed over";
+}
+
+TEST_F(SingleRunTest, AMeasurementRunsOnWhenItsUsageTimeCannotBeRead) {
+    Refuse("UTIM", "query");
+    calibrationPage->Communication().SetUsageTime(77);
+
+    EXPECT_TRUE(calibrationPage->RunMeasurement(&runMonitors));
+    EXPECT_EQ(calibrationPage->Communication().GetUsageTime(), 0);
+    EXPECT_EQ(boxes.Seen().size(), 1u);
+}
+
+} // namespace
