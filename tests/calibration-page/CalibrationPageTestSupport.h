@@ -64,7 +64,7 @@ protected:
             const int number = static_cast<int>(i) + 1;
             const std::string address = "127.0.21." + std::to_string(number);
             sim::Endpoint& endpoint = hub.addLan(address, 0, sim::Login::With(sim::Login::Mode0));
-            monitors.push_back({number, &hub.addMonitor(endpoint, sim::Profile{})});
+            monitors.push_back({number, &hub.addMonitor(endpoint, newProfile)});
             const std::string name =
                 specs[i].name.empty() ? "[00" + std::to_string(number) + "] Monitor" : specs[i].name;
             TOLVEX_PANEL_DATA record = Monitor(number, name.c_str(), 0, specs[i].model.c_str());
@@ -132,6 +132,8 @@ protected:
     std::string TabStatus(CCalibrationStatusTab& tab) { return tab.StatusText(); }
     static std::string Text(int id) { return ui::LoadResString(id); }
 
+    // What the simulated counterpart of each new monitor starts from.
+    sim::Profile newProfile;
     calpagetest::KindsReset resetKinds;
     calpagetest::FakeKinds kinds;
     CCalibrationDlg* page = nullptr;

@@ -208,7 +208,7 @@ void CCalibrationMeasureTab::RunSingleMeasurement() {
     resultRecord_.pAllowCancel = nullptr;
     if (!ready)
         return;
-    TakeSingleRunResult(false, &monitors);
+    TakeSingleRunResult(page->RunMeasurement(&monitors), &monitors);
 }
 
 void CCalibrationMeasureTab::TakeSingleRunResult(bool produced, PanelDataArray* monitors) {

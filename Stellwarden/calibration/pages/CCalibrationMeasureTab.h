@@ -75,14 +75,6 @@ public:
 protected:
     bool OnInitDialog() override;
 
-    // ---- The run ----
-    // True for "Pattern in this display", the tab's initial choice.
-    bool IsPatternInDisplay() const { return true; }
-    // The record the calibration page's run copies its result into.
-    CCalibrationData& ResultRecord() { return resultRecord_; }
-    // Forgets the shown result before a run.
-    virtual void ClearResult() {}
-
 private:
     QWidget* Control(int id) const;
     // The calibration page the tab belongs to; nullptr while it stands alone.
@@ -101,5 +93,4 @@ private:
     CCalibrationData resultRecord_;
     CalibrationResultView resultView_;
     PanelDataArray monitors_;
-    CCalibrationData resultRecord_;
 };
