@@ -2,10 +2,14 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# stell_add_test(NAME name SOURCES ... LIBS ... [GUI])
+# stell_add_test(NAME name SOURCES ... LIBS ... [GUI] [TIMEOUT seconds])
 # GUI tests run on the offscreen Qt platform.
 function(stell_add_test)
-  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  # Each test case's time limit; whole runs over several simulated monitors need more.
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   # Every test may use the shared helpers of tests/support.
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock)
@@ -21,5 +25,5 @@ function(stell_add_test)
   set(test_env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=${leaks}:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT ${T_TIMEOUT})
 endfunction()

@@ -18,6 +18,17 @@ void PostWindowMessage(QObject* receiver, unsigned message, WPARAM wParam, LPARA
     QCoreApplication::postEvent(receiver, new WindowMessageEvent(message, wParam, lParam));
 }
 
+void PostWindowText(QObject* receiver, unsigned message, WPARAM wParam, const std::string& text) {
+    if (!receiver)
+        return;
+    auto copy = std::make_unique<std::string>(text);
+    PostWindowMessage(receiver, message, wParam, reinterpret_cast<LPARAM>(copy.release()));
+}
+
+std::unique_ptr<std::string> TakePostedText(LPARAM lParam) {
+    return std::unique_ptr<std::string>(reinterpret_cast<std::string*>(lParam));
+}
+
 WindowMessageMap::WindowMessageMap(QObject* window) : QObject(window) {
     window->installEventFilter(this);
 }

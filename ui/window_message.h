@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <string>
 
 namespace ui {
 
@@ -36,6 +38,11 @@ private:
 // Queues the message for receiver's thread and returns at once; usable from any thread. The receiver must
 // live until the call returns; messages still queued when it is destroyed are dropped.
 void PostWindowMessage(QObject* receiver, unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// Posts message with a heap copy of text as lParam, so that the sender may change or drop its text at once. The
+// receiver takes the copy over with TakePostedText, once for each such message (null for lParam 0).
+void PostWindowText(QObject* receiver, unsigned message, WPARAM wParam, const std::string& text);
+std::unique_ptr<std::string> TakePostedText(LPARAM lParam);
 
 // The message map of one window: handlers by message code, called on the window's thread as messages arrive.
 // Made as a child of the window, so it lives as long as the window does:

@@ -6,9 +6,11 @@
 // The link is opened with the no-drain bit: the drain after each reply waits 100 ms for further lines by design,
 // which would measure that wait and nothing else.
 //
-// Brevmoor writes three log lines per query into the run's temporary folder, each under the log lock.
+// Brevmoor writes three log lines per query into the run's temporary folder, in one append when the call ends.
 // ZELVARIN_BENCH_LOG=off runs without a log (no [Log] Folder and no application-data folder), to show the
-// exchange path alone. The machine is shared: compare the medians of --benchmark_repetitions=5.
+// exchange path alone. The machine is shared: compare the medians of --benchmark_repetitions=5, or run
+// compare-log.sh beside this file, which runs both with the log on and off, alternating, and gives each
+// benchmark's ratio to the plain socket measured in the same run.
 
 #include <benchmark/benchmark.h>
 

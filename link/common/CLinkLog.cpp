@@ -1,14 +1,14 @@
 #include "link/common/CLinkLog.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::uint32_t kLogLockWaitMs = 10000;
 constexpr mode_t kSharedFileMode = 0660;
-constexpr std::chrono::seconds kPathCheckPeriod{1};
+constexpr std::int64_t kPathCheckPeriodMs = 1000;
 
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -34,30 +34,86 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// Holds the open log file against other writers for one line (the sharing mode that lets others read but
-// not write); false when another writer has it.
-bool HoldFile(int fd) {
-    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+// A monotonic time in milliseconds, from the clock of the last tick: a few milliseconds coarse, but read
+// without asking the hardware, which matters once per batch of lines.
+std::int64_t CoarseNowMs() {
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-std::string FormatV(const char* format, va_list args) {
+struct FileState {
+    std::int64_t size = 0;
+    std::uint64_t links = 0;
+};
+
+// The size and link count of the open file, and nothing else: asking for the file's times would make the
+// kernel give the next write a fine-grained time stamp, and so an inode update that costs more than the write.
+bool ReadFileState(int fd, FileState& state) {
+    struct statx st {};
+    constexpr unsigned kWanted = STATX_SIZE | STATX_NLINK;
+    if (::statx(fd, "", AT_EMPTY_PATH, kWanted, &st) == 0 && (st.stx_mask & kWanted) == kWanted) {
+        state = {static_cast<std::int64_t>(st.stx_size), st.stx_nlink};
+        return true;
+    }
+    struct stat fallback {};
+    if (::fstat(fd, &fallback) != 0)
+        return false;
+    state = {static_cast<std::int64_t>(fallback.st_size), static_cast<std::uint64_t>(fallback.st_nlink)};
+    return true;
+}
+
+void WriteFormatted(int level, const char* format, va_list args) {
+    if (LinkLog().Path().empty())
+        return;
     va_list copy;
     va_copy(copy, args);
     char small[512];
     int length = std::vsnprintf(small, sizeof small, format, copy);
     va_end(copy);
     if (length < 0)
-        return {};
-    if (static_cast<size_t>(length) < sizeof small)
-        return std::string(small, static_cast<size_t>(length));
+        return;
+    if (static_cast<size_t>(length) < sizeof small) {
+        WriteLinkLog(level, std::string_view(small, static_cast<size_t>(length)));
+        return;
+    }
     std::vector<char> large(static_cast<size_t>(length) + 1);
     std::vsnprintf(large.data(), large.size(), format, args);
-    return std::string(large.data(), static_cast<size_t>(length));
+    WriteLinkLog(level, std::string_view(large.data(), static_cast<size_t>(length)));
 }
 
-void WriteFormatted(int level, const char* format, va_list args) {
-    if (!LinkLog().Path().empty())
-        WriteLinkLog(level, FormatV(format, args));
+// Appends value as "%0*d" does with the width given, without the cost of a format.
+void AppendDigits(std::string& out, int value, int width) {
+    char text[16];
+    int limit = 1;
+    for (int i = 0; i < width; ++i)
+        limit *= 10;
+    if (value < 0 || value >= limit) {
+        int length = std::snprintf(text, sizeof text, "%0*d", width, value);
+        out.append(text, static_cast<size_t>(std::max(length, 0)));
+        return;
+    }
+    for (int i = width - 1; i >= 0; --i) {
+        text[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(text, static_cast<size_t>(width));
+}
+
+// Appends the text with every control character (below space, and DEL) written as "\xNN".
+void AppendEscapedLogText(std::string& out, std::string_view text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    size_t plain = 0; // start of the run of printable characters not yet appended
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte != 0x7F)
+            continue;
+        out.append(text.substr(plain, i - plain));
+        const char escaped[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+        out.append(escaped, sizeof escaped);
+        plain = i + 1;
+    }
+    out.append(text.substr(plain));
 }
 
 } // namespace
@@ -110,7 +166,7 @@ bool CLinkLog::OpenFile() {
     }
     device_ = opened.st_dev;
     inode_ = opened.st_ino;
-    checked_ = std::chrono::steady_clock::now();
+    checkedMs_ = CoarseNowMs();
     if (opened.st_size == 0)
         ::fchmod(fd_, kSharedFileMode); // a new file: writable by the group like its folder, whatever the umask
     return true;
@@ -118,7 +174,7 @@ bool CLinkLog::OpenFile() {
 
 bool CLinkLog::IsStillThePath() {
     struct stat named {};
-    checked_ = std::chrono::steady_clock::now();
+    checkedMs_ = CoarseNowMs();
     return ::stat(path_.c_str(), &named) == 0 && named.st_dev == device_ && named.st_ino == inode_;
 }
 
@@ -126,38 +182,54 @@ bool CLinkLog::OpenCurrentFile() {
     if (fd_ < 0)
         return OpenFile();
     // The path is looked up now and then only: a file that another writer rotated is found by its size
-    // (PrepareHeldFile), one that was removed by its link count.
-    if (std::chrono::steady_clock::now() - checked_ >= kPathCheckPeriod && !IsStillThePath())
+    // (WriteToFile), one that was removed by its link count.
+    if (CoarseNowMs() - checkedMs_ >= kPathCheckPeriodMs && !IsStillThePath())
         return OpenFile();
     return true;
 }
 
-bool CLinkLog::PrepareHeldFile() {
-    struct stat opened {};
-    if (::fstat(fd_, &opened) != 0)
-        return false;
-    if (opened.st_nlink > 0 && opened.st_size <= limit_)
-        return true;
-    if (opened.st_nlink > 0 && IsStillThePath()) {
-        // Past the limit: this writer rotates.
-        CloseFile(); // lets the file go, with the hold on it
+bool CLinkLog::RotateOrFollow() {
+    // Under the log lock, so that of two writers that find the log full only one moves it: the other would
+    // move the new log over the first one's ".old". A lock that does not come within 10 s is done without.
+    bool locked = lock_.IsValid() && lock_.Acquire(kLogLockWaitMs) == platform::NamedLock::WaitResult::Acquired;
+    FileState opened;
+    if (ReadFileState(fd_, opened) && opened.links > 0 && opened.size > limit_ && IsStillThePath()) {
+        CloseFile();
         std::string old = path_ + ".old";
         std::error_code ignored;
         std::filesystem::remove(old, ignored);
         std::filesystem::rename(path_, old, ignored);
     }
-    // Rotated or removed by another writer, or rotated just now: the file at the path is the log.
-    return OpenFile() && HoldFile(fd_);
+    // Rotated just now, or earlier by another writer, or removed: the file at the path is the log.
+    bool open = OpenFile();
+    if (locked)
+        lock_.Release();
+    return open;
+}
+
+bool CLinkLog::WriteToFile(std::string_view lines) {
+    if (!OpenCurrentFile())
+        return false;
+    FileState opened;
+    if (!ReadFileState(fd_, opened))
+        return false;
+    // A file past the limit is full, or was rotated by another writer (it is ".old" now); a removed one has
+    // no links left.
+    if ((opened.links == 0 || opened.size > limit_) && !RotateOrFollow())
+        return false;
+    // One append of whole lines: the kernel keeps appends to one file apart, so the lines of other writers
+    // never land inside these.
+    return WriteAll(fd_, lines);
 }
 
 void CLinkLog::Write(int level, std::string_view text) {
     if (path_.empty())
         return;
-    std::string line = FormatLogLine(platform::GetLocalTime(), level, EscapeLogText(text));
+    platform::LocalTime now = platform::GetLocalTime();
     bool full = false;
     {
         std::lock_guard<std::mutex> guard(pendingMutex_);
-        pending_ += line;
+        AppendLogLine(pending_, now, level, text);
         hasPending_ = true;
         full = pending_.size() >= kMaxPending;
     }
@@ -170,23 +242,15 @@ void CLinkLog::Flush() {
         return;
     // One writer at a time, so that the lines of this process reach the file in the order they were made.
     std::lock_guard<std::mutex> guard(fileMutex_);
-    std::string lines;
     {
+        // The two buffers trade places and keep their room, so that a call's lines cost no allocation.
         std::lock_guard<std::mutex> pendingGuard(pendingMutex_);
-        lines.swap(pending_);
+        writing_.swap(pending_);
         hasPending_ = false;
     }
-    if (lines.empty() || path_.empty())
-        return;
-    bool locked = lock_.IsValid() && lock_.Acquire(kLogLockWaitMs) == platform::NamedLock::WaitResult::Acquired;
-    if (OpenCurrentFile() && HoldFile(fd_)) {
-        if (PrepareHeldFile())
-            WriteAll(fd_, lines);
-        if (fd_ >= 0)
-            ::flock(fd_, LOCK_UN);
-    }
-    if (locked)
-        lock_.Release();
+    if (!writing_.empty() && !path_.empty())
+        WriteToFile(writing_);
+    writing_.clear();
 }
 
 CLinkLog::Batch::Batch() {
@@ -205,23 +269,6 @@ CLinkLog::Batch::~Batch() {
 
 void FlushLinkLog() {
     LinkLog().Flush();
-}
-
-std::string EscapeLogText(std::string_view text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            escaped += c;
-            continue;
-        }
-        escaped += "\\x";
-        escaped += kHex[byte >> 4];
-        escaped += kHex[byte & 15];
-    }
-    return escaped;
 }
 
 CLinkLog& LinkLog() {
@@ -247,14 +294,22 @@ void LinkError(const char* format, ...) {
     va_end(args);
 }
 
-std::string FormatLogLine(const platform::LocalTime& time, int level, std::string_view text) {
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d: %s: ", time.year, time.month, time.day,
-                  time.hour, time.minute, time.second, level == kLogTrace ? "Trace" : "ERROR");
-    std::string line = stamp;
-    line.append(text);
-    line.append("\r\n");
-    return line;
+void AppendLogLine(std::string& out, const platform::LocalTime& time, int level, std::string_view text) {
+    // "%04d/%02d/%02d %02d:%02d:%02d: " written digit by digit: the stamp is on every line.
+    AppendDigits(out, time.year, 4);
+    out += '/';
+    AppendDigits(out, time.month, 2);
+    out += '/';
+    AppendDigits(out, time.day, 2);
+    out += ' ';
+    AppendDigits(out, time.hour, 2);
+    out += ':';
+    AppendDigits(out, time.minute, 2);
+    out += ':';
+    AppendDigits(out, time.second, 2);
+    out += level == kLogTrace ? ": Trace: " : ": ERROR: ";
+    AppendEscapedLogText(out, text);
+    out += "\r\n";
 }
 
 std::string ChooseLogPath(const LogSettings& settings, std::string_view fileName, const std::string& commonDataFolder,

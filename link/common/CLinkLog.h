@@ -1,6 +1,8 @@
 #pragma once
-// The library's log file, Brevmoor.log or Caskeline.log: one line per step or failure, written under a
-// lock shared by every process, the file moved to "<name>.old" once it passes its size limit.
+// The library's log file, Brevmoor.log or Caskeline.log: one line per step or failure, shared by every
+// process, the file moved to "<name>.old" once it passes its size limit. Lines are appended in one write
+// each time, which keeps them whole beside other writers'; the lock shared by every process is taken only
+// to move the full file, so that exactly one writer does it.
 //
 // During a call of the library (a CLinkLog::Batch) the lines are kept in memory and written together when
 // the call ends, or earlier when the call is about to wait (FlushLinkLog): a line costs a few system calls,
@@ -8,7 +10,6 @@
 // wait still shows every line up to it.
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -39,11 +40,12 @@ public:
     const std::string& Path() const { return path_; }
     std::int64_t Limit() const { return limit_; }
 
-    // Appends one line (kept while a batch is open). Never fails loudly: a lock that does not come within
-    // 10 s is done without, a file held by another writer loses the lines. Control characters in the text
-    // are written as "\xNN", so that no text can end the line early and forge another.
+    // Appends one line (kept while a batch is open). Never fails loudly: a file that cannot be opened or
+    // written loses the lines, a lock for the rotation that does not come within 10 s is done without.
+    // Control characters in the text are written as "\xNN", so that no text can end the line early and
+    // forge another.
     void Write(int level, std::string_view text);
-    // Writes the lines kept, under the log lock; nothing when there are none.
+    // Writes the lines kept; nothing when there are none.
     void Flush();
     bool HasPending() const { return hasPending_.load(std::memory_order_relaxed); }
 
@@ -67,28 +69,27 @@ private:
     // a second); true when a file is open.
     bool OpenCurrentFile();
     bool IsStillThePath();
-    // With the file held: a file past the limit is moved to "<name>.old" and a new one begun; a file that
-    // another writer rotated or removed is left for the one at the path. The file to write is then held;
-    // false when there is none.
-    bool PrepareHeldFile();
+    // Appends the lines to the log, rotating it first when it is full; false when they are lost.
+    bool WriteToFile(std::string_view lines);
+    // Under the log lock: the full file at the path is moved to "<name>.old"; a file that another writer
+    // rotated or removed is left. Then the file at the path is opened; false when it cannot be.
+    bool RotateOrFollow();
     void CloseFile();
 
     std::string path_;
     std::int64_t limit_ = 5 * kMegabyte;
     platform::NamedLock lock_;
-    std::mutex fileMutex_; // the open file among this process's threads (a writer may go on without the lock)
+    std::mutex fileMutex_; // the open file among this process's threads
     std::mutex pendingMutex_;
     std::string pending_; // lines kept for the next Flush
+    std::string writing_; // the lines Flush is writing (under fileMutex_)
     std::atomic<bool> hasPending_{false};
     std::atomic<int> batches_{0};
     int fd_ = -1;
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
-    std::chrono::steady_clock::time_point checked_; // when the path was last looked up
+    std::int64_t checkedMs_ = 0; // when the path was last looked up (CoarseNowMs)
 };
-
-// The text with every control character (below space, and DEL) written as "\xNN".
-std::string EscapeLogText(std::string_view text);
 
 // The log of this library.
 CLinkLog& LinkLog();
@@ -101,8 +102,8 @@ void FlushLinkLog();
 void LinkTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LinkError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// "yyyy/mm/dd hh:mm:ss: Trace: text" and CR LF.
-std::string FormatLogLine(const platform::LocalTime& time, int level, std::string_view text);
+// Appends "yyyy/mm/dd hh:mm:ss: Trace: text" and CR LF, control characters in the text written as "\xNN".
+void AppendLogLine(std::string& out, const platform::LocalTime& time, int level, std::string_view text);
 
 // The log file chosen by the [Log] settings, its folder created: the default folder below the common
 // application-data folder, Folder below that folder (FolderRelative 1) or below the program's folder

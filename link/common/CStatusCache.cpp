@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "link/common/SharedFolder.h"
 #include "platform/paths.h"
@@ -18,23 +20,45 @@ std::string CStatusCache::Path() const {
     return path_;
 }
 
-bool CStatusCache::ReadStamp(Stamp& stamp) const {
+CStatusCache::~CStatusCache() {
+    ReleaseWrittenFile();
+}
+
+CStatusCache::Stamp CStatusCache::StampOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool CStatusCache::IsAsWritten() const {
     struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0)
+    // A file replaced or removed at the path has no link left; one changed in place has another stamp.
+    return writtenFd_ >= 0 && ::fstat(writtenFd_, &st) == 0 && st.st_nlink > 0 && StampOf(st) == written_;
+}
+
+bool CStatusCache::HoldWrittenFile() {
+    ReleaseWrittenFile();
+    writtenFd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (writtenFd_ < 0 || ::fstat(writtenFd_, &st) != 0) {
+        ReleaseWrittenFile();
         return false;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = static_cast<std::uint64_t>(st.st_size);
-    stamp.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    written_ = StampOf(st);
     return true;
+}
+
+void CStatusCache::ReleaseWrittenFile() {
+    if (writtenFd_ >= 0)
+        ::close(writtenFd_);
+    writtenFd_ = -1;
+    written_ = Stamp{};
 }
 
 void CStatusCache::Write(std::string_view key, std::string_view value) {
     if (key.empty() || tempFolder_.empty())
         return;
-    Stamp now;
-    bool exists = ReadStamp(now);
-    if (exists && now == written_) {
+    if (IsAsWritten()) {
         auto known = values_.find(key);
         if (known != values_.end() && known->second == value)
             return;
@@ -42,11 +66,11 @@ void CStatusCache::Write(std::string_view key, std::string_view value) {
         values_.clear(); // another writer changed the file: nothing is known of it
     }
     std::error_code error;
-    if (!exists && !std::filesystem::is_directory(tempFolder_, error))
+    if (!std::filesystem::is_directory(tempFolder_, error))
         CreateSharedFolder(tempFolder_);
-    if (!platform::WriteProfileStringInPlace(section_, key, value, path_) || !ReadStamp(written_)) {
+    if (!platform::WriteProfileStringInPlace(section_, key, value, path_) || !HoldWrittenFile()) {
         values_.clear();
-        written_ = Stamp{};
+        ReleaseWrittenFile();
         return;
     }
     values_[std::string(key)] = std::string(value);

@@ -9,11 +9,16 @@
 
 #include "link/common/LinkKind.h"
 
+struct stat;
+
 class CStatusCache {
 public:
     // The cache of the library in the temporary folder of the platform layer.
     explicit CStatusCache(LinkKind kind);
     CStatusCache(std::string section, std::string tempFolder);
+    ~CStatusCache();
+    CStatusCache(const CStatusCache&) = delete;
+    CStatusCache& operator=(const CStatusCache&) = delete;
 
     // Writes key=value into the library's section, creating the temporary folder when missing. The file is
     // rewritten in place and flushed to the system, without a sync or a rename: nothing reads it, and a
@@ -32,11 +37,18 @@ private:
         std::int64_t modifiedNs = 0;
         bool operator==(const Stamp&) const = default;
     };
-    bool ReadStamp(Stamp& stamp) const;
+    static Stamp StampOf(const struct stat& st);
+    // True when the file this cache wrote last is unchanged and still linked, so still the one at the path
+    // (asked of the open file: cheaper than a look-up of the path at every value).
+    bool IsAsWritten() const;
+    // Holds the file at the path open and takes its stamp; false when it cannot.
+    bool HoldWrittenFile();
+    void ReleaseWrittenFile();
 
     std::string section_;
     std::string tempFolder_;
     std::string path_;
-    Stamp written_;                                          // the file as this cache's last write left it
+    int writtenFd_ = -1;                                     // the file this cache wrote last (read-only)
+    Stamp written_;                                          // that file as this cache's last write left it
     std::map<std::string, std::string, std::less<>> values_; // what this cache wrote into that file
 };

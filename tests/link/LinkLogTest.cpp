@@ -156,8 +156,10 @@ TEST(LinkLogLoad, DefaultFolderBelowCommonData) {
     EXPECT_NE(ReadFile(LinkLog().Path()).find("Trace: COM port Closed\r\n"), std::string::npos);
 }
 
-// A writer that cannot have the log lock within 10 s writes anyway.
-TEST_F(LinkLogTest, WritesWithoutTheLockAfterTenSeconds) {
+// The log lock is taken only to rotate: lines wait for nobody, and a writer that must rotate but cannot have the
+// lock within 10 s rotates anyway.
+TEST_F(LinkLogTest, OnlyTheRotationWaitsForTheLockAndAtMostTenSeconds) {
+    LinkLog().Open(env.LogPath(), 100, LogLockName(LinkKind::Lan));
     std::atomic<bool> held{false}, done{false};
     std::thread holder([&] {
         platform::NamedLock lock(LogLockName(LinkKind::Lan));
@@ -170,29 +172,33 @@ TEST_F(LinkLogTest, WritesWithoutTheLockAfterTenSeconds) {
     while (!held)
         std::this_thread::yield();
     std::uint64_t before = clock.TickCount();
-    WriteLinkLog(kLogTrace, "without lock");
+    WriteLinkLog(kLogTrace, "below the limit");
+    EXPECT_EQ(clock.TickCount() - before, 0u);
+    linktest::WriteFile(env.LogPath(), std::string(200, 'f'));
+    before = clock.TickCount();
+    WriteLinkLog(kLogTrace, "after the rotation");
     std::uint64_t waited = clock.TickCount() - before;
     done = true;
     holder.join();
-    EXPECT_TRUE(env.LogHas("Trace: without lock"));
     EXPECT_GE(waited, 10000u);
     EXPECT_LT(waited, 11000u);
+    EXPECT_EQ(ReadFile(env.LogPath() + ".old"), std::string(200, 'f'));
+    EXPECT_EQ(env.LogLines(), std::vector<std::string>{"Trace: after the rotation"});
 }
 
-// A file held by another writer loses the line, silently.
-TEST_F(LinkLogTest, FileHeldByAnotherWriterLosesTheLine) {
+// Another program that holds the log open, even with a lock of its own on it, costs no line.
+TEST_F(LinkLogTest, FileHeldByAnotherProgramKeepsTheLines) {
     WriteLinkLog(kLogTrace, "before");
     {
         platform::SharedFile other;
         ASSERT_TRUE(other.Open(env.LogPath(), platform::FileAccess::ReadWrite, platform::FileCreation::OpenExisting,
                                platform::FileShare::Exclusive));
-        WriteLinkLog(kLogTrace, "lost");
+        WriteLinkLog(kLogTrace, "while held");
     }
-    WriteLinkLog(kLogTrace, "after");
-    EXPECT_EQ(env.LogLines(), (std::vector<std::string>{"Trace: before", "Trace: after"}));
+    EXPECT_EQ(env.LogLines(), (std::vector<std::string>{"Trace: before", "Trace: while held"}));
 }
 
-// Several processes write one log; the log lock orders them, so no line is lost or mixed.
+// Several processes write one log at once; no line is lost or mixed.
 TEST(LinkLogProcesses, WritersInSeveralProcessesKeepEveryLine) {
     LinkTestEnvironment env(LinkKind::Com);
     LinkLog().Open(env.LogPath(), 64 * CLinkLog::kMegabyte, LogLockName(LinkKind::Com));
@@ -225,3 +231,74 @@ TEST(LinkLogProcesses, WritersInSeveralProcessesKeepEveryLine) {
 }
 
 } // namespace
+
+namespace {
+
+// One line a writer of the test below made: its tag and number, or an empty tag when the line is not whole.
+struct WriterLine {
+    std::string tag;
+    int number = -1;
+};
+
+WriterLine ParseWriterLine(const std::string& line) {
+    // "yyyy/mm/dd hh:mm:ss: Trace: <tag> line <n> <200 x>"
+    std::istringstream words(line.size() > 21 ? line.substr(21) : std::string());
+    std::string level, tag, word, tail, extra;
+    int number = -1;
+    words >> level >> tag >> word >> number >> tail >> extra;
+    if (level != "Trace:" || word != "line" || tail != std::string(200, 'x') || !extra.empty() || number < 0)
+        return {};
+    return {tag, number};
+}
+
+std::vector<std::string> SplitLines(const std::string& content) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find("\r\n", start);
+        lines.push_back(content.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? content.size() : end + 2;
+    }
+    return lines;
+}
+
+} // namespace
+
+// Writers in several processes pass the size limit together: exactly one of them moves the log to ".old" and all
+// go on in the new log, so that every line is kept once, whole, and in each writer's order.
+TEST(LinkLogProcesses, WritersInSeveralProcessesRotateOnce) {
+    LinkTestEnvironment env(LinkKind::Lan);
+    constexpr int kWriters = 4;
+    constexpr int kLines = 400;
+    constexpr std::int64_t kLimit = 200 * 1024; // below the lines of all, above half of them: one rotation
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::filesystem::remove(env.LogPath());
+        std::filesystem::remove(env.LogPath() + ".old");
+        std::string go = env.Folder() / ("go" + std::to_string(round));
+        std::vector<platform::Process> writers(kWriters);
+        for (int i = 0; i < kWriters; ++i) {
+            ASSERT_TRUE(writers[i].Start(linktest::HelperPath(),
+                                         {"write-log", env.LogPath(), LogLockName(LinkKind::Lan), std::to_string(kLines),
+                                          "w" + std::to_string(i), std::to_string(kLimit), go}));
+        }
+        linktest::WriteFile(go, "");
+        for (auto& writer : writers) {
+            int exitCode = -1;
+            ASSERT_EQ(writer.Wait(60000, &exitCode), platform::Process::WaitResult::Exited);
+            ASSERT_EQ(exitCode, 0);
+        }
+        std::string old = ReadFile(env.LogPath() + ".old");
+        std::string current = ReadFile(env.LogPath());
+        EXPECT_GT(static_cast<std::int64_t>(old.size()), kLimit) << "only a full log is moved";
+        EXPECT_LE(static_cast<std::int64_t>(current.size()), kLimit);
+        std::map<std::string, int> next; // each writer's next line number
+        for (const std::string& line : SplitLines(old + current)) {
+            WriterLine parsed = ParseWriterLine(line);
+            ASSERT_FALSE(parsed.tag.empty()) << "not a whole line: " << line.substr(0, 80);
+            ASSERT_EQ(parsed.number, next[parsed.tag]) << parsed.tag;
+            next[parsed.tag]++;
+        }
+        EXPECT_EQ(next, (std::map<std::string, int>{{"w0", kLines}, {"w1", kLines}, {"w2", kLines}, {"w3", kLines}}));
+    }
+}

@@ -186,6 +186,9 @@ TEST(StatusCache, RewritesInPlaceAndOnlyWhatChanged) {
     linktest::WriteFile(cache.Path(), "[Brevmoor]\r\npower=0\r\n"); // same size, another content
     cache.Write("power", "1");
     EXPECT_EQ(platform::ReadProfileString("Brevmoor", "power", "", cache.Path()), "1");
+    std::filesystem::remove(cache.Path()); // the temporary folder cleaned
+    cache.Write("power", "1");
+    EXPECT_EQ(platform::ReadProfileString("Brevmoor", "power", "", cache.Path()), "1");
 }
 
 TEST(StatusCache, LibraryCacheLivesInTheTemporaryFolder) {

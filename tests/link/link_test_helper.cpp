@@ -2,10 +2,12 @@
 // program on the same PC would.
 //   link_test_helper hold-com <COMn> <readyFile>     lock and open the port, then wait to be ended
 //   link_test_helper hold-lan <host> <readyFile>     lock the host, then wait to be ended
-//   link_test_helper write-log <logPath> <lockName> <count> <tag>
+//   link_test_helper write-log <logPath> <lockName> <count> <tag> [<limitBytes> <goFile>]
+//                                                     with a size limit, once the go file exists
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -47,8 +49,11 @@ int main(int argc, char** argv) {
         SignalReady(argv[3]);
         WaitToBeEnded();
     }
-    if (mode == "write-log" && argc == 6) {
-        LinkLog().Open(argv[2], CLinkLog::kMegabyte * 64, argv[3]);
+    if (mode == "write-log" && (argc == 6 || argc == 8)) {
+        LinkLog().Open(argv[2], argc == 8 ? std::atoll(argv[6]) : CLinkLog::kMegabyte * 64, argv[3]);
+        // Every writer starts at once, so that they meet at the rotation.
+        while (argc == 8 && !std::filesystem::exists(argv[7]))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         int count = std::atoi(argv[4]);
         for (int i = 0; i < count; ++i)
             WriteLinkLog(kLogTrace, std::string(argv[5]) + " line " + std::to_string(i) + " " + std::string(200, 'x'));

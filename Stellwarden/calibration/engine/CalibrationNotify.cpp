@@ -6,12 +6,10 @@ void PostPatternNotify(const ST_CALIB_JOB* job, PatternNotifyCode code, ui::LPAR
 }
 
 void PostPatternStatus(const ST_CALIB_JOB* job, const std::string& text) {
-    if (!job || !job->hNotifyWnd)
-        return;
-    auto copy = std::make_unique<std::string>(text);
-    PostPatternNotify(job, PATTERN_NOTIFY_STATUS, reinterpret_cast<ui::LPARAM>(copy.release()));
+    if (job)
+        ui::PostWindowText(job->hNotifyWnd, WM_WORKER_NOTIFY, PATTERN_NOTIFY_STATUS, text);
 }
 
 std::unique_ptr<std::string> TakePatternStatusText(ui::LPARAM lParam) {
-    return std::unique_ptr<std::string>(reinterpret_cast<std::string*>(lParam));
+    return ui::TakePostedText(lParam);
 }
