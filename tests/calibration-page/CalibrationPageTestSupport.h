@@ -28,10 +28,12 @@ inline constexpr char kPointsModel[] = "QVR-3917";   // CALIBTYPE 1
 inline constexpr char kPlainModel[] = "QVR-5501";    // CALIBTYPE 0, knows no TXDP
 inline constexpr char kUnlistedModel[] = "QVR-7707"; // not in display.ini
 
-inline constexpr int kSwitchIds[] = {CCalibrationDlg::kDisplayIdGroupId,      CCalibrationDlg::kDisplayIdOnId,       CCalibrationDlg::kDisplayIdOffId,
-                              CCalibrationDlg::kDisplayPatternGroupId, CCalibrationDlg::kDisplayPatternOnId,  CCalibrationDlg::kDisplayPatternOffId,
-                              CCalibrationDlg::kBrightnessId,          CCalibrationDlg::kBrightnessLabelId,   CCalibrationDlg::kCalibrationModeGroupId,
-                              CCalibrationDlg::kCalibrationModeOnId,   CCalibrationDlg::kCalibrationModeOffId};
+inline constexpr int kSwitchIds[] = {CCalibrationDlg::kDisplayIdGroupId,       CCalibrationDlg::kDisplayIdOnId,
+                                     CCalibrationDlg::kDisplayIdOffId,         CCalibrationDlg::kDisplayPatternGroupId,
+                                     CCalibrationDlg::kDisplayPatternOnId,     CCalibrationDlg::kDisplayPatternOffId,
+                                     CCalibrationDlg::kBrightnessId,           CCalibrationDlg::kBrightnessLabelId,
+                                     CCalibrationDlg::kCalibrationModeGroupId, CCalibrationDlg::kCalibrationModeOnId,
+                                     CCalibrationDlg::kCalibrationModeOffId};
 
 struct MonitorSpec {
     std::string model;

@@ -7,6 +7,7 @@
 #include "Stellwarden/calibration/pages/CCalibrationMeasureTab.h"
 #include "Stellwarden/calibration/pages/CInstrumentSetPositionDlg.h"
 #include "Stellwarden/calibration/pages/CInstrumentSetPositionSimpleDlg.h"
+#include "Stellwarden/calibration/pages/CMultiCalibrationSimpleDlg.h"
 #include "Stellwarden/calibration/pages/CMultiInstSetPosSimpleDlg.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
@@ -109,7 +110,7 @@ struct StopCase {
     bool modeOn;
     bool patternOn;
     bool patternInPc;
-    std::vector<int> answers; // to the boxes, in turn
+    std::vector<int> answers;       // to the boxes, in turn
     std::vector<std::string> boxes; // their texts
     std::vector<unsigned> icons;
 };
@@ -159,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {ui::MB_ICONERROR}},
         StopCase{"CancelAtTheResetQuestion", true, false, false, {ui::IDCANCEL}, {kResetQuestion}, {kQuestionIcon}},
         // The display's own pattern may be on while the display shows the pattern.
-        StopCase{"PatternOnWithTheDisplayPattern", true, true, false, {ui::IDCANCEL}, {kResetQuestion}, {kQuestionIcon}}),
+        StopCase{
+            "PatternOnWithTheDisplayPattern", true, true, false, {ui::IDCANCEL}, {kResetQuestion}, {kQuestionIcon}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(MeasureTabTest, ACurrentDataFileThatCannotBeReadEndsTheRunWithItsWarning) {
@@ -241,9 +243,25 @@ protected:
             if (!positioning || !widget->isVisible() || widget->property("answered").toBool())
                 continue;
             widget->setProperty("answered", true);
+            if (sim::Monitor* monitor = MeasuredInMultiRun())
+                colorimeter_->bind(*monitor);
             ++positioned_;
             QTest::mouseClick(ui::FindControl<QPushButton>(widget, ui::IDOK), Qt::LeftButton);
         }
+    }
+    // The monitor the progress window of a run over several monitors names ("Measuring monitor [00n]."), if any.
+    sim::Monitor* MeasuredInMultiRun() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (dynamic_cast<CMultiCalibrationSimpleDlg*>(widget) == nullptr || !widget->isVisible())
+                continue;
+            const std::string text =
+                ui::ToStdString(ui::FindControl<QLabel>(widget, CMultiCalibrationSimpleDlg::kMonitorId)->text());
+            for (const SimMonitor& monitor : monitors) {
+                if (text.find("[00" + std::to_string(monitor.number) + "]") != std::string::npos)
+                    return monitor.sim;
+            }
+        }
+        return nullptr;
     }
     // The folders in the result-file folder.
     std::vector<std::string> ResultFolders() {
@@ -262,9 +280,7 @@ protected:
         return GetCalibrationDataFolderPath() + "/" +
                CalibrationDataFileName(type, kPointsModel, "SN00" + std::to_string(number));
     }
-    std::string ResultText(int id) {
-        return ui::ToStdString(ui::FindControl<QLineEdit>(&MeasureTab(), id)->text());
-    }
+    std::string ResultText(int id) { return ui::ToStdString(ui::FindControl<QLineEdit>(&MeasureTab(), id)->text()); }
     bool ReceivedLine(int index, const std::string& line) {
         const std::vector<std::string> lines = Received(index);
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -395,11 +411,133 @@ TEST_F(MeasureRunTest, TheResultStaysWithItsMonitorAndCanBeSavedAsAFile) {
     prompts_.AnswerSaveFile(path);
     ClickTab(Tab::kSaveResultId);
     const ui::PromptCall offered = prompts_.Calls().back();
-    EXPECT_EQ(offered.file.fileName, PanelTreeApp().GetCalibrationUserDataFolder() + std::string("/QVR-3917_SN001_M.ini"));
+    EXPECT_EQ(offered.file.fileName,
+              PanelTreeApp().GetCalibrationUserDataFolder() + std::string("/QVR-3917_SN001_M.ini"));
     EXPECT_EQ(offered.file.filter, "Calibration File (*.ini)|*.ini||");
     CCalibrationData saved;
     ASSERT_EQ(saved.Load(path), 1);
     EXPECT_NEAR(saved.GetResult().BrightnessWhite, MeasureTab().ResultRecord().GetResult().BrightnessWhite, 0.01);
 }
+
+// ---- Runs over several monitors ----
+
+TEST_F(MeasureRunTest, AMultiMeasurementMeasuresEveryTickedMonitorAndKeepsTheirFiles) {
+    OpenOnMonitors(3);
+    Click(CCalibrationDlg::kMultiModeId);
+    for (const int number : {1, 2, 3})
+        Choose(number);
+    hub.clearLog();
+    prompts_.AnswerMessage(ui::IDYES);
+
+    ClickTab(Tab::kRunId);
+
+    EXPECT_EQ(positioned_, 3);
+    EXPECT_TRUE(Shown(Tab::kSummaryId));
+    EXPECT_FALSE(Shown(Tab::kWhiteBrightnessId));
+    const std::string summary = Summary();
+    EXPECT_THAT(summary, ::testing::StartsWith("Measurement has been completed.\n\nThe results are as below.\n"));
+    EXPECT_THAT(summary, ::testing::EndsWith("please click and see [Calibration History]."));
+    const std::vector<std::string> folders = ResultFolders();
+    ASSERT_EQ(folders.size(), 1u);
+    for (int number = 1; number <= 3; ++number) {
+        SCOPED_TRACE(number);
+        const std::string prefix = "[00" + std::to_string(number) + "] ";
+        EXPECT_THAT(summary, ::testing::HasSubstr(prefix)) << "a line of the monitor";
+        EXPECT_THAT(summary, ::testing::Not(::testing::HasSubstr(prefix + "CANCEL")));
+        EXPECT_TRUE(ReceivedLine(number - 1, "PRST0001")) << "the picture is reset on every monitor";
+        EXPECT_TRUE(std::filesystem::exists(DataFile(kCalibrationTypeCurrent, number)));
+        CCalibrationData saved;
+        ASSERT_EQ(saved.Load(DataFile(kCalibrationTypeMeasurement, number)), 1);
+        EXPECT_NEAR(saved.GetResult().BrightnessWhite, 450, 10);
+        CCalibrationData result;
+        EXPECT_EQ(result.Load(folders[0] + "/QVR-3917_SN00" + std::to_string(number) + "_M.ini"), 1);
+        EXPECT_EQ(monitors[static_cast<std::size_t>(number - 1)].sim->get("MWIN", 1), 1);
+    }
+}
+
+TEST_F(MeasureRunTest, WithoutResultFilesTheRunMakesNoFolder) {
+    OpenOnMonitors(2);
+    Click(CCalibrationDlg::kMultiModeId);
+    Choose(1);
+    Choose(2);
+    ClickTab(Tab::kSaveFilesId);
+    prompts_.AnswerMessage(ui::IDNO);
+
+    ClickTab(Tab::kRunId);
+
+    EXPECT_EQ(positioned_, 2);
+    EXPECT_TRUE(ResultFolders().empty());
+    EXPECT_TRUE(std::filesystem::exists(DataFile(kCalibrationTypeMeasurement, 2)));
+    EXPECT_FALSE(ReceivedLine(0, "PRST0001"));
+}
+
+TEST_F(MeasureRunTest, AMultiRunThatCouldNotMakeACurrentDataFileIsNotCalledCompleted) {
+    OpenOnMonitors(2);
+    Click(CCalibrationDlg::kMultiModeId);
+    Choose(1);
+    Choose(2);
+    sim::FaultRule refuse;
+    refuse.code = "WBLP";
+    refuse.dir = "query";
+    refuse.fault = "unselected";
+    refuse.count = -1;
+    monitors[0].sim->addFault(refuse);
+    boxes.Answer(dispatchtest::Choice::Abort);
+    prompts_.AnswerMessage(ui::IDNO).AnswerMessage(ui::IDOK);
+
+    ClickTab(Tab::kRunId);
+
+    EXPECT_EQ(MessageIds().back(), 7814);
+    EXPECT_TRUE(Shown(Tab::kSummaryId));
+    EXPECT_THAT(Summary(), ::testing::StartsWith("[001] CANCEL"));
+    EXPECT_THAT(Summary(), ::testing::Not(::testing::HasSubstr("completed")));
+    EXPECT_EQ(positioned_, 0);
+}
+
+struct MultiStopCase {
+    const char* name;
+    std::vector<bool> modeOn; // monitors 1-3
+    int answer;
+    std::string box;
+    unsigned icon;
+};
+
+class MultiStopTest : public MeasureRunTest, public ::testing::WithParamInterface<MultiStopCase> {};
+
+TEST_P(MultiStopTest, ARunOverSeveralMonitorsThatEndsBeforeThemSendsNothing) {
+    const MultiStopCase& c = GetParam();
+    OpenOnMonitors(3);
+    for (int i = 0; i < 3; ++i) {
+        if (!c.modeOn[static_cast<std::size_t>(i)])
+            std::filesystem::remove(
+                CalibrationPresetPath(*page->Tree().GetItemData(page->Tree().FindItemByNumber(i + 1, false))));
+    }
+    Click(CCalibrationDlg::kMultiModeId);
+    for (const int number : {1, 2, 3})
+        Choose(number);
+    hub.clearLog();
+    prompts_.AnswerMessage(c.answer);
+
+    ClickTab(Tab::kRunId);
+
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0], c.box);
+    EXPECT_EQ(prompts_.Calls()[0].Icon(), c.icon);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Received(i).empty());
+    EXPECT_TRUE(ResultFolders().empty());
+    EXPECT_EQ(positioned_, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, MultiStopTest,
+    ::testing::Values(
+        MultiStopCase{"TwoNotInCalibrationMode",
+                      {true, false, false},
+                      ui::IDOK,
+                      "Calibration mode for Monitor,[002],[003] is NOT ON. \nPlease set Calibration mode ON.",
+                      ui::MB_ICONWARNING},
+        MultiStopCase{"CancelAtTheResetQuestion", {true, true, true}, ui::IDCANCEL, kResetQuestion, kQuestionIcon}),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace

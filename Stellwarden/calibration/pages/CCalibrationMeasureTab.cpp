@@ -2,8 +2,10 @@
 
 #include "Stellwarden/calibration/engine/CalibrationDataSave.h"
 #include "Stellwarden/calibration/engine/CalibrationFileNames.h"
+#include "Stellwarden/calibration/engine/CalibrationJob.h"
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/calibration/pages/CColorGeometry.h"
+#include "Stellwarden/calibration/pages/CMultiCalibrationSimpleDlg.h"
 #include "Stellwarden/calibration/pages/CalibrationResultFiles.h"
 #include "Stellwarden/calibration/pages/CalibrationResultTexts.h"
 #include "Stellwarden/calibration/pages/CalibrationRunChecks.h"
@@ -21,6 +23,8 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLineEdit>
+#include <atomic>
+#include <ctime>
 
 namespace {
 
@@ -57,16 +61,15 @@ constexpr ControlTemplate kControls[] = {
 constexpr DialogTemplate kTemplate{"", 360, 340, kControls};
 
 // Shown while the selection can be measured.
-constexpr int kPageControlIds[] = {Tab::kRunId,           Tab::kSaveResultId,   Tab::kPatternInPcId,
-                                   Tab::kPatternInDisplayId, Tab::kPatternGroupId, Tab::kPatternLabelId,
-                                   Tab::kResultGroupId};
+constexpr int kPageControlIds[] = {
+    Tab::kRunId,          Tab::kSaveResultId,   Tab::kPatternInPcId, Tab::kPatternInDisplayId,
+    Tab::kPatternGroupId, Tab::kPatternLabelId, Tab::kResultGroupId};
 
 // The result of a single measurement.
 constexpr int kSingleResultIds[] = {
-    Tab::kWhiteBrightnessId, Tab::kBlackBrightnessId, Tab::kRedId,           Tab::kGreenId,
-    Tab::kBlueId,            Tab::kWhiteId,           Tab::kColorTempId,     Tab::kGammaId,
-    Tab::kBrightnessLabelId, Tab::kCoordinateLabelId, Tab::kGammaLabelId,    Tab::kColorTempLabelId,
-    Tab::kDiagramId,         Tab::kDiagramYAxisId,    Tab::kDiagramXAxisId,
+    Tab::kWhiteBrightnessId, Tab::kBlackBrightnessId, Tab::kRedId,     Tab::kGreenId,           Tab::kBlueId,
+    Tab::kWhiteId,           Tab::kColorTempId,       Tab::kGammaId,   Tab::kBrightnessLabelId, Tab::kCoordinateLabelId,
+    Tab::kGammaLabelId,      Tab::kColorTempLabelId,  Tab::kDiagramId, Tab::kDiagramYAxisId,    Tab::kDiagramXAxisId,
 };
 
 constexpr int kResultButtonIds[] = {Tab::kSaveResultId};
@@ -77,8 +80,8 @@ CalibrationResultControls ResultControls() {
     controls.pageControls = kPageControlIds;
     controls.singleResult = kSingleResultIds;
     controls.resultButtons = kResultButtonIds;
-    controls.texts = {Tab::kWhiteBrightnessId, Tab::kBlackBrightnessId, Tab::kRedId,   Tab::kGreenId,
-                      Tab::kBlueId,            Tab::kWhiteId,           Tab::kColorTempId, Tab::kGammaId};
+    controls.texts = {Tab::kWhiteBrightnessId, Tab::kBlackBrightnessId, Tab::kRedId,  Tab::kGreenId, Tab::kBlueId,
+                      Tab::kWhiteId,           Tab::kColorTempId,       Tab::kGammaId};
     controls.diagram = Tab::kDiagramId;
     return controls;
 }
@@ -88,6 +91,12 @@ constexpr int kIdsSelectMonitor = 183;  // "Please select monitor."
 constexpr int kIdsRunTip = 1847;        // "Measurement dose not start automatically ..."
 constexpr int kIdsResetQuestion = 7705; // "Before selecting measurement, it is suggested ..."
 constexpr int kIdsCancelled = 7156;     // "Measurement has been cancelled."
+constexpr int kIdsCompleted = 1831;     // "Measurement has been completed. ..."
+constexpr int kIdsHistoryHint = 1844;   // "* To check more detailed data ..."
+
+// The calibration job of a measurement.
+constexpr int kModeMeasure = 1;
+constexpr int kProgressMax = 100;
 
 constexpr char kResultFileSuffix[] = "_M.ini";
 
@@ -103,8 +112,8 @@ CCalibrationMeasureTab::CCalibrationMeasureTab(QWidget* parent)
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     ReplaceControl(this, kDiagramId, new CColorGeometry);
-    for (const int id : {kWhiteBrightnessId, kBlackBrightnessId, kRedId, kGreenId, kBlueId, kWhiteId, kColorTempId,
-                         kGammaId})
+    for (const int id :
+         {kWhiteBrightnessId, kBlackBrightnessId, kRedId, kGreenId, kBlueId, kWhiteId, kColorTempId, kGammaId})
         ui::FindControl<QLineEdit>(this, id)->setReadOnly(true);
 
     auto* radios = new QButtonGroup(this);
@@ -181,8 +190,9 @@ void CCalibrationMeasureTab::ClearResult() {
 
 void CCalibrationMeasureTab::OnRunMeasurement() {
     if (IsMultiMode())
-        return;
-    RunSingleMeasurement();
+        RunMultiMeasurement();
+    else
+        RunSingleMeasurement();
 }
 
 bool CCalibrationMeasureTab::AskPictureReset(bool* resetPicture) {
@@ -235,11 +245,58 @@ void CCalibrationMeasureTab::TakeSingleRunResult(bool produced, PanelDataArray* 
 
 void CCalibrationMeasureTab::ShowMeasurementResult() {
     const CCalibrationDlg* page = Page();
-    const PANEL_DATA* monitor = page != nullptr && !page->ModelMonitors().empty() ? page->ModelMonitors().front()
-                                                                                  : nullptr;
+    const PANEL_DATA* monitor =
+        page != nullptr && !page->ModelMonitors().empty() ? page->ModelMonitors().front() : nullptr;
     const bool primariesUnknown = monitor != nullptr && PrimariesUnknown(IsPatternInDisplay(), *monitor);
     const CCalibrationResult& result = resultRecord_.GetResult();
     resultView_.ShowSingleResult(FormatResultTexts(result, primariesUnknown), result, IsMultiMode());
+}
+
+// ---- Run over several monitors ----
+
+void CCalibrationMeasureTab::RunMultiMeasurement() {
+    CCalibrationDlg* page = Page();
+    if (page == nullptr || MonitorTree() == nullptr || page->ModelMonitors().empty())
+        return;
+    PanelDataArray monitors;
+    MonitorTree()->GetSelectedMonitors(&monitors);
+    ClearResult();
+    if (!CheckMonitorsReadyForRun(monitors, !IsPatternInDisplay(), true, this))
+        return;
+    bool resetPicture = false;
+    if (!AskPictureReset(&resetPicture))
+        return;
+
+    CCalibrationData scratch;
+    std::atomic<int> cancelRequest{0};
+    std::atomic<int> quitAll{0};
+    ST_CALIB_JOB calibJob;
+    calibJob.progressMax = kProgressMax;
+    calibJob.pCancelRequest = &cancelRequest;
+    calibJob.pData = &scratch;
+    calibJob.mode = kModeMeasure;
+    calibJob.pModelInfo = &page->GetModelInfo();
+    calibJob.grayStepIndex = 0;
+    calibJob.patternSource = IsPatternInDisplay() ? 1 : 0;
+    calibJob.logMode = page->Settings().GetMakeLog();
+    calibJob.executeMode = page->Settings().GetCalibrationExecuteMode();
+
+    ST_MULTICALIB_JOB job;
+    job.pQuitAllFlag = &quitAll;
+    job.pMonitorList = &monitors;
+    job.pCalibJob = &calibJob;
+    job.pWorkingData = &page->WorkingData();
+    job.pResultRecord = &resultRecord_;
+    job.setting = page->Settings();
+    job.prepareState.resetPicture = resetPicture ? 1 : 0;
+    // The result files' folder is made only for a run that goes ahead.
+    if (resultView_.SaveFilesTicked())
+        job.logFolder = MakeResultLogFolder(resultView_.FolderText(), std::time(nullptr));
+    const bool ended = CMultiCalibrationSimpleDlg(&job, true, this).DoModal() == ui::IDOK;
+    resultRecord_.pAllowCancel = nullptr;
+    // A run that did not reach its end is never called completed.
+    const bool completed = ended && quitAll.load() == 0;
+    resultView_.ShowSummary(MultiRunSummary(!completed, job.logText, kIdsCompleted, kIdsHistoryHint));
 }
 
 // ---- Save Result ----

@@ -84,6 +84,8 @@ private:
     // Whether the picture settings are reset before the measurement: false when the operator cancelled.
     bool AskPictureReset(bool* resetPicture);
     void RunSingleMeasurement();
+    // Every ticked monitor in the progress window of a run over several monitors; the run's log as the summary.
+    void RunMultiMeasurement();
     // After a single run: the result shown and kept in the measurement file, the monitor restored; or the box
     // that says the run ended without a result.
     void TakeSingleRunResult(bool produced, PanelDataArray* monitors);
