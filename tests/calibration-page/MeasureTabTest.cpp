@@ -36,6 +36,13 @@ const std::string kResetQuestion =
     "save the current setting if you need to restore after reset.";
 constexpr unsigned kQuestionIcon = ui::MB_ICONQUESTION;
 
+// A fault rule by which a simulated monitor refuses every query of the command.
+sim::FaultRule RefuseQueries(const std::string& code) {
+    sim::FaultRule rule = RefuseSets(code);
+    rule.dir = "query";
+    return rule;
+}
+
 class MeasureTabTest : public CalibrationPageTest {
 protected:
     // The page open in single mode on monitor 1 of the gamma model, the measurement tab shown.
@@ -166,12 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MeasureTabTest, ACurrentDataFileThatCannotBeReadEndsTheRunWithItsWarning) {
     OpenOnOneMonitor(true, false);
-    sim::FaultRule refuse;
-    refuse.code = "UGRR";
-    refuse.dir = "query";
-    refuse.fault = "unselected";
-    refuse.count = -1;
-    monitors[0].sim->addFault(refuse);
+    monitors[0].sim->addFault(RefuseQueries("UGRR"));
     prompts_.AnswerMessage(ui::IDNO).AnswerMessage(ui::IDOK);
     boxes.Answer(dispatchtest::Choice::Abort);
 
@@ -358,12 +360,7 @@ TEST_F(MeasureRunTest, AMeasurementFileThatCannotBeSavedStillLeavesTheMonitorRes
     current.SetMonitor(kPointsModel, "SN001", kCalibrationTypeCurrent);
     std::filesystem::create_directories(GetCalibrationDataFolderPath());
     ASSERT_TRUE(current.SaveAs(DataFile(kCalibrationTypeCurrent), false));
-    sim::FaultRule refuse;
-    refuse.code = "WBLP";
-    refuse.dir = "query";
-    refuse.fault = "unselected";
-    refuse.count = -1;
-    monitors[0].sim->addFault(refuse);
+    monitors[0].sim->addFault(RefuseQueries("WBLP"));
     prompts_.AnswerMessage(ui::IDNO);
     boxes.Answer(dispatchtest::Choice::Abort);
 
@@ -476,12 +473,7 @@ TEST_F(MeasureRunTest, AMultiRunThatCouldNotMakeACurrentDataFileIsNotCalledCompl
     Click(CCalibrationDlg::kMultiModeId);
     Choose(1);
     Choose(2);
-    sim::FaultRule refuse;
-    refuse.code = "WBLP";
-    refuse.dir = "query";
-    refuse.fault = "unselected";
-    refuse.count = -1;
-    monitors[0].sim->addFault(refuse);
+    monitors[0].sim->addFault(RefuseQueries("WBLP"));
     boxes.Answer(dispatchtest::Choice::Abort);
     prompts_.AnswerMessage(ui::IDNO).AnswerMessage(ui::IDOK);
 
