@@ -16,9 +16,17 @@ public:
     LocalTime Now() override {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        std::tm tm{};
-        localtime_r(&now.tv_sec, &tm);
-        return FromTm(tm, static_cast<int>(now.tv_nsec / 1000000));
+        // The broken-down time of the last second asked for, per thread: callers that log ask many times a
+        // second, and localtime_r takes the time zone lock and converts each time.
+        thread_local time_t cachedSecond = -1;
+        thread_local std::tm cached{};
+        if (now.tv_sec != cachedSecond) {
+            std::tm tm{};
+            localtime_r(&now.tv_sec, &tm);
+            cached = tm;
+            cachedSecond = now.tv_sec;
+        }
+        return FromTm(cached, static_cast<int>(now.tv_nsec / 1000000));
     }
     std::uint64_t TickCount() override {
         timespec now{};

@@ -30,7 +30,7 @@ bool CExchangeFrame::Send(std::string_view line) {
     transport.replyStatus = 0;
     transport.cancelled = false;
     transport.BeginExchange();
-    LinkTrace("[Send] %s", CleanReplyText(line).c_str());
+    WriteLinkLog(kLogTrace, "[Send] ", CleanReplyView(line));
     int size = static_cast<int>(line.size());
     if (transport.Send(line.data(), size) < size) {
         LinkError("Failed to send command.");
@@ -56,7 +56,7 @@ CExchangeFrame::Wait CExchangeFrame::Next(std::string& line) {
         if (arrived > 0 && !transport.LineStopped()) {
             line = CleanReplyText(buffer);
             if (linesRead_++ < kMaxLoggedLines)
-                LinkTrace("[Recv] %s", line.c_str());
+                WriteLinkLog(kLogTrace, "[Recv] ", line);
             transport.replyReceived = true;
             return Wait::Line;
         }

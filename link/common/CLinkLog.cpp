@@ -116,6 +116,34 @@ void AppendEscapedLogText(std::string& out, std::string_view text) {
     out.append(text.substr(plain));
 }
 
+// Appends "yyyy/mm/dd hh:mm:ss" ("%04d/%02d/%02d %02d:%02d:%02d"), written digit by digit.
+void AppendStamp(std::string& out, const platform::LocalTime& time) {
+    AppendDigits(out, time.year, 4);
+    out += '/';
+    AppendDigits(out, time.month, 2);
+    out += '/';
+    AppendDigits(out, time.day, 2);
+    out += ' ';
+    AppendDigits(out, time.hour, 2);
+    out += ':';
+    AppendDigits(out, time.minute, 2);
+    out += ':';
+    AppendDigits(out, time.second, 2);
+}
+
+// Appends what follows the stamp: ": Trace: " or ": ERROR: ", the escaped prefix and text, CR LF.
+void AppendLineBody(std::string& out, int level, std::string_view prefix, std::string_view text) {
+    out += level == kLogTrace ? ": Trace: " : ": ERROR: ";
+    AppendEscapedLogText(out, prefix);
+    AppendEscapedLogText(out, text);
+    out += "\r\n";
+}
+
+bool IsSameSecond(const platform::LocalTime& a, const platform::LocalTime& b) {
+    return a.second == b.second && a.minute == b.minute && a.hour == b.hour && a.day == b.day &&
+           a.month == b.month && a.year == b.year;
+}
+
 } // namespace
 
 void CLinkLog::Load(LinkKind kind, const LogSettings& settings) {
@@ -223,13 +251,23 @@ bool CLinkLog::WriteToFile(std::string_view lines) {
 }
 
 void CLinkLog::Write(int level, std::string_view text) {
+    Write(level, {}, text);
+}
+
+void CLinkLog::Write(int level, std::string_view prefix, std::string_view text) {
     if (path_.empty())
         return;
     platform::LocalTime now = platform::GetLocalTime();
     bool full = false;
     {
         std::lock_guard<std::mutex> guard(pendingMutex_);
-        AppendLogLine(pending_, now, level, text);
+        if (stamp_.empty() || !IsSameSecond(now, stampTime_)) {
+            stamp_.clear();
+            AppendStamp(stamp_, now);
+            stampTime_ = now;
+        }
+        pending_ += stamp_;
+        AppendLineBody(pending_, level, prefix, text);
         hasPending_ = true;
         full = pending_.size() >= kMaxPending;
     }
@@ -280,6 +318,10 @@ void WriteLinkLog(int level, std::string_view text) {
     LinkLog().Write(level, text);
 }
 
+void WriteLinkLog(int level, std::string_view prefix, std::string_view text) {
+    LinkLog().Write(level, prefix, text);
+}
+
 void LinkTrace(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -295,21 +337,8 @@ void LinkError(const char* format, ...) {
 }
 
 void AppendLogLine(std::string& out, const platform::LocalTime& time, int level, std::string_view text) {
-    // "%04d/%02d/%02d %02d:%02d:%02d: " written digit by digit: the stamp is on every line.
-    AppendDigits(out, time.year, 4);
-    out += '/';
-    AppendDigits(out, time.month, 2);
-    out += '/';
-    AppendDigits(out, time.day, 2);
-    out += ' ';
-    AppendDigits(out, time.hour, 2);
-    out += ':';
-    AppendDigits(out, time.minute, 2);
-    out += ':';
-    AppendDigits(out, time.second, 2);
-    out += level == kLogTrace ? ": Trace: " : ": ERROR: ";
-    AppendEscapedLogText(out, text);
-    out += "\r\n";
+    AppendStamp(out, time);
+    AppendLineBody(out, level, {}, text);
 }
 
 std::string ChooseLogPath(const LogSettings& settings, std::string_view fileName, const std::string& commonDataFolder,

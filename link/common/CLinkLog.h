@@ -45,6 +45,8 @@ public:
     // Control characters in the text are written as "\xNN", so that no text can end the line early and
     // forge another.
     void Write(int level, std::string_view text);
+    // The same for the line text prefix followed by text, without joining them first.
+    void Write(int level, std::string_view prefix, std::string_view text);
     // Writes the lines kept; nothing when there are none.
     void Flush();
     bool HasPending() const { return hasPending_.load(std::memory_order_relaxed); }
@@ -83,6 +85,10 @@ private:
     std::mutex pendingMutex_;
     std::string pending_; // lines kept for the next Flush
     std::string writing_; // the lines Flush is writing (under fileMutex_)
+    // The stamp of the last line, "yyyy/mm/dd hh:mm:ss", and its time (under pendingMutex_): lines come many
+    // to a second, and the stamp is written again only when the second changes.
+    std::string stamp_;
+    platform::LocalTime stampTime_;
     std::atomic<bool> hasPending_{false};
     std::atomic<int> batches_{0};
     int fd_ = -1;
@@ -96,6 +102,8 @@ CLinkLog& LinkLog();
 
 // Appends one line to the library's log; level 0 "Trace", 1 "ERROR".
 void WriteLinkLog(int level, std::string_view text);
+// Appends the line prefix followed by text, as WriteLinkLog would with the two joined.
+void WriteLinkLog(int level, std::string_view prefix, std::string_view text);
 // Writes the lines kept: called before every wait that may last (a reply, a lock, a connect, a sleep).
 void FlushLinkLog();
 // printf-style shorthands of WriteLinkLog.

@@ -13,13 +13,17 @@ char Lower(char c) {
 } // namespace
 
 std::string CleanReplyText(std::string_view raw) {
+    return std::string(CleanReplyView(raw));
+}
+
+std::string_view CleanReplyView(std::string_view raw) {
     size_t begin = 0;
     while (begin < raw.size() && raw[begin] != '\0' && !IsPrintable(raw[begin]))
         ++begin;
     size_t end = begin;
     while (end < raw.size() && IsPrintable(raw[end]))
         ++end;
-    return std::string(raw.substr(begin, end - begin));
+    return raw.substr(begin, end - begin);
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {

@@ -31,9 +31,30 @@ TEST_F(LinkLogTest, LineFormat) {
     WriteLinkLog(kLogTrace, "LAN Closed");
     clock.Advance(61000);
     LinkError("Cannot connect host \"%s\" Port=%d Err=%d", "127.0.0.2", 10008, 111);
+    WriteLinkLog(kLogTrace, "[Send] ", "VOLM\r?");
     EXPECT_EQ(ReadFile(env.LogPath()), "2009/05/01 13:02:03: Trace: LAN Closed\r\n"
                                        "2009/05/01 13:03:04: ERROR: Cannot connect host \"127.0.0.2\" Port=10008 "
-                                       "Err=111\r\n");
+                                       "Err=111\r\n"
+                                       "2009/05/01 13:03:04: Trace: [Send] VOLM\\x0D?\r\n");
+}
+
+// Each line carries the stamp of its own second, however little or much time passed since the line before.
+TEST_F(LinkLogTest, EveryLineIsStampedWithItsOwnSecond) {
+    const struct {
+        std::uint64_t advanceMs;
+        const char* stamp;
+    } steps[] = {
+        {0, "2009/05/01 13:02:03"},        {999, "2009/05/01 13:02:03"},  {1, "2009/05/01 13:02:04"},
+        {60000, "2009/05/01 13:03:04"},    {3600000, "2009/05/01 14:03:04"}, {86400000, "2009/05/02 14:03:04"},
+        {2592000000, "2009/06/01 14:03:04"}, {31536000000, "2010/06/01 14:03:04"},
+    };
+    std::string expected;
+    for (const auto& step : steps) {
+        clock.Advance(step.advanceMs);
+        WriteLinkLog(kLogTrace, "line");
+        expected += std::string(step.stamp) + ": Trace: line\r\n";
+    }
+    EXPECT_EQ(ReadFile(env.LogPath()), expected);
 }
 
 // A text from outside (an interface name, a reply) cannot end its line early and forge another.

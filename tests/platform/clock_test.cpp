@@ -60,5 +60,31 @@ TEST(ClockTest, SystemClockTellsLocalTimeAndWaits) {
     EXPECT_LT(elapsed, 2000u);
 }
 
+// Local time follows the seconds as they pass, also from one thread asking many times a second.
+TEST(ClockTest, SystemClockLocalTimeFollowsTheSeconds) {
+    auto hms = [](int hour, int minute, int second) { return (hour * 60 + minute) * 60 + second; };
+    auto expectedHms = [&](std::time_t at) {
+        std::tm tm{};
+        localtime_r(&at, &tm);
+        return hms(tm.tm_hour, tm.tm_min, tm.tm_sec);
+    };
+    // The fine clock the system clock reads: time() may run a tick behind it.
+    auto seconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return now.tv_sec;
+    };
+    const std::time_t start = seconds();
+    // Until two seconds have begun: the second one is checked from its start.
+    while (seconds() - start < 2) {
+        const std::time_t before = seconds();
+        const LocalTime local = GetLocalTime();
+        const std::time_t after = seconds();
+        const int got = hms(local.hour, local.minute, local.second);
+        ASSERT_TRUE(got == expectedHms(before) || got == expectedHms(after)) << got;
+        Sleep(10);
+    }
+}
+
 } // namespace
 } // namespace platform
