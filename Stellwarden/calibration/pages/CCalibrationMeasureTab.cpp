@@ -2,14 +2,13 @@
 
 #include "Stellwarden/calibration/engine/CalibrationDataSave.h"
 #include "Stellwarden/calibration/engine/CalibrationFileNames.h"
-#include "Stellwarden/calibration/engine/CalibrationJob.h"
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/calibration/pages/CColorGeometry.h"
-#include "Stellwarden/calibration/pages/CMultiCalibrationSimpleDlg.h"
 #include "Stellwarden/calibration/pages/CalibrationResultFiles.h"
 #include "Stellwarden/calibration/pages/CalibrationResultTexts.h"
 #include "Stellwarden/calibration/pages/CalibrationRunChecks.h"
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
+#include "Stellwarden/calibration/pages/MultiCalibrationRun.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
@@ -23,7 +22,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLineEdit>
-#include <atomic>
 #include <ctime>
 
 namespace {
@@ -93,10 +91,6 @@ constexpr int kIdsResetQuestion = 7705; // "Before selecting measurement, it is 
 constexpr int kIdsCancelled = 7156;     // "Measurement has been cancelled."
 constexpr int kIdsCompleted = 1831;     // "Measurement has been completed. ..."
 constexpr int kIdsHistoryHint = 1844;   // "* To check more detailed data ..."
-
-// The calibration job of a measurement.
-constexpr int kModeMeasure = 1;
-constexpr int kProgressMax = 100;
 
 constexpr char kResultFileSuffix[] = "_M.ini";
 
@@ -267,36 +261,19 @@ void CCalibrationMeasureTab::RunMultiMeasurement() {
     if (!AskPictureReset(&resetPicture))
         return;
 
-    CCalibrationData scratch;
-    std::atomic<int> cancelRequest{0};
-    std::atomic<int> quitAll{0};
-    ST_CALIB_JOB calibJob;
-    calibJob.progressMax = kProgressMax;
-    calibJob.pCancelRequest = &cancelRequest;
-    calibJob.pData = &scratch;
-    calibJob.mode = kModeMeasure;
-    calibJob.pModelInfo = &page->GetModelInfo();
-    calibJob.grayStepIndex = 0;
-    calibJob.patternSource = IsPatternInDisplay() ? 1 : 0;
-    calibJob.logMode = page->Settings().GetMakeLog();
-    calibJob.executeMode = page->Settings().GetCalibrationExecuteMode();
-
-    ST_MULTICALIB_JOB job;
-    job.pQuitAllFlag = &quitAll;
-    job.pMonitorList = &monitors;
-    job.pCalibJob = &calibJob;
-    job.pWorkingData = &page->WorkingData();
-    job.pResultRecord = &resultRecord_;
-    job.setting = page->Settings();
-    job.prepareState.resetPicture = resetPicture ? 1 : 0;
+    MultiCalibrationRequest request;
+    request.measuring = true;
+    request.patternSource = IsPatternInDisplay() ? 1 : 0;
+    request.resetPicture = resetPicture ? 1 : 0;
+    request.resultRecord = &resultRecord_;
     // The result files' folder is made only for a run that goes ahead.
     if (resultView_.SaveFilesTicked())
-        job.logFolder = MakeResultLogFolder(resultView_.FolderText(), std::time(nullptr));
-    const bool ended = CMultiCalibrationSimpleDlg(&job, true, this).DoModal() == ui::IDOK;
+        request.logFolder = MakeResultLogFolder(resultView_.FolderText(), std::time(nullptr));
+    const MultiCalibrationOutcome outcome = RunOverMonitors(*page, &monitors, request, this);
     resultRecord_.pAllowCancel = nullptr;
     // A run that did not reach its end is never called completed.
-    const bool completed = ended && quitAll.load() == 0;
-    resultView_.ShowSummary(MultiRunSummary(!completed, job.logText, kIdsCompleted, kIdsHistoryHint));
+    const bool completed = outcome.ended && !outcome.quitAll;
+    resultView_.ShowSummary(MultiRunSummary(!completed, outcome.logText, kIdsCompleted, kIdsHistoryHint));
 }
 
 // ---- Save Result ----
