@@ -12,6 +12,7 @@
 #include "tests/calibration-windows/WindowTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/gui_thread.h"
+#include "ui/prompt.h"
 #include "ui/prompt_flags.h"
 #include "ui/text.h"
 
@@ -324,6 +325,30 @@ TEST_F(PatternWindowTest, AFailureBeforeTheGoOnNoticeStaysAFailure) {
     operatorAnswers.answers = {CMultiCalibrationCancelDlg::kCancelId};
     EXPECT_EQ(window.DoModal(), ui::IDOK);
     EXPECT_EQ(operatorAnswers.asked, 1);
+    EXPECT_EQ(job_.result, 1);
+}
+
+TEST_F(PatternWindowTest, ABoxTheWorkerShowsAfterItEndedTheWindowIsStillAnswered) {
+    // A failed measurement ends the window first and then names the fault in a box, which the GUI thread shows
+    // while the closing window waits for the worker.
+    std::atomic<bool> windowEnded = false;
+    prompts_.AnswerMessage(ui::IDOK);
+    {
+        CColorPatternSimpleDlg window(&job_, &monitors_, true);
+        window.SetWorkerRoutine([&](ST_CALIB_JOB* job) {
+            job->result = 1;
+            PostPatternNotify(job, PATTERN_NOTIFY_FINISHED);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!windowEnded.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ui::MessageBox(7650, ui::MB_OK);
+            return 1u;
+        });
+        EXPECT_EQ(window.DoModal(), ui::IDOK);
+        windowEnded = true;
+    }
+    ASSERT_EQ(prompts_.Calls().size(), 1u);
+    EXPECT_EQ(prompts_.Calls()[0].message.textId, 7650);
     EXPECT_EQ(job_.result, 1);
 }
 

@@ -134,7 +134,8 @@ void CCalibrationCalibTab::RunMultiCalibration() {
     if (resultView_.SaveFilesTicked())
         request.logFolder = MakeResultLogFolder(resultView_.FolderText(), started);
     const MultiCalibrationOutcome outcome = RunOverMonitors(*page, &monitors, request, this);
-    ShowMultiRunResult(outcome.quitAll, outcome.logText);
+    // A run that did not reach its end is never called completed.
+    ShowMultiRunResult(!outcome.ended || outcome.quitAll, outcome.logText);
 }
 
 void CCalibrationCalibTab::ShowMultiRunResult(bool quitAll, const std::string& logText) {

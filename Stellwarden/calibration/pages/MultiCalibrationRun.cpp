@@ -5,6 +5,7 @@
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/calibration/pages/CMultiCalibrationSimpleDlg.h"
 #include "Stellwarden/calibration/pages/MultiCalibrationJob.h"
+#include "ui/prompt_flags.h"
 
 #include <atomic>
 
@@ -39,6 +40,6 @@ MultiCalibrationOutcome RunOverMonitors(CCalibrationDlg& page, PanelDataArray* m
     job.logFolder = request.logFolder;
     job.prepareState.resetPicture = request.resetPicture;
 
-    CMultiCalibrationSimpleDlg(&job, request.measuring, parent).DoModal();
-    return {quitAll.load() != 0, job.logText};
+    const bool ended = CMultiCalibrationSimpleDlg(&job, request.measuring, parent).DoModal() == ui::IDOK;
+    return {ended, quitAll.load() != 0, job.logText};
 }

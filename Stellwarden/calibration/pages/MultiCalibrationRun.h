@@ -25,6 +25,7 @@ struct MultiCalibrationRequest {
 
 // What the run left for the tab.
 struct MultiCalibrationOutcome {
+    bool ended = false; // the progress window reached the run's end
     bool quitAll = false;
     std::string logText;
 };

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 namespace {
@@ -32,6 +33,12 @@ PatternRunWindow::PatternRunWindow(ST_CALIB_JOB* job, const PanelDataArray* moni
 }
 
 PatternRunWindow::~PatternRunWindow() {
+    // The worker may still ask this thread for a box after the notice that ended the window: such calls are
+    // answered while it finishes, or each thread would wait for the other.
+    while (worker_.joinable() && !workerDone_.load()) {
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (worker_.joinable())
         worker_.join();
     // Notices still queued would be dropped with the window, and a status text with them: deliver them now, while
@@ -67,7 +74,7 @@ bool PatternRunWindow::OnInitDialog() {
 
 bool PatternRunWindow::StartWorker() {
     try {
-        worker_ = std::thread([job = job_, routine = routine_] {
+        worker_ = std::thread([job = job_, routine = routine_, done = &workerDone_] {
             try {
                 routine(job);
             } catch (...) {
@@ -75,6 +82,7 @@ bool PatternRunWindow::StartWorker() {
                 job->result = -1;
                 PostPatternNotify(job, PATTERN_NOTIFY_FINISHED);
             }
+            done->store(true);
         });
     } catch (const std::system_error&) {
         job_->result = -1;

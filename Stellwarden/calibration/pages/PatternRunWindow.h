@@ -70,5 +70,6 @@ private:
     std::atomic<int> cancelRequest_{0};
     WorkerRoutine routine_;
     std::thread worker_;
+    std::atomic<bool> workerDone_{false};
     bool closing_ = false;
 };
