@@ -52,7 +52,7 @@ monitor() { # number group name model interface(1 LAN, 0 RS-232C) address comPor
   printf '%s\r\n' "$no,$group,[$(printf %03d "$no")] $name,,$model,2,$com,38400,$id,true,false,0,$lan,$ip,$port,$mac,$serial,true,,,0,0,0,-1,-1,-1,0,0,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,0,0"
 }
 {
-  monitor 1 1 Lobby QVR-3917 1 127.0.0.2 1 0 00A0B1C2D302 SX1000201
+  monitor 1 1 Lobby QVR-7706 1 127.0.0.2 1 0 00A0B1C2D302 SX1000201
   monitor 2 1 Hall QVR-3917 1 127.0.0.3 1 0 00A0B1C2D303 SX1000301
   monitor 3 1 Stage PELMAR 1 127.0.0.4 1 0 00A0B1C2D304 SX1000401
   monitor 4 2 "Desk 1" QVR-3917 0 - 3 1 "" SX2000101

@@ -67,7 +67,8 @@ TEST(InstalledScripts, EachCalibratedModelNamesReadOnlyFilesThatAgree) {
     for (const Calibration& c : calibrations)
         types.insert(c.model.GetCalibType());
     EXPECT_EQ(types, (std::set<int>{1, 2})) << "a points model and a gamma model";
-    EXPECT_EQ(calibrations.size(), 3u) << "QVR-7709 points, QVR-7706 eight steps drawn by the PC and by the display";
+    EXPECT_EQ(calibrations.size(), 4u)
+        << "QVR-7709 points, QVR-7706 eight steps drawn by the PC and by the display, six drawn by the display";
 
     for (const Calibration& c : calibrations) {
         SCOPED_TRACE(c.script);
