@@ -1,6 +1,6 @@
 // What the tuning and checking steps of a calibration script share from one line to the next (and from one run
-// to the next): the spec sets and colour spaces of the adjustment settings, the start gains, the results of the
-// tunings per group and step, the base luminance and the last reading.
+// to the next): the tolerance sets and colour spaces of the adjustment settings, the start gains, the results of
+// the tunings per group and step, the base luminance and the last reading.
 #pragma once
 
 #include <array>
@@ -50,7 +50,7 @@ struct TuningState {
 
     TuningState() : colourResults(kGroups * kStepsPerGroup), luminanceResults(kGroups * kStepsPerGroup) {}
 
-    // The spec set of step s of group g, or null outside the tables.
+    // The tolerance set of step s of group g, or null outside the tables.
     ST_SPEC_SET* Spec(int g, int s) {
         const int n = SpecIndex(g, s);
         return n < 0 ? nullptr : &specs[static_cast<std::size_t>(n)];
