@@ -71,12 +71,17 @@ std::string BodyLines(std::string_view body) {
 
 } // namespace
 
-std::string FindSendmail() {
+std::vector<std::string> SendmailCandidates() {
     if (const char* chosen = std::getenv(kSendmailVariable); chosen != nullptr && *chosen != '\0') {
-        return chosen[0] == '/' && IsExecutableFile(chosen) ? std::string(chosen) : std::string();
+        return {chosen};
     }
-    for (const char* path : kSystemSendmailPaths) {
-        if (IsExecutableFile(path)) {
+    return {kSystemSendmailPaths.begin(), kSystemSendmailPaths.end()};
+}
+
+std::string FindSendmail() {
+    for (const std::string& path : SendmailCandidates()) {
+        // A relative path would depend on the folder the program was started in: it names no program.
+        if (path[0] == '/' && IsExecutableFile(path)) {
             return path;
         }
     }
@@ -108,24 +113,25 @@ bool FormatMailText(const MailMessage& message, std::string* out) {
 MailResult SendMail(const MailMessage& message, std::uint32_t timeoutMs) {
     std::string text;
     if (!FormatMailText(message, &text)) {
-        return {MailStatus::Refused, 0};
+        return {MailStatus::Refused, 0, {}};
     }
     const std::string sendmail = FindSendmail();
     if (sendmail.empty()) {
-        return {MailStatus::NoTransport, 0};
+        return {MailStatus::NoTransport, 0, {}};
     }
     // -i: a line holding a single dot is text, not the end of the message. "--" ends the options, so that a
     // recipient beginning with "-" is never read as one.
     const ProgramOutput run = RunWithInput(sendmail, {"-i", "--", message.recipient}, text, timeoutMs);
     switch (run.status) {
     case ProgramOutput::Status::NotStarted:
-        return {MailStatus::NotStarted, 0};
+        return {MailStatus::NotStarted, 0, sendmail};
     case ProgramOutput::Status::TimedOut:
-        return {MailStatus::TimedOut, 0};
+        return {MailStatus::TimedOut, 0, sendmail};
     case ProgramOutput::Status::Exited:
         break;
     }
-    return run.exitCode == 0 ? MailResult{MailStatus::Sent, 0} : MailResult{MailStatus::Failed, run.exitCode};
+    return run.exitCode == 0 ? MailResult{MailStatus::Sent, 0, sendmail}
+                             : MailResult{MailStatus::Failed, run.exitCode, sendmail};
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -30,8 +31,13 @@ enum class MailStatus {
 
 struct MailResult {
     MailStatus status = MailStatus::NoTransport;
-    int code = 0; // Failed: the transport's exit status (128 + signal when killed by a signal)
+    int code = 0;        // Failed: the transport's exit status (128 + signal when killed by a signal)
+    std::string program; // the sendmail program that was run; empty for NoTransport and Refused
 };
+
+// Where FindSendmail looks, in order: the text of $STELL_SENDMAIL when it is set and not empty, else
+// /usr/sbin/sendmail and /usr/lib/sendmail.
+std::vector<std::string> SendmailCandidates();
 
 // The sendmail program: the path in $STELL_SENDMAIL when it is set and not empty (a relative path means none),
 // else the first of /usr/sbin/sendmail and /usr/lib/sendmail that is an executable file. Empty when none.

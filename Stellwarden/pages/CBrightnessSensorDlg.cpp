@@ -171,6 +171,7 @@ void CBrightnessSensorDlg::OnInitDialog() {
         Receive();
         Refresh();
     });
+    OnCommand(this, kSendId, [this] { OnSend(); });
     for (const Level& level : kLevels) {
         UpDown(level.spinId)->onDeltaPos = [this, &level](NMUPDOWN* change) { return OnSpinDelta(level, change); };
         QSlider* slider = Slider(level.sliderId);
@@ -274,6 +275,25 @@ void CBrightnessSensorDlg::OnSensorButton(int state) {
         }
     }
     ShowValues();
+}
+
+std::vector<std::string> CBrightnessSensorDlg::TickedCommands() const {
+    std::vector<std::string> commands;
+    if (ui::FindControl<QAbstractButton>(this, kSensorCheckId)->isChecked())
+        commands.push_back(WithValue("OPTS", values_[kSensorOpts]));
+    // The levels count only while the sensor is on, as when the SETUP page sends all items.
+    const bool on = values_[kSensorOpts] == 1 || values_[kSensorOpts] == 2;
+    if (on && ui::FindControl<QAbstractButton>(this, kLevelCheckId)->isChecked()) {
+        for (const Level& level : kLevels)
+            commands.push_back(FormatInt(level.format, values_[level.field]));
+    }
+    return commands;
+}
+
+void CBrightnessSensorDlg::OnSend() {
+    const std::vector<std::string> commands = TickedCommands();
+    if (!commands.empty())
+        RunCommandStrings(&commands, monitors_, kSendCaptionId, 0, nullptr, false);
 }
 
 bool CBrightnessSensorDlg::SendLevel(const Level& level, int value) {

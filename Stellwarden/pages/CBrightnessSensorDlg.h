@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <string>
+#include <vector>
 
 class CPushButton;
 class CUpDownCtrl;
@@ -83,6 +84,8 @@ public:
 
     // The sensor state buttons: OFF 0, ON 1, ON: DISPLAY 2.
     void OnSensorButton(int state);
+    // "Send" (multi mode): sends what the ticked boxes stand for to all the dialog's monitors.
+    void OnSend();
 
     // One level row of the dialog.
     struct Level;
@@ -98,6 +101,9 @@ private:
     void SetValueControls(const Level& level, int value);
     // Sends one level's value; in multi mode ticks the level group's check box instead.
     bool SendLevel(const Level& level, int value);
+    // The settings the ticked boxes stand for: "OPTS%04d" for the sensor box, and for the level box, while the
+    // sensor is on, the four levels in the order the SETUP page sends them.
+    std::vector<std::string> TickedCommands() const;
     int OnSpinDelta(const Level& level, NMUPDOWN* change);
     void OnSliderReleased(const Level& level);
     void OnEditEnter(const Level& level);

@@ -11,6 +11,7 @@
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "Stellwarden/shell/DialogControlTable.h"
+#include "link/common/TpxTypes.h"
 #include "platform/number_text.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
@@ -50,6 +51,8 @@ constexpr int kIdsUnsupportedMonitor = 362;
 constexpr int kIdsDeleteRootCalibration = 7722;
 constexpr int kIdsDeleteMonitorCalibration = 7723;
 constexpr int kIdsEnterInteger = 61660;
+constexpr int kIdsComPortNotOpened = 62621;  // no monitor: the one COM port searched cannot be opened
+constexpr int kIdsComPortUnanswered = 62622; // no monitor: nothing on the one COM port searched identified itself
 
 constexpr int kComPortCount = 256;
 constexpr int kMaxMonitorId = 255;
@@ -59,6 +62,28 @@ constexpr int kMinDataPort = 1025;
 constexpr int kMaxDataPort = 65535;
 constexpr int kPlainGroup = 0;
 constexpr int kGroupDepthBelowLimit = -2;
+
+// The search's closing box. A search of one COM port that found nothing there says why: the port could not be
+// opened, or no monitor on it identified itself.
+ui::MessageRequest SearchResultBox(int found, const std::vector<int>& entries, const std::vector<std::string>& rejected,
+                                   const std::vector<SearchMiss>& misses) {
+    ui::MessageRequest box;
+    box.type = ui::MB_OK;
+    if (found > 0) {
+        box.textId = kIdsFoundMonitors;
+        box.text = ui::FormatResString(kIdsFoundMonitors, {found});
+        return box;
+    }
+    box.textId = kIdsFoundNoMonitor;
+    const bool oneComPort = entries.size() == 1 && entries.front() > 0;
+    if (oneComPort && rejected.empty() && !misses.empty()) {
+        const SearchMiss& miss = misses.front();
+        const bool notOpened = miss.result == TPX_CANNOT_OPEN || miss.result == TPX_LOCKED;
+        box.textId = notOpened ? kIdsComPortNotOpened : kIdsComPortUnanswered;
+        box.text = ui::FormatResString(box.textId, {miss.comPort, miss.comPort});
+    }
+    return box;
+}
 
 using Dlg = CMonitorAccountDlg;
 
@@ -822,7 +847,9 @@ void CMonitorAccountDlg::OnSearch() {
         entries.push_back(finder.GetInterface());
     }
     std::vector<std::string> rejected;
-    const int found = RunMonitorSearch(tree_, entries, finder.GetDaisyChain(), finder.GetBaudRate(), &rejected);
+    std::vector<SearchMiss> misses;
+    const int found =
+        RunMonitorSearch(tree_, entries, finder.GetDaisyChain(), finder.GetBaudRate(), &rejected, &misses);
     if (!rejected.empty()) {
         std::string names;
         for (const std::string& name : rejected) {
@@ -830,11 +857,9 @@ void CMonitorAccountDlg::OnSearch() {
         }
         ui::MessageBox(ui::FormatResString(kIdsUnsupportedMonitor, {names}), ui::MB_OK, this);
     }
-    if (found == 0) {
-        ui::MessageBox(kIdsFoundNoMonitor, ui::MB_OK, this);
-    } else {
-        ui::MessageBox(ui::FormatResString(kIdsFoundMonitors, {found}), ui::MB_OK, this);
-    }
+    ui::MessageRequest box = SearchResultBox(found, entries, rejected, misses);
+    box.owner = this;
+    ui::Prompt(box);
 }
 
 void CMonitorAccountDlg::OnExport() {

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kIdsAll = 277;              // "(All)"
 constexpr int kIdsPortOutOfRange = 61201; // "Please enter an integer between 1 and 65535."
+constexpr int kIdsPortNotSaved = 62620;   // "The search port cannot be saved.\r\n%s"
 constexpr char kSearchPortKey[] = "SearchPort";
 constexpr int kMinSearchPort = 1;
 constexpr int kMaxSearchPort = 65535;
@@ -131,10 +132,15 @@ void CMonitorFindDlg::OnOK() {
     baudRate_ = SelectedData(baudCombo_, baudRate_);
     daisyChain_ = daisyCheck_->isChecked();
 
+    // The LAN search reads the port back from the file: one that is not saved there is not the port it would use.
     const std::string path = SearchConfigIniPath();
     if (path.empty() ||
         !platform::WriteProfileString(kConfigSection, kSearchPortKey, std::to_string(searchPort_), path)) {
-        qWarning("Cannot write [%s] %s to %s", kConfigSection, kSearchPortKey, path.c_str());
+        ui::MessageBox(ui::FormatResString(kIdsPortNotSaved, {path.empty() ? std::string(kConfigIniName) : path}),
+                       ui::MB_OK | ui::MB_ICONERROR, this);
+        if (interface_ <= kLanInterface) {
+            return;
+        }
     }
     done(ui::IDOK);
 }

@@ -39,7 +39,9 @@ public:
     // The search port's edit for "(All)" and the LAN, the speed for "(All)" and COM ports.
     void OnInterfaceChanged();
     // A search port outside 1-65535 is refused with a box and the focus goes back to its edit; otherwise the
-    // port is stored in HLVCtrl.ini [Config] SearchPort and the dialog closes with IDOK.
+    // port is stored in HLVCtrl.ini [Config] SearchPort and the dialog closes with IDOK. A port that cannot be
+    // stored is reported (error box naming the file); the dialog then stays open when the LAN is to be searched,
+    // as the LAN search would use another port, and closes with IDOK for a COM port.
     void OnOK();
 
     void accept() override;

@@ -6,8 +6,21 @@
 #include "ui/text.h"
 
 #include <QLineEdit>
+#include <QValidator>
 
 namespace {
+
+// Refuses typing or pasting that would make the text longer in UTF-8 than the record can keep.
+class Utf8LengthValidator : public QValidator {
+public:
+    Utf8LengthValidator(int maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
+    State validate(QString& input, int& /*pos*/) const override {
+        return input.toUtf8().size() <= maxBytes_ ? Acceptable : Invalid;
+    }
+
+private:
+    int maxBytes_;
+};
 
 constexpr ControlTemplate kControls[] = {
     {ControlKind::Label, kNoControlId, "User name :", 8, 10, 50, 10},
@@ -27,9 +40,9 @@ CMonitorPasswordDlg::CMonitorPasswordDlg(const char* userName, const char* passw
     BuildDialogControls(this, kTemplate);
     userEdit_ = ui::FindControl<QLineEdit>(this, IDC_USER_NAME);
     passwordEdit_ = ui::FindControl<QLineEdit>(this, IDC_PASSWORD);
-    // Longer texts cannot be typed; a longer stored text is cut when it is shown.
-    userEdit_->setMaxLength(kMaxLength);
-    passwordEdit_->setMaxLength(kMaxLength);
+    // Longer texts cannot be entered; a stored text always fits, as it comes from the record.
+    userEdit_->setValidator(new Utf8LengthValidator(kMaxUserNameBytes, userEdit_));
+    passwordEdit_->setValidator(new Utf8LengthValidator(kMaxPasswordBytes, passwordEdit_));
     userEdit_->setText(ui::ToQString(userName_));
     passwordEdit_->setText(ui::ToQString(password_));
     OnCommand(this, IDC_CLEAR, [this] {

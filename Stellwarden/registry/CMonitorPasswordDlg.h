@@ -2,6 +2,8 @@
 // password edit only; it is never shown in the clear.
 #pragma once
 
+#include "TOLVEX/TOLVEX.h"
+
 #include <QDialog>
 #include <string>
 
@@ -13,7 +15,10 @@ public:
     static constexpr int IDC_USER_NAME = 1020;
     static constexpr int IDC_PASSWORD = 1021;
     static constexpr int IDC_CLEAR = 3;
-    static constexpr int kMaxLength = 8;
+    // The longest user name and password the monitor record keeps, in bytes (its text fields less the terminator):
+    // an edit takes no more, so that what is stored is exactly what was typed.
+    static constexpr int kMaxUserNameBytes = static_cast<int>(sizeof(TOLVEX_PANEL_DATA::userName)) - 1;
+    static constexpr int kMaxPasswordBytes = static_cast<int>(sizeof(TOLVEX_PANEL_DATA::password)) - 1;
 
     CMonitorPasswordDlg(const char* userName, const char* password, QWidget* parent = nullptr);
 

@@ -183,8 +183,10 @@ public:
     bool UpdateItem(const PANEL_DATA* data);
     bool UpdateMonitorByName(PANEL_DATA* data, const char* name);
     // Stores each of the tree's own monitors; the objects are replaced, so the array's pointers are void after.
-    void StoreMonitors(PanelDataArray* monitors);
-    void ClearSchedule(int scheduleNumber);
+    // The number of monitors stored.
+    int StoreMonitors(PanelDataArray* monitors);
+    // Takes every monitor off the schedule of that number and stores it; the number of monitors stored.
+    int ClearSchedule(int scheduleNumber);
     bool SetRootGroupData(const tagTOLVEX_GROUP_DATA* record);
     bool StoreRootGroupData(const tagTOLVEX_GROUP_DATA* record);
 

@@ -27,6 +27,8 @@ inline constexpr int kIdsExportAll = 7819;
 inline constexpr int kIdsImportBadField = 61640; // line, field name, value
 inline constexpr int kIdsImportTooManyMonitors = 61641;
 inline constexpr int kIdsImportNotStored = 61642;
+inline constexpr int kIdsImportNoModelList = 62640;   // the model list cannot be read: no monitor can be kept
+inline constexpr int kIdsImportNoListedModel = 62641; // none of the file's monitors is of a listed model
 
 // The "Export..." button: asks (string 7817, 7818 or 7819 by the caret), lets the operator choose the file
 // (exportFileName offered first) and writes it. exportFileName becomes the chosen file's name without its folder.

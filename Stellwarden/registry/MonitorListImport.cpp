@@ -221,6 +221,26 @@ std::string RenumberedName(const std::string& name, int oldNumber, int newNumber
     return newTag + std::string(rest);
 }
 
+void NoteDroppedModel(ImportDrops* drops, const std::string& model) {
+    if (drops &&
+        std::find(drops->droppedModels.begin(), drops->droppedModels.end(), model) == drops->droppedModels.end()) {
+        drops->droppedModels.push_back(model);
+    }
+}
+
+// The dropped models for the refusal's text: the first few, each shortened, joined by ", ".
+std::string DroppedModelList(const std::vector<std::string>& models) {
+    constexpr size_t kNamesShown = 5;
+    std::string list;
+    for (size_t i = 0; i < models.size() && i < kNamesShown; ++i) {
+        list += (i == 0 ? "" : ", ") + ShownValue(models[i]);
+    }
+    if (models.size() > kNamesShown) {
+        list += ", ...";
+    }
+    return list;
+}
+
 } // namespace
 
 bool CheckMonitorFieldRanges(const std::vector<std::string>& fields, const tagTOLVEX_PANEL_DATA& record, int line,
@@ -263,7 +283,7 @@ std::set<std::string> ReadListedModels(const std::string& path) {
 }
 
 bool ReadImportItems(CCsvFile* file, const std::set<std::string>& models, std::vector<ImportedItem>* items,
-                     ImportError* error) {
+                     ImportError* error, ImportDrops* drops) {
     std::string kind;
     std::vector<std::string> fields;
     for (int line = 2; file->ReadLine(); ++line) {
@@ -278,8 +298,13 @@ bool ReadImportItems(CCsvFile* file, const std::set<std::string>& models, std::v
             while (static_cast<int>(fields.size()) < kMonitorFields && file->NextField(field)) {
                 fields.push_back(field);
             }
+            if (drops) {
+                ++drops->monitorRows;
+            }
             if (fields.size() <= 4 || models.count(fields[4]) == 0) {
-                continue; // a model the program does not list
+                // A model the program does not list.
+                NoteDroppedModel(drops, fields.size() > 4 ? fields[4] : std::string());
+                continue;
             }
             ImportedItem item;
             item.kind = ImportedItem::Kind::Monitor;
@@ -298,6 +323,27 @@ bool ReadImportItems(CCsvFile* file, const std::set<std::string>& models, std::v
         items->back().line = line;
     }
     return true;
+}
+
+bool CheckSomeMonitorKept(const std::vector<ImportedItem>& items, const ImportDrops& drops, bool modelListRead,
+                          const std::string& modelListPath, ImportError* error) {
+    const bool kept = std::any_of(items.begin(), items.end(),
+                                  [](const ImportedItem& item) { return item.kind == ImportedItem::Kind::Monitor; });
+    if (kept || drops.monitorRows == 0) {
+        return true;
+    }
+    error->textId = modelListRead ? kIdsImportNoListedModel : kIdsImportNoModelList;
+    error->value = modelListRead ? DroppedModelList(drops.droppedModels) : modelListPath;
+    return false;
+}
+
+void KeepExistingSchedules(std::vector<ImportedItem>* items, const std::set<int>& schedules) {
+    for (ImportedItem& item : *items) {
+        if (item.kind == ImportedItem::Kind::Monitor && schedules.count(item.record.scheduleNo) == 0) {
+            item.record.scheduled = 0;
+            item.record.scheduleNo = 0;
+        }
+    }
 }
 
 bool BuildImportTables(const std::vector<ImportedItem>& items, bool add, std::string_view currentPanels,

@@ -62,10 +62,27 @@ bool CheckMonitorFieldRanges(const std::vector<std::string>& fields, const tagTO
 // The first field of every line of the model name file.
 std::set<std::string> ReadListedModels(const std::string& path);
 
-// Reads the rows after the header line (line 1) in order. Monitors of models not in models are dropped; other
-// kinds of line are ignored. False, with the line and field, for a monitor field out of its range.
+// The monitor rows of a file and the models of those dropped for not being listed (each name once).
+struct ImportDrops {
+    int monitorRows = 0;
+    std::vector<std::string> droppedModels;
+};
+
+// Reads the rows after the header line (line 1) in order. Monitors of models not in models are dropped (noted in
+// drops when given); other kinds of line are ignored. False, with the line and field, for a monitor field out of
+// its range.
 bool ReadImportItems(CCsvFile* file, const std::set<std::string>& models, std::vector<ImportedItem>* items,
-                     ImportError* error);
+                     ImportError* error, ImportDrops* drops = nullptr);
+
+// False, with the reason, when the file holds monitors and none of them was kept: an import must never replace
+// the registration by one without monitors because the model list is missing or lists none of the file's models.
+// modelListPath names the model list in the reason.
+bool CheckSomeMonitorKept(const std::vector<ImportedItem>& items, const ImportDrops& drops, bool modelListRead,
+                          const std::string& modelListPath, ImportError* error);
+
+// Imported monitors keep their schedule only when a schedule of that number exists (schedules); the others
+// become unscheduled, so that a schedule made later under that number does not take them unasked.
+void KeepExistingSchedules(std::vector<ImportedItem>* items, const std::set<int>& schedules);
 
 struct ImportTables {
     std::string panels; // the new Panels.csv

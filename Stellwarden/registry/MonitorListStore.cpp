@@ -7,7 +7,9 @@
 #include "Stellwarden/registry/MonitorListText.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/registry/StoreTransaction.h"
+#include "Stellwarden/schedule/CScheduleStore.h"
 #include "Stellwarden/shell/CCsvFile.h"
+#include "Stellwarden/shell/CStellwardenApp.h"
 #include "platform/shared_file.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"
@@ -88,12 +90,25 @@ void ShowImportError(QWidget* owner, const ImportError& error) {
         text = FillTextPlaceholders(text, {line});
         break;
     case kIdsImportNotStored:
+    case kIdsImportNoModelList:
+    case kIdsImportNoListedModel:
         text = FillTextPlaceholders(text, {error.value});
         break;
     default:
         break;
     }
     ShowMonitorListError(owner, error.textId, text);
+}
+
+// The numbers of the schedules this machine holds.
+std::set<int> ScheduleNumbersHere() {
+    CScheduleStore store(PanelTreeApp().GetDataFolder());
+    store.LoadScheduleList();
+    std::set<int> numbers;
+    for (int i = 0; i < store.GetScheduleCount(); ++i) {
+        numbers.insert(store.GetSchedule(i)->number);
+    }
+    return numbers;
 }
 
 // Reads the header and every row, then stores the result; the calibration data goes only once the new tables
@@ -105,9 +120,14 @@ bool ReadImportFile(CCsvFile* file, const ImportRequest& request, CPanelTreeCtrl
         return false;
     }
     std::vector<ImportedItem> items;
-    if (!ReadImportItems(file, ReadListedModels(CModelCode::ModelNameFile()), &items, error)) {
+    const std::string modelList = CModelCode::ModelNameFile();
+    const std::set<std::string> models = ReadListedModels(modelList);
+    ImportDrops drops;
+    if (!ReadImportItems(file, models, &items, error, &drops) ||
+        !CheckSomeMonitorKept(items, drops, !models.empty(), modelList, error)) {
         return false;
     }
+    KeepExistingSchedules(&items, ScheduleNumbersHere());
     ImportTables tables;
     if (!StoreImport(items, request.add, &tables, error)) {
         return false;

@@ -3,6 +3,7 @@
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/MonitorSearchText.h"
+#include "Stellwarden/registry/OptionBoards.h"
 #include "Stellwarden/shell/CCsvFile.h"
 #include "platform/number_text.h"
 
@@ -114,22 +115,11 @@ int ReadMonitorInformation(std::string* commandText, ZLV_HANDLE handle, const ch
         FormatMacAddress(&mac, reply.c_str());
         monitor->macAddress = mac;
     }
-    const CModelCode code(monitor->modelName.CStr(), 0);
-    if (code.IsFamily7()) {
-        int board = 0;
-        if (const int result = QueryNumber(handle, commandText, "OPTB????", &board)) {
-            return result;
-        }
-        monitor->optionFlags = board != 0 ? (monitor->optionFlags | 1) : (monitor->optionFlags & ~1);
-    }
-    if (code.IsFamily7Model6Or9Or15()) {
-        int option = 0;
-        if (QueryNumber(handle, commandText, "OPTS????", &option) == 0) {
-            char command[16];
-            std::snprintf(command, sizeof command, "OPTS%04d", option);
-            const bool set = Send(handle, commandText, command) == 0;
-            monitor->optionFlags = set ? (monitor->optionFlags | 2) : (monitor->optionFlags & ~2);
-        }
-    }
+    const OptionBoardLink boards{
+        [&](const char* query, int* value) { return QueryNumber(handle, commandText, query, value); },
+        [&](const char* command) { return Send(handle, commandText, command); }};
+    int optionFlags = monitor->optionFlags;
+    ReadOptionBoards(CModelCode(monitor->modelName.CStr(), 0), boards, &optionFlags);
+    monitor->optionFlags = optionFlags;
     return 0;
 }

@@ -26,6 +26,7 @@ std::vector<std::string> ReadModelNameList(const std::string& path);
 // The record callback of "Get Monitor's Information": asks the monitor for its model name and, unless it is the
 // television-type family (which is then prepared for power-on by command), its serial number, model code, MAC
 // address (LAN with ID 0 or 1) and option boards, writing them into the PANEL_DATA at value. Texts from the
-// monitor are made fit for file names. 0, or the result code of the first query that failed.
+// monitor are made fit for file names. 0, or the result code of the first query that failed; the option boards
+// are read as the search reads them (ReadOptionBoards), so a board query the monitor refuses fails nothing.
 int ReadMonitorInformation(std::string* commandText, ZLV_HANDLE handle, const char* modelName, int optionFlags,
                            void* value);

@@ -9,6 +9,7 @@
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/MonitorSearchText.h"
+#include "Stellwarden/registry/OptionBoards.h"
 #include "Stellwarden/registry/PANEL_DATA.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/shell/AuthoritySettings.h"
@@ -36,8 +37,6 @@ constexpr int kUnknownFamily = 100;
 constexpr int kLanInterface = 1;
 constexpr int kSerialInterface = 0;
 constexpr int kMaxMonitorId = 255;
-constexpr int kOptionBoardBit = 0x1;
-constexpr int kOptionSlotBit = 0x2;
 
 // Command progress within one position (the progress window's records bar runs to 20).
 constexpr int kProgressOpened = 0;
@@ -154,6 +153,7 @@ private:
         place.Describe(&probe, job_.baudRate, 0);
         SearchLink link(probe);
         if (!link) {
+            NoteMiss(place, TPX_CANNOT_OPEN);
             return;
         }
         Post(COMM_NOTIFY_COMMAND, kProgressOpened);
@@ -162,6 +162,7 @@ private:
         if (result == TPX_OK) {
             result = link.QueryText("Command:INF1????", reply, sizeof reply);
         }
+        NoteMiss(place, result);
         const std::string modelName = result == TPX_OK ? MakeFileNameSafe(reply) : std::string();
         CModelCode model("dummy", 0);
         if (result == TPX_OK) {
@@ -213,6 +214,13 @@ private:
         }
     }
 
+    // A COM port whose probe failed, for the words the registration dialog finds for an empty result.
+    void NoteMiss(const Place& place, int result) const {
+        if (!place.lan && result != TPX_OK && job_.misses) {
+            job_.misses->push_back({place.comPort, result});
+        }
+    }
+
     static int CountListNumbers(const char* list) {
         int count = 0;
         int value = 0;
@@ -245,7 +253,7 @@ private:
             if (model.IsKnownModel(&family3To7) && !family3To7) {
                 found->inUse = 0;
             }
-            ReadOptionBoards(link, model, found);
+            AskOptionBoards(link, model, found);
             result = link.QueryText("Command:SRNO????", reply, sizeof reply);
             if (result == TPX_OK) {
                 found->serialNo = MakeFileNameSafe(reply);
@@ -267,21 +275,13 @@ private:
         }
     }
 
-    // Option boards are optional: a monitor without them answers with an error, which ends nothing.
-    static void ReadOptionBoards(const SearchLink& link, const CModelCode& model, PANEL_DATA* found) {
-        int value = 0;
-        if (model.IsFamily7() && ZLV_QueryNumber(link.get(), "Command:OPTB????", &value, 0, 0, 0) == TPX_OK &&
-            value != 0) {
-            found->optionFlags |= kOptionBoardBit;
-        }
-        if (model.IsFamily7Model6Or9Or15() &&
-            ZLV_QueryNumber(link.get(), "Command:OPTS????", &value, 0, 0, 0) == TPX_OK) {
-            char command[16];
-            std::snprintf(command, sizeof command, "OPTS%04d", value);
-            if (ZLV_SendCommand(link.get(), "command", command, 0, 0, 0) == TPX_OK) {
-                found->optionFlags |= kOptionSlotBit;
-            }
-        }
+    static void AskOptionBoards(const SearchLink& link, const CModelCode& model, PANEL_DATA* found) {
+        const OptionBoardLink boards{
+            [&](const char* query, int* value) {
+                return ZLV_QueryNumber(link.get(), (std::string("Command:") + query).c_str(), value, 0, 0, 0);
+            },
+            [&](const char* command) { return ZLV_SendCommand(link.get(), "command", command, 0, 0, 0); }};
+        ReadOptionBoards(model, boards, &found->optionFlags);
     }
 
     void AddOrReject(PANEL_DATA* found) {
@@ -340,7 +340,7 @@ int MonitorSearchThreadProc(ST_SEARCH_JOB* job) {
 }
 
 int RunMonitorSearch(CPanelTreeCtrl* tree, const std::vector<int>& entries, bool daisyChain, int baudRate,
-                     std::vector<std::string>* rejected) {
+                     std::vector<std::string>* rejected, std::vector<SearchMiss>* misses) {
     if (entries.empty()) {
         return 0;
     }
@@ -351,6 +351,7 @@ int RunMonitorSearch(CPanelTreeCtrl* tree, const std::vector<int>& entries, bool
     job.daisyChain = daisyChain;
     job.baudRate = baudRate;
     job.rejected = rejected;
+    job.misses = misses;
     CCommunicateDlg progress(CCommunicateDlg::kModeSearch, &job, kSearchTitleId, tree ? tree->window() : nullptr);
     progress.DoModal();
     WorkerThread* worker = progress.GetThreadHandle();

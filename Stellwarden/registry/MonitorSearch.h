@@ -9,8 +9,15 @@
 class CPanelTreeCtrl;
 class QWidget;
 
-// What the search worker reads. The tree, the entry list and the rejected list belong to the caller and outlive
-// the worker.
+// A COM port where the search found no monitor because its first query failed, with the link's result code
+// (7 cannot open, 10 in use by another program, 8 no answer, ...).
+struct SearchMiss {
+    int comPort = 0;
+    int result = 0;
+};
+
+// What the search worker reads. The tree, the entry list and the two result lists belong to the caller and
+// outlive the worker.
 struct ST_SEARCH_JOB {
     CPanelTreeCtrl* tree = nullptr;               // where found monitors go (its caret's group)
     const std::vector<int>* entries = nullptr;    // 0 = the LAN, n = COM n
@@ -18,13 +25,14 @@ struct ST_SEARCH_JOB {
     bool daisyChain = false;                      // collect and number the monitor IDs of a chain
     int baudRate = 38400;                         // serial speed of the search and of the found monitors
     std::vector<std::string>* rejected = nullptr; // receives model names the model table does not list, once each
+    std::vector<SearchMiss>* misses = nullptr;    // receives the COM ports whose first query failed (may be null)
 };
 
 // 0 at once for an empty entry list. Otherwise runs the search under the progress window (caption string 216)
 // and returns the number of monitors added; 0 when the worker has not ended within 1000 ms after the window
 // closed or its exit code cannot be read.
 int RunMonitorSearch(CPanelTreeCtrl* tree, const std::vector<int>& entries, bool daisyChain, int baudRate,
-                     std::vector<std::string>* rejected);
+                     std::vector<std::string>* rejected, std::vector<SearchMiss>* misses = nullptr);
 
 // The worker: returns the number of monitors added to the tree. Posts its progress to the job's window.
 int MonitorSearchThreadProc(ST_SEARCH_JOB* job);

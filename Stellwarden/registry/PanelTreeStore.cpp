@@ -404,10 +404,11 @@ bool CPanelTreeCtrl::UpdateMonitorByName(PANEL_DATA* data, const char* name) {
     return UpdateFromData(FindMonitorByName(name), data);
 }
 
-void CPanelTreeCtrl::StoreMonitors(PanelDataArray* monitors) {
+int CPanelTreeCtrl::StoreMonitors(PanelDataArray* monitors) {
     if (!monitors) {
-        return;
+        return 0;
     }
+    int stored = 0;
     for (PANEL_DATA* monitor : *monitors) {
         HTREEITEM item = FindItemByNumber(monitor->number, false);
         if (!item) {
@@ -415,11 +416,14 @@ void CPanelTreeCtrl::StoreMonitors(PanelDataArray* monitors) {
         }
         TOLVEX_PANEL_DATA record;
         monitor->ToStoreRecord(&record); // before the update frees the object
-        UpdateMonitor(item, GetItemData(item), &record);
+        if (UpdateMonitor(item, GetItemData(item), &record)) {
+            ++stored;
+        }
     }
+    return stored;
 }
 
-void CPanelTreeCtrl::ClearSchedule(int scheduleNumber) {
+int CPanelTreeCtrl::ClearSchedule(int scheduleNumber) {
     PanelDataArray members;
     ForEachDescendant(root_, [&](HTREEITEM item) {
         PANEL_DATA* data = GetItemData(item);
@@ -429,7 +433,7 @@ void CPanelTreeCtrl::ClearSchedule(int scheduleNumber) {
             members.push_back(data);
         }
     });
-    StoreMonitors(&members);
+    return StoreMonitors(&members);
 }
 
 bool CPanelTreeCtrl::StoreRootRecord(const tagTOLVEX_GROUP_DATA* record) {

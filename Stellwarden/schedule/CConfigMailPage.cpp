@@ -44,18 +44,28 @@ std::string FlagText(int flags, int bit) {
     return ui::LoadResString((flags & bit) != 0 ? IDS_SCHEDULE_DAY_ON : IDS_SCHEDULE_DAY_OFF);
 }
 
-// The box that tells how the test mail went.
+// The places the mail program was looked for, as the box names them.
+std::string SendmailPlaces() {
+    std::string places;
+    for (const std::string& path : platform::SendmailCandidates()) {
+        places += (places.empty() ? "" : "\r\n") + path;
+    }
+    return places;
+}
+
+// The box that tells how the test mail went; a mail program that is missing, cannot start or hangs is named.
 std::string MailResultText(const platform::MailResult& result) {
     switch (result.status) {
     case platform::MailStatus::Sent:
         return ui::LoadResString(IDS_TEST_MAIL_SENT);
     case platform::MailStatus::NoTransport:
-        return ui::LoadResString(IDS_MAIL_TRANSPORT_MISSING);
+        return ui::FormatResString(IDS_MAIL_PROGRAM_MISSING, {SendmailPlaces()});
     case platform::MailStatus::NotStarted:
-        return ui::LoadResString(IDS_MAIL_TRANSPORT_BROKEN);
+        return ui::FormatResString(IDS_MAIL_PROGRAM_BROKEN, {result.program});
+    case platform::MailStatus::TimedOut:
+        return ui::FormatResString(IDS_MAIL_PROGRAM_TIMED_OUT, {result.program});
     case platform::MailStatus::Failed:
         return ui::FormatResString(IDS_SEND_MAIL_ERROR, {result.code});
-    case platform::MailStatus::TimedOut:
     case platform::MailStatus::Refused:
         break;
     }

@@ -66,6 +66,10 @@ void CConfigPeriodicalPage::OnInitDialog() {
 
 void CConfigPeriodicalPage::ReloadList() {
     schedule_.LoadMailSchedule();
+    ShowList();
+}
+
+void CConfigPeriodicalPage::ShowList() {
     const QSignalBlocker block(list_);
     list_->clearSelection();
     list_->setRowCount(schedule_.GetCount());
@@ -88,11 +92,14 @@ void CConfigPeriodicalPage::UpdateButtons() {
 }
 
 void CConfigPeriodicalPage::ScheduleChanged() {
-    // A file that could not be written has been reported; the server is told only of what it can read.
     if (schedule_.SaveMailSchedule()) {
         PostServerNotice(WM_SVR_SCHEDULES_CHANGED);
+        ReloadList();
+        return;
     }
-    ReloadList();
+    // The failure has been reported and the file keeps its old entries; the server is not told, and the list
+    // keeps the operator's change, which the next save writes with the rest.
+    ShowList();
 }
 
 void CConfigPeriodicalPage::OnAdd() {

@@ -1,7 +1,7 @@
 #pragma once
 // The "Periodical Mail" page of the configuration sheet (template 165): the days and times at which the companion
 // server sends its periodical mail, kept in MailSchedule.csv. Every change is saved at once and, once saved,
-// announced to the server.
+// announced to the server; a change that cannot be saved stays on screen with the error.
 
 #include "Stellwarden/schedule/CMailScheduleList.h"
 #include "Stellwarden/shell/PropertyPage.h"
@@ -31,8 +31,10 @@ protected:
     void OnInitDialog() override;
 
 private:
+    // Shows the entries held, with no row selected.
+    void ShowList();
     void UpdateButtons();
-    // After an edit: save, tell the server when saved, show the file.
+    // After an edit: save; once saved, tell the server and show the file, else keep showing the change.
     void ScheduleChanged();
 
     QTableWidget* list_;

@@ -102,12 +102,6 @@ QString LiteralTitle(const std::string& name) {
     return title;
 }
 
-std::string InputLabel(int input) {
-    std::string label;
-    LoadInputLabel(input, &label);
-    return label;
-}
-
 std::string TimeText(int enabled, int hour, int minute) {
     std::string text;
     FormatScheduleTime(&text, enabled != 0, hour, minute);
@@ -315,10 +309,12 @@ void CScheduleDlg::OnNew() {
     if (dialog.DoModal() != ui::IDOK) {
         return;
     }
-    store_.AddSchedule(CutName(dialog.GetName(), kMaxNameBytes).c_str());
+    const bool saved = store_.AddSchedule(CutName(dialog.GetName(), kMaxNameBytes).c_str());
     FillScheduleList();
     SelectScheduleIndex(-1);
-    PostServerNotice(WM_SVR_SCHEDULES_CHANGED);
+    if (saved) {
+        PostServerNotice(WM_SVR_SCHEDULES_CHANGED);
+    }
 }
 
 void CScheduleDlg::OnDeleteSchedule() {
@@ -332,12 +328,14 @@ void CScheduleDlg::OnDeleteSchedule() {
         ui::MessageBox(DeleteQuestion(schedule->name), ui::MB_OKCANCEL | ui::MB_ICONQUESTION, this) != ui::IDOK) {
         return;
     }
-    tree_->ClearSchedule(schedule->number);
-    store_.DeleteSchedule(index);
+    const int cleared = tree_->ClearSchedule(schedule->number);
+    const bool saved = store_.DeleteSchedule(index);
     FillScheduleList();
     SelectScheduleIndex(-1);
     UpdateRemoveButton();
-    PostServerNotice(WM_SVR_SCHEDULES_CHANGED);
+    if (saved || cleared > 0) {
+        PostServerNotice(WM_SVR_SCHEDULES_CHANGED);
+    }
 }
 
 // ---- Monitors ----
@@ -379,9 +377,11 @@ void CScheduleDlg::OnAssign() {
         monitor->scheduled = 1;
         monitor->scheduleNo = currentSchedule_;
     }
-    tree_->StoreMonitors(&ticked); // the objects are replaced: ticked is void from here
+    const int stored = tree_->StoreMonitors(&ticked); // the objects are replaced: ticked is void from here
     EnableControl(IDC_REMOVE, true);
-    PostServerNotice(WM_SVR_MONITORS_CHANGED);
+    if (stored > 0) {
+        PostServerNotice(WM_SVR_MONITORS_CHANGED);
+    }
 }
 
 void CScheduleDlg::OnRemove() {
@@ -393,9 +393,11 @@ void CScheduleDlg::OnRemove() {
         monitor->scheduled = 0;
         monitor->scheduleNo = 0;
     }
-    tree_->StoreMonitors(&ticked);
+    const int stored = tree_->StoreMonitors(&ticked);
     EnableControl(IDC_REMOVE, false);
-    PostServerNotice(WM_SVR_MONITORS_CHANGED);
+    if (stored > 0) {
+        PostServerNotice(WM_SVR_MONITORS_CHANGED);
+    }
 }
 
 void CScheduleDlg::OnItemClick(HTREEITEM item, bool checkToggled) {
@@ -457,7 +459,7 @@ void CScheduleDlg::FillEveryList(const std::vector<int>& order) {
                       Qt::AlignHCenter);
         SetReportCell(everyList_, row, kEveryColumnOff, TimeText(entry.offEnabled, entry.offHour, entry.offMinute),
                       Qt::AlignHCenter);
-        SetReportCell(everyList_, row, kEveryColumnInput, InputLabel(entry.input), Qt::AlignLeft);
+        SetReportCell(everyList_, row, kEveryColumnInput, ScheduleInputLabel(entry.input), Qt::AlignLeft);
     }
 }
 
@@ -479,7 +481,7 @@ void CScheduleDlg::FillEspecialList(const std::vector<int>& order) {
                       Qt::AlignLeft);
         SetReportCell(especialList_, row, kEspecialColumnOff,
                       TimeText(entry.offEnabled, entry.offHour, entry.offMinute), Qt::AlignLeft);
-        SetReportCell(especialList_, row, kEspecialColumnInput, InputLabel(entry.input), Qt::AlignLeft);
+        SetReportCell(especialList_, row, kEspecialColumnInput, ScheduleInputLabel(entry.input), Qt::AlignLeft);
     }
 }
 
@@ -512,10 +514,13 @@ void CScheduleDlg::UpdateEntryButtons() {
     EnableControl(IDC_DELETE_ESPECIAL, SelectedEntry(especialList_) >= 0);
 }
 
-void CScheduleDlg::EntriesChanged() {
+void CScheduleDlg::EntriesChanged(bool saved) {
     FillEntryLists();
     UpdateEntryButtons();
-    PostServerNotice(WM_SVR_SCHEDULES_CHANGED);
+    // A file that could not be written has been reported; the server is told only of what it can read.
+    if (saved) {
+        PostServerNotice(WM_SVR_SCHEDULES_CHANGED);
+    }
 }
 
 void CScheduleDlg::OnAddEvery() {
@@ -523,8 +528,7 @@ void CScheduleDlg::OnAddEvery() {
         ST_SCHEDULE_EVERY record;
         if (RunEntryDialog<CEveryScheduleDlg>(this, GetEntryInputFamily(-1, -1), GetMonitorFamily(), nullptr,
                                               &record)) {
-            store_.AddEveryEntry(&record);
-            EntriesChanged();
+            EntriesChanged(store_.AddEveryEntry(&record));
         }
     }
 }
@@ -533,16 +537,14 @@ void CScheduleDlg::OnEditEvery() {
     const int index = SelectedEntry(everyList_);
     if (currentSchedule_ != 0 && EditEntry<CEveryScheduleDlg>(this, store_.EveryEntries(), index,
                                                               GetEntryInputFamily(index, -1), GetMonitorFamily())) {
-        store_.SaveSchedule();
-        EntriesChanged();
+        EntriesChanged(store_.SaveSchedule());
     }
 }
 
 void CScheduleDlg::OnDeleteEvery() {
     const int index = SelectedEntry(everyList_);
     if (currentSchedule_ != 0 && index >= 0) {
-        store_.RemoveEveryEntry(index);
-        EntriesChanged();
+        EntriesChanged(store_.RemoveEveryEntry(index));
     }
 }
 
@@ -551,8 +553,7 @@ void CScheduleDlg::OnAddEspecial() {
         ST_SCHEDULE_ESPECIAL record;
         if (RunEntryDialog<CEspecialScheduleDlg>(this, GetEntryInputFamily(-1, -1), GetMonitorFamily(), nullptr,
                                                  &record)) {
-            store_.AddEspecialEntry(&record);
-            EntriesChanged();
+            EntriesChanged(store_.AddEspecialEntry(&record));
         }
     }
 }
@@ -561,16 +562,14 @@ void CScheduleDlg::OnEditEspecial() {
     const int index = SelectedEntry(especialList_);
     if (currentSchedule_ != 0 && EditEntry<CEspecialScheduleDlg>(this, store_.EspecialEntries(), index,
                                                                  GetEntryInputFamily(-1, index), GetMonitorFamily())) {
-        store_.SaveSchedule();
-        EntriesChanged();
+        EntriesChanged(store_.SaveSchedule());
     }
 }
 
 void CScheduleDlg::OnDeleteEspecial() {
     const int index = SelectedEntry(especialList_);
     if (currentSchedule_ != 0 && index >= 0) {
-        store_.RemoveEspecialEntry(index);
-        EntriesChanged();
+        EntriesChanged(store_.RemoveEspecialEntry(index));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The schedule function page of the main window (template 134): the list of PC-side schedules that the
 // companion server carries out, the weekly and selected-days entries of the selected schedule, and the monitors
-// of the tree assigned to them. Every change is stored at once and the companion server is told of it.
+// of the tree assigned to them. Every change is stored at once; the companion server is told of each one stored.
 
 #include "Stellwarden/schedule/CScheduleStore.h"
 #include "Stellwarden/schedule/ScheduleSort.h"
@@ -98,8 +98,8 @@ private:
     void UpdateAssignButton();
     void UpdateRemoveButton();
     int TickedMonitorCount() const;
-    // After an entry change: refill both lists and tell the server.
-    void EntriesChanged();
+    // After an entry change: refill both lists and, when the change was saved, tell the server.
+    void EntriesChanged(bool saved);
     void EnableControl(int id, bool enable);
 
     CPanelTreeCtrl* tree_;

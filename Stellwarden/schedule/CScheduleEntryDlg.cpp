@@ -148,9 +148,7 @@ void CScheduleEntryDlg::FillInputList(bool tvFamily) {
     std::vector<int> codes(static_cast<std::size_t>(model.GetInputList(nullptr)));
     model.GetInputList(codes.data());
     for (const int code : codes) {
-        std::string label;
-        LoadInputLabel(code, &label);
-        inputList_->addItem(ui::ToQString(label), code);
+        inputList_->addItem(ui::ToQString(ScheduleInputLabel(code)), code);
     }
 }
 
@@ -174,6 +172,11 @@ void CScheduleEntryDlg::ShowTimes(const ScheduleEntryTimes& times) {
     SetChecked(IDC_CHANGE_INPUT, times.input != 0);
     SetChecked(tvFamily ? IDC_TV_FAMILY : IDC_MAIN_FAMILY, true);
     FillInputList(tvFamily);
+    if (times.input != 0 && inputList_->findData(times.input) < 0) {
+        // A code the family's list does not offer is shown as it stands, so that OK keeps it unless the operator
+        // chooses another.
+        inputList_->addItem(ui::ToQString(ScheduleInputLabel(times.input)), times.input);
+    }
     inputList_->setCurrentIndex(times.input != 0 ? inputList_->findData(times.input) : 0);
 
     int control = IDC_BOTH;

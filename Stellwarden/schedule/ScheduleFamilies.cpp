@@ -2,6 +2,7 @@
 
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/schedule/ScheduleStrings.h"
+#include "ui/strings.h"
 
 namespace {
 
@@ -77,4 +78,16 @@ int CheckAssignFamily(int entryFamily, int modelKind, const std::string& modelNa
         return IDS_TV_INPUT_FOR_MAIN_MONITOR;
     }
     return 0;
+}
+
+std::string ScheduleInputLabel(int input) {
+    std::string label;
+    LoadInputLabel(input, &label);
+    if (input == 0) {
+        return label;
+    }
+    // The label of "no input change" must not stand for a code.
+    std::string none;
+    LoadInputLabel(0, &none);
+    return label.empty() || label == none ? ui::FormatResString(IDS_UNNAMED_INPUT, {input}) : label;
 }

@@ -30,3 +30,7 @@ int CheckEntryInputFamily(int input, int entryFamily, int monitorFamily);
 // The string that refuses assigning the ticked monitors (classified as for MonitorFamilyOfKind) to a schedule
 // whose entries have the given input family; 0 when they may be assigned.
 int CheckAssignFamily(int entryFamily, int modelKind, const std::string& modelName);
+
+// The text an entry's input shows: the input's name ("---" for 0, no change), or string 62630 with the code for a
+// code that no input list names (a file written elsewhere), so that such an input is neither blank nor "---".
+std::string ScheduleInputLabel(int input);

@@ -9,6 +9,7 @@
 #include "Stellwarden/shell/ServerNotice.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
+#include "ui/strings.h"
 
 #include <QCheckBox>
 
@@ -73,10 +74,16 @@ bool CSecurityDlg::SaveAuthoritySettings() {
 
 void CSecurityDlg::SavePasswords() {
     inputModeAvailable_ = inputModeBox_->isChecked() ? 1 : 0;
-    SaveAuthoritySettings();
-    if (!WritePasswordFile(PasswordFilePath(app_), passwords_))
+    const bool settingsSaved = SaveAuthoritySettings();
+    if (!settingsSaved)
+        ui::MessageBox(ui::FormatResString(kIdsCannotSaveSettings, {ConfigIniPath(app_)}), ui::MB_OK | ui::MB_ICONERROR,
+                       this);
+    const bool passwordsSaved = WritePasswordFile(PasswordFilePath(app_), passwords_);
+    if (!passwordsSaved)
         ui::MessageBox(kIdsCannotOpenPasswordFile, ui::MB_OK | ui::MB_ICONERROR, this);
-    PostServerNotice(WM_SVR_SETTINGS_CHANGED);
+    // The server reads the files: it is told only when one of them holds something new.
+    if (settingsSaved || passwordsSaved)
+        PostServerNotice(WM_SVR_SETTINGS_CHANGED);
 }
 
 void CSecurityDlg::OnSetPassword(int level) {

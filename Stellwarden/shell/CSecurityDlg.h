@@ -1,7 +1,7 @@
 #pragma once
 // Password Setting: the Administrator sets the three passwords, the Customize mask and whether a Restricted
 // Operator may change the input mode. Closing the dialog writes HLVCtrl.ini and the password file and tells the
-// companion server; the running program keeps its level and mask until the next start.
+// companion server of what was written; the running program keeps its level and mask until the next start.
 
 #include "Stellwarden/shell/PasswordFile.h"
 
@@ -33,8 +33,9 @@ public:
     void LoadAuthoritySettings();
     // Writes [Config] Customize and InputModeAvailable as "%d"; false when HLVCtrl.ini cannot be written.
     bool SaveAuthoritySettings();
-    // Takes the check box's state, writes HLVCtrl.ini and then the password file (string 160 when it cannot be
-    // written; the old file stays) and posts WM_SVR_SETTINGS_CHANGED to the companion server.
+    // Takes the check box's state, writes HLVCtrl.ini (string 62610 naming it when it cannot be written) and then
+    // the password file (string 160 when it cannot be written; the old file stays), and posts
+    // WM_SVR_SETTINGS_CHANGED to the companion server when at least one of them was written.
     void SavePasswords();
 
     const Passwords& GetPasswords() const { return passwords_; }

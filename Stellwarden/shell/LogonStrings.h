@@ -9,3 +9,4 @@ inline constexpr int kIdsCannotOpenPasswordFile = 160;   // "Cannot open passwor
 inline constexpr int kIdsClearPasswords = 161;           // "All passwords will be cleared."
 inline constexpr int kIdsPasswordsDiffer = 162;          // "The two passwords are different. Please input again."
 inline constexpr int kIdsCannotReadPasswordFile = 61602; // "The password file cannot be read."
+inline constexpr int kIdsCannotSaveSettings = 62610;     // "The authority settings cannot be saved.\r\n%s"

@@ -161,39 +161,69 @@ TEST_F(PasswordSetting, ClearPasswordsAsksFirst) {
     EXPECT_EQ(logOn.DoModal(), kAuthorityAdministrator);
 }
 
-TEST_F(PasswordSetting, APasswordFileThatCannotBeWrittenIsReportedAndKept) {
-    WritePasswords("old", "", "");
-    const std::string before = ReadFile(PasswordFile());
-    ASSERT_EQ(::chmod(PasswordFile().c_str(), 0400), 0);
-    prompts_.AnswerMessage(ui::IDOK);
-    const auto script = OnModal<Dlg>([&](Dlg& dialog) {
-        SetPassword(dialog, Dlg::IDC_SET_ADMINISTRATOR, "new");
-        ClickButton(&dialog, Dlg::IDC_INPUT_MODE_AVAILABLE);
-        ClickButton(&dialog, ui::IDOK);
-    });
-    Dlg dialog(theApp);
-    dialog.DoModal();
+// A file that cannot be written is reported and stays as it was; the other is still written, and the server is
+// told only when one of them was.
+TEST_F(PasswordSetting, AFileThatCannotBeWrittenIsReportedKeptAndNotAnnounced) {
+    struct Case {
+        const char* what;
+        bool iniWritable;
+        bool passwordsWritable;
+    } cases[] = {
+        {"password file read-only", true, false},
+        {"HLVCtrl.ini read-only", false, true},
+        {"both read-only", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetDataFolder();
+        WritePasswords("old", "", "");
+        SetConfigValue(kInputModeAvailableKey, "0");
+        const std::string passwordsBefore = ReadFile(PasswordFile());
+        const std::string iniBefore = ReadFile(ConfigIni());
+        if (!c.passwordsWritable) {
+            ASSERT_EQ(::chmod(PasswordFile().c_str(), 0400), 0);
+        }
+        if (!c.iniWritable) {
+            ASSERT_EQ(::chmod(ConfigIni().c_str(), 0400), 0);
+        }
+        const std::size_t before = prompts_.Calls().size();
+        prompts_.AnswerMessage(ui::IDOK);
+        if (!c.iniWritable && !c.passwordsWritable)
+            prompts_.AnswerMessage(ui::IDOK);
+        const auto script = OnModal<Dlg>([&](Dlg& dialog) {
+            SetPassword(dialog, Dlg::IDC_SET_ADMINISTRATOR, "new");
+            ClickButton(&dialog, Dlg::IDC_INPUT_MODE_AVAILABLE);
+            ClickButton(&dialog, ui::IDOK);
+        });
+        Dlg dialog(theApp);
+        dialog.DoModal();
 
-    EXPECT_EQ(ReadFile(PasswordFile()), before);
-    EXPECT_EQ(ConfigValue(kInputModeAvailableKey), "1") << "HLVCtrl.ini is written before the password file";
-    const auto calls = prompts_.Calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].message.textId, kIdsCannotOpenPasswordFile);
-    EXPECT_EQ(calls[0].message.text, "Cannot open password file!");
-    EXPECT_EQ(calls[0].Icon(), ui::MB_ICONERROR);
-    EXPECT_EQ(Notices(), std::vector<std::uint32_t>{WM_SVR_SETTINGS_CHANGED}) << "told also after a failed file";
-}
-
-TEST_F(PasswordSetting, AnIniFileThatCannotBeWrittenIsKept) {
-    SetConfigValue(kCustomizeKey, "1");
-    const std::string before = ReadFile(ConfigIni());
-    ASSERT_EQ(::chmod(ConfigIni().c_str(), 0400), 0);
-    Dlg dialog(theApp);
-    dialog.LoadAuthoritySettings();
-    EXPECT_FALSE(dialog.SaveAuthoritySettings());
-    EXPECT_EQ(ReadFile(ConfigIni()), before);
-    dialog.SavePasswords();
-    EXPECT_EQ(ReadPasswordLines(), (std::vector<std::string>{"", "", ""})) << "the password file is still written";
+        std::vector<ui::PromptCall> boxes = prompts_.Calls();
+        boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(before));
+        std::vector<std::string> expected;
+        if (!c.iniWritable)
+            expected.push_back("The authority settings cannot be saved.\r\n" + ConfigIni());
+        if (!c.passwordsWritable)
+            expected.push_back("Cannot open password file!");
+        ASSERT_EQ(boxes.size(), expected.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i].message.text, expected[i]);
+            EXPECT_EQ(boxes[i].Icon(), ui::MB_ICONERROR);
+        }
+        if (c.iniWritable) {
+            EXPECT_EQ(ConfigValue(kInputModeAvailableKey), "1");
+        } else {
+            EXPECT_EQ(ReadFile(ConfigIni()), iniBefore);
+        }
+        if (c.passwordsWritable) {
+            EXPECT_EQ(ReadPasswordLines(), (std::vector<std::string>{"new", "", ""}));
+        } else {
+            EXPECT_EQ(ReadFile(PasswordFile()), passwordsBefore);
+        }
+        const bool oneWritten = c.iniWritable || c.passwordsWritable;
+        EXPECT_EQ(Notices(),
+                  oneWritten ? std::vector<std::uint32_t>{WM_SVR_SETTINGS_CHANGED} : std::vector<std::uint32_t>{});
+    }
 }
 
 TEST_F(PasswordSetting, TheLevelNamesStandBesideTheirButtons) {

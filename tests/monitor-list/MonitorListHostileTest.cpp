@@ -5,6 +5,7 @@
 #include "Stellwarden/registry/MonitorListFile.h"
 
 #include <climits>
+#include <filesystem>
 #include <functional>
 #include <tuple>
 #include <unistd.h>
@@ -53,6 +54,7 @@ class MonitorListHostileTest : public MonitorListTest {
 public:
     // Helpers the cases' checks call.
     using MonitorListTest::DataFile;
+    using MonitorListTest::ModelList;
     using MonitorListTest::StoredGroup;
     using MonitorListTest::StoredPanel;
     using MonitorListTest::StoredPanels;
@@ -152,6 +154,50 @@ std::vector<HostileCase> Cases() {
                          ASSERT_EQ(1u, test.StoredPanels().size());
                          EXPECT_EQ("[001] Kept", Name(test.StoredPanel(1)));
                      }});
+    // A file whose monitors would all be dropped never replaces the registration by one without monitors.
+    for (const int mode : {ui::IDYES, ui::IDNO}) {
+        cases.push_back({"no model list", kHeader + Group(1, 0, "G") + Row({{3, "1"}}) + Row({}), mode,
+                         kIdsImportNoModelList, 0, "ModelName.txt cannot be read or lists no model",
+                         [](MonitorListTest& t) {
+                             auto& test = static_cast<MonitorListHostileTest&>(t);
+                             ::unlink(test.ModelList().c_str());
+                         }});
+    }
+    cases.push_back({"empty model list", kHeader + Row({}), ui::IDYES, kIdsImportNoModelList, 0,
+                     "lists no model, so no monitor of this file can be registered.\r\nNothing was imported.",
+                     [](MonitorListTest& t) { WriteBytes(static_cast<MonitorListHostileTest&>(t).ModelList(), ""); }});
+    cases.push_back({"only unlisted models", kHeader + Row({{6, "ZZZ"}}) + Row({{6, "YYY"}}) + Row({{6, "ZZZ"}}),
+                     ui::IDYES, kIdsImportNoListedModel, 0,
+                     "No monitor of this file is of a model this program lists (ZZZ, YYY).\r\nNothing was imported."});
+    cases.push_back({"groups only without a model list", kHeader + Group(1, 0, "Empty"), ui::IDYES, 0, 0, "",
+                     [](MonitorListTest& t) { ::unlink(static_cast<MonitorListHostileTest&>(t).ModelList().c_str()); },
+                     [](MonitorListTest& t) {
+                         auto& test = static_cast<MonitorListHostileTest&>(t);
+                         EXPECT_TRUE(test.StoredPanels().empty());
+                         EXPECT_EQ("Empty", std::string(test.StoredGroup(1).name));
+                     }});
+    // A monitor keeps its schedule only when this machine has a schedule of that number.
+    cases.push_back({"schedules of another machine",
+                     kHeader + Row({{4, "[001] Kept"}, {12, "true"}, {13, "2"}}) +
+                         Row({{4, "[002] Other"}, {12, "true"}, {13, "5"}}) +
+                         Row({{4, "[003] Number only"}, {12, "false"}, {13, "7"}}) +
+                         Row({{4, "[004] None"}, {12, "false"}, {13, "0"}}),
+                     ui::IDYES, 0, 0, "",
+                     [](MonitorListTest& t) {
+                         auto& test = static_cast<MonitorListHostileTest&>(t);
+                         std::filesystem::create_directories(test.DataFile("Schedule"));
+                         WriteBytes(test.DataFile("Schedule/ScheduleList.scl"), "7\r\n2,Night\r\n6,Day\r\n");
+                     },
+                     [](MonitorListTest& t) {
+                         auto& test = static_cast<MonitorListHostileTest&>(t);
+                         const std::vector<TOLVEX_PANEL_DATA> stored = test.StoredPanels();
+                         ASSERT_EQ(4u, stored.size());
+                         const std::pair<int, int> expected[] = {{1, 2}, {0, 0}, {0, 0}, {0, 0}};
+                         for (size_t i = 0; i < stored.size(); ++i) {
+                             EXPECT_EQ(expected[i].first, stored[i].scheduled) << Name(stored[i]);
+                             EXPECT_EQ(expected[i].second, stored[i].scheduleNo) << Name(stored[i]);
+                         }
+                     }});
     cases.push_back({"older wall with negative places",
                      kHeader + Group(1, 0, "Multi Group") +
                          "Monitor,1,1,[001] W,,QVR-5501,1,1,38400,0,true,false,0,0,0,10008,,,true,,,0,0,1,-9,-9,-9,0,0,"
@@ -185,6 +231,7 @@ TEST_F(MonitorListHostileTest, EachFileIsRefusedWholeOrImportedWithWhatItHolds) 
     for (const HostileCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         WriteSite();
+        WriteModelList();
         ::unlink(DataFile("Panels.bak").c_str());
         ::unlink(DataFile("Groups.bak").c_str());
         if (c.setup) {

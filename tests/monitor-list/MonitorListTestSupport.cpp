@@ -8,9 +8,16 @@
 
 void MonitorListTest::SetUp() {
     TreeTest::SetUp();
-    const std::string models = folder_.File("ModelName.txt");
-    WriteBytes(models, "QVR-5501\r\nQXB-4471,PELMAR\r\nPELMAR\r\n");
-    CModelCode::SetModelNameFile(models);
+    WriteModelList();
+    CModelCode::SetModelNameFile(ModelList());
+}
+
+std::string MonitorListTest::ModelList() const {
+    return folder_.File("ModelName.txt");
+}
+
+void MonitorListTest::WriteModelList() {
+    WriteBytes(ModelList(), "QVR-5501\r\nQXB-4471,PELMAR\r\nPELMAR\r\n");
 }
 
 void MonitorListTest::TearDown() {

@@ -12,6 +12,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The model name file the import reads, and writing it with the models QVR-5501 and the television type.
+    std::string ModelList() const;
+    void WriteModelList();
+
     // Groups Lobby (1) and Hall\ (2, in Lobby); monitors [001] Lobby A (RS-232C) and [002] Lobby B (LAN with a
     // log-in and an enlarge block not executed) in Lobby, [003] Hall\ (a name ending in a backslash) in Hall\ and
     // [004] Solo in the root, whose wall is landscape 2 x 2.

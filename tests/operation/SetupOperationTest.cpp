@@ -576,6 +576,79 @@ TEST_F(SensorDialogTest, MultiModeTicksInsteadOfSending) {
     EXPECT_TRUE(Received(1).empty());
 }
 
+// "Send" in multi mode sends what the ticked boxes stand for to every ticked monitor; an untouched monitor keeps
+// all it held. The levels go only while the sensor is on.
+TEST_F(SensorDialogTest, MultiModeSendReachesEveryTickedMonitorAndNoOther) {
+    newMonitorOptionSlot = true;
+    AddMonitorModels({"QVR-7706", "QVR-7706", "QVR-7706"});
+    struct Case {
+        const char* what;
+        int state;       // the state button pressed, 0 for none
+        bool dragLevel;  // OPSD dragged to 30
+        bool tickLevels; // the level box ticked by hand
+        Strings sent;
+    } cases[] = {
+        {"state and a level",
+         Dlg::kOnDisplayId,
+         true,
+         false,
+         {"OPTS0002", "OPSD0030", "OPDD0010", "OPSL0050", "OPDL0025"}},
+        {"a level only", 0, true, false, {"OPSD0030", "OPDD0010", "OPSL0050", "OPDL0025"}},
+        {"sensor switched off: no levels", Dlg::kOffId, false, true, {"OPTS0000"}},
+        {"nothing ticked", 0, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenTabs(true);
+        Select(1);
+        Select(3);
+        PanelDataArray chosen = SelectedMonitors();
+        settings.setup.OPTS = 1;
+        settings.setup.OPSD = 20;
+        settings.setup.OPDD = 10;
+        settings.setup.OPSL = 50;
+        settings.setup.OPDL = 25;
+        for (const SimMonitor& monitor : monitors) {
+            monitor.sim->set("OPTS", 0);
+            monitor.sim->set("OPSD", 1);
+        }
+        hub.clearLog();
+        Dlg dialog(true, &settings.setup.OPTS, &chosen, host.get());
+        dialog.show();
+        if (c.tickLevels)
+            Press(&dialog, Dlg::kLevelCheckId);
+        if (c.state != 0)
+            Press(&dialog, c.state);
+        if (c.dragLevel)
+            DragTo(&dialog, Dlg::kDarkAmbientSliderId, 30);
+        EXPECT_TRUE(Received(0).empty()) << "nothing is sent before Send";
+        Press(&dialog, Dlg::kSendId);
+
+        EXPECT_EQ(Received(0), c.sent);
+        EXPECT_EQ(Received(2), c.sent);
+        EXPECT_TRUE(Received(1).empty());
+        const sim::Monitor& untouched = *monitors[1].sim;
+        EXPECT_EQ(untouched.get("OPTS"), 0);
+        EXPECT_EQ(untouched.get("OPSD"), 1);
+        const std::pair<const char*, int> held[] = {{"OPTS", settings.setup.OPTS},
+                                                    {"OPSD", settings.setup.OPSD},
+                                                    {"OPDD", settings.setup.OPDD},
+                                                    {"OPSL", settings.setup.OPSL},
+                                                    {"OPDL", settings.setup.OPDL}};
+        for (const size_t ticked : {size_t{0}, size_t{2}}) {
+            for (const auto& [code, value] : held) {
+                const bool sent = std::any_of(c.sent.begin(), c.sent.end(), [code = code](const std::string& line) {
+                    return line.rfind(code, 0) == 0;
+                });
+                if (sent) {
+                    EXPECT_EQ(monitors[ticked].sim->get(code), value) << code;
+                }
+            }
+        }
+        EXPECT_TRUE(boxes.Seen().empty());
+    }
+}
+
 struct RuleCase {
     SensorField level;
     int value;

@@ -72,10 +72,15 @@ TEST_F(SendMailTest, ReportsEachWayTheTransportCanFail) {
         EXPECT_EQ(SendMail({"a@b\r\nBcc: c@d", "s", "b"}, 10000).status, MailStatus::Refused);
         EXPECT_FALSE(recorder.Ran());
     }
+    {
+        ScopedEnv unset(kSendmailVariable, std::nullopt);
+        EXPECT_EQ(SendmailCandidates(), (std::vector<std::string>{"/usr/sbin/sendmail", "/usr/lib/sendmail"}));
+    }
     // No program at the chosen path, or a path that is not absolute: no transport, without a look elsewhere.
     for (const std::string& path : {folder_.File("missing"), std::string("sendmail"), folder_.Path()}) {
         ScopedEnv chosen(kSendmailVariable, path);
         EXPECT_EQ(FindSendmail(), "") << path;
+        EXPECT_EQ(SendmailCandidates(), std::vector<std::string>{path}) << "the place the box names";
         EXPECT_EQ(SendMail(kTestMail, 10000).status, MailStatus::NoTransport) << path;
     }
 
@@ -86,6 +91,7 @@ TEST_F(SendMailTest, ReportsEachWayTheTransportCanFail) {
         const MailResult result = SendMail(kTestMail, 10000);
         EXPECT_EQ(result.status, MailStatus::Failed);
         EXPECT_EQ(result.code, 75);
+        EXPECT_EQ(result.program, refusing.Path());
     }
 
     // An executable file whose interpreter is missing cannot start.
@@ -93,7 +99,9 @@ TEST_F(SendMailTest, ReportsEachWayTheTransportCanFail) {
     std::filesystem::permissions(folder_.File("broken"), std::filesystem::perms::owner_all);
     {
         ScopedEnv chosen(kSendmailVariable, folder_.File("broken"));
-        EXPECT_EQ(SendMail(kTestMail, 10000).status, MailStatus::NotStarted);
+        const MailResult result = SendMail(kTestMail, 10000);
+        EXPECT_EQ(result.status, MailStatus::NotStarted);
+        EXPECT_EQ(result.program, folder_.File("broken"));
     }
 
     // A transport that ends without reading a long message costs this process nothing (no SIGPIPE).
@@ -111,7 +119,9 @@ TEST_F(SendMailTest, StopsATransportThatDoesNotEnd) {
     StandInSendmail hanging(folder_.Path(), 0, StandInSendmail::Behaviour::Hangs);
     ScopedEnv chosen(kSendmailVariable, hanging.Path());
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(SendMail(kTestMail, 300).status, MailStatus::TimedOut);
+    const MailResult result = SendMail(kTestMail, 300);
+    EXPECT_EQ(result.status, MailStatus::TimedOut);
+    EXPECT_EQ(result.program, hanging.Path());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 

@@ -1,11 +1,16 @@
 // "Get Monitor's Information" through the real batch sender, dispatcher and link libraries against simulated
 // monitors: one on a loopback address behind a log-in, one on a pseudo-terminal opened as a COM port.
 
+#include "Stellwarden/registry/CMonitorFindDlg.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "tests/dispatch/DispatchTestSupport.h"
+#include "tests/logon/LogonTestSupport.h"
 #include "tests/registration/RegistrationTestSupport.h"
 #include "tools/monitor-sim/Hub.h"
+#include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 
+#include <QComboBox>
 #include <cstring>
 
 namespace {
@@ -24,6 +29,44 @@ sim::Profile Profile(const std::string& model, const std::string& serial, const 
 
 class MonitorInformation : public RegistrationTest {
 protected:
+    // The model list and display.ini also hold QVR-7709 (family 7, model 9: asked for both option boards).
+    void ListModel7709() {
+        WriteBytes(folder_.File("ModelName.txt"), "QVR-5501\r\nQVR-3917\r\nQVR-7709\r\nPELMAR\r\n");
+        WriteBytes(programFolder_ + "/display.ini", "[ModelSection]\r\nMODELNUM=2\r\n[Model1]\r\nMODELNAME=QVR-7709\r\n"
+                                                    "[Model2]\r\nMODELNAME=QVR-3917\r\n");
+    }
+    // One RS-232C monitor [001] on the COM port, without ID, registered with the option flags.
+    void RegisterSerialMonitor(int comPort, const std::string& model, int optionFlags) {
+        TOLVEX_PANEL_DATA monitor = Monitor(1, ("[001] COM" + std::to_string(comPort)).c_str(), 0, model.c_str());
+        monitor.interfaceType = 0;
+        monitor.comPort = comPort;
+        monitor.monitorId = 0;
+        monitor.baudRate = 38400;
+        monitor.optionFlags = optionFlags;
+        WritePanels({monitor});
+        WriteGroups(0, {});
+    }
+    // "Search for Monitors..." on the one COM port, keeping the registered monitors; the boxes shown after it.
+    std::vector<std::string> SearchComPort(int comPort, bool monitorsInRoot = true) {
+        auto finder = logontest::OnModal<CMonitorFindDlg>([comPort](CMonitorFindDlg& dialog) {
+            auto* interfaces = ui::FindControl<QComboBox>(&dialog, CMonitorFindDlg::IDC_INTERFACE);
+            interfaces->setCurrentIndex(interfaces->findData(comPort));
+            logontest::ClickButton(&dialog, ui::IDOK);
+        });
+        if (monitorsInRoot) {
+            prompts_.AnswerMessage(ui::IDNO);
+        }
+        prompts_.AnswerMessage(ui::IDOK);
+        TakeMessages();
+        Click(Dlg::IDC_SEARCH);
+        EXPECT_TRUE(finder->Ran());
+        std::vector<std::string> boxes = TakeMessages();
+        if (monitorsInRoot && !boxes.empty()) {
+            boxes.erase(boxes.begin()); // the question whether to keep them
+        }
+        return boxes;
+    }
+
     // One LAN monitor behind the log-in admin / pw1234 on its own loopback address, registered with that log-in.
     void RegisterLanMonitor(const sim::Profile& profile) {
         sim::Endpoint& endpoint = hub_.addLan("127.0.8.21", 0, sim::Login::With(sim::Login::Mode0, "admin", "pw1234"));
@@ -42,6 +85,7 @@ protected:
     }
 
     sim::Hub hub_;
+    dispatchtest::ErrorBoxScript boxes_; // a communication error box fails the test
 };
 
 TEST_F(MonitorInformation, LanMonitorBehindALoginIsReadAndStored) {
@@ -123,6 +167,91 @@ TEST_F(MonitorInformation, EnablePowerOnAsksThenSendsThePermission) {
     Click(Dlg::IDC_POWER_ON);
     EXPECT_EQ(TakeMessages().size(), 1u);
     EXPECT_EQ(hub_.received(monitor), Strings{"RSPW0001"});
+}
+
+// The option boards of a family-7 model-9 monitor, read by one rule through "Get Monitor's Information" and the
+// search: a board query the monitor refuses ends nothing (no error box, the serial number is still read) and
+// leaves that bit as the record had it, which for a monitor the search finds is clear.
+TEST_F(MonitorInformation, OptionBoardsAreTakenByOneRuleInBothPaths) {
+    ListModel7709();
+    struct Case {
+        const char* what;
+        int board;        // what OPTB answers
+        bool slot;        // whether OPTS is answered and its setting taken
+        bool refuseBoard; // OPTB answers ERR
+        int registered;   // the flags before "Get Monitor's Information"
+        int informed;     // after it
+        int searched;     // of the monitor the search adds
+    } cases[] = {
+        {"board and slot", 1, true, false, 0, 3, 3},
+        {"no board any more", 0, true, false, 1, 2, 2},
+        {"board query refused", 1, true, true, 1, 3, 2},
+        {"board query refused, none registered", 1, true, true, 0, 2, 2},
+        {"no option slot", 0, false, false, 2, 2, 0},
+    };
+    int comPort = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++comPort;
+        sim::Profile profile = Profile("QVR-7709", "SN-" + std::to_string(comPort), "00A0B1C2D3E4", 9);
+        profile.optionBoard = c.board;
+        profile.optionSlot = c.slot;
+        sim::Endpoint& port = hub_.addSerial("COM" + std::to_string(comPort), zlvtest::Environment::Get().ComFolder());
+        sim::Monitor& monitor = hub_.addMonitor(port, profile, 0);
+        if (c.refuseBoard) {
+            sim::FaultRule refuse;
+            refuse.code = "OPTB";
+            refuse.dir = "query";
+            refuse.fault = "err";
+            refuse.count = -1;
+            monitor.addFault(refuse);
+        }
+        RegisterSerialMonitor(comPort, "QVR-7709", c.registered);
+        Open();
+        ASSERT_TRUE(MoveCaret(Item(1)));
+        Click(Dlg::IDC_GET_INFORMATION);
+        EXPECT_TRUE(TakeMessages().empty());
+        const TOLVEX_PANEL_DATA informed = StoredPanel(1);
+        EXPECT_EQ(c.informed, informed.optionFlags);
+        EXPECT_EQ("SN-" + std::to_string(comPort), std::string(informed.serialNo));
+        EXPECT_EQ(9, informed.modelCode);
+
+        EXPECT_EQ(SearchComPort(comPort), Strings{"Found 1 monitor(s)."});
+        const std::vector<TOLVEX_PANEL_DATA> stored = StoredPanels();
+        ASSERT_EQ(2u, stored.size());
+        EXPECT_EQ(c.searched, stored[1].optionFlags);
+        EXPECT_EQ("SN-" + std::to_string(comPort), std::string(stored[1].serialNo));
+        EXPECT_TRUE(boxes_.Seen().empty());
+    }
+}
+
+// A search of one COM port that finds nothing says why in words: the port cannot be opened, or nothing on it
+// identified itself.
+TEST_F(MonitorInformation, AnEmptyComPortSearchIsExplained) {
+    ListModel7709();
+    sim::Endpoint& silent = hub_.addSerial("COM31", zlvtest::Environment::Get().ComFolder());
+    sim::Monitor& refusing = hub_.addMonitor(silent, Profile("QVR-7709", "X", "00A0B1C2D3E4", 9), 0);
+    sim::FaultRule refuse;
+    refuse.code = "POWR";
+    refuse.fault = "err";
+    refuse.count = -1;
+    refusing.addFault(refuse);
+    WritePanels({});
+    WriteGroups(0, {});
+    Open();
+    struct Case {
+        int comPort;
+        std::string box;
+    } cases[] = {
+        {30, "Found no monitor: COM30 cannot be opened.\r\nThe PC may have no such port, or another application may "
+             "be using COM30."},
+        {31, "Found no monitor: no monitor on COM31 identified itself.\r\nPlease check whether RS-232C cable is "
+             "connected to COM31 and the monitor, and the baud rate."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SearchComPort(c.comPort, false), Strings{c.box});
+        EXPECT_TRUE(StoredPanels().empty());
+    }
 }
 
 } // namespace

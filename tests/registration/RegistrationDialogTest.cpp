@@ -7,9 +7,11 @@
 #include "tests/registration/RegistrationTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
+#include "ui/text.h"
 
 #include <QLineEdit>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -230,7 +232,69 @@ TEST_F(RegistrationDialog, NoGroupIsAddedInsideAWall) {
     EXPECT_EQ(before, StoredGroups().size());
 }
 
-TEST_F(RegistrationDialog, PasswordDialogClearsAndKeepsAtMostEightCharacters) {
+// "Import..." of a file whose monitors the model list cannot take (the list is missing) is refused with its
+// reason; the registration, its tables and the tree stay as they were.
+TEST_F(RegistrationDialog, AnImportThatWouldKeepNoMonitorIsRefused) {
+    WriteSite();
+    Open();
+    const std::string panels = ReadBytes(DataFile("Panels.csv"));
+    const std::string groups = ReadBytes(DataFile("Groups.csv"));
+    const std::string file = folder_.File("site.mrf");
+    WriteBytes(file, "MonitorAccountSetting,2\r\n"
+                     "Monitor,1,0,[001] COM2,,QVR-5501,1,2,38400,0,true,false,0,0,0,10008,,,true,,,0,0,0,-1,-1,-1,0,"
+                     "0,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,0,0\r\n");
+    ASSERT_EQ(0, ::unlink(folder_.File("ModelName.txt").c_str()));
+    prompts_.AnswerMessage(ui::IDYES).AnswerOpenFile(file).AnswerMessage(ui::IDOK);
+    TakeMessages();
+    Click(Dlg::IDC_IMPORT);
+    const Strings boxes = TakeMessages();
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ("The model list " + folder_.File("ModelName.txt") +
+                  " cannot be read or lists no model, so no monitor of this file can be registered.\r\n"
+                  "Nothing was imported.",
+              boxes[1]);
+    EXPECT_EQ(panels, ReadBytes(DataFile("Panels.csv")));
+    EXPECT_EQ(groups, ReadBytes(DataFile("Groups.csv")));
+    EXPECT_NE(nullptr, Item(7));
+    EXPECT_NE(nullptr, Item(12));
+    EXPECT_NE(nullptr, Item(20));
+}
+
+// A stored LAN log-in is shown whole and OK stores it unchanged, up to the longest the monitor record keeps (19
+// bytes); nothing longer can be entered, and Clear empties both fields.
+TEST_F(RegistrationDialog, AStoredLogInIsShownWholeAndOkKeepsItUnchanged) {
+    const std::string longest(19, 'x');
+    const std::string cases[] = {"pw1234", "longer-than-8", longest, "p\xC3\xA4ssw\xC3\xB6rd-\xC3\xBC-\xC3\x9F!"};
+    for (const std::string& login : cases) {
+        SCOPED_TRACE(login);
+        TOLVEX_PANEL_DATA lan = Monitor(20, "[020] 10.0.0.9", 0);
+        lan.interfaceType = 1;
+        lan.ipAddress = 0x0A000009u;
+        ASSERT_LT(login.size(), sizeof lan.password);
+        std::strcpy(lan.userName, login.c_str());
+        std::strcpy(lan.password, login.c_str());
+        WritePanels({lan, Monitor(21, "[021] COM1", 0)});
+        WriteGroups(0, {});
+        Open();
+        ASSERT_TRUE(MoveCaret(Item(20)));
+        std::string shownUser;
+        std::string shownPassword;
+        auto script = logontest::OnModal<CMonitorPasswordDlg>([&](CMonitorPasswordDlg& password) {
+            shownUser =
+                ui::ToStdString(ui::FindControl<QLineEdit>(&password, CMonitorPasswordDlg::IDC_USER_NAME)->text());
+            shownPassword =
+                ui::ToStdString(ui::FindControl<QLineEdit>(&password, CMonitorPasswordDlg::IDC_PASSWORD)->text());
+            logontest::ClickButton(&password, ui::IDOK);
+        });
+        Click(Dlg::IDC_PASSWORD);
+        ASSERT_TRUE(script->Ran());
+        EXPECT_EQ(login, shownUser);
+        EXPECT_EQ(login, shownPassword);
+        ASSERT_TRUE(MoveCaret(Item(21)));
+        EXPECT_EQ(login, StoredPanel(20).userName);
+        EXPECT_EQ(login, StoredPanel(20).password);
+    }
+
     CMonitorPasswordDlg password("admin", "old");
     auto* user = ui::FindControl<QLineEdit>(&password, CMonitorPasswordDlg::IDC_USER_NAME);
     auto* secret = ui::FindControl<QLineEdit>(&password, CMonitorPasswordDlg::IDC_PASSWORD);
@@ -238,11 +302,14 @@ TEST_F(RegistrationDialog, PasswordDialogClearsAndKeepsAtMostEightCharacters) {
     logontest::ClickButton(&password, CMonitorPasswordDlg::IDC_CLEAR);
     EXPECT_TRUE(user->text().isEmpty());
     EXPECT_TRUE(secret->text().isEmpty());
-    logontest::TypeText(&password, CMonitorPasswordDlg::IDC_USER_NAME, "operator12");
-    logontest::TypeText(&password, CMonitorPasswordDlg::IDC_PASSWORD, "123456789");
+    logontest::TypeText(&password, CMonitorPasswordDlg::IDC_USER_NAME, "operator-with-a-long-name");
+    // Ten two-byte letters: the tenth would make 20 bytes.
+    logontest::TypeText(&password, CMonitorPasswordDlg::IDC_PASSWORD,
+                        "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+                        "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
     password.accept();
-    EXPECT_EQ("operator", password.UserName());
-    EXPECT_EQ("12345678", password.Password());
+    EXPECT_EQ("operator-with-a-lon", password.UserName());
+    EXPECT_EQ("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", password.Password());
 }
 
 } // namespace

@@ -279,16 +279,23 @@ TEST_F(TestMailTest, TheTestMailReachesTheMailSystemWithItsSubjectBodyAndRecipie
     EXPECT_TRUE(TakeNotices().empty());
 }
 
+// The boxes name the mail program that is missing or cannot start; a refused mail shows the program's exit status.
 TEST_F(TestMailTest, AMissingBrokenOrRefusingMailSystemIsReported) {
     StandInSendmail refusing(folder_.File("mail"), 75);
     platform::test::WriteFile(folder_.File("broken"), "#!/nonexistent/interpreter\n");
     std::filesystem::permissions(folder_.File("broken"), std::filesystem::perms::owner_all);
+    platform::test::WriteFile(folder_.File("not-executable"), "#!/bin/sh\nexit 0\n");
     struct Case {
         std::string sendmail;
         std::string box;
     } cases[] = {
-        {folder_.File("no-sendmail-here"), "Mapi32.dll is not found."},
-        {folder_.File("broken"), "Send mail error. Mapi32.dll may be broken."},
+        {folder_.File("no-sendmail-here"),
+         "Send mail error. The mail program is not found:\r\n" + folder_.File("no-sendmail-here")},
+        {folder_.File("not-executable"),
+         "Send mail error. The mail program is not found:\r\n" + folder_.File("not-executable")},
+        {"sendmail", "Send mail error. The mail program is not found:\r\nsendmail"},
+        {folder_.File("broken"),
+         "Send mail error. The mail program " + folder_.File("broken") + " cannot be started; it may be broken."},
         {refusing.Path(), "Send mail error. (Error code = 75)"},
     };
     auto page = PageWithAddress("ops@example.org");
@@ -370,23 +377,57 @@ TEST_F(ConfigPagesTest, SendTimesAreSavedAndAnnouncedAfterEachChange) {
     EXPECT_TRUE(prompts_.Calls().empty());
 }
 
-TEST_F(ConfigPagesTest, ASendTimeThatCannotBeSavedIsReportedAndNotAnnounced) {
-    Write("MailSchedule.csv", "8,0,62\r\n");
-    auto page = Show<PeriodicalPage>();
-    prompts_.AnswerMessage(ui::IDOK);
-    {
-        const stelltest::FileSizeLimit full(8);
-        auto script =
-            OnModal<CSendMailScheduleDlg>([](CSendMailScheduleDlg& dialog) { ClickButton(&dialog, ui::IDOK); });
+// A change that cannot be saved is reported, not announced, and stays on screen (the file keeps its old entries);
+// the next save that succeeds writes it with the rest.
+TEST_F(ConfigPagesTest, ASendTimeThatCannotBeSavedStaysOnScreenAndIsNotAnnounced) {
+    const std::string stored = "8,0,62\r\n17,30,65\r\n";
+    const std::string firstRow = "08:00|X|O|O|O|O|O|X";
+    const std::string secondRow = "17:30|O|X|X|X|X|X|O";
+    struct Case {
+        const char* action;
+        int button;
+        std::vector<std::string> shown;
+        std::string savedAfterNextAdd;
+    } cases[] = {
+        {"add",
+         PeriodicalPage::IDC_ADD,
+         {firstRow, secondRow, "00:00|O|O|O|O|O|O|X"},
+         stored + "0,0,63\r\n0,0,127\r\n"},
+        {"edit", PeriodicalPage::IDC_EDIT, {firstRow, "17:30|O|X|X|X|X|X|X"}, "8,0,62\r\n17,30,1\r\n0,0,127\r\n"},
+        {"delete", PeriodicalPage::IDC_DELETE, {firstRow}, "8,0,62\r\n0,0,127\r\n"},
+    };
+    for (const Case& c : cases) {
+        Write("MailSchedule.csv", stored);
+        auto page = Show<PeriodicalPage>();
+        QTableWidget* list = List(page.get(), PeriodicalPage::IDC_LIST);
+        const std::size_t before = prompts_.Calls().size();
+        prompts_.AnswerMessage(ui::IDOK);
+        {
+            const stelltest::FileSizeLimit full(0);
+            auto script = OnModal<CSendMailScheduleDlg>(
+                [](CSendMailScheduleDlg& dialog) {
+                    ClickButton(&dialog, CSendMailScheduleDlg::kDayIds[6]); // Saturday's box
+                    ClickButton(&dialog, ui::IDOK);
+                },
+                c.button != PeriodicalPage::IDC_DELETE);
+            if (c.button != PeriodicalPage::IDC_ADD) {
+                ClickRow(list, 1);
+            }
+            ClickButton(page.get(), c.button);
+        }
+        const std::vector<ui::PromptCall> calls = prompts_.Calls();
+        ASSERT_EQ(calls.size(), before + 1) << c.action;
+        EXPECT_EQ(calls.back().message.textId, 168) << c.action;
+        EXPECT_EQ(calls.back().Icon(), ui::MB_ICONERROR) << c.action;
+        EXPECT_TRUE(TakeNotices().empty()) << c.action;
+        EXPECT_EQ(Read("MailSchedule.csv"), stored) << c.action;
+        EXPECT_EQ(Rows(list), c.shown) << c.action;
+
+        auto add = OnModal<CSendMailScheduleDlg>([](CSendMailScheduleDlg& dialog) { ClickButton(&dialog, ui::IDOK); });
         ClickButton(page.get(), PeriodicalPage::IDC_ADD);
+        EXPECT_EQ(Read("MailSchedule.csv"), c.savedAfterNextAdd) << c.action;
+        EXPECT_EQ(TakeNotices(), std::vector<unsigned>{WM_SVR_SCHEDULES_CHANGED}) << c.action;
     }
-    ASSERT_EQ(prompts_.Calls().size(), 1u);
-    EXPECT_EQ(prompts_.Calls()[0].message.textId, 168);
-    EXPECT_EQ(prompts_.Calls()[0].Icon(), ui::MB_ICONERROR);
-    EXPECT_TRUE(TakeNotices().empty());
-    // The list shows what the file still holds.
-    EXPECT_EQ(Read("MailSchedule.csv"), "8,0,62\r\n");
-    EXPECT_EQ(Rows(List(page.get(), PeriodicalPage::IDC_LIST)), std::vector<std::string>{"08:00|X|O|O|O|O|O|X"});
 }
 
 // ---- Monitoring ----

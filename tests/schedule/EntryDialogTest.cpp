@@ -178,6 +178,56 @@ TEST_F(EntryDialogTest, AStoredInputOpensWithItsFamilyAndItsEntrySelected) {
     }
 }
 
+// An input code the family's list does not offer (a file written elsewhere) is shown after the list and kept by
+// OK; choosing another input or family replaces it.
+TEST_F(EntryDialogTest, AnUnlistedInputIsShownAndKeptUnlessTheOperatorChoosesAnother) {
+    struct Case {
+        int input;
+        bool tv;
+        const char* label;
+    };
+    for (const Case c : {Case{10, false, "AV Video/S-Video"}, Case{11, false, "Input 11"}, Case{50, false, "Input 50"},
+                         Case{108, true, "Input 108"}}) {
+        SCOPED_TRACE(c.input);
+        std::vector<std::string> items = c.tv ? kTvInputs : kMainInputs;
+        items.push_back(c.label);
+        const ST_SCHEDULE_EVERY weekly{1, 8, 0, 1, 20, 0, c.input, 127};
+        CEveryScheduleDlg kept(kInputFamilyNone, kInputFamilyNone);
+        kept.SetRecord(weekly);
+        RunModal<CEveryScheduleDlg>(kept, [&](CEveryScheduleDlg& d) {
+            EXPECT_TRUE(Checked(&d, E::IDC_CHANGE_INPUT));
+            EXPECT_EQ(Checked(&d, E::IDC_TV_FAMILY), c.tv);
+            EXPECT_EQ(ComboItems(&d, E::IDC_INPUT), items);
+            EXPECT_EQ(ComboText(&d, E::IDC_INPUT), c.label);
+            ClickButton(&d, ui::IDOK);
+        });
+        EXPECT_EQ(kept.GetRecord(), weekly);
+
+        const ST_SCHEDULE_ESPECIAL day{1, 7, 0, 0, 0, 0, c.input, 2030, 1, 1, 2030, 1, 1};
+        CEspecialScheduleDlg keptDay(kInputFamilyNone, kInputFamilyNone);
+        keptDay.SetRecord(day);
+        RunModal<CEspecialScheduleDlg>(keptDay, [](CEspecialScheduleDlg& d) { ClickButton(&d, ui::IDOK); });
+        EXPECT_EQ(keptDay.GetRecord(), day);
+
+        CEveryScheduleDlg chosen(kInputFamilyNone, kInputFamilyNone);
+        chosen.SetRecord(weekly);
+        RunModal<CEveryScheduleDlg>(chosen, [](CEveryScheduleDlg& d) {
+            Find<QComboBox>(&d, E::IDC_INPUT)->setCurrentIndex(1);
+            ClickButton(&d, ui::IDOK);
+        });
+        EXPECT_EQ(chosen.GetRecord().input, c.tv ? 102 : 2);
+
+        CEveryScheduleDlg otherFamily(kInputFamilyNone, kInputFamilyNone);
+        otherFamily.SetRecord(weekly);
+        RunModal<CEveryScheduleDlg>(otherFamily, [&](CEveryScheduleDlg& d) {
+            ClickButton(&d, c.tv ? E::IDC_MAIN_FAMILY : E::IDC_TV_FAMILY);
+            EXPECT_EQ(ComboItems(&d, E::IDC_INPUT), c.tv ? kMainInputs : kTvInputs);
+            ClickButton(&d, ui::IDOK);
+        });
+        EXPECT_EQ(otherFamily.GetRecord().input, c.tv ? 1 : 101);
+    }
+}
+
 TEST_F(EntryDialogTest, PowerOnOnlyStoresTheOffTimeDisabledWhateverItsCombosShow) {
     CEveryScheduleDlg dialog(kInputFamilyNone, kInputFamilyNone);
     RunModal<CEveryScheduleDlg>(dialog, [](CEveryScheduleDlg& d) {

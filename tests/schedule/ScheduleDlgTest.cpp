@@ -12,6 +12,7 @@
 #include "TOLVEX/TOLVEX.h"
 #include "platform/message_sink.h"
 #include "platform/window_messages.h"
+#include "support/FileSizeLimit.h"
 #include "tests/logon/LogonTestSupport.h"
 #include "tests/schedule/ScheduleTestSupport.h"
 #include "ui/control_id.h"
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QTableWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -365,6 +367,90 @@ TEST_F(ScheduleDlgTest, DeletingAScheduleUnassignsItsMonitorsAfterTheQuestion) {
     // The next schedule does not take the deleted number.
     NewSchedule("Stage");
     EXPECT_EQ(ReadFile(DataFile("Schedule/ScheduleList.scl")), "3\r\n1,Lobby\r\n3,Stage\r\n");
+}
+
+// Every change that cannot be written is reported, leaves the files as they were and tells the server nothing.
+TEST_F(ScheduleDlgTest, AChangeThatCannotBeWrittenIsReportedAndNotAnnounced) {
+    StartServer();
+    OpenPage();
+    NewSchedule("Lobby");
+    NewSchedule("Hall");
+    SelectLine(0);
+    AddWeekly(7, -1);
+    AddWeekly(9, -1);
+    TickOnly({1});
+    ClickButton(page_.get(), D::IDC_ASSIGN);
+    TakeNotices();
+
+    struct Case {
+        const char* action;
+        std::function<void()> act;
+        int schedulePrompt; // 168 when a schedule file is reported, 0 when the monitor table is
+    } cases[] = {
+        {"add an entry", [&] { AddWeekly(10, -1); }, 168},
+        {"edit an entry",
+         [&] {
+             EveryList()->selectRow(0);
+             auto script = OnModal<CEveryScheduleDlg>([](CEveryScheduleDlg& dialog) {
+                 ui::FindControl<QComboBox>(&dialog, CScheduleEntryDlg::IDC_ON_HOUR)->setCurrentIndex(6);
+                 ClickButton(&dialog, ui::IDOK);
+             });
+             ClickButton(page_.get(), D::IDC_EDIT_EVERY);
+         },
+         168},
+        {"delete an entry",
+         [&] {
+             EveryList()->selectRow(0);
+             ClickButton(page_.get(), D::IDC_DELETE_EVERY);
+         },
+         168},
+        {"assign",
+         [&] {
+             TickOnly({2});
+             ClickButton(page_.get(), D::IDC_ASSIGN);
+         },
+         0},
+        {"remove",
+         [&] {
+             TickOnly({1});
+             ClickButton(page_.get(), D::IDC_REMOVE);
+         },
+         0},
+        {"new schedule", [&] { NewSchedule("Night"); }, 168},
+        {"delete a schedule without monitors",
+         [&] {
+             SelectLine(1);
+             prompts_.AnswerMessage(ui::IDOK);
+             ClickButton(page_.get(), D::IDC_DELETE_SCHEDULE);
+         },
+         168},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const std::string list = ReadFile(DataFile("Schedule/ScheduleList.scl"));
+        const std::string entries = ReadFile(DataFile("Schedule/Schedule1.scf"));
+        const std::string panels = Panels();
+        const std::size_t prompts = prompts_.Calls().size();
+        const std::size_t storeBoxes = storeBoxes_.Count();
+        if (c.schedulePrompt != 0) {
+            prompts_.AnswerMessage(ui::IDOK);
+        }
+        {
+            const stelltest::FileSizeLimit full(0);
+            c.act();
+        }
+        if (c.schedulePrompt != 0) {
+            ASSERT_GT(prompts_.Calls().size(), prompts);
+            EXPECT_EQ(prompts_.Calls().back().message.textId, c.schedulePrompt);
+        } else {
+            EXPECT_EQ(prompts_.Calls().size(), prompts);
+            EXPECT_GT(storeBoxes_.Count(), storeBoxes) << "the store reports the table";
+        }
+        EXPECT_TRUE(TakeNotices().empty());
+        EXPECT_EQ(ReadFile(DataFile("Schedule/ScheduleList.scl")), list);
+        EXPECT_EQ(ReadFile(DataFile("Schedule/Schedule1.scf")), entries);
+        EXPECT_EQ(Panels(), panels);
+    }
 }
 
 TEST_F(ScheduleDlgTest, ClickingAnAssignedMonitorSelectsItsSchedule) {

@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -130,6 +132,40 @@ TEST_F(MonitorFindDlgTest, PortOutsideTheRangeIsRefusedAndNotStored) {
         port->insert(typed);
     }
     EXPECT_EQ("12", port->text());
+}
+
+// A search port that cannot be stored is reported with the file's name. The LAN search reads the port back from
+// the file, so with the LAN chosen the dialog stays open; for a COM port the port does not matter and it closes.
+TEST_F(MonitorFindDlgTest, APortThatCannotBeStoredIsReported) {
+    platform::WriteProfileString("Config", "SearchPort", "6001", ConfigIni());
+    ASSERT_EQ(0, ::chmod(ConfigIni().c_str(), 0400));
+    struct Case {
+        int index; // (All), LAN, COM3, COM14
+        bool staysOpen;
+    } cases[] = {{0, true}, {1, true}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        CMonitorFindDlg dialog(ports_);
+        const std::size_t before = prompts_.Calls().size();
+        prompts_.AnswerMessage(ui::IDOK);
+        bool stillOpen = false;
+        const int result = RunModal(dialog, [&] {
+            Control<QComboBox>(dialog, CMonitorFindDlg::IDC_INTERFACE)->setCurrentIndex(c.index);
+            Control<QLineEdit>(dialog, CMonitorFindDlg::IDC_SEARCH_PORT)->setText("7002");
+            QTest::mouseClick(Control<QPushButton>(dialog, ui::IDOK), Qt::LeftButton);
+            stillOpen = dialog.isVisible();
+            if (stillOpen) {
+                QTest::mouseClick(Control<QPushButton>(dialog, ui::IDCANCEL), Qt::LeftButton);
+            }
+        });
+        EXPECT_EQ(c.staysOpen, stillOpen);
+        EXPECT_EQ(c.staysOpen ? ui::IDCANCEL : ui::IDOK, result);
+        const std::vector<ui::PromptCall> calls = prompts_.Calls();
+        ASSERT_EQ(before + 1, calls.size());
+        EXPECT_EQ("The search port cannot be saved.\r\n" + ConfigIni(), calls.back().message.text);
+        EXPECT_EQ(ui::MB_ICONERROR, calls.back().Icon());
+        EXPECT_EQ("6001", StoredPort());
+    }
 }
 
 } // namespace
