@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +44,7 @@ struct NamedLock::State {
 namespace {
 
 constexpr std::uint32_t kPollMs = 5;
-constexpr std::size_t kMaxPlainName = 180;
+constexpr std::uint32_t kGuardPollMs = 2;
 constexpr std::uint64_t kHandleToken = 1;
 constexpr mode_t kSharedFolderMode = 01777;
 constexpr mode_t kLockFileMode = 0666;
@@ -108,16 +109,14 @@ void RememberOwnedByThisThread(const std::shared_ptr<NamedLock::State>& state) {
     holder.locks.Add(state);
 }
 
-bool IsSafeChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
-}
-
-std::uint64_t Fnv1a(std::string_view text) {
-    std::uint64_t hash = 1469598103934665603ull;
+// FNV-1a over 128 bits: a lock file name that shows nothing of the lock's name (data-folder paths, monitor
+// addresses), with room enough that two names never meet by chance.
+unsigned __int128 Fnv1a128(std::string_view text) {
+    constexpr unsigned __int128 kPrime = (static_cast<unsigned __int128>(1) << 88) + 0x13B;
+    unsigned __int128 hash = (static_cast<unsigned __int128>(0x6C62272E07BB0142ull) << 64) | 0x62B821756295C58Dull;
     for (unsigned char c : text) {
         hash ^= c;
-        hash *= 1099511628211ull;
+        hash *= kPrime;
     }
     return hash;
 }
@@ -156,16 +155,25 @@ int OpenLockFile(const std::string& path) {
     return -1;
 }
 
-// Serialises the "already existed" check of all processes using the folder.
+// Serialises the "already existed" check of all processes using the folder. Any process of any user can
+// take the guard, so it is waited for in real time and for a bounded while only.
 class FolderGuard {
 public:
     explicit FolderGuard(const std::string& folder) : path_(folder + "/.guard") {
         fd_ = OpenLockFile(path_);
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        } else {
+        if (fd_ < 0) {
             error_ = errno;
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockFolderGuardWaitMs);
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+                error_ = errno == EINTR ? EWOULDBLOCK : errno;
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(kGuardPollMs));
         }
     }
     ~FolderGuard() {
@@ -176,8 +184,14 @@ public:
     FolderGuard(const FolderGuard&) = delete;
     FolderGuard& operator=(const FolderGuard&) = delete;
     bool Ok() const { return fd_ >= 0; }
-    int Error() const { return error_; }
-    const std::string& Path() const { return path_; }
+    // Why the guard could not be had: held by another process all the while, or the system's reason.
+    std::string ErrorText() const {
+        if (error_ == EWOULDBLOCK) {
+            return "The lock file " + path_ + " cannot be used: another process has held it for " +
+                   std::to_string(kLockFolderGuardWaitMs / 1000) + " seconds.";
+        }
+        return Describe("The lock file", path_, error_);
+    }
 
 private:
     std::string path_;
@@ -240,28 +254,13 @@ std::string GetLockFolder(std::string* error) {
 }
 
 std::string LockFileName(std::string_view name) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string escaped;
-    for (char c : name) {
-        if (IsSafeChar(c) && !(escaped.empty() && c == '.')) {
-            escaped += c;
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            escaped += '%';
-            escaped += kHex[byte >> 4];
-            escaped += kHex[byte & 15];
-        }
+    static const char kHex[] = "0123456789abcdef";
+    const unsigned __int128 hash = Fnv1a128(name);
+    std::string file;
+    for (int shift = 124; shift >= 0; shift -= 4) {
+        file += kHex[static_cast<unsigned>(hash >> shift) & 15];
     }
-    if (escaped.size() > kMaxPlainName) {
-        const std::uint64_t hash = Fnv1a(name);
-        std::string suffix = "~";
-        for (int shift = 60; shift >= 0; shift -= 4) {
-            suffix += kHex[(hash >> shift) & 15];
-        }
-        escaped.resize(kMaxPlainName - suffix.size());
-        escaped += suffix;
-    }
-    return escaped;
+    return file;
 }
 
 NamedLock::NamedLock(std::string_view name, Ownership ownership) {
@@ -313,7 +312,9 @@ bool NamedLock::Open(std::string_view name, Ownership ownership) {
     {
         FolderGuard guard(folder);
         if (!guard.Ok()) {
-            return fail(guard.Path(), guard.Error());
+            Close();
+            error_ = guard.ErrorText();
+            return false;
         }
         const int probe = OpenLockFile(base + ".open");
         if (probe < 0) {

@@ -2,9 +2,10 @@
 // Named mutexes shared between threads and processes of every user of the machine, with the Windows
 // semantics the callers rely on: owned by one thread, recursive for it, released by the owner; a lock
 // whose owning thread or process ended counts as free; "already existed" when another open handle had
-// the name (single-instance check). Each name is a lock file in the machine-wide lock folder, the name
-// escaped so that no text can leave the folder. Waits are fair: a waiter is served before a holder that
-// releases and takes the lock again.
+// the name (single-instance check). Each name is a lock file in the machine-wide lock folder, named by a
+// hash of the name, so that no text can leave the folder and no path or address is shown to the other
+// users of the machine. Waits are fair: a waiter is served before a holder that releases and takes the
+// lock again.
 
 #include <atomic>
 #include <cstdint>
@@ -24,9 +25,12 @@ inline constexpr char kMachineLockFolder[] = "/tmp/.stellwarden-locks";
 // Empty, with a text naming the folder and the cause in error, when it is no real folder (a link, a
 // file) or cannot be made.
 std::string GetLockFolder(std::string* error = nullptr);
-// The file name (without folder) that stands for a lock name: safe characters kept, others "%XX",
-// long names shortened with a hash; never contains '/' and is never "." or "..".
+// The file name (without folder) that stands for a lock name: 32 hexadecimal digits of its hash.
 std::string LockFileName(std::string_view name);
+
+// How long an open waits for the folder's guard (".guard"), which every open holds for a moment only: a
+// process that keeps it (stopped, or on purpose) makes the open fail with the guard's path after this.
+inline constexpr std::uint32_t kLockFolderGuardWaitMs = 2000;
 
 // One handle to a named mutex. Waits use the injectable clock (platform/clock.h).
 class NamedLock {

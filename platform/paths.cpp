@@ -127,6 +127,12 @@ bool RemoveFileName(std::string& path) {
     return true;
 }
 
+std::string HiddenPathBeside(std::string_view path, std::string_view suffix) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+    return std::string(folder) + "." + std::string(path.substr(folder.size())) + std::string(suffix);
+}
+
 bool CreateDirectoryTree(std::string_view path, std::optional<mode_t> mode) {
     if (path.empty()) {
         return false;

@@ -35,6 +35,10 @@ std::string NativeSeparators(std::string_view fixedText);
 // unchanged, for an empty path or the root "/".
 bool RemoveFileName(std::string& path);
 
+// A hidden name beside path, where a save keeps what belongs to path until it is done: the same folder, then "."
+// + path's file name + suffix ("/d/Panels.csv" with ".next" gives "/d/.Panels.csv.next").
+std::string HiddenPathBeside(std::string_view path, std::string_view suffix);
+
 // Creates every missing folder along path, the last component included. New folders get mode
 // exactly when one is given (the setgid bit included), else 0777 less the umask; existing folders
 // keep theirs. True when path is a folder at the end.

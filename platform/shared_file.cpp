@@ -1,6 +1,7 @@
 #include "platform/shared_file.h"
 
 #include "platform/clock.h"
+#include "platform/fault_point.h"
 #include "platform/paths.h"
 
 #include <cerrno>
@@ -69,12 +70,6 @@ std::string FolderOf(const std::string& path) {
 std::string BaseName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The start of the temporary files of path: ".<name>." beside it.
-std::string TempPrefix(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." + BaseName(path) + ".";
 }
 
 // A group-shared folder (set-group-ID, like the data and log folders) shares its files with the group.
@@ -333,7 +328,7 @@ bool AtomicFile::Open(const std::string& path, SharingRetry retry, std::optional
     const std::string folder = FolderOf(path);
     RemoveLeftovers(folder, BaseName(path));
     // The temporary file lies beside the target (same file system, so the rename is atomic): ".<name>.XXXXXX".
-    std::string pattern = TempPrefix(path) + "XXXXXX";
+    std::string pattern = HiddenPathBeside(path, ".XXXXXX");
     tempFd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (tempFd_ < 0) {
         error_ = errno;
@@ -406,7 +401,17 @@ bool AtomicFile::Write(std::string_view data) {
     return true;
 }
 
-bool AtomicFile::Commit() {
+bool AtomicFile::MakeReadOnly() {
+    struct stat st {};
+    if (tempFd_ < 0 || ::fstat(tempFd_, &st) != 0 ||
+        ::fchmod(tempFd_, st.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH)) != 0) {
+        error_ = tempFd_ < 0 ? EBADF : errno;
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::FinishTemporary() {
     if (tempFd_ < 0) {
         error_ = EBADF;
         return false;
@@ -415,19 +420,50 @@ bool AtomicFile::Commit() {
         Abort();
         return false;
     }
-    if (::fsync(tempFd_) != 0 || ::close(tempFd_) != 0) {
-        error_ = errno;
-        tempFd_ = -1;
+    const bool synced = ::fsync(tempFd_) == 0;
+    const int syncError = errno;
+    const bool closed = ::close(tempFd_) == 0;
+    tempFd_ = -1;
+    if (!synced || !closed) {
+        error_ = synced ? errno : syncError;
         Abort();
         return false;
     }
-    tempFd_ = -1;
-    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    FaultPoint("atomic-file-written");
+    return true;
+}
+
+bool AtomicFile::Stage(const std::string& stagedPath) {
+    if (staged_) {
+        error_ = EBADF;
+        return false;
+    }
+    if (!FinishTemporary()) {
+        return false;
+    }
+    if (::rename(tempPath_.c_str(), stagedPath.c_str()) != 0) {
         error_ = errno;
         Abort();
+        return false;
+    }
+    tempPath_ = stagedPath;
+    staged_ = true;
+    return true;
+}
+
+bool AtomicFile::Commit() {
+    if (!staged_ && !FinishTemporary()) {
+        return false;
+    }
+    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        error_ = errno;
+        if (!staged_) {
+            Abort();
+        }
         return false;
     }
     tempPath_.clear();
+    staged_ = false;
     createdTarget_ = false;
     target_.Close();
     nameLock_.Close();
@@ -443,9 +479,14 @@ void AtomicFile::Abort() {
         ::unlink(tempPath_.c_str());
         tempPath_.clear();
     }
+    staged_ = false;
     createdTarget_ = false;
     target_.Close();
     nameLock_.Close();
+}
+
+void RemoveSaveLeftovers(const std::string& path) {
+    RemoveLeftovers(FolderOf(path), BaseName(path));
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view data, SharingRetry retry,

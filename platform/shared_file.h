@@ -89,6 +89,13 @@ public:
     // The target's current content (empty when it did not exist), read under the lock.
     bool ReadOriginal(std::string& out);
     bool Write(std::string_view data);
+    // Takes every write bit off the new file, so that it is read-only from the moment it takes its name.
+    bool MakeReadOnly();
+    // The first half of a commit, for saves of several files that must take effect together: syncs the new
+    // content and gives it the name stagedPath (beside the target; a file of that name is replaced), where
+    // the caller can find it again after a crash. Commit then renames it over the target; Abort removes it. A
+    // Commit of a staged file that fails keeps it until Abort, so that the caller can first undo what marks it.
+    bool Stage(const std::string& stagedPath);
     bool Commit();
     // Drops the new content; the target stays as it was.
     void Abort();
@@ -97,6 +104,8 @@ public:
 
 private:
     bool LockMissingTarget(const std::string& path, SharingRetry retry);
+    // Syncs and closes the temporary file; false (and aborted) when writing or syncing failed.
+    bool FinishTemporary();
 
     SharedFile target_;
     NamedLock nameLock_; // held instead of target_ while the target does not exist yet
@@ -106,7 +115,12 @@ private:
     int error_ = 0;
     bool createdTarget_ = false;
     bool writeFailed_ = false;
+    bool staged_ = false; // tempPath_ names the staged file, complete and closed
 };
+
+// Deletes the temporary files ".<name>.XXXXXX" that saves of path killed before their rename left beside
+// it. Only for a caller that holds the lock under which every save of path makes its temporary file.
+void RemoveSaveLeftovers(const std::string& path);
 
 // Writes data as the whole new content of path with AtomicFile.
 bool WriteFileAtomic(const std::string& path, std::string_view data, SharingRetry retry = {},

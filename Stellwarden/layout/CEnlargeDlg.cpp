@@ -14,6 +14,7 @@
 #include "Stellwarden/shell/CCsvFile.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "Stellwarden/shell/DialogControlTable.h"
+#include "Stellwarden/shell/StoredText.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"
@@ -1105,7 +1106,7 @@ bool CEnlargeDlg::SaveVideoWallFile() {
         return false;
     }
     CCsvFile file;
-    bool written = file.Open(false, path->c_str(), kWallFileMode);
+    bool written = file.Open(false, path->c_str(), kStoredTextFileMode); // it holds the LAN log-ins
     if (written) {
         WriteVideoWallFile(&file);
         written = file.Close();

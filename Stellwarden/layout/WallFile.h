@@ -24,9 +24,6 @@ inline constexpr int kIdsWallFileLineBroken = 61740;  // line
 inline constexpr int kIdsWallFileNotStored = 61741;   // path
 inline constexpr int kIdsWallFileSaveCaption = 61742; // the save dialog's title: the file holds the log-ins
 
-// A new file is its owner's only: it holds the monitors' LAN log-in texts.
-inline constexpr unsigned kWallFileMode = 0600;
-
 // The layout the video wall page shows: orientation, size and bezel widths.
 struct WALL_PAGE_LAYOUT {
     int portrait = 0;

@@ -171,7 +171,8 @@ bool ExportMonitorList(CPanelTreeCtrl& tree, std::string* exportFileName, QWidge
         return false;
     }
     CCsvFile file;
-    bool written = file.Open(false, path->c_str());
+    // Like the video wall file, the list holds every monitor's LAN log-in.
+    bool written = file.Open(false, path->c_str(), kStoredTextFileMode);
     if (written) {
         WriteExportFile(tree, &file);
         written = file.Close();

@@ -21,7 +21,10 @@ void SetPanelTreeApp(CStellwardenApp* app) {
 }
 
 PanelTreeFiles GetPanelTreeFiles() {
-    CStellwardenApp& app = PanelTreeApp();
+    return PanelTreeFilesOf(PanelTreeApp());
+}
+
+PanelTreeFiles PanelTreeFilesOf(CStellwardenApp& app) {
     // Each getter returns text that its next call overwrites: copy at once.
     PanelTreeFiles files;
     files.panels = app.GetPanelsPath();

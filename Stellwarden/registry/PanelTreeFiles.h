@@ -17,6 +17,8 @@ struct PanelTreeFiles {
     std::string groupsBackup; // Groups.tmp
 };
 PanelTreeFiles GetPanelTreeFiles();
+// The same files of another application object.
+PanelTreeFiles PanelTreeFilesOf(CStellwardenApp& app);
 
 std::string GetCalibrationDataFolderPath();
 

@@ -9,10 +9,12 @@
 
 struct PanelTreeFiles;
 
-// Holds TOLVEX_Lock from construction until Release or destruction.
+// Holds TOLVEX_Lock from construction until Release or destruction. Taking it first finishes a pair of tables
+// that an interrupted ReplaceStoreTables left (FinishStoreTables), so that nothing under the lock meets the
+// new monitors beside the old groups.
 class StoreLock {
 public:
-    StoreLock() { TOLVEX_Lock(); }
+    StoreLock();
     ~StoreLock() { Release(); }
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
@@ -79,8 +81,19 @@ struct StoreTablesBefore {
 // one exists but cannot be read.
 bool ReadStoreTables(const PanelTreeFiles& files, StoreTablesBefore* before, std::string* failedPath);
 
-// Replaces both tables, each through a temporary file and a rename; the caller holds the store lock. When Groups.csv
-// cannot be written, Panels.csv is put back as before held it (or removed when it did not exist), so that a failure
-// changes nothing. False, with the path, when a table could not be written.
+// Replaces both tables as one step; the caller holds the store lock. Both new tables are written in full beside
+// the old ones first, then a mark says the pair is complete, then both take their names. A save killed before the
+// mark leaves the old pair (its new tables are dropped later); one killed after it is finished by
+// FinishStoreTables. A failure changes nothing: a table already replaced is put back as before held it (or
+// removed when it did not exist). False, with the path, when a table could not be written.
 bool ReplaceStoreTables(const PanelTreeFiles& files, const StoreTablesBefore& before, std::string_view panels,
                         std::string_view groups, std::string* failedPath);
+
+// Finishes what an interrupted ReplaceStoreTables left: a complete pair takes its names, an incomplete one is
+// dropped. The caller holds the store lock. False, with the table's path and the system's reason, when a table
+// of a complete pair cannot take its name.
+bool FinishStoreTables(const PanelTreeFiles& files, std::string* failedPath, std::string* reason = nullptr);
+
+// At start-up, before anything reads the tables: FinishStoreTables under the store lock. When it fails the operator
+// is told (62550, the table and the reason); the tables stay as they are.
+void FinishStoreTablesAtStart(const PanelTreeFiles& files);

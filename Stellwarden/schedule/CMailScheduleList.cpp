@@ -20,6 +20,9 @@ void CMailScheduleList::LoadMailSchedule() {
         return;
     }
     while (file.ReadLine()) {
+        if (IsBlankScheduleLine(file)) {
+            continue;
+        }
         ST_MAIL_SCHEDULE entry;
         entry.hour = file.NextInt(0);
         entry.minute = file.NextInt(0);

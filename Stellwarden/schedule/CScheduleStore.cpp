@@ -7,6 +7,7 @@
 #include "ui/prompt.h"
 
 #include <algorithm>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -54,7 +55,8 @@ void CScheduleStore::LoadScheduleList() {
         return;
     }
     if (file.ReadLine()) {
-        nextNumber = file.NextInt(0);
+        // The number of the most recent schedule is never below 0: a new schedule would get 0, "no schedule".
+        nextNumber = std::max(0, file.NextInt(0));
     }
     while (file.ReadLine()) {
         const int number = file.NextInt(0);
@@ -82,7 +84,12 @@ bool CScheduleStore::SaveScheduleList() {
 }
 
 bool CScheduleStore::AddSchedule(const char* name) {
-    ++nextNumber;
+    // A list that holds the highest number (read from a file) leaves no number that was never given.
+    if (nextNumber >= std::numeric_limits<int>::max()) {
+        ui::MessageBox(IDS_SCHEDULE_NUMBERS_USED_UP, ui::MB_OK | ui::MB_ICONERROR);
+        return false;
+    }
+    nextNumber = std::max(nextNumber, 0) + 1;
     schedules_.emplace_back(nextNumber, name != nullptr ? name : "");
     return SaveScheduleList();
 }
@@ -135,7 +142,9 @@ void CScheduleStore::LoadSchedule() {
         return;
     }
     while (file.ReadLine()) {
-        ReadEntryLine(file, every_, especial_);
+        if (!IsBlankScheduleLine(file)) {
+            ReadEntryLine(file, every_, especial_);
+        }
     }
 }
 

@@ -66,6 +66,12 @@ std::string FormatScheduleFileTime(bool enabled, int hour, int minute) {
     return enabled ? TwoDigits(hour, minute) : std::string();
 }
 
+bool IsBlankScheduleLine(const CCsvFile& file) {
+    std::string line;
+    file.GetLine(line);
+    return line.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
+}
+
 bool ParseScheduleTime(std::string_view field, int* hour, int* minute) {
     const std::size_t colon = field.find(':');
     if (colon == std::string_view::npos) {

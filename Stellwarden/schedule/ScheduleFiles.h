@@ -38,6 +38,10 @@ bool ParseScheduleTime(std::string_view field, int* hour, int* minute);
 // day and true; any other field 0, 0, 0 and false.
 bool ParseScheduleDate(std::string_view field, int* year, int* month, int* day);
 
+// Whether the line just read holds nothing but blanks: such a line is no entry (all its numbers would read as 0,
+// a 00:00 entry that switches monitors).
+bool IsBlankScheduleLine(const CCsvFile& file);
+
 // The lines of a schedule file, without their line end.
 std::string FormatEveryLine(const ST_SCHEDULE_EVERY& entry);
 std::string FormatEspecialLine(const ST_SCHEDULE_ESPECIAL& entry);

@@ -1,5 +1,7 @@
 #include "Stellwarden/shell/CStellwardenApp.h"
 
+#include "Stellwarden/registry/PanelTreeFiles.h"
+#include "Stellwarden/registry/StoreTransaction.h"
 #include "Stellwarden/shell/CStellwardenDlg.h"
 #include "TOLVEX/TOLVEX.h"
 #include "platform/paths.h"
@@ -86,6 +88,7 @@ bool CStellwardenApp::InitInstance() {
     appNameSaved_ = true;
     QCoreApplication::setApplicationName(ui::ToQString(title_));
     TOLVEX_Initialize();
+    FinishStoreTablesAtStart(PanelTreeFilesOf(*this));
     RunMainWindow();
     return false;
 }

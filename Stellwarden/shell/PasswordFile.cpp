@@ -12,12 +12,6 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace {
-
-constexpr mode_t kPasswordFileMode = 0600;
-
-} // namespace
-
 std::string PasswordFilePath(CStellwardenApp& app) {
     return platform::PathAppend(app.GetDataFolder(), kPasswordFileName);
 }
@@ -52,7 +46,7 @@ bool WritePasswordFile(const std::string& path, const Passwords& passwords) {
     int error = 0;
     // In the group-shared data folder the file is the group's (every operator logs on with it); elsewhere
     // a new file is its owner's only.
-    if (!platform::WriteFileAtomic(path, content, {}, kPasswordFileMode, &error)) {
+    if (!platform::WriteFileAtomic(path, content, {}, kStoredTextFileMode, &error)) {
         qWarning("Cannot write the password file %s: %s", path.c_str(), std::strerror(error));
         return false;
     }

@@ -4,6 +4,10 @@
 
 #include <string>
 
+// A new file that holds passwords or LAN log-ins in the stored form (the password file, the video wall file, the
+// exported monitor list) is its owner's only; in the group-shared data folder every file is the group's.
+inline constexpr unsigned kStoredTextFileMode = 0600;
+
 // Scrambles length bytes in place with the fixed table; UnscrambleBytes is its inverse.
 void ScrambleBytes(unsigned char* buffer, int length);
 void UnscrambleBytes(unsigned char* buffer, int length);

@@ -78,8 +78,8 @@ bool CLanTransport::OpenLink(const std::string& linkName, int toPort, bool witho
     return Connect(linkName, toPort, withoutDrain, timeout) >= 0;
 }
 
-void CLanTransport::RecoverFromSilentIdLock(CDisplayConnection& connection) {
-    ::RecoverFromSilentIdLock(connection, *this);
+bool CLanTransport::RecoverFromSilentIdLock(CDisplayConnection& connection) {
+    return ::RecoverFromSilentIdLock(connection, *this);
 }
 
 std::unique_ptr<CLinkTransport> CreateLanTransport(const LinkSettings& settings) {

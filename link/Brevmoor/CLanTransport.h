@@ -45,7 +45,7 @@ public:
     bool OpenLink(const std::string& linkName, int port, bool noDrain, int timeout) override;
     int LogIn(const std::string& account, const std::string& password) override { return Login(account, password); }
     void CloseLink() override { Disconnect(); }
-    void RecoverFromSilentIdLock(CDisplayConnection& connection) override;
+    bool RecoverFromSilentIdLock(CDisplayConnection& connection) override;
 
     bool loggedIn = false;
     int loginTimeout = 1;

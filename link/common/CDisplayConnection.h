@@ -76,7 +76,8 @@ public:
     void DestroyTransport();
     // Connects (LAN: and logs in) and locks the monitor ID, unless the link is open already. The outcome:
     // 1 open; 0 cannot open; -1 time-out (login, or no reply to the ID lock); -2 LOCKED, -3 ERR, -6
-    // UNSELECTED, -4 any other reply to the ID lock; -5 cancelled; LAN login -7 refused, -8 access
+    // UNSELECTED, -4 any other reply to the ID lock; -5 cancelled (also during the LAN recovery after an ID lock
+    // without reply); LAN login -7 refused, -8 access
     // denied, -9 other failure; kOutcomeInvalidLogin when the account or password holds a control character
     // (nothing is connected or sent). A failed open leaves the link closed.
     int Open();

@@ -131,9 +131,9 @@ int CDisplayConnection::Open() {
     }
     int outcome = IdLockFailureOutcome();
     if (outcome == -1 && lan) {
-        transport_->RecoverFromSilentIdLock(*this);
+        const bool cancelled = transport_->RecoverFromSilentIdLock(*this);
         opened = false;
-        return -1;
+        return cancelled ? -5 : -1;
     }
     Close();
     return outcome;

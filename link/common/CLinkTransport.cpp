@@ -12,7 +12,9 @@ int CLinkTransport::LogIn(const std::string&, const std::string&) {
     return kLoginOk;
 }
 
-void CLinkTransport::RecoverFromSilentIdLock(CDisplayConnection&) {}
+bool CLinkTransport::RecoverFromSilentIdLock(CDisplayConnection&) {
+    return false;
+}
 
 bool CLinkTransport::DeadlinePassed() const {
     return deadline_ != 0 && platform::GetTickCount() >= deadline_;

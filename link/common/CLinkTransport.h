@@ -61,8 +61,8 @@ public:
     // Logs out and closes the TCP link, or closes the serial port.
     virtual void CloseLink() = 0;
     // After the ID lock of an open got no reply line at all: the TCP link's recovery (it leaves the
-    // connection closed); nothing on a serial link.
-    virtual void RecoverFromSilentIdLock(CDisplayConnection& connection);
+    // connection closed); nothing on a serial link. True when the caller's cancel flag ended it.
+    virtual bool RecoverFromSilentIdLock(CDisplayConnection& connection);
 
     bool IsCancelRequested() const { return IsCancelSet(cancelFlag); }
     bool HoldsLock() const { return lock_.IsHeld(); }

@@ -5,8 +5,13 @@
 #include "Stellwarden/shell/CStellwardenDlg.h"
 
 #include "ShellTestSupport.h"
+#include "Stellwarden/registry/PanelTreeFiles.h"
+#include "Stellwarden/registry/StoreTransaction.h"
+#include "TOLVEX/TOLVEX.h"
+#include "platform/fault_point.h"
 #include "platform/process.h"
 #include "platform/window_messages.h"
+#include "support/ForkedChild.h"
 #include "ui/strings.h"
 #include "ui/testing/ScriptedPrompts.h"
 
@@ -15,9 +20,13 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 namespace {
 
@@ -71,12 +80,8 @@ protected:
 
     // True when TOLVEX_Initialize ran: it made the store lock in the lock folder.
     bool StoreLockMade() const {
-        for (const auto& entry : std::filesystem::directory_iterator(folders_.locks.Path())) {
-            if (entry.path().filename().string().find("Larkspan") != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
+        return std::filesystem::exists(
+            folders_.locks.File(platform::LockFileName("Global\\Larkspan TOLVEX Lock") + ".lock"));
     }
 
     ShellFolders folders_;
@@ -171,6 +176,81 @@ TEST_F(AppStartTest, WithoutALockStartUpEndsWithTheFolderNamedAndShutDownStillRu
     ASSERT_EQ(calls.size(), 1u) << "the program never ends without a word";
     EXPECT_EQ(calls[0].message.text.rfind("The program cannot start.\n\n", 0), 0u) << calls[0].message.text;
     EXPECT_NE(calls[0].message.text.find(folders_.locks.File("file")), std::string::npos) << calls[0].message.text;
+    EXPECT_EQ(app_.ExitInstance(), 0);
+}
+
+// Another process (of any user) keeps the lock folder's guard: the start waits a bounded while and then names
+// the guard, like any other unusable lock file, instead of freezing.
+TEST_F(AppStartTest, AGuardKeptByAnotherProcessEndsTheStartWithTheGuardNamed) {
+    const std::string guard = folders_.locks.File(".guard");
+    stelltest::ForkedChild holder([&](const stelltest::ChildChannel& channel) {
+        const int fd = ::open(guard.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+            return 1;
+        }
+        channel.Say("held");
+        channel.Hear();
+        return 0;
+    });
+    ASSERT_EQ(holder.ReadLine(), "held");
+    ui::ScriptedPrompts prompts;
+    prompts.AnswerMessage(ui::IDOK);
+    EXPECT_FALSE(RunInitInstance());
+    const auto calls = prompts.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].message.text.rfind("The program cannot start.\n\n", 0), 0u) << calls[0].message.text;
+    EXPECT_NE(calls[0].message.text.find(guard), std::string::npos) << calls[0].message.text;
+    holder.Send("done");
+    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_EQ(app_.ExitInstance(), 0);
+}
+
+// A video wall load or monitor list import killed between renaming Panels.csv and Groups.csv: the next start
+// finishes the pair before the window reads it, so the monitors stand in their new groups.
+TEST_F(AppStartTest, TheStartFinishesATableSaveKilledBetweenItsRenames) {
+    std::filesystem::create_directories(folders_.DefaultDataFolder());
+    PanelTreeFiles files;
+    files.panels = folders_.DefaultDataFolder() + "/Panels.csv";
+    files.groups = folders_.DefaultDataFolder() + "/Groups.csv";
+    // The new tables: one wall group and a monitor in it, as the store writes them.
+    TOLVEX_Initialize();
+    TOLVEX_HGROUP groups = TOLVEX_OpenGroup(nullptr);
+    TOLVEX_GROUP_DATA group{};
+    std::snprintf(group.name, sizeof group.name, "Wall");
+    ASSERT_TRUE(TOLVEX_InsertGroupData(groups, 0, &group));
+    ASSERT_TRUE(TOLVEX_SaveGroup(groups, files.groups.c_str()));
+    TOLVEX_CloseGroup(groups);
+    TOLVEX_HPANEL panels = TOLVEX_OpenPanel(nullptr);
+    TOLVEX_PANEL_DATA monitor{};
+    monitor.number = 1;
+    monitor.parentGroup = 1;
+    std::snprintf(monitor.name, sizeof monitor.name, "[001] Lobby");
+    ASSERT_TRUE(TOLVEX_InsertPanelData(panels, 0, &monitor));
+    ASSERT_TRUE(TOLVEX_SavePanel(panels, files.panels.c_str()));
+    TOLVEX_ClosePanel(panels);
+    TOLVEX_Uninitialize();
+    const std::string newPanels = ReadFile(files.panels);
+    const std::string newGroups = ReadFile(files.groups);
+    WriteFile(files.panels, "");
+    WriteFile(files.groups, "");
+
+    stelltest::ForkedChild killed([&](const stelltest::ChildChannel&) {
+        platform::SetFaultPointHandler([](std::string_view point) {
+            if (point == "store-tables-between-renames") {
+                ::raise(SIGKILL);
+            }
+        });
+        StoreTablesBefore before;
+        std::string failedPath;
+        ReplaceStoreTables(files, before, newPanels, newGroups, &failedPath);
+        return 0;
+    });
+    ASSERT_EQ(killed.Wait(), -1);
+    ASSERT_EQ(ReadFile(files.groups), "") << "the old groups beside the new monitors";
+    std::string groupsDuringRun;
+    ASSERT_TRUE(RunInitInstance([&](QWidget*) { groupsDuringRun = ReadFile(files.groups); }));
+    EXPECT_EQ(groupsDuringRun, newGroups);
+    EXPECT_EQ(ReadFile(files.panels), newPanels);
     EXPECT_EQ(app_.ExitInstance(), 0);
 }
 

@@ -3,7 +3,6 @@
 // read-only files, the user-gamma retries and failed reads that write nothing.
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CalibrationDataSave.h"
-#include "Stellwarden/calibration/engine/CalibrationHistory.h"
 #include "Stellwarden/calibration/engine/CalibrationTime.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
@@ -236,25 +235,6 @@ TEST_F(CalibrationSave, HistoryRotatesOverSeveralSavesAndAFailedSaveLeavesItAsIt
         EXPECT_EQ(points[i].b, newest.GetPoints()[i].LevelB);
     }
     EXPECT_EQ(0, newest.GetRange());
-}
-
-TEST_F(CalibrationSave, ARotationNotCommittedPutsEveryGenerationBack) {
-    // The undo behind a save whose file could not take its name.
-    const std::string folderPath = folder.File("history");
-    fs::create_directories(folderPath);
-    for (int generation = 1; generation <= 3; ++generation)
-        platform::test::WriteFile(folderPath + "/M_S_M" + std::to_string(generation) + ".ini",
-                                  "generation " + std::to_string(generation));
-    {
-        CalibrationHistoryRotation rotation(folderPath, 2, "M", "S");
-        ASSERT_TRUE(rotation.Rotate());
-        EXPECT_FALSE(fs::exists(folderPath + "/M_S_M1.ini"));
-        EXPECT_EQ("generation 2", ReadFile(folderPath + "/M_S_M3.ini"));
-    }
-    for (int generation = 1; generation <= 3; ++generation)
-        EXPECT_EQ("generation " + std::to_string(generation),
-                  ReadFile(folderPath + "/M_S_M" + std::to_string(generation) + ".ini"));
-    EXPECT_EQ(3, platform::test::CountEntries(folderPath));
 }
 
 TEST_F(CalibrationSave, WrittenAndManualGammaSavesShareOneHistory) {

@@ -264,9 +264,9 @@ TEST_P(SimProtocol, SilentIdLock) {
     }
     EXPECT_EQ(Received(), Strings{"IDLK   1"}) << "the LAN library tries once";
     auto& lan = static_cast<CLanTransport&>(*c.Transport());
-    int cancel = 1;
+    int cancel = 0;
     lan.cancelFlag = &cancel;
-    RecoverFromSilentIdLock(c, lan);
+    EXPECT_FALSE(RecoverFromSilentIdLock(c, lan));
     EXPECT_EQ(clock.SleptMilliseconds(), 100000u);
     EXPECT_FALSE(c.opened);
     EXPECT_FALSE(lan.IsConnected());
@@ -283,7 +283,7 @@ TEST_P(SimProtocol, SilentIdLock) {
     Open({.monitorId = 1});
     EXPECT_FALSE(connection->LockIdOnce());
     endpoint->takeDown(std::chrono::seconds(5));
-    RecoverFromSilentIdLock(*connection, static_cast<CLanTransport&>(*connection->Transport()));
+    EXPECT_FALSE(RecoverFromSilentIdLock(*connection, static_cast<CLanTransport&>(*connection->Transport())));
     EXPECT_TRUE(env.LogHas("ERROR: [IDLK] Failed to re-open 127.0.6.1 ..."));
     EXPECT_FALSE(connection->opened);
 }

@@ -5,6 +5,7 @@
 #include "Stellwarden/shell/StoredText.h"
 
 #include <sstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -129,6 +130,19 @@ TEST_F(MonitorListExportTest, TheQuestionNamesTheCaretAndOnlyOkGoesOn) {
     EXPECT_EQ("mrf", dialog.file.defaultExtension);
     EXPECT_EQ("Monitor Control File(*.mrf)|*.mrf||", dialog.file.filter);
     EXPECT_TRUE(dialog.file.overwritePrompt);
+}
+
+// The list carries every monitor's LAN log-in in the stored form: like the video wall file, a new one is readable
+// by its owner only, whatever the umask would let others read.
+TEST_F(MonitorListExportTest, TheExportedListIsItsOwnersOnlyLikeTheWallFile) {
+    WriteSite();
+    auto tree = MakeTree(CPanelTreeCtrl::kModeRegistration);
+    const mode_t umask = ::umask(0);
+    Export(*tree, nullptr);
+    ::umask(umask);
+    struct stat info {};
+    ASSERT_EQ(0, ::stat(folder_.File("out.mrf").c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 07777);
 }
 
 TEST_F(MonitorListExportTest, AFileThatCannotBeWrittenIsReportedWithItsPath) {

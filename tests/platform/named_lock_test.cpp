@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -72,6 +75,61 @@ TEST_F(NamedLockTest, LockFileNamesStayInsideTheFolder) {
     NamedLock lock("../outside");
     ASSERT_TRUE(lock.IsValid());
     EXPECT_EQ(test::CountEntries(dir_.Path()), 1) << "nothing created beside the lock folder";
+}
+
+// Every user of the machine can list the lock folder: its file names show nothing of the data-folder paths
+// and monitor addresses that lock names carry.
+TEST_F(NamedLockTest, LockFilesShowNothingOfTheirNames) {
+    const std::string names[] = {"File /srv/site data/HLVCtrl.ini", "Global\\ZVC Lan Controller Lock 127.0.16.10",
+                                 "Global\\ZVC Com Controller Lock COM3"};
+    std::vector<NamedLock> locks;
+    for (const std::string& name : names) {
+        locks.emplace_back(name);
+        ASSERT_TRUE(locks.back().IsValid()) << locks.back().ErrorText();
+    }
+    std::set<std::string> stems;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.File("locks"))) {
+        const std::string file = entry.path().filename().string();
+        if (file == ".guard") {
+            continue;
+        }
+        const std::size_t dot = file.find('.');
+        EXPECT_EQ(dot, 32u) << file;
+        EXPECT_EQ(file.substr(0, dot).find_first_not_of("0123456789abcdef"), std::string::npos) << file;
+        EXPECT_TRUE(file.ends_with(".lock") || file.ends_with(".open") || file.ends_with(".gate")) << file;
+        stems.insert(file.substr(0, dot));
+    }
+    EXPECT_EQ(stems.size(), std::size(names));
+}
+
+// A guard of the lock folder that another process keeps (stopped while holding it, or on purpose) makes an
+// open fail after a bounded wait, naming the guard, instead of freezing every program of the machine.
+TEST_F(NamedLockTest, AGuardHeldByAnotherProcessGivesABoundedNamedFailure) {
+    ASSERT_FALSE(GetLockFolder().empty());
+    const std::string guard = dir_.File("locks/.guard");
+    stelltest::ForkedChild holder([&](const stelltest::ChildChannel& channel) {
+        const int fd = ::open(guard.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+            return 1;
+        }
+        channel.Say("held");
+        channel.Hear(); // until the test is done
+        return 0;
+    });
+    ASSERT_EQ(holder.ReadLine(), "held");
+    const auto start = std::chrono::steady_clock::now();
+    NamedLock lock(name_);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(lock.IsValid());
+    EXPECT_NE(lock.ErrorText().find(guard), std::string::npos) << lock.ErrorText();
+    EXPECT_NE(lock.ErrorText().find("another process"), std::string::npos) << lock.ErrorText();
+    EXPECT_GE(waited, std::chrono::milliseconds(kLockFolderGuardWaitMs));
+    EXPECT_LT(waited, std::chrono::milliseconds(kLockFolderGuardWaitMs + 1500));
+
+    holder.Send("done");
+    EXPECT_EQ(holder.Wait(), 0);
+    NamedLock after(name_);
+    EXPECT_TRUE(after.IsValid()) << after.ErrorText();
 }
 
 TEST_F(NamedLockTest, UsesTheFolderFromTheEnvironment) {

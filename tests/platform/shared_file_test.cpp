@@ -270,6 +270,61 @@ TEST_F(SharedFileTest, ANewFileIsOrderedByTheLockOfItsName) {
     EXPECT_EQ(ReadFile(dir_.File("Other.csv")), "whole");
 }
 
+// The two halves of a commit: a staged file lies complete under its own name while the target stays as it was;
+// Commit renames it over the target, Abort removes it, and a staged file whose Commit failed waits for Abort.
+TEST_F(SharedFileTest, AStagedFileWaitsForCommitOrAbort) {
+    test::ScopedEnv locks("STELL_LOCK_DIR", dir_.File("locks"));
+    const std::string staged = dir_.File(".Panels.csv.next");
+    {
+        AtomicFile file;
+        ASSERT_TRUE(file.Open(path_));
+        ASSERT_TRUE(file.Write("new content"));
+        ASSERT_TRUE(file.Stage(staged));
+        EXPECT_EQ(ReadFile(staged), "new content");
+        EXPECT_EQ(ReadFile(path_), "old content");
+        EXPECT_FALSE(file.Stage(staged)) << "staged once";
+        ASSERT_TRUE(file.Commit());
+    }
+    EXPECT_EQ(ReadFile(path_), "new content");
+    EXPECT_FALSE(test::Exists(staged));
+    {
+        AtomicFile file;
+        ASSERT_TRUE(file.Open(path_));
+        ASSERT_TRUE(file.Write("dropped"));
+        ASSERT_TRUE(file.Stage(staged));
+    }
+    EXPECT_FALSE(test::Exists(staged)) << "an uncommitted staged file goes with its AtomicFile";
+    EXPECT_EQ(ReadFile(path_), "new content");
+
+    // The target replaced by a folder meanwhile: the rename fails and the staged file stays until Abort.
+    const std::string fresh = dir_.File("Groups.csv");
+    AtomicFile file;
+    ASSERT_TRUE(file.Open(fresh));
+    ASSERT_TRUE(file.Write("groups"));
+    ASSERT_TRUE(file.Stage(dir_.File(".Groups.csv.next")));
+    std::filesystem::create_directories(fresh + "/inside");
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(ReadFile(dir_.File(".Groups.csv.next")), "groups");
+    file.Abort();
+    EXPECT_FALSE(test::Exists(dir_.File(".Groups.csv.next")));
+}
+
+TEST_F(SharedFileTest, AReadOnlyResultHasNoWriteBitsUnderItsName) {
+    test::ScopedEnv locks("STELL_LOCK_DIR", dir_.File("locks"));
+    const std::string fresh = dir_.File("C1.ini");
+    AtomicFile file;
+    ASSERT_TRUE(file.Open(fresh, {}, 0640));
+    ASSERT_TRUE(file.Write("data"));
+    ASSERT_TRUE(file.MakeReadOnly());
+    ASSERT_TRUE(file.Commit());
+    struct stat st {};
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0440u);
+    int error = 0;
+    EXPECT_FALSE(WriteFileAtomic(fresh, "again", {}, std::nullopt, &error)) << "a read-only file is not rewritten";
+    EXPECT_EQ(error, EACCES);
+}
+
 // Saves killed at any moment: the file is always the old or the new content, a file that did not exist
 // is never left empty or half written, and the next save removes the temporary files left behind.
 TEST_F(SharedFileTest, SavesKilledAtAnyMomentLeaveNoTemporaryFileAfterTheNextSave) {

@@ -453,6 +453,22 @@ TEST_F(ScheduleDlgTest, AChangeThatCannotBeWrittenIsReportedAndNotAnnounced) {
     }
 }
 
+// A list file whose last number is the highest an int holds: "New..." says no new schedule can be numbered and
+// changes nothing, instead of giving a number that wrapped round.
+TEST_F(ScheduleDlgTest, NewOnAListAtTheHighestNumberIsRefused) {
+    std::filesystem::create_directories(DataFile("Schedule"));
+    WriteFile(DataFile("Schedule/ScheduleList.scl"), "2147483647\r\n2147483647,Top\r\n");
+    OpenPage();
+    ASSERT_EQ(ScheduleList()->count(), 1);
+    prompts_.AnswerMessage(ui::IDOK);
+    NewSchedule("More");
+    ASSERT_EQ(prompts_.Calls().size(), 1u);
+    EXPECT_EQ(prompts_.Calls()[0].message.textId, 62551);
+    EXPECT_EQ(prompts_.Calls()[0].Icon(), ui::MB_ICONERROR);
+    EXPECT_EQ(ScheduleList()->count(), 1);
+    EXPECT_EQ(ReadFile(DataFile("Schedule/ScheduleList.scl")), "2147483647\r\n2147483647,Top\r\n");
+}
+
 TEST_F(ScheduleDlgTest, ClickingAnAssignedMonitorSelectsItsSchedule) {
     OpenPage();
     NewSchedule("Lobby");

@@ -102,6 +102,41 @@ TEST_F(ScheduleStoreTest, ADamagedListNeitherLosesNorSharesScheduleFiles) {
     EXPECT_EQ(store.GetSchedule(2)->number, 8);
 }
 
+// Numbers from the list file are kept in range before one is added to them: a new schedule never gets a number
+// that wrapped round, 0 ("no schedule") or one below it.
+TEST_F(ScheduleStoreTest, ANewNumberStaysInRangeWhateverTheListFileHolds) {
+    struct Case {
+        const char* list;
+        int newNumber; // 0: refused
+    };
+    const Case cases[] = {
+        {"2147483647\r\n2147483647,Top\r\n", 0},
+        {"5\r\n2147483647,Top\r\n", 0},
+        {"99999999999\r\n", 0},
+        {"2147483646\r\n", 2147483647},
+        {"-1\r\n", 1},
+        {"-2147483648\r\n-7,Below\r\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        WriteDataFile("Schedule/ScheduleList.scl", c.list);
+        CScheduleStore store = NewStore();
+        store.LoadScheduleList();
+        const int before = store.GetScheduleCount();
+        if (c.newNumber == 0) {
+            prompts_.AnswerMessage(ui::IDOK);
+            EXPECT_FALSE(store.AddSchedule("New"));
+            EXPECT_EQ(store.GetScheduleCount(), before);
+            EXPECT_EQ(ReadFile(ScheduleFile("ScheduleList.scl")), c.list);
+            ASSERT_FALSE(prompts_.Calls().empty());
+            EXPECT_EQ(prompts_.Calls().back().message.textId, 62551);
+        } else {
+            ASSERT_TRUE(store.AddSchedule("New"));
+            EXPECT_EQ(store.GetSchedule(before)->number, c.newNumber);
+        }
+    }
+}
+
 TEST_F(ScheduleStoreTest, MissingFilesReadAsEmptyWithoutAMessage) {
     CScheduleStore store = NewStore();
     store.nextNumber = 4;
@@ -132,6 +167,10 @@ TEST_F(ScheduleStoreTest, ReadsEachKindOfLineByTheFileRules) {
         {"1,,21:30,0,2012/5/3,2012-05-10", {}, {{0, 0, 0, 1, 21, 30, 0, 2012, 5, 3, 0, 0, 0}}},
         {"1,,,0,2012/05/,/", {}, {{0, 0, 0, 0, 0, 0, 0, 2012, 5, 0, 0, 0, 0}}},
         {"2,00:00,00:00,101,2024/02/29,2024/03/01", {}, {{1, 0, 0, 1, 0, 0, 101, 2024, 2, 29, 2024, 3, 1}}},
+        // A blank line is no entry (it would be an all-zero weekly entry).
+        {"", {}, {}},
+        {" \t ", {}, {}},
+        {"\r\n0,08:00,,0,127\r\n\r\n", {{1, 8, 0, 0, 0, 0, 0, 127}}, {}},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -232,6 +271,13 @@ TEST_F(DataFolderTest, MailScheduleWritesTheGoldenFileAndReadsItBack) {
     again.RemoveEntry(0);
     ASSERT_TRUE(again.SaveMailSchedule());
     EXPECT_EQ(ReadFile(DataFile("MailSchedule.csv")), "");
+}
+
+TEST_F(DataFolderTest, BlankLinesOfTheMailScheduleAreNoEntries) {
+    WriteFile(DataFile("MailSchedule.csv"), "\r\n8,0,62\r\n\r\n  \r\n9,30,1\n\n");
+    CMailScheduleList list(data_.Path());
+    list.LoadMailSchedule();
+    EXPECT_EQ(list.Entries(), (std::vector<ST_MAIL_SCHEDULE>{{8, 0, 62}, {9, 30, 1}}));
 }
 
 TEST_F(DataFolderTest, MailScheduleThatCannotBeWrittenShowsTheErrorBox) {

@@ -59,13 +59,12 @@ int GetCalibrationDataFileName(int type, CCalibrationData* data, std::string* na
     if (data == nullptr || name == nullptr || !MakeDataFolder(&folder)) {
         return 0;
     }
-    CalibrationHistoryRotation rotation(folder, type, data->ModelName, data->Serial);
-    if (!rotation.Rotate()) {
-        ReportFileError(rotation.ErrorText());
+    CalibrationFileSave save(folder, type, data->ModelName, data->Serial);
+    if (!save.FreeNewestName()) {
+        ReportFileError(save.ErrorText());
         return 0;
     }
-    rotation.Commit();
-    *name = rotation.NewFilePath();
+    *name = save.NewFilePath();
     return 1;
 }
 
@@ -115,22 +114,10 @@ int SaveCalibrationData(int type, int kind, CCalibrationData* data, PanelDataArr
         type == kCalibrationTypeCalibration || type == kCalibrationTypeMeasurement || type == kCalibrationTypeWritten;
 
     const WaitCursor waitCursor;
-    // Written in full first; the history moves and the file takes its name only after that, and every step is
-    // undone when a later one fails.
-    CalibrationHistoryRotation rotation(folder, type, data->ModelName, data->Serial);
-    StagedCalibrationFile file;
-    if (!file.Write(rotation.NewFilePath(), data->FormatText(withResults))) {
-        ReportFileError(file.ErrorText());
+    CalibrationFileSave save(folder, type, data->ModelName, data->Serial);
+    if (!save.Save(data->FormatText(withResults))) {
+        ReportFileError(save.ErrorText());
         return 0;
     }
-    if (!rotation.Rotate()) {
-        ReportFileError(rotation.ErrorText());
-        return 0;
-    }
-    if (!file.Publish()) {
-        ReportFileError(file.ErrorText());
-        return 0;
-    }
-    rotation.Commit();
     return 1;
 }

@@ -1,41 +1,48 @@
 #include "Stellwarden/calibration/engine/CalibrationHistory.h"
 
 #include "Stellwarden/calibration/engine/CalibrationFileNames.h"
+#include "platform/fault_point.h"
+#include "platform/named_lock.h"
 #include "platform/paths.h"
+#include "platform/shared_file.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+// How long a save waits for another program's save of the same history (which takes a moment only).
+constexpr std::uint32_t kHistoryLockWaitMs = 10000;
+constexpr std::string_view kJournalGenerations = "Generations=";
+constexpr std::string_view kJournalNewFile = "NewFile=";
 
 std::string Describe(const std::string& path, int error) {
     return path + "\n" + std::strerror(error);
 }
 
-// A hidden name beside path that no calibration name pattern ("*.ini") matches; the file is created empty.
-int CreateTemporaryBeside(const std::string& path, std::string* tempPath) {
+std::string FolderOf(const std::string& path) {
     std::string folder = path;
-    std::string name = path;
-    if (platform::RemoveFileName(folder)) {
-        name = path.substr(folder.size() + (folder == "/" ? 0 : 1));
-    } else {
-        folder.clear();
-    }
-    std::string pattern = platform::PathAppend(folder, "." + name + ".XXXXXX");
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd >= 0) {
-        *tempPath = pattern;
-    }
-    return fd;
+    return platform::RemoveFileName(folder) ? folder : std::string();
 }
 
-// Renames from to to unless to exists already.
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Renames from to to unless to exists already; 0 or the error.
 int RenameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return 0;
@@ -51,14 +58,21 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return 0;
 }
 
-bool Exists(const std::string& path, struct stat* info) {
-    return ::lstat(path.c_str(), info) == 0;
+// The name of the lock that keeps two saves off one history: the history's first generation, its folder resolved.
+std::string HistoryLockName(const std::string& firstGeneration) {
+    std::string folder = FolderOf(firstGeneration);
+    if (char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr)) {
+        folder = real;
+        std::free(real);
+    }
+    return "Calibration history " +
+           platform::PathAppend(folder, firstGeneration.substr(firstGeneration.rfind('/') + 1));
 }
 
 } // namespace
 
-CalibrationHistoryRotation::CalibrationHistoryRotation(std::string folder, int type, const std::string& model,
-                                                       const std::string& serial)
+CalibrationFileSave::CalibrationFileSave(std::string folder, int type, const std::string& model,
+                                         const std::string& serial)
     : folder_(std::move(folder)) {
     if (type == kCalibrationTypeCurrent) {
         newFilePath_ = platform::PathAppend(folder_, CalibrationDataFileName(type, model, serial));
@@ -70,142 +84,242 @@ CalibrationHistoryRotation::CalibrationHistoryRotation(std::string folder, int t
             generations_.push_back(platform::PathAppend(folder_, name));
         }
     }
-    if (!generations_.empty()) {
+    if (generations_.size() == kCalibrationGenerations) {
+        // Suffixes of other lengths than the six random letters of a temporary file, which saves remove.
         newFilePath_ = generations_.front();
+        pendingPath_ = platform::HiddenPathBeside(generations_.front(), ".new");
+        journalPath_ = platform::HiddenPathBeside(generations_.front(), ".journal");
+        asidePath_ = platform::HiddenPathBeside(generations_.back(), ".old");
     }
 }
 
-CalibrationHistoryRotation::~CalibrationHistoryRotation() {
-    if (!committed_) {
-        Undo();
-    }
-}
-
-bool CalibrationHistoryRotation::Fail(const std::string& path, int error) {
-    errorText_ = Describe(path, error);
-    Undo();
-    return false;
-}
-
-bool CalibrationHistoryRotation::Rotate() {
+bool CalibrationFileSave::Save(const std::string& content) {
     if (newFilePath_.empty()) {
         return Fail(platform::PathAppend(folder_, "?"), EINVAL);
     }
-    // A folder in the way can neither be deleted nor be a generation: refuse before anything moves.
-    for (const std::string& path : generations_) {
-        struct stat info {};
-        if (Exists(path, &info) && S_ISDIR(info.st_mode)) {
-            return Fail(path, EISDIR);
-        }
-    }
-    if (generations_.empty()) {
-        return true;
-    }
-    struct stat info {};
-    const std::string& oldest = generations_.back();
-    if (Exists(oldest, &info)) {
-        // Moved aside over an empty placeholder of our own, so that it can come back if a later step fails.
-        std::string aside;
-        const int fd = CreateTemporaryBeside(oldest, &aside);
-        if (fd < 0) {
-            return Fail(oldest, errno);
-        }
-        ::close(fd);
-        if (::rename(oldest.c_str(), aside.c_str()) != 0) {
-            const int error = errno;
-            ::unlink(aside.c_str());
-            return Fail(oldest, error);
-        }
-        asidePath_ = aside;
-    }
-    for (std::size_t i = generations_.size() - 1; i > 0; --i) {
-        const std::string& from = generations_[i - 1];
-        const std::string& to = generations_[i];
-        if (!Exists(from, &info)) {
-            continue;
-        }
-        if (const int error = RenameNoReplace(from, to); error != 0) {
-            return Fail(from, error);
-        }
-        moves_.emplace_back(from, to);
-    }
-    return true;
+    return generations_.empty() ? SaveCurrent(content) : Move(&content);
 }
 
-void CalibrationHistoryRotation::Commit() {
-    committed_ = true;
-    moves_.clear();
-    if (!asidePath_.empty()) {
-        platform::SetReadOnly(asidePath_, false);
-        ::unlink(asidePath_.c_str());
-        asidePath_.clear();
+bool CalibrationFileSave::FreeNewestName() {
+    if (newFilePath_.empty()) {
+        return Fail(platform::PathAppend(folder_, "?"), EINVAL);
     }
+    return generations_.empty() || Move(nullptr);
 }
 
-void CalibrationHistoryRotation::Undo() {
-    for (auto move = moves_.rbegin(); move != moves_.rend(); ++move) {
-        RenameNoReplace(move->second, move->first);
-    }
-    moves_.clear();
-    if (!asidePath_.empty()) {
-        RenameNoReplace(asidePath_, generations_.back());
-        asidePath_.clear();
-    }
-}
-
-StagedCalibrationFile::~StagedCalibrationFile() {
-    if (!tempPath_.empty()) {
-        ::unlink(tempPath_.c_str());
-    }
-}
-
-bool StagedCalibrationFile::Fail(const std::string& path, int error) {
+bool CalibrationFileSave::Fail(const std::string& path, int error) {
     errorText_ = Describe(path, error);
-    if (!tempPath_.empty()) {
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
-    }
     return false;
 }
 
-bool StagedCalibrationFile::Write(const std::string& path, const std::string& content) {
-    path_ = path;
-    const int fd = CreateTemporaryBeside(path, &tempPath_);
-    if (fd < 0) {
-        return Fail(path, errno);
+bool CalibrationFileSave::SaveCurrent(const std::string& content) {
+    platform::AtomicFile file;
+    if (!file.Open(newFilePath_) || !file.Write(content) || !file.MakeReadOnly() || !file.Commit()) {
+        return Fail(newFilePath_, file.Error());
     }
-    std::string folder = path;
-    platform::RemoveFileName(folder);
-    const mode_t mode = platform::NewFileModeIn(folder).value_or(0666 & ~platform::CurrentUmask());
-    std::size_t done = 0;
-    int error = 0;
-    while (done < content.size() && error == 0) {
-        const ssize_t written = ::write(fd, content.data() + done, content.size() - done);
-        if (written < 0 && errno != EINTR) {
-            error = errno;
-        } else if (written == 0) {
-            error = EIO;
-        } else if (written > 0) {
-            done += static_cast<std::size_t>(written);
-        }
-    }
-    // Saved files are read-only: the file never has a writable moment under its name.
-    if (error == 0 && (::fchmod(fd, mode & ~kWriteBits) != 0 || ::fsync(fd) != 0)) {
-        error = errno;
-    }
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    return error == 0 || Fail(path, error);
+    return true;
 }
 
-bool StagedCalibrationFile::Publish() {
-    if (tempPath_.empty()) {
-        return Fail(path_, EBADF);
+bool CalibrationFileSave::Move(const std::string* content) {
+    platform::NamedLock lock;
+    // Without a usable lock folder (the store has said so) the save still goes; only two saves of one history at
+    // the same moment are then not kept apart.
+    if (lock.Open(HistoryLockName(newFilePath_), platform::NamedLock::Ownership::Handle) &&
+        lock.Acquire(kHistoryLockWaitMs) != platform::NamedLock::WaitResult::Acquired) {
+        return Fail(newFilePath_, EBUSY);
     }
-    if (const int error = RenameNoReplace(tempPath_, path_); error != 0) {
-        return Fail(path_, error);
+    if (!FinishInterrupted()) {
+        return false;
     }
-    tempPath_.clear();
+    // A folder in the way can neither be deleted nor be a generation: refuse before anything moves.
+    for (const std::string& path : generations_) {
+        if (IsFolder(path)) {
+            return Fail(path, EISDIR);
+        }
+    }
+    if (content != nullptr && !WritePending(*content)) {
+        return false;
+    }
+    Journal journal;
+    journal.newFile = content != nullptr;
+    for (std::size_t i = 0; i < generations_.size(); ++i) {
+        journal.existed[i + 1] = Exists(generations_[i]);
+    }
+    if (!WriteJournal(journal)) {
+        ::unlink(pendingPath_.c_str());
+        return false;
+    }
+    if (!MoveUp(journal)) {
+        Undo();
+        return false;
+    }
+    RemoveJournalFiles();
     return true;
+}
+
+bool CalibrationFileSave::WritePending(const std::string& content) {
+    platform::AtomicFile file;
+    // Read-only before it is ever the history's: the file never has a writable moment under its name.
+    if (!file.Open(pendingPath_) || !file.Write(content) || !file.MakeReadOnly() || !file.Commit()) {
+        return Fail(newFilePath_, file.Error());
+    }
+    platform::FaultPoint("calibration-history-pending");
+    return true;
+}
+
+bool CalibrationFileSave::WriteJournal(const Journal& journal) {
+    std::string generations;
+    for (int generation = 1; generation <= kCalibrationGenerations; ++generation) {
+        if (journal.existed[static_cast<std::size_t>(generation)]) {
+            generations += static_cast<char>('0' + generation);
+        }
+    }
+    const std::string text = std::string(kJournalGenerations) + generations + "\n" + std::string(kJournalNewFile) +
+                             (journal.newFile ? "1" : "0") + "\n";
+    int error = 0;
+    if (!platform::WriteFileAtomic(journalPath_, text, {}, std::nullopt, &error)) {
+        return Fail(newFilePath_, error);
+    }
+    platform::FaultPoint("calibration-history-journal");
+    return true;
+}
+
+bool CalibrationFileSave::ReadJournal(Journal* journal) const {
+    std::string text;
+    if (!platform::ReadSharedFile(journalPath_, text)) {
+        return false;
+    }
+    bool generationsRead = false;
+    bool newFileRead = false;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (line.starts_with(kJournalGenerations)) {
+            for (const char digit : line.substr(kJournalGenerations.size())) {
+                if (digit < '1' || digit > '0' + kCalibrationGenerations) {
+                    return false;
+                }
+                journal->existed[static_cast<std::size_t>(digit - '0')] = true;
+            }
+            generationsRead = true;
+        } else if (line == std::string(kJournalNewFile) + "0" || line == std::string(kJournalNewFile) + "1") {
+            journal->newFile = line.back() == '1';
+            newFileRead = true;
+        }
+    }
+    return generationsRead && newFileRead;
+}
+
+namespace {
+
+// The renames that move a history up, in order: the oldest generation aside, second to third, first to second,
+// the new file to first; only those whose file existed when the journal was written.
+struct Step {
+    const std::string* from;
+    const std::string* to;
+};
+
+} // namespace
+
+bool CalibrationFileSave::MoveUp(const Journal& journal) {
+    const Step steps[] = {{&generations_[2], &asidePath_},
+                          {&generations_[1], &generations_[2]},
+                          {&generations_[0], &generations_[1]},
+                          {&pendingPath_, &generations_[0]}};
+    const bool applies[] = {journal.existed[3], journal.existed[2], journal.existed[1], journal.newFile};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        if (!applies[i]) {
+            continue;
+        }
+        if (const int error = RenameNoReplace(*steps[i].from, *steps[i].to); error != 0) {
+            return Fail(i == 3 ? newFilePath_ : *steps[i].from, error);
+        }
+        moves_.emplace_back(*steps[i].from, *steps[i].to);
+        char point[48];
+        std::snprintf(point, sizeof point, "calibration-history-step-%zu", i);
+        platform::FaultPoint(point);
+    }
+    moves_.clear();
+    return true;
+}
+
+bool CalibrationFileSave::RollForward(const Journal& journal) {
+    std::vector<Step> steps;
+    if (journal.existed[3]) {
+        steps.push_back({&generations_[2], &asidePath_});
+    }
+    if (journal.existed[2]) {
+        steps.push_back({&generations_[1], &generations_[2]});
+    }
+    if (journal.existed[1]) {
+        steps.push_back({&generations_[0], &generations_[1]});
+    }
+    if (journal.newFile) {
+        steps.push_back({&pendingPath_, &generations_[0]});
+    }
+    // Each name is filled again only by the step after the one that emptied it, so the last step whose file is
+    // gone is the last one done.
+    std::size_t next = 0;
+    for (std::size_t i = steps.size(); i-- > 0;) {
+        if (!Exists(*steps[i].from)) {
+            next = i + 1;
+            break;
+        }
+    }
+    for (std::size_t i = next; i < steps.size(); ++i) {
+        // A file removed meanwhile by someone else has nothing left to move.
+        if (::rename(steps[i].from->c_str(), steps[i].to->c_str()) != 0 && errno != ENOENT) {
+            return Fail(*steps[i].to, errno);
+        }
+    }
+    RemoveJournalFiles();
+    return true;
+}
+
+bool CalibrationFileSave::FinishInterrupted() {
+    // The temporary files of killed saves: this program's own helpers and the generations' of older builds.
+    for (const std::string& path : generations_) {
+        platform::RemoveSaveLeftovers(path);
+    }
+    platform::RemoveSaveLeftovers(pendingPath_);
+    platform::RemoveSaveLeftovers(journalPath_);
+    if (!Exists(journalPath_)) {
+        // Killed before its journal: nothing had moved; its new file is dropped.
+        ::unlink(pendingPath_.c_str());
+        ::unlink(asidePath_.c_str());
+        return true;
+    }
+    Journal journal;
+    if (!ReadJournal(&journal)) {
+        // A journal that cannot be read tells nothing to finish: the history stays as it is, the oldest
+        // generation back in its place when that is free.
+        ::unlink(pendingPath_.c_str());
+        if (RenameNoReplace(asidePath_, generations_.back()) != 0) {
+            ::unlink(asidePath_.c_str());
+        }
+        ::unlink(journalPath_.c_str());
+        return true;
+    }
+    return RollForward(journal);
+}
+
+void CalibrationFileSave::Undo() {
+    bool allBack = true;
+    // Stops at the first rename that fails, so that the history stays at a point of the journal's move.
+    for (auto move = moves_.rbegin(); move != moves_.rend() && allBack; ++move) {
+        allBack = RenameNoReplace(move->second, move->first) == 0;
+    }
+    moves_.clear();
+    if (allBack) {
+        ::unlink(pendingPath_.c_str());
+        ::unlink(journalPath_.c_str());
+    }
+    // Otherwise the journal stays, and the next save of the history finishes the move.
+}
+
+void CalibrationFileSave::RemoveJournalFiles() {
+    ::unlink(asidePath_.c_str());
+    ::unlink(journalPath_.c_str());
 }
