@@ -14,6 +14,7 @@
 #include "Stellwarden/shell/CCsvFile.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "Stellwarden/shell/DialogControlTable.h"
+#include "Stellwarden/shell/PickedFile.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"
@@ -1140,8 +1141,7 @@ void CEnlargeDlg::LoadVideoWallFile() {
         return;
     }
     CCsvFile file;
-    if (!file.Open(true, path->c_str())) {
-        ShowCannotOpenFile(this, *path);
+    if (!OpenPickedFile(&file, *path, this)) {
         return;
     }
     std::string message;

@@ -8,6 +8,7 @@
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/registry/StoreTransaction.h"
 #include "Stellwarden/shell/CCsvFile.h"
+#include "Stellwarden/shell/PickedFile.h"
 #include "platform/shared_file.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"
@@ -159,8 +160,7 @@ bool ImportMonitorList(CPanelTreeCtrl& tree, bool calibrationRemovalOffered, std
         return false;
     }
     CCsvFile file;
-    if (!file.Open(true, path->c_str())) {
-        ShowCannotOpenFile(owner, *path);
+    if (!OpenPickedFile(&file, *path, owner)) {
         return false;
     }
     ImportError error;
