@@ -14,7 +14,7 @@
 #include "Stellwarden/shell/CCsvFile.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "Stellwarden/shell/DialogControlTable.h"
-#include "Stellwarden/shell/PickedFile.h"
+#include "Stellwarden/shell/OpenForReading.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"

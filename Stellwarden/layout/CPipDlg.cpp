@@ -17,7 +17,7 @@
 #include "Stellwarden/shell/CPushButton.h"
 #include "Stellwarden/shell/CStellwardenDlg.h"
 #include "Stellwarden/shell/DialogControlTable.h"
-#include "Stellwarden/shell/PickedFile.h"
+#include "Stellwarden/shell/OpenForReading.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"

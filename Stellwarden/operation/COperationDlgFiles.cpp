@@ -12,7 +12,7 @@
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/MonitorListText.h"
 #include "Stellwarden/shell/CCsvFile.h"
-#include "Stellwarden/shell/PickedFile.h"
+#include "Stellwarden/shell/OpenForReading.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"

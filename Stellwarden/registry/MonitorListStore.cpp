@@ -8,7 +8,7 @@
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/registry/StoreTransaction.h"
 #include "Stellwarden/shell/CCsvFile.h"
-#include "Stellwarden/shell/PickedFile.h"
+#include "Stellwarden/shell/OpenForReading.h"
 #include "platform/shared_file.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"

@@ -148,7 +148,8 @@ TEST_F(CCsvFileTest, ReadingAcceptsLfLinesAndALastLineWithoutEnd) {
         }
         return lines;
     };
-    WriteFile(path_, "\xEF\xBB\xBF" "cr\ralone\r\r\nend\r");
+    WriteFile(path_, "\xEF\xBB\xBF"
+                     "cr\ralone\r\r\nend\r");
     ASSERT_TRUE(csv_.Open(true, path_.c_str()));
     EXPECT_EQ(readLines(), (Fields{"cr", "alone", "", "end"}));
     WriteFile(path_, "one\ntwo\r\n\r\nlast");

@@ -69,10 +69,11 @@ std::vector<HostileCase> Cases() {
     cases.push_back(
         {"wrong header", "MonitorAccount,2\r\n" + Row({}), ui::IDYES, kIdsFileBroken, 0, "This file may be broken."});
     cases.push_back({"empty file", "", ui::IDNO, kIdsFileBroken, 0, "This file may be broken."});
-    HostileCase huge{"a file of gigabytes picked by mistake", "MonitorAccountSetting,2\r\n" + Row({}), ui::IDYES,
-                     kIdsFileBroken, 0, "This file may be broken."};
-    huge.bigSize = std::int64_t{3} << 30;
-    cases.push_back(huge);
+    cases.push_back({.name = "a file of gigabytes picked by mistake",
+                     .file = "MonitorAccountSetting,2\r\n" + Row({}),
+                     .refusedId = kIdsFileBroken,
+                     .shown = "This file may be broken.",
+                     .bigSize = std::int64_t{3} << 30});
     cases.push_back({"header key in another case", "monitoraccountsetting,2\r\n" + Row({}), ui::IDYES, kIdsFileBroken,
                      0, "broken"});
     for (const auto& [field, value, what] :

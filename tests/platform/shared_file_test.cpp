@@ -257,8 +257,8 @@ TEST_F(SharedFileTest, ALinkAtAFileNameIsNeitherReadNorWrittenThrough) {
         EXPECT_EQ(test::CountEntries(dir_.Path()), 3) << c.name << ": nothing made beside them";
     }
     SharedFile picked;
-    ASSERT_TRUE(picked.Open(link, FileAccess::Read, FileCreation::OpenExisting, FileShare::DenyWrite, {},
-                            FileLinks::Follow));
+    ASSERT_TRUE(
+        picked.Open(link, FileAccess::Read, FileCreation::OpenExisting, FileShare::DenyWrite, {}, FileLinks::Follow));
     std::string content;
     ASSERT_TRUE(picked.ReadAll(content));
     EXPECT_EQ(content, "secret");
@@ -269,11 +269,9 @@ TEST_F(SharedFileTest, ALinkAtAFileNameIsNeitherReadNorWrittenThrough) {
 TEST_F(SharedFileTest, AFileAboveTheDataFileLimitIsRefusedUnread) {
     const std::string huge = dir_.File("huge.vsf");
     const std::int64_t hugeSize = std::int64_t{3} << 30;
-    {
-        std::ofstream(huge, std::ios::binary);
-    }
+    { std::ofstream(huge, std::ios::binary); }
     ASSERT_EQ(::truncate(huge.c_str(), hugeSize), 0) << "a sparse file: no disk space taken";
-    rusage before {};
+    rusage before{};
     ::getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
     std::string content;
@@ -285,7 +283,7 @@ TEST_F(SharedFileTest, AFileAboveTheDataFileLimitIsRefusedUnread) {
     EXPECT_FALSE(file.ReadAll(content));
     EXPECT_EQ(file.Error(), EFBIG);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    rusage after {};
+    rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 8 * 1024) << "kilobytes more at the peak";
     EXPECT_TRUE(content.empty());

@@ -343,7 +343,8 @@ std::vector<RefusedCase> RefusedCases() {
         {"root of a negative size", kHeader + "Root,0,-2147483648,2\r\n", kIdsWallFileLineBroken, "Line 2 "},
         {"adjust line not numbers", "EnlargeSetting,2\r\nMonitorSetting,0,2,2\r\nAdjust,1,x,2\r\n",
          kIdsWallFileLineBroken, "Line 3 "},
-        {"a file of gigabytes picked by mistake", kHeader + good, kIdsFileBroken, "may be broken", std::int64_t{3} << 30},
+        {"a file of gigabytes picked by mistake", kHeader + good, kIdsFileBroken, "may be broken",
+         std::int64_t{3} << 30},
     };
     return cases;
 }
