@@ -38,10 +38,6 @@ bool ReadTableText(const std::string& path, const char* unknownText, std::string
     platform::SharedFile file;
     if (file.Open(path, platform::FileAccess::Read, platform::FileCreation::OpenExisting,
                   platform::FileShare::DenyWrite)) {
-        const std::int64_t size = file.Size();
-        if (size > 0) {
-            content->reserve(static_cast<size_t>(size));
-        }
         if (file.ReadAll(*content)) {
             return true;
         }

@@ -132,12 +132,15 @@ SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
 }
 
 bool SharedFile::Open(const std::string& path, FileAccess access, FileCreation creation, FileShare share,
-                      SharingRetry retry) {
+                      SharingRetry retry, FileLinks links) {
     Close();
     error_ = 0;
     attempts_ = 0;
     // Non-blocking, so that a FIFO or device at the path fails at once instead of waiting for a peer.
     int flags = O_CLOEXEC | O_NONBLOCK;
+    if (links == FileLinks::Refuse) {
+        flags |= O_NOFOLLOW; // a link at the name fails with ELOOP, one that leads nowhere is not created through
+    }
     flags |= access == FileAccess::Read ? O_RDONLY : (access == FileAccess::Write ? O_WRONLY : O_RDWR);
     if (creation != FileCreation::OpenExisting) {
         flags |= O_CREAT;
@@ -197,10 +200,19 @@ bool SharedFile::ReadAll(std::string& out) {
         error_ = EBADF;
         return false;
     }
+    const std::int64_t size = Size();
+    if (size < 0) {
+        return false;
+    }
+    if (size > kMaxDataFileSize) {
+        error_ = EFBIG;
+        return false;
+    }
     if (::lseek(fd_, 0, SEEK_SET) < 0) {
         error_ = errno;
         return false;
     }
+    out.reserve(static_cast<std::size_t>(size));
     char buffer[65536];
     while (true) {
         const ssize_t got = ::read(fd_, buffer, sizeof buffer);
@@ -209,12 +221,18 @@ bool SharedFile::ReadAll(std::string& out) {
                 continue;
             }
             error_ = errno;
+            out.clear();
             return false;
         }
         if (got == 0) {
             return true;
         }
         out.append(buffer, static_cast<std::size_t>(got));
+        if (out.size() > static_cast<std::size_t>(kMaxDataFileSize)) { // written to while being read
+            error_ = EFBIG;
+            out.clear();
+            return false;
+        }
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Files opened with Windows sharing modes, emulated with advisory flock: Exclusive and any writing
 // take an exclusive lock, reading with DenyWrite a shared one, DenyNone none. Only plain files open: a
-// folder fails with EISDIR, a FIFO or device at once with EINVAL. An open that meets a
-// sharing violation waits and tries again (100 ms, 101 more tries by default) through the injectable
-// clock. AtomicFile rewrites a file through a temporary file beside it and a rename.
+// folder fails with EISDIR, a FIFO or device at once with EINVAL, a symbolic link at the file's own name
+// with ELOOP unless the caller follows links. An open that meets a sharing violation waits and tries
+// again (100 ms, 101 more tries by default) through the injectable clock. Whole-file reads stop at
+// kMaxDataFileSize. AtomicFile rewrites a file through a temporary file beside it and a rename.
 
 #include "platform/named_lock.h"
 
@@ -28,6 +29,16 @@ struct SharingRetry {
 };
 constexpr SharingRetry kNoSharingRetry{0, 0};
 
+// Whether an open follows a symbolic link at the file's own name. The program's own files are opened under
+// their own name only: in the group-shared data folder a link planted by another member would make the
+// program read, and save again where the group can read it, any file that the link names. A file the
+// operator picked in a file dialog may be a link of his choice.
+enum class FileLinks { Refuse, Follow };
+
+// The program's files are kilobytes: a whole-file read refuses anything larger than this (EFBIG) before
+// it reads a byte, so that a file picked by mistake, or planted, costs neither time nor memory.
+constexpr std::int64_t kMaxDataFileSize = 16 * 1024 * 1024;
+
 // An open file with its sharing lock; Error() is the errno of the last failure (EWOULDBLOCK = the
 // sharing violation of Windows).
 class SharedFile {
@@ -40,7 +51,7 @@ public:
     SharedFile& operator=(const SharedFile&) = delete;
 
     bool Open(const std::string& path, FileAccess access, FileCreation creation, FileShare share,
-              SharingRetry retry = {});
+              SharingRetry retry = {}, FileLinks links = FileLinks::Refuse);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     int Fd() const { return fd_; }
@@ -49,7 +60,8 @@ public:
     // Number of opens tried by the last Open (1 when the first succeeded).
     int Attempts() const { return attempts_; }
 
-    // Reads the whole file from its start.
+    // Reads the whole file from its start; false with EFBIG, and nothing read, when it is larger than
+    // kMaxDataFileSize (or grows past it while being read).
     bool ReadAll(std::string& out);
     // Writes data at the current position.
     bool Write(std::string_view data);
@@ -66,7 +78,8 @@ private:
     int attempts_ = 0;
 };
 
-// Reads a whole file under its sharing lock (for example Read + DenyWrite).
+// Reads a whole file under its sharing lock (for example Read + DenyWrite), neither through a link nor
+// above kMaxDataFileSize.
 bool ReadSharedFile(const std::string& path, std::string& out, FileShare share = FileShare::DenyWrite,
                     SharingRetry retry = {}, int* error = nullptr);
 

@@ -15,6 +15,7 @@
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "Stellwarden/shell/DialogControlTable.h"
 #include "Stellwarden/shell/StoredText.h"
+#include "Stellwarden/shell/OpenForReading.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"
@@ -1141,8 +1142,7 @@ void CEnlargeDlg::LoadVideoWallFile() {
         return;
     }
     CCsvFile file;
-    if (!file.Open(true, path->c_str())) {
-        ShowCannotOpenFile(this, *path);
+    if (!OpenPickedFile(&file, *path, this)) {
         return;
     }
     std::string message;

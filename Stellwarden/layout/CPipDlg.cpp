@@ -17,6 +17,7 @@
 #include "Stellwarden/shell/CPushButton.h"
 #include "Stellwarden/shell/CStellwardenDlg.h"
 #include "Stellwarden/shell/DialogControlTable.h"
+#include "Stellwarden/shell/OpenForReading.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"
@@ -792,10 +793,8 @@ void CPipDlg::OnLoad() {
     if (!path || path->empty())
         return;
     CCsvFile file;
-    if (!file.Open(true, path->c_str())) {
-        ui::MessageBox(ui::FormatResString(kIdsCannotOpenFile, {*path}), ui::MB_OK | ui::MB_ICONERROR, this);
+    if (!OpenPickedFile(&file, *path, this))
         return;
-    }
     const int result = ReadPipSettingFile(&file);
     file.Close();
     fileName_ = std::filesystem::path(*path).filename().string();

@@ -12,6 +12,7 @@
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/MonitorListText.h"
 #include "Stellwarden/shell/CCsvFile.h"
+#include "Stellwarden/shell/OpenForReading.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
@@ -167,11 +168,7 @@ bool COperationDlg::OpenChosenFile(CCsvFile* file, int filterId, const char* ext
     if (!chosen || chosen->empty())
         return false;
     *path = *chosen;
-    if (!file->Open(true, path->c_str())) {
-        ShowCannotOpen(*path);
-        return false;
-    }
-    return true;
+    return OpenPickedFile(file, *path, this);
 }
 
 void COperationDlg::ShowCannotOpen(const std::string& path) {

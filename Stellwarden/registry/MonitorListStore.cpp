@@ -10,6 +10,7 @@
 #include "Stellwarden/schedule/CScheduleStore.h"
 #include "Stellwarden/shell/CCsvFile.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
+#include "Stellwarden/shell/OpenForReading.h"
 #include "platform/shared_file.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"
@@ -179,8 +180,7 @@ bool ImportMonitorList(CPanelTreeCtrl& tree, bool calibrationRemovalOffered, std
         return false;
     }
     CCsvFile file;
-    if (!file.Open(true, path->c_str())) {
-        ShowCannotOpenFile(owner, *path);
+    if (!OpenPickedFile(&file, *path, owner)) {
         return false;
     }
     ImportError error;

@@ -3,6 +3,7 @@
 #include "Stellwarden/schedule/ScheduleFiles.h"
 #include "Stellwarden/schedule/ScheduleStrings.h"
 #include "Stellwarden/shell/CCsvFile.h"
+#include "Stellwarden/shell/OpenForReading.h"
 #include "platform/paths.h"
 #include "ui/prompt.h"
 
@@ -16,7 +17,7 @@ std::string CMailScheduleList::Path() const {
 void CMailScheduleList::LoadMailSchedule() {
     entries_.clear();
     CCsvFile file;
-    if (!file.Open(true, Path().c_str())) {
+    if (!OpenDataFile(&file, Path())) {
         return;
     }
     while (file.ReadLine()) {

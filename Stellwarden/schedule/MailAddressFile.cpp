@@ -1,6 +1,7 @@
 #include "Stellwarden/schedule/MailAddressFile.h"
 
 #include "Stellwarden/shell/CCsvFile.h"
+#include "Stellwarden/shell/OpenForReading.h"
 
 MailAddressCheck CheckMailAddress(std::string_view address) {
     // An at-sign byte never occurs inside a multi-byte UTF-8 character, so a byte search finds only real ones.
@@ -21,7 +22,7 @@ MailAddressCheck CheckMailAddress(std::string_view address) {
 std::vector<MailAddressEntry> LoadMailAddressFile(const std::string& path) {
     std::vector<MailAddressEntry> entries;
     CCsvFile file;
-    if (!file.Open(true, path.c_str())) {
+    if (!OpenDataFile(&file, path)) {
         return entries;
     }
     while (file.ReadLine()) {

@@ -2,6 +2,7 @@
 
 #include "Stellwarden/schedule/ScheduleStrings.h"
 #include "Stellwarden/shell/CCsvFile.h"
+#include "Stellwarden/shell/OpenForReading.h"
 #include "platform/number_text.h"
 #include "platform/paths.h"
 #include "ui/strings.h"
@@ -49,7 +50,8 @@ bool OpenScheduleFile(const std::string& dataFolder, const char* fileName, CCsvF
     if (!IsDirectory(folder)) {
         platform::CreateDirectoryTree(folder, SharedModeOf(dataFolder));
     }
-    return file->Open(mode == 1, platform::PathAppend(folder, fileName).c_str());
+    const std::string path = platform::PathAppend(folder, fileName);
+    return mode == 1 ? OpenDataFile(file, path) : file->Open(false, path.c_str());
 }
 
 void FormatScheduleTime(std::string* out, bool enabled, int hour, int minute) {

@@ -21,7 +21,8 @@ std::string ScheduleFileName(int number);
 std::string ScheduleFolderPath(const std::string& dataFolder);
 
 // Opens fileName in the schedule folder of dataFolder for reading (mode 1) or writing (mode 0); the folder is
-// created first when it is not a directory. A written file replaces the old one only when it is closed.
+// created first when it is not a directory. A written file replaces the old one only when it is closed; a file
+// that is there but cannot be read is reported to the operator (OpenDataFile).
 bool OpenScheduleFile(const std::string& dataFolder, const char* fileName, CCsvFile* file, int mode);
 
 // "%02d:%02d", or string 172 "-" when not enabled (the text the lists show).

@@ -4,56 +4,56 @@
 #include "platform/number_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
-
-namespace {
-
-// Text mode on disk: a UTF-8 byte-order mark is skipped and every line end (CR LF, LF or a CR alone)
-// becomes LF, so that no two lines ever run into one.
-std::string FromDiskText(const std::string& disk) {
-    std::string text;
-    text.reserve(disk.size());
-    platform::ForEachTextLine(platform::SkipUtf8Bom(disk), [&text](std::string_view line) {
-        text += line;
-        text += '\n';
-    });
-    if (!disk.empty() && disk.back() != '\n' && disk.back() != '\r' && !text.empty()) {
-        text.pop_back(); // the last line had no line end
-    }
-    return text;
-}
-
-} // namespace
 
 CCsvFile::~CCsvFile() {
     Close();
 }
 
 bool CCsvFile::Open(bool read, const char* path, std::optional<mode_t> newFileMode) {
-    Close();
-    mode_ = read ? 1 : 0;
-    if (path == nullptr || *path == '\0') {
+    if (read) {
+        return OpenForReading(path, platform::FileLinks::Refuse);
+    }
+    if (!Restart(0, path)) {
         return false;
     }
-    const std::string target(path);
-    if (read) {
-        std::string disk;
-        if (!readFile_.Open(target, platform::FileAccess::Read, platform::FileCreation::OpenExisting,
-                            platform::FileShare::Exclusive) ||
-            !readFile_.ReadAll(disk)) {
-            readFile_.Close();
-            return false;
-        }
-        content_ = FromDiskText(disk);
-    } else {
-        if (!writeFile_.Open(target, {}, newFileMode)) {
-            return false;
-        }
-        writing_ = true;
-        content_.clear();
+    if (!writeFile_.Open(path, {}, newFileMode)) {
+        error_ = writeFile_.Error();
+        return false;
     }
-    position_ = 0;
+    writing_ = true;
+    error_ = 0;
+    return true;
+}
+
+bool CCsvFile::OpenPicked(const char* path) {
+    return OpenForReading(path, platform::FileLinks::Follow);
+}
+
+bool CCsvFile::Restart(int mode, const char* path) {
+    Close();
+    mode_ = mode;
     line_.clear();
+    error_ = ENOENT;
+    return path != nullptr && *path != '\0';
+}
+
+bool CCsvFile::OpenForReading(const char* path, platform::FileLinks links) {
+    if (!Restart(1, path)) {
+        return false;
+    }
+    if (!readFile_.Open(path, platform::FileAccess::Read, platform::FileCreation::OpenExisting,
+                        platform::FileShare::Exclusive, {}, links) ||
+        !readFile_.ReadAll(content_)) {
+        error_ = readFile_.Error();
+        readFile_.Close();
+        content_.clear();
+        return false;
+    }
+    // The lines are taken from the bytes as they are, one at a time: no second copy of the file.
+    content_.erase(0, content_.size() - platform::SkipUtf8Bom(content_).size());
+    error_ = 0;
     return true;
 }
 
@@ -81,13 +81,15 @@ bool CCsvFile::ReadLine() {
     if (writing_ || position_ >= content_.size()) {
         return false;
     }
-    const std::size_t end = content_.find('\n', position_);
+    // Text mode: CR LF, LF and a CR alone each end a line, so that no two lines ever run into one.
+    const std::size_t end = content_.find_first_of("\r\n", position_);
     if (end == std::string::npos) {
-        line_ = content_.substr(position_);
+        line_.assign(content_, position_);
         position_ = content_.size();
     } else {
-        line_ = content_.substr(position_, end - position_);
-        position_ = end + 1;
+        line_.assign(content_, position_, end - position_);
+        const bool crLf = content_[end] == '\r' && end + 1 < content_.size() && content_[end + 1] == '\n';
+        position_ = end + (crLf ? 2 : 1);
     }
     return true;
 }

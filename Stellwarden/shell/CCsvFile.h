@@ -2,7 +2,8 @@
 // Reader and writer of the program's comma-separated text files: one line at a time in a buffer, fields
 // taken off its front when reading and appended to it when writing ("KEY,value," pairs). No quoting: a
 // field never holds a comma. On disk lines end with CR LF; the reader accepts LF and a CR alone as well,
-// and skips a UTF-8 byte-order mark.
+// and skips a UTF-8 byte-order mark. A file is read neither through a symbolic link at its name (unless
+// the operator picked it) nor above platform::kMaxDataFileSize.
 
 #include "platform/shared_file.h"
 
@@ -23,6 +24,13 @@ public:
     // A written file replaces the old one only when it is closed, so a failed write leaves the old file whole.
     // A file created by writing gets newFileMode when given (an existing file keeps its mode).
     bool Open(bool read, const char* path, std::optional<mode_t> newFileMode = std::nullopt);
+    // Opens a file that the operator picked in a file dialog for reading: as Open(true, path), but a
+    // symbolic link that he chose is followed.
+    bool OpenPicked(const char* path);
+    // The errno of the last Open that failed, 0 after one that succeeded: ENOENT a missing file, EFBIG one
+    // larger than any file of the program (callers report it as a damaged file), ELOOP a symbolic link,
+    // EWOULDBLOCK a file still in use after the retries.
+    int Error() const { return error_; }
     // Closes the file; a written file is saved then. False when writing or saving failed.
     bool Close();
     bool IsOpen() const;
@@ -57,13 +65,17 @@ public:
     void Rewind();
 
 private:
+    // Closes what is open and starts afresh in mode; false for a missing path.
+    bool Restart(int mode, const char* path);
+    bool OpenForReading(const char* path, platform::FileLinks links);
     bool Write(std::string_view text);
 
     int mode_ = 1; // 1 read, 0 write
+    int error_ = 0;
     std::string line_;
 
     platform::SharedFile readFile_;
-    std::string content_; // read: the file's text with LF line ends; write: what is written so far
+    std::string content_; // read: the file's bytes after a byte-order mark; write: what is written so far
     std::size_t position_ = 0;
     platform::AtomicFile writeFile_;
     bool writing_ = false;

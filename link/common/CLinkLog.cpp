@@ -184,7 +184,9 @@ void CLinkLog::CloseFile() {
 
 bool CLinkLog::OpenFile() {
     CloseFile();
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kSharedFileMode);
+    // Not through a link at the log's name: in the group-shared log folder it could make every line go to any file
+    // the operator may write.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kSharedFileMode);
     if (fd_ < 0)
         return false;
     struct stat opened {};

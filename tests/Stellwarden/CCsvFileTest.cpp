@@ -8,6 +8,8 @@
 #include "support/FileSizeLimit.h"
 #include "tests/TOLVEX/ChildProcess.h"
 
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -137,15 +139,22 @@ TEST_F(CCsvFileTest, RoundTripOfQuotedEmptyAndMultiByteFields) {
 }
 
 TEST_F(CCsvFileTest, ReadingAcceptsLfLinesAndALastLineWithoutEnd) {
+    const auto readLines = [this] {
+        std::vector<std::string> lines;
+        while (csv_.ReadLine()) {
+            std::string line;
+            csv_.GetLine(line);
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    WriteFile(path_, "\xEF\xBB\xBF"
+                     "cr\ralone\r\r\nend\r");
+    ASSERT_TRUE(csv_.Open(true, path_.c_str()));
+    EXPECT_EQ(readLines(), (Fields{"cr", "alone", "", "end"}));
     WriteFile(path_, "one\ntwo\r\n\r\nlast");
     ASSERT_TRUE(csv_.Open(true, path_.c_str()));
-    std::vector<std::string> lines;
-    while (csv_.ReadLine()) {
-        std::string line;
-        csv_.GetLine(line);
-        lines.push_back(line);
-    }
-    EXPECT_EQ(lines, (Fields{"one", "two", "", "last"}));
+    EXPECT_EQ(readLines(), (Fields{"one", "two", "", "last"}));
 
     csv_.Rewind();
     ASSERT_TRUE(csv_.ReadLine());
@@ -156,9 +165,43 @@ TEST_F(CCsvFileTest, ReadingAcceptsLfLinesAndALastLineWithoutEnd) {
 
 TEST_F(CCsvFileTest, OpenFailsOnAMissingFileOrFolder) {
     EXPECT_FALSE(csv_.Open(true, folder_.File("missing.csv").c_str()));
+    EXPECT_EQ(csv_.Error(), ENOENT);
     EXPECT_FALSE(csv_.Open(false, folder_.File("no/folder.csv").c_str()));
     EXPECT_FALSE(csv_.Open(true, ""));
     EXPECT_FALSE(csv_.IsOpen());
+}
+
+// A data file's name that is a link is refused for reading and writing, and what it names stays unread and
+// unchanged; a file the operator picked may be a link of his choice.
+TEST_F(CCsvFileTest, ALinkIsReadOnlyWhenTheOperatorPickedIt) {
+    const std::string secret = folder_.File("private.txt");
+    WriteFile(secret, "secret,1\r\n");
+    const std::string link = folder_.File("EMailAddress.csv");
+    ASSERT_EQ(::symlink(secret.c_str(), link.c_str()), 0);
+    EXPECT_FALSE(csv_.Open(true, link.c_str()));
+    EXPECT_EQ(csv_.Error(), ELOOP);
+    EXPECT_FALSE(csv_.Open(false, link.c_str()));
+    EXPECT_EQ(csv_.Error(), ELOOP);
+    EXPECT_EQ(ReadFile(secret), "secret,1\r\n");
+    ASSERT_TRUE(csv_.OpenPicked(link.c_str()));
+    ASSERT_TRUE(csv_.ReadLine());
+    std::string field;
+    ASSERT_TRUE(csv_.NextField(field));
+    EXPECT_EQ(field, "secret");
+}
+
+// A file far larger than any of the program's (a video picked by mistake) is refused at once, before it is read,
+// whether picked or not.
+TEST_F(CCsvFileTest, AHugeFileIsRefusedAtOnce) {
+    WriteFile(path_, "MonitorSetting,1\r\n");
+    ASSERT_EQ(::truncate(path_.c_str(), std::int64_t{2} << 30), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(csv_.OpenPicked(path_.c_str()));
+    EXPECT_EQ(csv_.Error(), EFBIG);
+    EXPECT_FALSE(csv_.Open(true, path_.c_str()));
+    EXPECT_EQ(csv_.Error(), EFBIG);
+    EXPECT_FALSE(csv_.IsOpen());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_F(CCsvFileTest, AReadOnlyFileIsNotRewritten) {

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +78,9 @@ TEST_F(ScriptFileTest, LinesBeyondTheTablesRefuseTheWholeScript) {
     std::string lines1024;
     for (int i = 0; i < 1024; ++i)
         lines1024 += "dispstep\n";
+    std::string comments; // more than one block of the reader
+    for (int i = 0; i < 100; ++i)
+        comments += "// " + std::string(900, 'c') + "\r\n";
     struct Case {
         std::string text;
         int oversizedLine;
@@ -87,7 +92,10 @@ TEST_F(ScriptFileTest, LinesBeyondTheTablesRefuseTheWholeScript) {
         {"x" + nineteenCommas + ",\n", 1, 0},            // 21 fields
         {longest + "\n", 0, 1},                          // 999 characters
         {longest + "x\n", 1, 0},                         // 1000 characters
-        {"// " + std::string(1200, 'c') + "\n", 1, 0},   // a comment is a physical line too
+        {longest + "\r\n" + longest + "\r\n", 0, 2},     // 999 characters and the CR of CR LF
+        {longest + "x\r\n", 1, 0},
+        {comments + "stop\r\n", 0, 1},
+        {"// " + std::string(1200, 'c') + "\n", 1, 0}, // a comment is a physical line too
         {lines1024, 0, 1024},
         {lines1024 + "stop\n", 1025, 0},
     };
@@ -97,6 +105,20 @@ TEST_F(ScriptFileTest, LinesBeyondTheTablesRefuseTheWholeScript) {
         EXPECT_EQ(script.oversizedLine, c.oversizedLine);
         EXPECT_EQ(script.lines.size(), c.lines);
     }
+}
+
+// A file of gigabytes in a script's place (a disk image without a line end) stops at its first line at once,
+// without being read whole.
+TEST_F(ScriptFileTest, AHugeFileStopsAtItsFirstLineAtOnce) {
+    const std::string path = Write("dispstep,1\r\n");
+    ASSERT_EQ(::truncate(path.c_str(), std::int64_t{3} << 30), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const ScriptFile script = ReadScriptFile(path);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(script.opened);
+    EXPECT_EQ(script.oversizedLine, 2);
+    EXPECT_TRUE(script.lines.empty());
+    EXPECT_EQ(script.lastPhysicalLine.size(), 1001u) << "the line read only as far as it can be told too long";
 }
 
 TEST(ScriptNumbers, IntegersAndRealsReadLikeTheirLibraryFunctions) {

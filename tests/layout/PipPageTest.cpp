@@ -19,6 +19,7 @@
 #include <QTest>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -366,12 +367,17 @@ TEST_F(PipPageTest, ADamagedFileIsRefusedBeforeAnythingIsSent) {
     struct Case {
         const char* bytes;
         int message;
+        std::int64_t bigSize = 0; // the file made this large, without disk space (sparse), when given
     };
-    for (const Case c : {Case{"PipSetting,2\nMWIN,1\n", 201}, Case{"Pip,1\nMWIN,1\n", 200},
-                         Case{"PipSetting,1\nMWIN,9,INPS,1\n", 200}}) {
+    for (const Case c :
+         {Case{"PipSetting,2\nMWIN,1\n", 201}, Case{"Pip,1\nMWIN,1\n", 200}, Case{"PipSetting,1\nMWIN,9,INPS,1\n", 200},
+          Case{"PipSetting,1\nMWIN,1,INPS,1\n", 200, std::int64_t{3} << 30}}) {
         SCOPED_TRACE(c.bytes);
         const std::string path = PathOf("broken.psf");
         std::ofstream(path, std::ios::binary) << c.bytes;
+        if (c.bigSize != 0) {
+            ASSERT_EQ(::truncate(path.c_str(), c.bigSize), 0);
+        }
         hub.clearLog();
         prompts_.AnswerOpenFile(path).AnswerMessage(ui::IDOK);
         Click(D::kIdLoad);

@@ -97,6 +97,19 @@ TEST_F(LinkLogTest, FollowsAFileRotatedOrRemovedByAnotherWriter) {
     EXPECT_EQ(env.LogLines(), std::vector<std::string>{"Trace: third"});
 }
 
+// A link that another member of the group planted at the log's name is not written through: the file it names
+// stays as it was.
+TEST_F(LinkLogTest, ALinkAtTheLogsNameIsNotWrittenThrough) {
+    const std::string own = env.LogPath() + ".mine";
+    linktest::WriteFile(own, "mine\n");
+    std::filesystem::remove(env.LogPath());
+    std::filesystem::create_symlink(own, env.LogPath());
+    LinkLog().Open(env.LogPath(), CLinkLog::kMegabyte, LogLockName(LinkKind::Lan));
+    WriteLinkLog(kLogError, "not for that file");
+    EXPECT_EQ(ReadFile(own), "mine\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(env.LogPath()));
+}
+
 TEST_F(LinkLogTest, LongTextIsKeptWhole) {
     std::string text(3000, 'q');
     LinkTrace("[Recv] %s", text.c_str());

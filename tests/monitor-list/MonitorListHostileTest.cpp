@@ -48,6 +48,7 @@ struct HostileCase {
     std::string shown; // a part of the message
     std::function<void(MonitorListTest&)> setup = nullptr;
     std::function<void(MonitorListTest&)> kept = nullptr;
+    std::int64_t bigSize = 0; // the file made this large, without disk space (sparse), when given
 };
 
 class MonitorListHostileTest : public MonitorListTest {
@@ -70,6 +71,11 @@ std::vector<HostileCase> Cases() {
     cases.push_back(
         {"wrong header", "MonitorAccount,2\r\n" + Row({}), ui::IDYES, kIdsFileBroken, 0, "This file may be broken."});
     cases.push_back({"empty file", "", ui::IDNO, kIdsFileBroken, 0, "This file may be broken."});
+    cases.push_back({.name = "a file of gigabytes picked by mistake",
+                     .file = "MonitorAccountSetting,2\r\n" + Row({}),
+                     .refusedId = kIdsFileBroken,
+                     .shown = "This file may be broken.",
+                     .bigSize = std::int64_t{3} << 30});
     cases.push_back({"header key in another case", "monitoraccountsetting,2\r\n" + Row({}), ui::IDYES, kIdsFileBroken,
                      0, "broken"});
     for (const auto& [field, value, what] :
@@ -242,7 +248,11 @@ TEST_F(MonitorListHostileTest, EachFileIsRefusedWholeOrImportedWithWhatItHolds) 
         auto tree = MakeTree(CPanelTreeCtrl::kModeRegistration);
         const size_t items = tree->topLevelItem(0)->childCount();
         if (c.refusedId != 0) {
-            prompts_.AnswerMessage(c.mode).AnswerOpenFile(WriteListFile("hostile.mrf", c.file)).AnswerMessage(ui::IDOK);
+            const std::string path = WriteListFile("hostile.mrf", c.file);
+            if (c.bigSize != 0) {
+                ASSERT_EQ(0, ::truncate(path.c_str(), c.bigSize));
+            }
+            prompts_.AnswerMessage(c.mode).AnswerOpenFile(path).AnswerMessage(ui::IDOK);
             EXPECT_FALSE(ImportMonitorList(*tree, false, &exportFileName_, nullptr));
             const ui::PromptCall box = prompts_.Calls().back();
             EXPECT_EQ(c.refusedId, box.message.textId);

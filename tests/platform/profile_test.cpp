@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -148,6 +149,40 @@ TEST_F(ProfileTest, AFifoGivesTheDefaultAtOnce) {
     ASSERT_EQ(::mkfifo(dir_.File("fifo.ini").c_str(), 0666), 0);
     EXPECT_EQ(ReadProfileString("A", "x", "default", dir_.File("fifo.ini")), "default");
     EXPECT_FALSE(WriteProfileString("A", "x", "1", dir_.File("fifo.ini")));
+}
+
+// An INI name in the shared data folder that is a link to another file reads as a file that cannot be read
+// (the defaults), and no write copies the file it names into a new INI file: every write fails and leaves the
+// link and that file as they were.
+TEST_F(ProfileTest, ALinkAtTheIniNameIsNeitherReadNorCopied) {
+    const std::string secret = dir_.File("private.ini");
+    WriteFile(secret, "[Config]\r\nCustomize=7\r\nKey=secret\r\n");
+    const std::string link = dir_.File("HLVCtrl.ini");
+    ASSERT_EQ(::symlink(secret.c_str(), link.c_str()), 0);
+    EXPECT_EQ(ReadProfileInt("Config", "Customize", 0, link), 0);
+    EXPECT_EQ(ReadProfileString("Config", "Key", "none", link), "none");
+    const std::pair<const char*, bool> writes[] = {
+        {"WriteProfileString", WriteProfileString("Config", "Authority", "1", link)},
+        {"WriteProfileStrings", WriteProfileStrings("Config", {{"Authority", "1"}}, link)},
+        {"WriteProfileStringInPlace", WriteProfileStringInPlace("Config", "Authority", "1", link)},
+        {"DeleteProfileKey", DeleteProfileKey("Config", "Customize", link)},
+        {"DeleteProfileSection", DeleteProfileSection("Config", link)},
+    };
+    for (const auto& [name, written] : writes) {
+        EXPECT_FALSE(written) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFile(secret), "[Config]\r\nCustomize=7\r\nKey=secret\r\n");
+    EXPECT_EQ(test::CountEntries(dir_.Path()), 2);
+}
+
+// An INI file larger than any real one reads as the defaults at once and is not rewritten.
+TEST_F(ProfileTest, AnOversizedFileGivesTheDefaults) {
+    Ini("[A]\r\nx=1\r\n");
+    ASSERT_EQ(::truncate(path_.c_str(), std::int64_t{4} << 30), 0);
+    EXPECT_EQ(ReadProfileInt("A", "x", 5, path_), 5);
+    EXPECT_FALSE(WriteProfileString("A", "y", "2", path_));
+    EXPECT_EQ(std::filesystem::file_size(path_), std::uintmax_t{4} << 30);
 }
 
 TEST_F(ProfileTest, ParsesIntegersLikeWindows) {

@@ -10,8 +10,11 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -198,6 +201,99 @@ TEST_F(SharedFileTest, AtomicFileRefusesALinkThatLeadsNowhere) {
     struct stat link {};
     ASSERT_EQ(::lstat(table.c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link is left as it was";
+}
+
+// A link planted at a data file's name by another member of the group is neither read nor written through: the
+// file it names is never copied into a new file beside it, and the link stays as it was. A caller that follows
+// links (a file the operator picked) reads through it.
+TEST_F(SharedFileTest, ALinkAtAFileNameIsNeitherReadNorWrittenThrough) {
+    const std::string secret = dir_.File("private.txt");
+    WriteFile(secret, "secret");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    const std::string link = dir_.File("EMailAddress.csv");
+    ASSERT_EQ(::symlink(secret.c_str(), link.c_str()), 0);
+    struct Case {
+        const char* name;
+        std::function<int()> open; // the error of the refused open
+    };
+    const Case cases[] = {
+        {"ReadSharedFile",
+         [&] {
+             std::string content;
+             int error = 0;
+             EXPECT_FALSE(ReadSharedFile(link, content, FileShare::DenyNone, {}, &error));
+             EXPECT_EQ(content, "");
+             return error;
+         }},
+        {"read",
+         [&] {
+             SharedFile file;
+             EXPECT_FALSE(file.Open(link, FileAccess::Read, FileCreation::OpenExisting, FileShare::Exclusive));
+             return file.Error();
+         }},
+        {"read and write, created when missing",
+         [&] {
+             SharedFile file;
+             EXPECT_FALSE(file.Open(link, FileAccess::ReadWrite, FileCreation::OpenAlways, FileShare::Exclusive));
+             return file.Error();
+         }},
+        {"rewrite",
+         [&] {
+             AtomicFile file;
+             EXPECT_FALSE(file.Open(link));
+             return file.Error();
+         }},
+        {"WriteFileAtomic",
+         [&] {
+             int error = 0;
+             EXPECT_FALSE(WriteFileAtomic(link, "a@example.com,3\r\n", {}, std::nullopt, &error));
+             return error;
+         }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.open(), ELOOP) << c.name;
+        EXPECT_EQ(ReadFile(secret), "secret") << c.name;
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.name;
+        EXPECT_EQ(test::CountEntries(dir_.Path()), 3) << c.name << ": nothing made beside them";
+    }
+    SharedFile picked;
+    ASSERT_TRUE(
+        picked.Open(link, FileAccess::Read, FileCreation::OpenExisting, FileShare::DenyWrite, {}, FileLinks::Follow));
+    std::string content;
+    ASSERT_TRUE(picked.ReadAll(content));
+    EXPECT_EQ(content, "secret");
+}
+
+// A file far larger than any file of the program (a disk image picked by mistake) is refused before a byte of it
+// is read: at once, and without the memory it would take. A file of the limit itself is still read whole.
+TEST_F(SharedFileTest, AFileAboveTheDataFileLimitIsRefusedUnread) {
+    const std::string huge = dir_.File("huge.vsf");
+    const std::int64_t hugeSize = std::int64_t{3} << 30;
+    { std::ofstream(huge, std::ios::binary); }
+    ASSERT_EQ(::truncate(huge.c_str(), hugeSize), 0) << "a sparse file: no disk space taken";
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const auto start = std::chrono::steady_clock::now();
+    std::string content;
+    int error = 0;
+    EXPECT_FALSE(ReadSharedFile(huge, content, FileShare::DenyWrite, {}, &error));
+    EXPECT_EQ(error, EFBIG);
+    SharedFile file;
+    ASSERT_TRUE(file.Open(huge, FileAccess::Read, FileCreation::OpenExisting, FileShare::DenyWrite));
+    EXPECT_FALSE(file.ReadAll(content));
+    EXPECT_EQ(file.Error(), EFBIG);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 8 * 1024) << "kilobytes more at the peak";
+    EXPECT_TRUE(content.empty());
+
+    ASSERT_EQ(::truncate(huge.c_str(), kMaxDataFileSize), 0);
+    ASSERT_TRUE(ReadSharedFile(huge, content));
+    EXPECT_EQ(content.size(), static_cast<std::size_t>(kMaxDataFileSize));
+    ASSERT_EQ(::truncate(huge.c_str(), kMaxDataFileSize + 1), 0);
+    EXPECT_FALSE(ReadSharedFile(huge, content, FileShare::DenyWrite, {}, &error));
+    EXPECT_EQ(error, EFBIG);
 }
 
 TEST_F(SharedFileTest, ReadSharedFileReadsWholeFile) {

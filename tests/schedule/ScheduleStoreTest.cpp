@@ -223,20 +223,22 @@ TEST_F(ScheduleStoreTest, AFileThatCannotBeWrittenIsReportedAndTheChangeStaysInM
     // Folders in the files' places: neither can be replaced.
     std::filesystem::create_directories(ScheduleFile("ScheduleList.scl"));
     std::filesystem::create_directories(ScheduleFile("Schedule1.scf"));
-    prompts_.AnswerMessage(ui::IDOK).AnswerMessage(ui::IDOK);
+    prompts_.AnswerMessage(ui::IDOK).AnswerMessage(ui::IDOK).AnswerMessage(ui::IDOK);
     CScheduleStore store = NewStore();
     EXPECT_FALSE(store.AddSchedule("Lobby"));
     EXPECT_EQ(store.GetScheduleCount(), 1);
-    ASSERT_EQ(store.SelectSchedule(0), 1);
+    ASSERT_EQ(store.SelectSchedule(0), 1); // the folder in the schedule file's place cannot be read either
     EXPECT_FALSE(store.AddEveryEntry(&kGoldenEvery[0]));
     EXPECT_EQ(store.EveryEntries().size(), 1u);
 
     const std::vector<ui::PromptCall> calls = prompts_.Calls();
-    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].message.textId, 168);
     EXPECT_EQ(calls[0].Icon(), ui::MB_ICONERROR);
-    EXPECT_EQ(calls[1].message.textId, 168);
-    EXPECT_EQ(calls[1].Icon(), 0u);
+    EXPECT_EQ(calls[1].message.textId, 62500);
+    EXPECT_EQ(calls[1].Icon(), ui::MB_ICONERROR);
+    EXPECT_EQ(calls[2].message.textId, 168);
+    EXPECT_EQ(calls[2].Icon(), 0u);
 }
 
 TEST_F(ScheduleStoreTest, TheScheduleFolderIsSharedWithTheGroupLikeTheDataFolder) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -237,6 +238,7 @@ TEST_F(OperationFilesTest, ADamagedOrAlteredSettingFileIsRefusedWithNothingSent)
         const char* what;
         Strings lines;
         int message;
+        std::int64_t bigSize = 0; // the file made this large, without disk space (sparse), when given
     } cases[] = {
         {"short body", Strings(lines.begin(), lines.begin() + 10), 200},
         {"a command line inserted", inserted, 200},
@@ -245,12 +247,16 @@ TEST_F(OperationFilesTest, ADamagedOrAlteredSettingFileIsRefusedWithNothingSent)
         {"backlight value 4096", with(15, "BCLM,0,BCLB,4096"), 200},
         {"input position 40", with(2, "POWR,1,INPS,40"), 200},
         {"version 2", with(0, "Stellwarden,2"), 201},
+        {"a file of gigabytes picked by mistake", lines, 200, std::int64_t{3} << 30},
     };
     ASSERT_EQ(dialog->Settings().control.VOLM, 20);
     const int volume = 20;
     for (const auto& c : cases) {
         const std::string path = files / "altered.msf";
         WriteAll(path, Joined(c.lines, "\r\n"));
+        if (c.bigSize != 0) {
+            ASSERT_EQ(::truncate(path.c_str(), c.bigSize), 0);
+        }
         hub.clearLog();
         const std::size_t before = prompts_.Calls().size();
         prompts_.AnswerOpenFile(path).AnswerMessage(ui::IDOK);
@@ -473,6 +479,7 @@ TEST_F(OperationFilesTest, ADamagedOrAlteredBackupIsRefusedWithNothingSent) {
         const char* what;
         Strings lines;
         int message;
+        std::int64_t bigSize = 0; // the file made this large, without disk space (sparse), when given
     } cases[] = {
         {"cut after line 30", Strings(lines.begin(), lines.begin() + 30), 200},
         {"bad check sum", with(7, lines[7].substr(0, 134) + (lines[7].substr(134) == "00" ? "01" : "00")), 200},
@@ -483,10 +490,14 @@ TEST_F(OperationFilesTest, ADamagedOrAlteredBackupIsRefusedWithNothingSent) {
         {"backlight value out of range", with(2, "BCLM,0,BCLB,70000"), 200},
         {"the model in other letter case", with(1, "qvr-7710"), 200},
         {"version 2", with(0, "MonitorBackup,2"), 462},
+        {"a file of gigabytes picked by mistake", lines, 200, std::int64_t{3} << 30},
     };
     for (const auto& c : cases) {
         const std::string path = files / "altered.mbf";
         WriteAll(path, Joined(c.lines, "\r\n"));
+        if (c.bigSize != 0) {
+            ASSERT_EQ(::truncate(path.c_str(), c.bigSize), 0);
+        }
         Choose(1); // every restore that reads a file reloads the tree, which leaves the caret on the root
         prompts_.AnswerOpenFile(path).AnswerMessage(ui::IDOK);
         Click(Dlg::kRestoreFileId);

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -300,7 +301,8 @@ struct RefusedCase {
     const char* name;
     std::string file;
     int textId;
-    std::string shown; // part of the box's text
+    std::string shown;        // part of the box's text
+    std::int64_t bigSize = 0; // the file made this large, without disk space (sparse), when given
 };
 
 std::vector<RefusedCase> RefusedCases() {
@@ -341,6 +343,8 @@ std::vector<RefusedCase> RefusedCases() {
         {"root of a negative size", kHeader + "Root,0,-2147483648,2\r\n", kIdsWallFileLineBroken, "Line 2 "},
         {"adjust line not numbers", "EnlargeSetting,2\r\nMonitorSetting,0,2,2\r\nAdjust,1,x,2\r\n",
          kIdsWallFileLineBroken, "Line 3 "},
+        {"a file of gigabytes picked by mistake", kHeader + good, kIdsFileBroken, "may be broken",
+         std::int64_t{3} << 30},
     };
     return cases;
 }
@@ -359,6 +363,9 @@ TEST_F(VideoWallFileTest, DamagedAndHostileFilesAreRefusedWithNothingChanged) {
         SCOPED_TRACE(c.name);
         const std::string path = WallFile("hostile.vsf");
         WriteBytes(path, c.file);
+        if (c.bigSize != 0) {
+            ASSERT_EQ(0, ::truncate(path.c_str(), c.bigSize));
+        }
         // Yes to deleting the calibration data: it goes only with a load that succeeds.
         const std::optional<ui::PromptCall> box = Load(*page, path, true, ui::IDYES);
         ASSERT_TRUE(box.has_value());

@@ -1,9 +1,14 @@
 #include "Stellwarden/calibration/engine/CalibrationScript.h"
 
+#include "platform/shared_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <climits>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <unistd.h>
 
 int split_csv_line(std::string_view line, std::vector<std::string>& fields) {
     fields.assign(1, std::string());
@@ -36,24 +41,70 @@ bool FitsLineTable(const std::vector<std::string>& fields) {
     return true;
 }
 
+// The physical lines of an open file, read a block at a time; a line is cut after limit bytes, so that a file
+// without line ends, or a huge one picked by mistake, costs no more than one line of memory.
+class LineReader {
+public:
+    LineReader(int fd, std::size_t limit) : fd_(fd), limit_(limit) {}
+
+    // The next line without its LF into line; lineFeed tells whether an LF ended it. False at the end (or at
+    // a read error, which ends the file as well).
+    bool Next(std::string* line, bool* lineFeed) {
+        line->clear();
+        *lineFeed = false;
+        bool any = false;
+        while (line->size() <= limit_) {
+            if (begin_ == end_ && !Fill())
+                return any;
+            any = true;
+            const char* from = buffer_.data() + begin_;
+            const std::size_t available = std::min(end_ - begin_, limit_ + 1 - line->size());
+            const void* feed = std::memchr(from, '\n', available);
+            const std::size_t taken =
+                feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - from) : available;
+            line->append(from, taken);
+            begin_ += taken;
+            if (feed) {
+                ++begin_;
+                *lineFeed = true;
+                return true;
+            }
+        }
+        return true; // cut: longer than any line may be
+    }
+
+private:
+    bool Fill() {
+        ssize_t got;
+        do {
+            got = ::read(fd_, buffer_.data(), buffer_.size());
+        } while (got < 0 && errno == EINTR);
+        begin_ = 0;
+        end_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+        return end_ > 0;
+    }
+
+    int fd_;
+    std::size_t limit_;
+    std::array<char, 65536> buffer_{};
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+};
+
 } // namespace
 
 ScriptFile ReadScriptFile(const std::string& path) {
     ScriptFile script;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    platform::SharedFile file;
+    if (!file.Open(path, platform::FileAccess::Read, platform::FileCreation::OpenExisting,
+                   platform::FileShare::DenyWrite))
         return script;
     script.opened = true;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LineReader reader(file.Fd(), kScriptMaxPhysicalLine + 1); // room for the CR of a CR LF
     int physical = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const bool lineFeed = end != std::string::npos;
-        if (!lineFeed)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = lineFeed ? end + 1 : end;
+    std::string line;
+    bool lineFeed = false;
+    while (reader.Next(&line, &lineFeed)) {
         ++physical;
         // Text mode: CR LF reads as LF.
         if (lineFeed && !line.empty() && line.back() == '\r')

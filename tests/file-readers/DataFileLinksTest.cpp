@@ -1,0 +1,179 @@
+// Data files of the group-shared data folder at whose names another member of the group planted a symbolic link
+// to a file of the operator's: each is reported as a file that cannot be read (or read as the missing file the
+// Windows rules make of it), every save of it fails, and the file the link names is never copied into the data
+// folder, where the whole group could read it.
+#include "Stellwarden/calibration/pages/DcpFile.h"
+#include "Stellwarden/schedule/CConfigMailPage.h"
+#include "Stellwarden/schedule/CMailAddressDlg.h"
+#include "Stellwarden/schedule/CMailScheduleList.h"
+#include "Stellwarden/schedule/CScheduleStore.h"
+#include "Stellwarden/schedule/ScheduleFiles.h"
+#include "Stellwarden/shell/AuthoritySettings.h"
+#include "Stellwarden/shell/CAuthentificationDlg.h"
+#include "Stellwarden/shell/LogonStrings.h"
+#include "Stellwarden/shell/PasswordFile.h"
+#include "TOLVEX/TOLVEX.h"
+#include "tests/logon/LogonTestSupport.h"
+#include "tests/schedule/ScheduleTestSupport.h"
+#include "ui/control_id.h"
+#include "ui/prompt_flags.h"
+
+#include <QCheckBox>
+#include <QTableWidget>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using scheduletest::ReadFile;
+using scheduletest::WriteFile;
+
+constexpr int kIdsCannotReadFile = 62500;
+constexpr int kIdsCannotCreateMailAddress = 206;
+constexpr int kIdsCannotCreateSchedule = 168;
+
+// A file of the operator's that each data format would take: an address line, an INI section, a schedule line.
+constexpr char kSecret[] =
+    "victim-secret@example.com,3\r\n[Config]\r\nCustomize=7\r\nAuthority=2\r\n1,08:00,,0,127\r\n";
+constexpr char kMarker[] = "victim-secret";
+
+class DataFileLinksTest : public scheduletest::AppFolderTest {
+protected:
+    void SetUp() override {
+        AppFolderTest::SetUp();
+        // The data folder as the program makes it: shared with the group, so a copy would be the group's to read.
+        fs::permissions(DataFile(""), fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid);
+        fs::create_directories(folder_.File("home"));
+        WriteFile(secret_, kSecret);
+        fs::permissions(secret_, fs::perms::owner_read | fs::perms::owner_write);
+    }
+
+    // Plants the link at name in the data folder.
+    void Plant(const std::string& name) {
+        fs::create_directories(fs::path(DataFile(name)).parent_path());
+        fs::create_symlink(secret_, DataFile(name));
+    }
+
+    // The text ids of the boxes shown since the last call, each answered with OK.
+    std::vector<int> TakeBoxes() {
+        const std::vector<ui::PromptCall> calls = prompts_.Calls();
+        std::vector<int> ids;
+        for (std::size_t i = seenBoxes_; i < calls.size(); ++i) {
+            ids.push_back(calls[i].message.textId);
+            EXPECT_EQ(calls[i].Icon(), ui::MB_ICONERROR) << calls[i].message.text;
+        }
+        seenBoxes_ = calls.size();
+        return ids;
+    }
+
+    // The plain files below the data folder that hold a piece of the operator's file.
+    std::vector<std::string> Copies() const {
+        std::vector<std::string> copies;
+        for (const auto& entry : fs::recursive_directory_iterator(DataFile(""))) {
+            if (entry.is_regular_file() && !entry.is_symlink() &&
+                ReadFile(entry.path().string()).find(kMarker) != std::string::npos) {
+                copies.push_back(entry.path().string());
+            }
+        }
+        return copies;
+    }
+
+    std::string secret_ = folder_.File("home/private.txt");
+    ui::ScriptedPrompts prompts_;
+    std::size_t seenBoxes_ = 0;
+
+public:
+    // What the cases use.
+    using AppFolderTest::app_;
+    using AppFolderTest::DataFile;
+    QWidget host_;
+};
+
+struct LinkCase {
+    const char* name; // in the data folder
+    std::function<void(DataFileLinksTest&)> readAndSave;
+    std::vector<int> boxes; // what the operator is told
+};
+
+TEST_F(DataFileLinksTest, APlantedLinkIsRefusedAndNothingIsCopied) {
+    const LinkCase cases[] = {
+        {"HLVCtrl.ini",
+         [](DataFileLinksTest& t) {
+             // With no password set, the log-on of every start writes the administrator's level at once.
+             CAuthentificationDlg logOn(*t.app_);
+             EXPECT_EQ(logOn.DoModal(), kAuthorityAdministrator);
+             EXPECT_EQ(ReadConfigInt(*t.app_, kAuthorityKey, -1), -1);
+         },
+         {}},
+        {"DCP.ini",
+         [](DataFileLinksTest&) {
+             EXPECT_EQ(ReadDcpValue(kDcpInput, 1, -1), -1);
+             EXPECT_FALSE(WriteDcpValue(kDcpInput, 1, 5));
+         },
+         {}},
+        {kMailAddressFileName,
+         [](DataFileLinksTest& t) {
+             CConfigMailPage page;
+             page.setParent(&t.host_);
+             t.host_.show();
+             page.show(); // reads the file
+             auto* list = ui::FindControl<QTableWidget>(&page, CConfigMailPage::IDC_LIST);
+             EXPECT_EQ(list->rowCount(), 0);
+             const auto enter = logontest::OnModal<CMailAddressDlg>([](CMailAddressDlg& dialog) {
+                 logontest::TypeText(&dialog, CMailAddressDlg::IDC_ADDRESS, "ops@example.com");
+                 logontest::ClickButton(&dialog, ui::IDOK);
+             });
+             logontest::ClickButton(&page, CConfigMailPage::IDC_ADD);
+             EXPECT_EQ(list->rowCount(), 1) << "the list keeps the change";
+         },
+         {kIdsCannotReadFile, kIdsCannotCreateMailAddress}},
+        {kMailScheduleFileName,
+         [](DataFileLinksTest& t) {
+             CMailScheduleList list(t.DataFile(""));
+             list.LoadMailSchedule();
+             EXPECT_EQ(list.GetCount(), 0);
+             list.AddEntry(1, 8, 0);
+             EXPECT_FALSE(list.SaveMailSchedule());
+         },
+         {kIdsCannotReadFile, kIdsCannotCreateSchedule}},
+        {"Schedule/ScheduleList.scl",
+         [](DataFileLinksTest& t) {
+             CScheduleStore store(t.DataFile(""));
+             store.LoadScheduleList();
+             EXPECT_EQ(store.GetScheduleCount(), 0);
+             EXPECT_FALSE(store.AddSchedule("Lobby"));
+         },
+         {kIdsCannotReadFile, kIdsCannotCreateSchedule}},
+        {kPasswordFileName,
+         [](DataFileLinksTest& t) {
+             Passwords passwords;
+             EXPECT_EQ(ReadPasswordFile(t.DataFile(kPasswordFileName), passwords), PasswordFileState::Unreadable);
+             EXPECT_FALSE(WritePasswordFile(t.DataFile(kPasswordFileName), passwords));
+         },
+         {}},
+        {"Panels.csv",
+         [](DataFileLinksTest& t) {
+             const std::string path = t.DataFile("Panels.csv");
+             EXPECT_EQ(TOLVEX_OpenPanel(path.c_str()), nullptr);
+             EXPECT_NE(std::string(TOLVEX_GetLastErrorMessage()).find(path), std::string::npos);
+         },
+         {}},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Plant(c.name);
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+            prompts_.AnswerMessage(ui::IDOK);
+        }
+        c.readAndSave(*this);
+        EXPECT_EQ(TakeBoxes(), c.boxes);
+        EXPECT_TRUE(fs::is_symlink(DataFile(c.name))) << "the link stays as it was";
+        EXPECT_EQ(ReadFile(secret_), kSecret);
+        EXPECT_EQ(Copies(), std::vector<std::string>{});
+        fs::remove(DataFile(c.name));
+    }
+}
+
+} // namespace
