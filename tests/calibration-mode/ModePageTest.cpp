@@ -227,12 +227,14 @@ TEST_F(CalibrationModeTest, OnStoresEachMonitorsOwnSettingsAndOffGivesThemBack) 
     EXPECT_THAT(MessageIds(), IsEmpty());
     EXPECT_EQ(ReadPreset(1), "[CalibrationSection]\r\nModelName=QVR-7706\r\nSerial=SN001\r\nType=5\r\n"
                              "Date=2009/03/05 14:07:30\r\n"
-                             "[MonitorPresetSection]\r\nINPS=9\r\nPMNG=1\r\nATBF=3\r\nAADJ=1\r\nAINC=2\r\n"
+                             "[MonitorPresetSection]\r\nPOWR=2\r\nINPS=9\r\nPMNG=1\r\nBOMD=0\r\nATBF=3\r\nAADJ=1\r\n"
+                             "AINC=2\r\n"
                              "SC01=0\r\nSC02=0\r\nSC03=1abc\r\nSC04=0\r\nSC05=0x1\r\nSC06=0\r\nSC08=0\r\n"
                              "OFLD=1\r\nPWOD=15\r\nDPOT=4\r\nPMAV=1\r\n");
     EXPECT_EQ(ReadPreset(2), "[CalibrationSection]\r\nModelName=QVR-3917\r\nSerial=SN002\r\nType=5\r\n"
                              "Date=2009/03/05 14:07:30\r\n"
-                             "[MonitorPresetSection]\r\nINPS=10\r\nPMNG=1\r\nATBF=5\r\nAADJ=1\r\nAINC=7\r\n"
+                             "[MonitorPresetSection]\r\nPOWR=1\r\nINPS=10\r\nPMNG=1\r\nBOMD=0\r\nATBF=5\r\nAADJ=1\r\n"
+                             "AINC=7\r\n"
                              "SC01=1zz\r\nSC02=0\r\nSC03=0\r\nSC04=0\r\nSC05=0\r\nSC06=0\r\nSC07=0\r\nSC08=0\r\n"
                              "OFLD=1\r\nPWOD=30\r\nDPOT=0\r\nPMAV=0\r\n");
     EXPECT_TRUE(platform::IsReadOnly(PresetPath(1)));
@@ -276,19 +278,14 @@ TEST_F(CalibrationModeTest, OnStoresEachMonitorsOwnSettingsAndOffGivesThemBack) 
     Click(Dlg::kCalibrationModeOffId);
     EXPECT_FALSE(HasPreset(1));
     EXPECT_FALSE(HasPreset(2));
-    // The backlight mode is not part of the preset.
-    Settings first = kFirstSettings;
-    first["BOMD"] = 1;
-    Settings second = kSecondSettings;
-    second["BOMD"] = 1;
-    EXPECT_EQ(Read(1), first);
-    EXPECT_EQ(Read(2), second);
+    EXPECT_EQ(Read(1), kFirstSettings);
+    EXPECT_EQ(Read(2), kSecondSettings);
     EXPECT_EQ(Sim(1).text("SC03"), "1abc");
     EXPECT_EQ(Sim(2).text("SC01"), "1zz");
-    EXPECT_THAT(TakeLines(1), ElementsAre("PMNG0001", "ATBF0003", "AADJ0001", "AINC0002", "SC031abc", "OFLD0001",
-                                          "PWOD0015", "DPOT0004", "PMAV0001"));
-    EXPECT_THAT(TakeLines(2),
-                ElementsAre("PMNG0001", "ATBF0005", "AADJ0001", "AINC0007", "SC011zz", "OFLD0001", "PWOD0030"));
+    EXPECT_THAT(TakeLines(1), ElementsAre("PMNG0001", "BOMD0000", "ATBF0003", "AADJ0001", "AINC0002", "SC031abc",
+                                          "OFLD0001", "PWOD0015", "DPOT0004", "PMAV0001"));
+    EXPECT_THAT(TakeLines(2), ElementsAre("PMNG0001", "BOMD0000", "ATBF0005", "AADJ0001", "AINC0007", "SC011zz",
+                                          "OFLD0001", "PWOD0030"));
 }
 
 TEST_F(CalibrationModeTest, ALinkThatDropsWhileSettingsAreSwitchedOffLeavesAFileThatOffRestoresFrom) {
@@ -306,9 +303,7 @@ TEST_F(CalibrationModeTest, ALinkThatDropsWhileSettingsAreSwitchedOffLeavesAFile
     TakeLines(1);
     Click(Dlg::kCalibrationModeOffId);
     EXPECT_FALSE(HasPreset(1));
-    Settings first = kFirstSettings;
-    first["BOMD"] = 1;
-    EXPECT_EQ(Read(1), first);
+    EXPECT_EQ(Read(1), kFirstSettings);
 }
 
 TEST_F(CalibrationModeTest, AFailedRestoreKeepsTheModeOnUntilARetrySucceeds) {
@@ -408,10 +403,21 @@ INSTANTIATE_TEST_SUITE_P(
                       {2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The lines of a list that change something (every line but the queries).
+Lines Changes(const Lines& lines) {
+    Lines changes;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(changes), [](const std::string& line) {
+        return line.size() < 4 || line.compare(line.size() - 4, 4, "????") != 0;
+    });
+    return changes;
+}
+
 struct OperationModeCase {
     const char* name;
     int answer;
+    int power; // 0: monitor 1 is in standby
     bool switched;
+    Lines changes; // what monitor 1 is sent beside queries when it is not switched
 };
 
 class OperationModeTest : public ModePageTest, public ::testing::WithParamInterface<OperationModeCase> {};
@@ -421,6 +427,9 @@ TEST_P(OperationModeTest, AMonitorInTheFirstOperationModeIsSwitchedOnlyWhenTheOp
     OpenWith({{kModel6, 2}, {kModel16}}, true);
     Apply(1, kFirstSettings);
     Sim(1).set("FNCM", 0);
+    Sim(1).setPower(c.power != 0);
+    const Settings before = Read(1);
+    const int powerBefore = Sim(1).get("POWR");
     hub.clearLog();
     prompts_.AnswerMessage(c.answer);
 
@@ -431,14 +440,72 @@ TEST_P(OperationModeTest, AMonitorInTheFirstOperationModeIsSwitchedOnlyWhenTheOp
     EXPECT_EQ(HasPreset(1), c.switched);
     EXPECT_EQ(Sim(1).get("FNCM"), c.switched ? 1 : 0);
     EXPECT_EQ(Sim(1).get("PMNG"), c.switched ? 0 : 1);
+    if (!c.switched) {
+        // No changes nothing on the monitor.
+        EXPECT_THAT(Changes(TakeLines(1)), ElementsAreArray(c.changes));
+        EXPECT_EQ(Read(1), before);
+        EXPECT_EQ(Sim(1).get("POWR"), powerBefore);
+    }
     EXPECT_TRUE(HasPreset(2)) << "the next monitor is still switched";
     EXPECT_EQ(Sim(2).get("PMNG"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, OperationModeTest,
-                         ::testing::Values(OperationModeCase{"Yes", ui::IDYES, true},
-                                           OperationModeCase{"No", ui::IDNO, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OperationModeTest,
+    ::testing::Values(OperationModeCase{"Yes", ui::IDYES, 1, true, {}},
+                      OperationModeCase{"No", ui::IDNO, 1, false, {}},
+                      // Switched on only to be read, and back to standby.
+                      OperationModeCase{"NoInStandby", ui::IDNO, 0, false, {"POWR0001", "POWR0000"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every setting "Calibration Mode" ON sends is given back by OFF; only the operation mode the operator agreed to
+// change stays (the question tells how to change it back).
+TEST_F(ModePageTest, OffGivesBackEverySettingOnChanged) {
+    OpenWith({{kModel16}, {kModel6, 2}}, true);
+    Apply(1, kSecondSettings);
+    Sim(1).setPower(false);
+    Apply(2, kFirstSettings);
+    Sim(2).set("ENLG", 0);
+    Sim(2).set("MWIN", 0);
+    Sim(2).set("FNCM", 0);
+    ReplySchedule(2, 4, "1xy");
+    hub.clearLog();
+    std::map<int, Settings> before;
+    for (const int number : {1, 2}) {
+        for (const char* code : {"POWR", "INPS", "PMNG", "BOMD", "ATBF", "AADJ", "AINC", "OFLD", "PWOD", "DPOT",
+                                 "PMAV", "FNCM"})
+            before[number][code] = Sim(number).get(code);
+    }
+    prompts_.AnswerMessage(ui::IDYES);
+
+    Click(Dlg::kCalibrationModeOnId);
+    std::map<int, Lines> sent;
+    for (const int number : {1, 2}) {
+        sent[number] = Changes(TakeLines(number));
+        EXPECT_THAT(sent[number], Contains("BOMD0001")) << number;
+        EXPECT_EQ(Sim(number).get("BOMD"), 1) << number;
+    }
+    EXPECT_THAT(sent[1], Contains("POWR0001"));
+
+    Click(Dlg::kCalibrationModeOffId);
+    EXPECT_FALSE(HasPreset(1));
+    EXPECT_FALSE(HasPreset(2));
+    for (const int number : {1, 2}) {
+        for (const std::string& line : sent[number]) {
+            const std::string code = line.substr(0, 4);
+            if (code == "FNCM")
+                continue;
+            if (code.compare(0, 2, "SC") == 0) {
+                EXPECT_EQ(Sim(number).text(code), number == 2 && code == "SC04" ? "1xy" : "") << line;
+                continue;
+            }
+            ASSERT_EQ(before[number].count(code), 1u) << "a setting the test does not watch: " << line;
+            EXPECT_EQ(Sim(number).get(code), before[number][code]) << number << " " << line;
+        }
+    }
+    EXPECT_EQ(Sim(1).get("POWR"), 0) << "back in standby";
+    EXPECT_EQ(Sim(2).get("FNCM"), 1) << "the operation mode the operator agreed to stays";
+}
 
 struct PatternCase {
     const char* name;

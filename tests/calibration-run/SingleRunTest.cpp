@@ -15,6 +15,7 @@
 #include "Stellwarden/calibration/pages/CalibrationWriteBack.h"
 #include "Stellwarden/calibration/pages/InstrumentReadingCheck.h"
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
+#include "Stellwarden/calibration/pages/UnfinishedRun.h"
 #include "Stellwarden/registry/CCalibrationSetting.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "outside/instruments/InstrumentBackends.h"
@@ -332,7 +333,7 @@ TEST_F(SingleRunTest, ACalibrationMeetsItsTargetAndHandsTheResultToTheCalibratio
     for (const auto& entry : std::filesystem::directory_iterator(CCalibrationSetting().GetCalibrationDataFolder()))
         files.push_back(entry.path().filename().string());
     EXPECT_THAT(files, Contains(::testing::HasSubstr("SN001")));
-    ASSERT_TRUE(RestoreMonitors(false, &runMonitors, &calibrationPage->PrepareState()));
+    ASSERT_TRUE(calibrationPage->RestoreAfterResult(false, &runMonitors));
     ExpectRestoredBesidesTheBacklight();
 }
 
@@ -351,7 +352,7 @@ TEST_F(SingleRunTest, AMeasurementWithTheDisplaysPatternHandsTheResultToTheMeasu
         EXPECT_FALSE(SentAny(write)) << write << ": a measurement writes no calibration";
     EXPECT_TRUE(SamePoints(sim->display().wbPoints, pointsBefore));
 
-    ASSERT_TRUE(RestoreMonitors(true, &runMonitors, &calibrationPage->PrepareState()));
+    ASSERT_TRUE(calibrationPage->RestoreAfterResult(true, &runMonitors));
     EXPECT_EQ(Read(), before);
 }
 
@@ -388,13 +389,16 @@ TEST_F(SingleRunTest, ACalibrationCancelledInThePatternWindowWritesTheOldCalibra
 TEST_F(SingleRunTest, AFailedWriteBackIsReportedAndTheMonitorIsStillRestored) {
     cancelPattern = true;
     Refuse("WBST", "set");
-    prompts_.AnswerMessage(ui::IDOK);
+    prompts_.AnswerMessage(ui::IDOK).AnswerMessage(ui::IDOK);
 
     EXPECT_FALSE(calibrationPage->RunCalibration(&runMonitors));
     EXPECT_EQ(boxes.Seen().size(), 1u) << "the batch sender reported the refused write";
-    EXPECT_THAT(MessageIds(), Contains(kIdsWriteBackFailed));
+    // The write-back, then the monitor that still holds the run's calibration.
+    EXPECT_EQ(MessageIds(), (std::vector<int>{kIdsWriteBackFailed, kIdsStillPrepared}));
     EXPECT_EQ(Read(), before) << "backlight and settings restored all the same";
     EXPECT_GT(calibrationPage->WorkingData().GetPositionNum(), 0) << "the old calibration is kept, not thrown away";
+    EXPECT_TRUE(std::filesystem::exists(CalibrationRunRecord::CalibrationPath(*runMonitors.front())))
+        << "and on disk, for the next try";
 }
 
 TEST_F(SingleRunTest, AFailedBacklightSaveRestoresBacklightAndSettings) {
