@@ -19,11 +19,14 @@
 #include <QComboBox>
 #include <QTest>
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <map>
 #include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -559,6 +562,29 @@ TEST_F(ModePageTest, APatternAskedForAMonitorOutsideCalibrationModeIsRefusedForT
     EXPECT_FALSE(HasPreset(1));
     EXPECT_THAT(TakeLines(2), ElementsAre("PATC999999", "PATC151515"));
     EXPECT_TRUE(IsPresetPatternOn(PresetPath(2)));
+}
+
+TEST_F(ModePageTest, APatternThePresetFileCannotRecordIsSwitchedOffAgainAndTheSwitchGoesNoFurther) {
+    OpenWith({{kModel16}, {kModel16}}, true);
+    WritePreset(1, "[CalibrationSection]\r\nType=5\r\n");
+    WritePreset(2, "[CalibrationSection]\r\nType=5\r\n");
+    hub.clearLog();
+    // Another program holds the first monitor's preset file: the pattern cannot be marked in it.
+    const int held = ::open(PresetPath(1).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    prompts_.AnswerMessage(ui::IDOK);
+
+    Click(Dlg::kDisplayPatternOnId);
+    ::close(held);
+    ASSERT_THAT(MessageIds(), ElementsAre(62303));
+    EXPECT_EQ(LastMessageText(), "The display pattern of Monitor[001] could not be recorded, so it was switched off again.");
+    EXPECT_EQ(prompts_.Calls().back().Icon(), ui::MB_ICONERROR);
+    EXPECT_THAT(TakeLines(1), ElementsAre("PATC999999", "PATC151515", "PATC999999"));
+    EXPECT_NE(Sim(1).display().shown, sim::Shown::Patc);
+    EXPECT_FALSE(IsPresetPatternOn(PresetPath(1)));
+    EXPECT_THAT(TakeLines(2), IsEmpty()) << "the switch goes no further";
+    EXPECT_FALSE(IsPresetPatternOn(PresetPath(2)));
 }
 
 struct EndCase {

@@ -13,6 +13,7 @@ namespace preptest {
 namespace {
 
 using ::testing::AllOf;
+using ::testing::Contains;
 using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -295,6 +296,28 @@ TEST_F(PreparationTest, AFailedPowerQueryLeavesEveryValueUnsetAndTheRestorationS
     EXPECT_THAT(TakeLines(monitor), ElementsAre("POWR????"));
     EXPECT_TRUE(RestoreMonitors(false, Monitors(), &state, RunOutcome::WithoutResult));
     EXPECT_THAT(TakeLines(monitor), IsEmpty());
+}
+
+// A monitor whose option-slot query fails has no slot: its preparation goes on without a box, and nothing of the
+// slot is set or sent back.
+TEST_F(PreparationTest, AFailedOptionSlotQueryMeansNoSlotAndThePreparationGoesOn) {
+    sim::Monitor& monitor = AddMonitor(Transport::Lan, kModel, WithOptionSlot());
+    Apply(monitor, kBusyMonitor);
+    hub.addFault(Fault("OPTS", "query", "err"));
+    const Settings before = Read(monitor);
+    ST_PREPARE_STATE state;
+
+    ASSERT_TRUE(PrepareMonitors(false, Monitors(), &state));
+    EXPECT_EQ(state.options, -1);
+    const Lines lines = TakeLines(monitor);
+    EXPECT_THAT(lines, Contains("DSTA????")) << "every step ran";
+    EXPECT_THAT(lines, Not(Contains("OPTS0000")));
+    EXPECT_EQ(monitor.get("OPTS"), 1);
+    EXPECT_TRUE(boxes.Seen().empty());
+
+    ASSERT_TRUE(RestoreMonitors(false, Monitors(), &state, RunOutcome::WithoutResult));
+    EXPECT_THAT(TakeLines(monitor), Not(Contains(::testing::StartsWith("OPTS"))));
+    EXPECT_EQ(Read(monitor), before);
 }
 
 TEST_F(PreparationTest, TheOptionSlotIsRestoredWithItsSavedValueAndPassedOverWhereThereIsNone) {
