@@ -3,7 +3,9 @@
 // holds, and what is left when a monitor refuses or its link drops part-way.
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
+#include "Stellwarden/calibration/pages/CalibrationRunRecord.h"
 #include "Stellwarden/calibration/pages/PresetFile.h"
+#include "Stellwarden/calibration/pages/UnfinishedRun.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -585,6 +587,34 @@ TEST_F(ModePageTest, APatternThePresetFileCannotRecordIsSwitchedOffAgainAndTheSw
     EXPECT_FALSE(IsPresetPatternOn(PresetPath(1)));
     EXPECT_THAT(TakeLines(2), IsEmpty()) << "the switch goes no further";
     EXPECT_FALSE(IsPresetPatternOn(PresetPath(2)));
+}
+
+// A monitor whose run is live (here the test holds the run's record as a running program does) is left to its run
+// by Calibration Mode OFF; once no run holds the record, OFF puts the monitor back from it and ends the mode.
+TEST_F(ModePageTest, OffLeavesAMonitorInALiveRunAloneAndPutsItBackOnceTheRunIsGone) {
+    OpenWith({{kModel16}}, false);
+    WritePreset(1, "[CalibrationSection]\r\nType=5\r\n[MonitorPresetSection]\r\nPMNG=1\r\n");
+    ST_PREPARE_STATE prepare;
+    ST_BACKLIGHT_STATE backlight;
+    auto run = std::make_unique<CalibrationRunRecord>();
+    ASSERT_TRUE(run->Begin(Item(1), true, nullptr, &prepare, &backlight));
+    hub.clearLog();
+    prompts_.AnswerMessage(ui::IDOK);
+
+    Click(Dlg::kCalibrationModeOffId);
+    ASSERT_THAT(MessageIds(), ElementsAre(kIdsLeftInRun));
+    EXPECT_EQ(LastMessageText(), "Monitor[001] is in a calibration run of another program, so it was left as it is.");
+    EXPECT_THAT(TakeLines(1), IsEmpty());
+    EXPECT_TRUE(HasPreset(1));
+    EXPECT_TRUE(CalibrationRunRecord::Exists(Item(1)));
+
+    run.reset(); // the program ends without putting the monitor back
+    prompts_.AnswerMessage(ui::IDOK);
+    Click(Dlg::kCalibrationModeOffId);
+    EXPECT_THAT(MessageIds(), ElementsAre(kIdsLeftInRun, kIdsPutBack));
+    EXPECT_FALSE(CalibrationRunRecord::Exists(Item(1)));
+    EXPECT_FALSE(HasPreset(1));
+    EXPECT_THAT(TakeLines(1), ElementsAre("PMNG0001"));
 }
 
 struct EndCase {

@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -257,10 +258,17 @@ void CCalibrationDlg::OnCalibrationModeOff() {
 bool CCalibrationDlg::SetCalibrationModeOff(const PanelDataArray& monitors) {
     if (monitors.empty())
         return false;
-    // A run that did not put its monitor back is undone first: its record holds what the monitor had before it.
-    bool allOff = RestoreUnfinishedRuns(monitors, this);
+    // A run that did not put its monitor back is undone first: its record holds what the monitor had before it. A
+    // monitor in a live run of another program is left to that run.
+    PanelDataArray inRun;
+    bool allOff = RestoreUnfinishedRuns(monitors, this, &inRun);
+    if (!inRun.empty()) {
+        std::string names;
+        JoinMonitorNames(inRun, &names);
+        ShowNamed(kIdsLeftInRun, {names}, ui::MB_OK | ui::MB_ICONWARNING, this);
+    }
     for (PANEL_DATA* monitor : monitors) {
-        if (monitor == nullptr)
+        if (monitor == nullptr || std::find(inRun.begin(), inRun.end(), monitor) != inRun.end())
             continue;
         PanelDataArray one{monitor};
         const std::string path = CalibrationPresetPath(*monitor);

@@ -73,10 +73,10 @@ UnfinishedRun RestoreUnfinishedRun(PANEL_DATA* monitor) {
     return CalibrationRunRecord::Remove(*monitor) ? UnfinishedRun::Restored : UnfinishedRun::NotRestored;
 }
 
-bool RestoreUnfinishedRuns(const PanelDataArray& monitors, QWidget* owner) {
+bool RestoreUnfinishedRuns(const PanelDataArray& monitors, QWidget* owner, PanelDataArray* inUse) {
     PanelDataArray restored;
     PanelDataArray left;
-    bool inUse = false;
+    bool anyInUse = false;
     for (PANEL_DATA* monitor : monitors) {
         if (monitor == nullptr || monitor->kind != kPanelKindMonitor)
             continue;
@@ -89,7 +89,9 @@ bool RestoreUnfinishedRuns(const PanelDataArray& monitors, QWidget* owner) {
             break;
         case UnfinishedRun::InUse:
             // Its own run puts it back.
-            inUse = true;
+            anyInUse = true;
+            if (inUse != nullptr)
+                inUse->push_back(monitor);
             break;
         case UnfinishedRun::None:
             break;
@@ -109,7 +111,7 @@ bool RestoreUnfinishedRuns(const PanelDataArray& monitors, QWidget* owner) {
         tell(kIdsPutBack, restored, ui::MB_ICONINFORMATION);
     if (!left.empty())
         tell(kIdsStillPrepared, left, ui::MB_ICONWARNING);
-    return left.empty() && !inUse;
+    return left.empty() && !anyInUse;
 }
 
 std::string StillPreparedText(const PANEL_DATA& monitor) {

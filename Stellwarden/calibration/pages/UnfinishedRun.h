@@ -23,13 +23,15 @@ enum class UnfinishedRun {
 UnfinishedRun RestoreUnfinishedRun(PANEL_DATA* monitor);
 
 // RestoreUnfinishedRun for each monitor, then one box naming the monitors put back (62300) and one naming those
-// that still hold a run's settings (62301). False when a monitor still holds them or is in a live run.
-bool RestoreUnfinishedRuns(const PanelDataArray& monitors, QWidget* owner);
+// that still hold a run's settings (62301). Monitors in a live run are left alone and added to *inUse (when
+// given). False when a monitor still holds a run's settings or is in a live run.
+bool RestoreUnfinishedRuns(const PanelDataArray& monitors, QWidget* owner, PanelDataArray* inUse = nullptr);
 
 inline constexpr int kIdsPutBack = 62300;       // "Monitor%s has been put back to the settings it had before ..."
 inline constexpr int kIdsStillPrepared = 62301; // "Monitor%s still holds settings of a calibration run ..."
 inline constexpr int kIdsRecordNotWritten = 62302;
 inline constexpr int kIdsRunInUse = 62304;
+inline constexpr int kIdsLeftInRun = 62305; // "Monitor%s is in a calibration run of another program; ..."
 
 // The text that tells the operator the monitor still holds settings of a run (kIdsStillPrepared).
 std::string StillPreparedText(const PANEL_DATA& monitor);
