@@ -285,6 +285,21 @@ TEST_F(SingleRunTest, AFailedWriteBackIsReportedAndTheMonitorIsStillRestored) {
         << "and on disk, for the next try";
 }
 
+TEST_F(SingleRunTest, ARunWhoseRecordCannotBeWrittenChangesNothing) {
+    // A folder in the place of the record's calibration file.
+    std::filesystem::create_directories(CalibrationRunRecord::CalibrationPath(*runMonitors.front()));
+    prompts_.AnswerMessage(ui::IDOK);
+
+    EXPECT_FALSE(calibrationPage->RunCalibration(&runMonitors));
+    EXPECT_EQ(MessageIds(), std::vector<int>{kIdsRecordNotWritten});
+    EXPECT_EQ(prompts_.Calls()[0].message.text, "The run record of Monitor[001] could not be written in the "
+                                                "calibration data folder, so the run went no further.");
+    EXPECT_THAT(positionings, IsEmpty());
+    EXPECT_THAT(Sent(), ::testing::Each(::testing::EndsWith("????"))) << "only the calibration was read";
+    EXPECT_EQ(Read(), before);
+    EXPECT_FALSE(CalibrationRunRecord::Exists(*runMonitors.front()));
+}
+
 TEST_F(SingleRunTest, AFailedBacklightSaveRestoresBacklightAndSettings) {
     Refuse("BCLM", "set", 1, 1); // the preparation's own BCLM goes through, the backlight save's does not
 

@@ -182,6 +182,9 @@ bool CCalibrationDlg::StartRun(bool measuring, PanelDataArray* monitors) {
 }
 
 void CCalibrationDlg::EndRun(bool restored, PanelDataArray* monitors) {
+    // A record that could not be kept stopped the run before its next change.
+    if (runRecord_.KeepFailed())
+        Tell(kIdsRecordNotWritten, RunStartText(RunStart::NotWritten, *monitors->front()), ui::MB_ICONWARNING, this);
     runRecord_.End(restored);
     if (!restored)
         Tell(kIdsStillPrepared, StillPreparedText(*monitors->front()), ui::MB_ICONWARNING, this);

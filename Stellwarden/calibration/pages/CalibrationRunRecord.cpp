@@ -159,6 +159,7 @@ bool CalibrationRunRecord::Begin(const PANEL_DATA& monitor, bool measuring, cons
     calibrationPath_ = CalibrationPath(monitor);
     measuring_ = measuring;
     result_ = false;
+    keepFailed_ = false;
     const std::string folder = GetCalibrationDataFolderPath();
     platform::CreateDirectoryTree(folder, platform::NewFolderModeIn(folder));
     bool written = true;
@@ -199,6 +200,7 @@ bool CalibrationRunRecord::Keep() {
     if (WriteRecord())
         return true;
     qWarning("Cannot write the run record %s", recordPath_.c_str());
+    keepFailed_ = true;
     return false;
 }
 

@@ -46,6 +46,8 @@ public:
     bool IsActive() const { return prepare_ != nullptr; }
     // Writes the two states as they stand now.
     bool Keep() override;
+    // A Keep of this run failed (the change it came before was then not made).
+    bool KeepFailed() const { return keepFailed_; }
     // The run produced its result: a restoration now leaves the new calibration and the picture reset, and the
     // calibration from before the run is no longer needed.
     bool MarkResult();
@@ -65,6 +67,7 @@ private:
     std::string calibrationPath_;
     bool measuring_ = false;
     bool result_ = false;
+    bool keepFailed_ = false;
     ST_PREPARE_STATE* prepare_ = nullptr;
     ST_BACKLIGHT_STATE* backlight_ = nullptr;
     platform::NamedLock lock_;

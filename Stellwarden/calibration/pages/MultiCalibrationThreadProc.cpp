@@ -108,6 +108,8 @@ void AddNote(std::string* notes, const std::string& note) {
 
 // The run's record ends: removed when the monitor was put back; kept otherwise, and the log line says so.
 void EndRunRecord(ST_MULTICALIB_JOB* job, bool restored, PanelDataArray* monitors, std::string* failureNote) {
+    if (job->runRecord.KeepFailed())
+        AddNote(failureNote, OneLine(RunStartText(RunStart::NotWritten, *monitors->front())));
     job->runRecord.End(restored);
     if (!restored)
         AddNote(failureNote, OneLine(StillPreparedText(*monitors->front())));
