@@ -8,7 +8,10 @@
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "platform/clock.h"
 
+#include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace adjusttest {
 namespace {
@@ -123,6 +126,30 @@ TEST_F(DisplayPatternTest, ASignalOnTheAnalogueInputRefusesThePatternAndRecordsN
     EXPECT_EQ(prompts_.Calls()[0].Icon(), ui::MB_ICONWARNING);
     EXPECT_EQ(monitors[0].sim->get("INPS"), 1);
     EXPECT_EQ(PictureOf(0, 2), kAnalogue);
+    EXPECT_EQ(Recorded(1), std::vector<int>(8, -7));
+    EXPECT_EQ(dialog->PatternKindShown(), Dlg::kPatternOff);
+}
+
+TEST_F(DisplayPatternTest, ASwitchThatDcpIniCannotRecordIsUndoneAndReported) {
+    AddModel6Monitors({{1, kOwn}}, kAnalogue);
+    OpenDialog();
+    Choose(1);
+    hub.clearLog();
+    // Another program holds DCP.ini: nothing can be written to it.
+    std::ofstream(DcpFilePath()).flush();
+    const int held = ::open(DcpFilePath().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    prompts_.AnswerMessage(ui::IDOK);
+
+    ClickOn(Dlg::kPatternWhiteId);
+    ::close(held);
+    EXPECT_EQ(Received(0), Join({kSwitch, {"PATW0015", "WBED0000", "INPS0001"}})) << "back at once, no pattern colour";
+    ASSERT_EQ(MessageIds(), (std::vector<int>{62303}));
+    EXPECT_EQ(prompts_.Calls()[0].message.text,
+              "The display pattern of Monitor[001] could not be recorded, so it was switched off again.");
+    EXPECT_EQ(monitors[0].sim->get("INPS"), 1);
+    EXPECT_EQ(PictureOf(0, 2), kAnalogue) << "nothing copied onto the analogue input";
     EXPECT_EQ(Recorded(1), std::vector<int>(8, -7));
     EXPECT_EQ(dialog->PatternKindShown(), Dlg::kPatternOff);
 }

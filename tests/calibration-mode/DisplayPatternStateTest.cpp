@@ -16,11 +16,13 @@ using Lines = std::vector<std::string>;
 
 constexpr char kModel[] = "QVR-3917";
 constexpr bool kNoCancel = false;
+constexpr RunOutcome kResult = RunOutcome::WithResult;
 constexpr char kMode[] = "[CalibrationSection]\r\nType=5\r\n[MonitorPresetSection]\r\nPMNG=1\r\n";
 
 struct ResetCase {
     const char* name;
     bool measuring;
+    RunOutcome outcome;
     const char* patternKeys;
     Lines sent;
 };
@@ -32,7 +34,7 @@ TEST_P(ResetTest, TheMonitorGoesBackAndThePatternIsMarkedOff) {
     sim::Monitor& monitor = AddLanMonitor(kModel);
     WritePreset(0, std::string(kMode) + "[PatternDisp]\r\n" + c.patternKeys);
 
-    EXPECT_TRUE(ResetDisplayPatternState(c.measuring, Monitors(), &Panel(), &kNoCancel));
+    EXPECT_TRUE(ResetDisplayPatternState(c.measuring, Monitors(), &Panel(), &kNoCancel, c.outcome));
     EXPECT_THAT(TakeLines(monitor), ElementsAreArray(c.sent));
     const std::string preset = ReadPreset();
     EXPECT_THAT(preset, Not(HasSubstr("On=")));
@@ -43,10 +45,13 @@ TEST_P(ResetTest, TheMonitorGoesBackAndThePatternIsMarkedOff) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, ResetTest,
-    ::testing::Values(ResetCase{"AfterCalibration", false, "On=1\r\nINPS=9\r\n", {"INPS0009", "GAMM0004"}},
-                      ResetCase{"AfterMeasurement", true, "On=1\r\nINPS=9\r\n", {"INPS0009"}},
-                      ResetCase{"PatternInputIsNotSetAgain", false, "On=1\r\nINPS=2\r\n", {"GAMM0004"}},
-                      ResetCase{"MeasurementWithNoInputToReturnTo", true, "On=1\r\n", {}}),
+    ::testing::Values(ResetCase{"AfterCalibration", false, kResult, "On=1\r\nINPS=9\r\n", {"INPS0009", "GAMM0004"}},
+                      // A run without a result leaves the gamma the monitor had.
+                      ResetCase{"AfterCalibrationWithoutResult", false, RunOutcome::WithoutResult,
+                                "On=1\r\nINPS=9\r\n", {"INPS0009"}},
+                      ResetCase{"AfterMeasurement", true, kResult, "On=1\r\nINPS=9\r\n", {"INPS0009"}},
+                      ResetCase{"PatternInputIsNotSetAgain", false, kResult, "On=1\r\nINPS=2\r\n", {"GAMM0004"}},
+                      ResetCase{"MeasurementWithNoInputToReturnTo", true, kResult, "On=1\r\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResetTest, AfterACalibrationTheMonitorShowsTheStoredInputWithTheUserGamma) {
@@ -54,17 +59,17 @@ TEST_F(ResetTest, AfterACalibrationTheMonitorShowsTheStoredInputWithTheUserGamma
     monitor.set("INPS", 2);
     WritePreset(0, std::string(kMode) + "[PatternDisp]\r\nOn=1\r\nINPS=9\r\n");
 
-    ASSERT_TRUE(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel));
+    ASSERT_TRUE(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel, kResult));
     EXPECT_EQ(monitor.get("INPS"), 9);
     EXPECT_EQ(monitor.get("GAMM", 9), 4);
 }
 
 TEST_F(ResetTest, WithoutCalibrationModeOrWithThePatternOffNothingIsSent) {
     sim::Monitor& monitor = AddLanMonitor(kModel);
-    EXPECT_FALSE(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel)) << "no preset file";
+    EXPECT_FALSE(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel, kResult)) << "no preset file";
     for (const char* pattern : {"", "[PatternDisp]\r\nOn=0\r\nINPS=9\r\n"}) {
         WritePreset(0, kMode + std::string(pattern));
-        EXPECT_FALSE(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel)) << pattern;
+        EXPECT_FALSE(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel, kResult)) << pattern;
         EXPECT_EQ(ReadPreset(), kMode + std::string(pattern)) << "the file is not touched";
     }
     EXPECT_THAT(TakeLines(monitor), IsEmpty());
@@ -77,13 +82,13 @@ TEST_F(ResetTest, AFailedSendKeepsTheInputToReturnToForALaterTry) {
     hub.addFault(Fault("INPS", "set", "locked", 1));
     boxes.Answer(dispatchtest::Choice::Abort);
 
-    EXPECT_FALSE(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel));
+    EXPECT_FALSE(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel, kResult));
     EXPECT_THAT(ReadPreset(), HasSubstr("[PatternDisp]\r\nOn=1\r\nINPS=9"));
     EXPECT_TRUE(PresetIsReadOnly());
     EXPECT_EQ(monitor.get("INPS"), 2);
 
     TakeLines(monitor);
-    EXPECT_TRUE(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel));
+    EXPECT_TRUE(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel, kResult));
     EXPECT_THAT(TakeLines(monitor), ElementsAreArray(Lines{"INPS0009", "GAMM0004"}));
     EXPECT_EQ(monitor.get("INPS"), 9);
     EXPECT_THAT(ReadPreset(), Not(HasSubstr("On=")));

@@ -3,7 +3,9 @@
 // holds, and what is left when a monitor refuses or its link drops part-way.
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
+#include "Stellwarden/calibration/pages/CalibrationRunRecord.h"
 #include "Stellwarden/calibration/pages/PresetFile.h"
+#include "Stellwarden/calibration/pages/UnfinishedRun.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -19,11 +21,14 @@
 #include <QComboBox>
 #include <QTest>
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <map>
 #include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -227,12 +232,14 @@ TEST_F(CalibrationModeTest, OnStoresEachMonitorsOwnSettingsAndOffGivesThemBack) 
     EXPECT_THAT(MessageIds(), IsEmpty());
     EXPECT_EQ(ReadPreset(1), "[CalibrationSection]\r\nModelName=QVR-7706\r\nSerial=SN001\r\nType=5\r\n"
                              "Date=2009/03/05 14:07:30\r\n"
-                             "[MonitorPresetSection]\r\nINPS=9\r\nPMNG=1\r\nATBF=3\r\nAADJ=1\r\nAINC=2\r\n"
+                             "[MonitorPresetSection]\r\nPOWR=2\r\nINPS=9\r\nPMNG=1\r\nBOMD=0\r\nATBF=3\r\nAADJ=1\r\n"
+                             "AINC=2\r\n"
                              "SC01=0\r\nSC02=0\r\nSC03=1abc\r\nSC04=0\r\nSC05=0x1\r\nSC06=0\r\nSC08=0\r\n"
                              "OFLD=1\r\nPWOD=15\r\nDPOT=4\r\nPMAV=1\r\n");
     EXPECT_EQ(ReadPreset(2), "[CalibrationSection]\r\nModelName=QVR-3917\r\nSerial=SN002\r\nType=5\r\n"
                              "Date=2009/03/05 14:07:30\r\n"
-                             "[MonitorPresetSection]\r\nINPS=10\r\nPMNG=1\r\nATBF=5\r\nAADJ=1\r\nAINC=7\r\n"
+                             "[MonitorPresetSection]\r\nPOWR=1\r\nINPS=10\r\nPMNG=1\r\nBOMD=0\r\nATBF=5\r\nAADJ=1\r\n"
+                             "AINC=7\r\n"
                              "SC01=1zz\r\nSC02=0\r\nSC03=0\r\nSC04=0\r\nSC05=0\r\nSC06=0\r\nSC07=0\r\nSC08=0\r\n"
                              "OFLD=1\r\nPWOD=30\r\nDPOT=0\r\nPMAV=0\r\n");
     EXPECT_TRUE(platform::IsReadOnly(PresetPath(1)));
@@ -276,19 +283,14 @@ TEST_F(CalibrationModeTest, OnStoresEachMonitorsOwnSettingsAndOffGivesThemBack) 
     Click(Dlg::kCalibrationModeOffId);
     EXPECT_FALSE(HasPreset(1));
     EXPECT_FALSE(HasPreset(2));
-    // The backlight mode is not part of the preset.
-    Settings first = kFirstSettings;
-    first["BOMD"] = 1;
-    Settings second = kSecondSettings;
-    second["BOMD"] = 1;
-    EXPECT_EQ(Read(1), first);
-    EXPECT_EQ(Read(2), second);
+    EXPECT_EQ(Read(1), kFirstSettings);
+    EXPECT_EQ(Read(2), kSecondSettings);
     EXPECT_EQ(Sim(1).text("SC03"), "1abc");
     EXPECT_EQ(Sim(2).text("SC01"), "1zz");
-    EXPECT_THAT(TakeLines(1), ElementsAre("PMNG0001", "ATBF0003", "AADJ0001", "AINC0002", "SC031abc", "OFLD0001",
-                                          "PWOD0015", "DPOT0004", "PMAV0001"));
-    EXPECT_THAT(TakeLines(2),
-                ElementsAre("PMNG0001", "ATBF0005", "AADJ0001", "AINC0007", "SC011zz", "OFLD0001", "PWOD0030"));
+    EXPECT_THAT(TakeLines(1), ElementsAre("PMNG0001", "BOMD0000", "ATBF0003", "AADJ0001", "AINC0002", "SC031abc",
+                                          "OFLD0001", "PWOD0015", "DPOT0004", "PMAV0001"));
+    EXPECT_THAT(TakeLines(2), ElementsAre("PMNG0001", "BOMD0000", "ATBF0005", "AADJ0001", "AINC0007", "SC011zz",
+                                          "OFLD0001", "PWOD0030"));
 }
 
 TEST_F(CalibrationModeTest, ALinkThatDropsWhileSettingsAreSwitchedOffLeavesAFileThatOffRestoresFrom) {
@@ -306,9 +308,7 @@ TEST_F(CalibrationModeTest, ALinkThatDropsWhileSettingsAreSwitchedOffLeavesAFile
     TakeLines(1);
     Click(Dlg::kCalibrationModeOffId);
     EXPECT_FALSE(HasPreset(1));
-    Settings first = kFirstSettings;
-    first["BOMD"] = 1;
-    EXPECT_EQ(Read(1), first);
+    EXPECT_EQ(Read(1), kFirstSettings);
 }
 
 TEST_F(CalibrationModeTest, AFailedRestoreKeepsTheModeOnUntilARetrySucceeds) {
@@ -408,10 +408,21 @@ INSTANTIATE_TEST_SUITE_P(
                       {2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The lines of a list that change something (every line but the queries).
+Lines Changes(const Lines& lines) {
+    Lines changes;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(changes), [](const std::string& line) {
+        return line.size() < 4 || line.compare(line.size() - 4, 4, "????") != 0;
+    });
+    return changes;
+}
+
 struct OperationModeCase {
     const char* name;
     int answer;
+    int power; // 0: monitor 1 is in standby
     bool switched;
+    Lines changes; // what monitor 1 is sent beside queries when it is not switched
 };
 
 class OperationModeTest : public ModePageTest, public ::testing::WithParamInterface<OperationModeCase> {};
@@ -421,6 +432,9 @@ TEST_P(OperationModeTest, AMonitorInTheFirstOperationModeIsSwitchedOnlyWhenTheOp
     OpenWith({{kModel6, 2}, {kModel16}}, true);
     Apply(1, kFirstSettings);
     Sim(1).set("FNCM", 0);
+    Sim(1).setPower(c.power != 0);
+    const Settings before = Read(1);
+    const int powerBefore = Sim(1).get("POWR");
     hub.clearLog();
     prompts_.AnswerMessage(c.answer);
 
@@ -431,14 +445,72 @@ TEST_P(OperationModeTest, AMonitorInTheFirstOperationModeIsSwitchedOnlyWhenTheOp
     EXPECT_EQ(HasPreset(1), c.switched);
     EXPECT_EQ(Sim(1).get("FNCM"), c.switched ? 1 : 0);
     EXPECT_EQ(Sim(1).get("PMNG"), c.switched ? 0 : 1);
+    if (!c.switched) {
+        // No changes nothing on the monitor.
+        EXPECT_THAT(Changes(TakeLines(1)), ElementsAreArray(c.changes));
+        EXPECT_EQ(Read(1), before);
+        EXPECT_EQ(Sim(1).get("POWR"), powerBefore);
+    }
     EXPECT_TRUE(HasPreset(2)) << "the next monitor is still switched";
     EXPECT_EQ(Sim(2).get("PMNG"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, OperationModeTest,
-                         ::testing::Values(OperationModeCase{"Yes", ui::IDYES, true},
-                                           OperationModeCase{"No", ui::IDNO, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OperationModeTest,
+    ::testing::Values(OperationModeCase{"Yes", ui::IDYES, 1, true, {}},
+                      OperationModeCase{"No", ui::IDNO, 1, false, {}},
+                      // Switched on only to be read, and back to standby.
+                      OperationModeCase{"NoInStandby", ui::IDNO, 0, false, {"POWR0001", "POWR0000"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every setting "Calibration Mode" ON sends is given back by OFF; only the operation mode the operator agreed to
+// change stays (the question tells how to change it back).
+TEST_F(ModePageTest, OffGivesBackEverySettingOnChanged) {
+    OpenWith({{kModel16}, {kModel6, 2}}, true);
+    Apply(1, kSecondSettings);
+    Sim(1).setPower(false);
+    Apply(2, kFirstSettings);
+    Sim(2).set("ENLG", 0);
+    Sim(2).set("MWIN", 0);
+    Sim(2).set("FNCM", 0);
+    ReplySchedule(2, 4, "1xy");
+    hub.clearLog();
+    std::map<int, Settings> before;
+    for (const int number : {1, 2}) {
+        for (const char* code : {"POWR", "INPS", "PMNG", "BOMD", "ATBF", "AADJ", "AINC", "OFLD", "PWOD", "DPOT",
+                                 "PMAV", "FNCM"})
+            before[number][code] = Sim(number).get(code);
+    }
+    prompts_.AnswerMessage(ui::IDYES);
+
+    Click(Dlg::kCalibrationModeOnId);
+    std::map<int, Lines> sent;
+    for (const int number : {1, 2}) {
+        sent[number] = Changes(TakeLines(number));
+        EXPECT_THAT(sent[number], Contains("BOMD0001")) << number;
+        EXPECT_EQ(Sim(number).get("BOMD"), 1) << number;
+    }
+    EXPECT_THAT(sent[1], Contains("POWR0001"));
+
+    Click(Dlg::kCalibrationModeOffId);
+    EXPECT_FALSE(HasPreset(1));
+    EXPECT_FALSE(HasPreset(2));
+    for (const int number : {1, 2}) {
+        for (const std::string& line : sent[number]) {
+            const std::string code = line.substr(0, 4);
+            if (code == "FNCM")
+                continue;
+            if (code.compare(0, 2, "SC") == 0) {
+                EXPECT_EQ(Sim(number).text(code), number == 2 && code == "SC04" ? "1xy" : "") << line;
+                continue;
+            }
+            ASSERT_EQ(before[number].count(code), 1u) << "a setting the test does not watch: " << line;
+            EXPECT_EQ(Sim(number).get(code), before[number][code]) << number << " " << line;
+        }
+    }
+    EXPECT_EQ(Sim(1).get("POWR"), 0) << "back in standby";
+    EXPECT_EQ(Sim(2).get("FNCM"), 1) << "the operation mode the operator agreed to stays";
+}
 
 struct PatternCase {
     const char* name;
@@ -492,6 +564,57 @@ TEST_F(ModePageTest, APatternAskedForAMonitorOutsideCalibrationModeIsRefusedForT
     EXPECT_FALSE(HasPreset(1));
     EXPECT_THAT(TakeLines(2), ElementsAre("PATC999999", "PATC151515"));
     EXPECT_TRUE(IsPresetPatternOn(PresetPath(2)));
+}
+
+TEST_F(ModePageTest, APatternThePresetFileCannotRecordIsSwitchedOffAgainAndTheSwitchGoesNoFurther) {
+    OpenWith({{kModel16}, {kModel16}}, true);
+    WritePreset(1, "[CalibrationSection]\r\nType=5\r\n");
+    WritePreset(2, "[CalibrationSection]\r\nType=5\r\n");
+    hub.clearLog();
+    // Another program holds the first monitor's preset file: the pattern cannot be marked in it.
+    const int held = ::open(PresetPath(1).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    prompts_.AnswerMessage(ui::IDOK);
+
+    Click(Dlg::kDisplayPatternOnId);
+    ::close(held);
+    ASSERT_THAT(MessageIds(), ElementsAre(62303));
+    EXPECT_EQ(LastMessageText(), "The display pattern of Monitor[001] could not be recorded, so it was switched off again.");
+    EXPECT_EQ(prompts_.Calls().back().Icon(), ui::MB_ICONERROR);
+    EXPECT_THAT(TakeLines(1), ElementsAre("PATC999999", "PATC151515", "PATC999999"));
+    EXPECT_NE(Sim(1).display().shown, sim::Shown::Patc);
+    EXPECT_FALSE(IsPresetPatternOn(PresetPath(1)));
+    EXPECT_THAT(TakeLines(2), IsEmpty()) << "the switch goes no further";
+    EXPECT_FALSE(IsPresetPatternOn(PresetPath(2)));
+}
+
+// A monitor whose run is live (here the test holds the run's record as a running program does) is left to its run
+// by Calibration Mode OFF; once no run holds the record, OFF puts the monitor back from it and ends the mode.
+TEST_F(ModePageTest, OffLeavesAMonitorInALiveRunAloneAndPutsItBackOnceTheRunIsGone) {
+    OpenWith({{kModel16}}, false);
+    WritePreset(1, "[CalibrationSection]\r\nType=5\r\n[MonitorPresetSection]\r\nPMNG=1\r\n");
+    ST_PREPARE_STATE prepare;
+    ST_BACKLIGHT_STATE backlight;
+    auto run = std::make_unique<CalibrationRunRecord>();
+    ASSERT_TRUE(run->Begin(Item(1), true, nullptr, &prepare, &backlight));
+    hub.clearLog();
+    prompts_.AnswerMessage(ui::IDOK);
+
+    Click(Dlg::kCalibrationModeOffId);
+    ASSERT_THAT(MessageIds(), ElementsAre(kIdsLeftInRun));
+    EXPECT_EQ(LastMessageText(), "Monitor[001] is in a calibration run of another program, so it was left as it is.");
+    EXPECT_THAT(TakeLines(1), IsEmpty());
+    EXPECT_TRUE(HasPreset(1));
+    EXPECT_TRUE(CalibrationRunRecord::Exists(Item(1)));
+
+    run.reset(); // the program ends without putting the monitor back
+    prompts_.AnswerMessage(ui::IDOK);
+    Click(Dlg::kCalibrationModeOffId);
+    EXPECT_THAT(MessageIds(), ElementsAre(kIdsLeftInRun, kIdsPutBack));
+    EXPECT_FALSE(CalibrationRunRecord::Exists(Item(1)));
+    EXPECT_FALSE(HasPreset(1));
+    EXPECT_THAT(TakeLines(1), ElementsAre("PMNG0001"));
 }
 
 struct EndCase {

@@ -9,6 +9,7 @@
 #include "Stellwarden/calibration/pages/CMultiCalibrationSimpleDlg.h"
 #include "Stellwarden/calibration/pages/CalibrationWriteBack.h"
 #include "Stellwarden/calibration/pages/MultiCalibrationThreadProc.h"
+#include "Stellwarden/calibration/pages/UnfinishedRun.h"
 #include "Stellwarden/registry/CDisplayModelList.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "platform/paths.h"
@@ -379,9 +380,14 @@ TEST_F(MultiCalibrationTest, AFailedWriteBackIsLoggedAndTheMonitorStillGetsItsBa
     std::string writeBackFailed = ui::LoadResString(kIdsWriteBackFailed);
     EXPECT_THAT(BoxTexts(), ElementsAre(StartsWith("Cancelled."), writeBackFailed));
     std::replace(writeBackFailed.begin(), writeBackFailed.end(), '\n', ' ');
+    // The monitor still holds the run's calibration: the log says so, and its record stays for another try.
+    std::string stillPrepared = StillPreparedText(*runList_[0]);
+    std::replace(stillPrepared.begin(), stillPrepared.end(), '\n', ' ');
     const std::vector<std::string> lines = Lines(multi_.logText);
     ASSERT_EQ(lines.size(), 2u) << multi_.logText;
-    EXPECT_EQ(lines[0], Prefix(0) + " CANCEL : " + writeBackFailed);
+    EXPECT_EQ(lines[0], Prefix(0) + " CANCEL : " + writeBackFailed + " " + stillPrepared);
+    EXPECT_TRUE(CalibrationRunRecord::Exists(*runList_[0]));
+    EXPECT_FALSE(CalibrationRunRecord::Exists(*runList_[1])) << "restored after its result was saved";
     EXPECT_THAT(lines[1], StartsWith(Prefix(1) + " OK : ")) << "the run goes on";
     EXPECT_EQ(quitAll_.load(), 0);
     ASSERT_EQ(batchBoxes_.Seen().size(), 1u);

@@ -18,6 +18,7 @@ namespace preptest {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
@@ -82,10 +83,13 @@ TEST_F(PreparationTest, TheAnalogueInputAdjustsItselfWhileThePatternProgramBesid
     ST_PREPARE_STATE state;
 
     ASSERT_TRUE(PrepareMonitors(false, Monitors(), &state));
-    EXPECT_THAT(TakeLines(monitor), ElementsAre("POWR????", "INPS????", "SLDS????", "ENSC????", "ENLG????", "MWIN????",
-                                                "BOMD????", "SCSV????", "OPTS????", "INPS????", "LODI????", "BOMD0001",
-                                                "HSIZ????", "VSIZ????", "HRES????", "VRES????", "ARST0001", "ASNC0001",
-                                                "PRST0001", "BCLM0000", "AGIN0001", "DSTA????", "LODI0000"));
+    std::vector<std::string> expected = {"POWR????", "INPS????", "SLDS????", "ENSC????", "ENLG????", "MWIN????",
+                                         "BOMD????", "SCSV????", "OPTS????", "INPS????", "LODI????", "BOMD0001",
+                                         "HSIZ????", "VSIZ????", "HRES????", "VRES????", "ARST0001", "ASNC0001"};
+    const std::vector<std::string> pictureReads = PictureReads("QVR-3917");
+    expected.insert(expected.end(), pictureReads.begin(), pictureReads.end());
+    expected.insert(expected.end(), {"PRST0001", "BCLM0000", "AGIN0001", "DSTA????", "LODI0000"});
+    EXPECT_THAT(TakeLines(monitor), ElementsAreArray(expected));
     ASSERT_TRUE(duringSync.Seen());
     ASSERT_TRUE(duringGain.Seen());
     EXPECT_THAT(duringSync.Children(), SizeIs(1));
@@ -96,7 +100,7 @@ TEST_F(PreparationTest, TheAnalogueInputAdjustsItselfWhileThePatternProgramBesid
     // 1500 ms before and after each adjustment.
     EXPECT_GE(clock.SleptMilliseconds(), 6000u);
 
-    ASSERT_TRUE(RestoreMonitors(false, Monitors(), &state));
+    ASSERT_TRUE(RestoreMonitors(false, Monitors(), &state, RunOutcome::WithResult));
     EXPECT_THAT(TakeLines(monitor),
                 ElementsAre("LODI0003", "HSIZ0030", "VSIZ0040", "HRES1000", "VRES0700", "BOMD0000"));
     EXPECT_EQ(monitor.get("HRES", 2), 1000);

@@ -13,6 +13,7 @@ namespace preptest {
 namespace {
 
 using ::testing::AllOf;
+using ::testing::Contains;
 using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -24,8 +25,16 @@ constexpr char kModel[] = "QVR-3917"; // family 7, model 16: local dimming, D-SU
 
 // The settings the preparation may change, on the monitor's input 1.
 using Settings = std::map<std::string, int>;
-const char* const kWatched[] = {"POWR", "PMNG", "INPS", "ENLG", "MWIN", "BOMD", "SCSV",
-                                "OPTS", "LODI", "HPOS", "VPOS", "HSIZ", "VSIZ"};
+const char* const kWatched[] = {"POWR", "PMNG", "INPS", "ENLG", "MWIN", "BOMD", "SCSV", "OPTS", "LODI",
+                                "HPOS", "VPOS", "HSIZ", "VSIZ", "CONT", "COLR", "VLMP", "GAMM", "BCLM"};
+
+// The lines in order: pieces joined.
+Lines Join(std::initializer_list<Lines> pieces) {
+    Lines lines;
+    for (const Lines& piece : pieces)
+        lines.insert(lines.end(), piece.begin(), piece.end());
+    return lines;
+}
 
 Settings Read(const sim::Monitor& monitor) {
     Settings settings;
@@ -42,6 +51,9 @@ void Apply(sim::Monitor& monitor, const Settings& settings) {
 // A monitor that is on, on its digital PC input, with every function the preparation switches off in use.
 const Settings kBusyMonitor = {{"POWR", 1}, {"INPS", 1}, {"ENLG", 1},  {"MWIN", 1},  {"BOMD", 0},  {"SCSV", 2},
                                {"OPTS", 1}, {"LODI", 2}, {"HPOS", 10}, {"VPOS", 20}, {"HSIZ", 30}, {"VSIZ", 40}};
+
+// Picture values of input 1 and a backlight mode other than the defaults a picture reset brings.
+const Settings kOwnPicture = {{"CONT", 45}, {"COLR", 40}, {"VLMP", 18}, {"GAMM", 2}, {"BCLM", 1}};
 
 sim::Profile WithOptionSlot() {
     sim::Profile profile;
@@ -60,10 +72,12 @@ TEST_P(TransportTest, AMonitorThatIsOnIsPreparedAndGetsBackEverythingThatWasChan
     ASSERT_TRUE(PrepareMonitors(false, Monitors(), &state));
     // On already: no power, white-balance or power-management change.
     EXPECT_THAT(TakeLines(monitor),
-                ElementsAre("POWR????", "INPS????", "SLDS????", "ENSC????", "ENLG????", "MWIN????", "BOMD????",
-                            "SCSV????", "OPTS????", "INPS????", "LODI????", "ENLG0000", "MWIN0000", "BOMD0001",
-                            "SCSV0000", "OPTS????", "OPTS0000", "HPOS????", "VPOS????", "HSIZ????", "VSIZ????",
-                            "ARST0001", "PRST0001", "BCLM0000", "DSTA????", "LODI0000"));
+                ElementsAreArray(Join({{"POWR????", "INPS????", "SLDS????", "ENSC????", "ENLG????", "MWIN????",
+                                        "BOMD????", "SCSV????", "OPTS????", "INPS????", "LODI????", "ENLG0000",
+                                        "MWIN0000", "BOMD0001", "SCSV0000", "OPTS????", "OPTS0000", "HPOS????",
+                                        "VPOS????", "HSIZ????", "VSIZ????", "ARST0001"},
+                                       PictureReads(kModel),
+                                       {"PRST0001", "BCLM0000", "DSTA????", "LODI0000"}})));
     for (const char* code : {"ENLG", "MWIN", "SCSV", "OPTS", "LODI"})
         EXPECT_EQ(monitor.get(code), 0) << code;
     EXPECT_EQ(monitor.get("BOMD"), 1);
@@ -74,7 +88,7 @@ TEST_P(TransportTest, AMonitorThatIsOnIsPreparedAndGetsBackEverythingThatWasChan
     EXPECT_EQ(state.geometryInput, 1);
     EXPECT_EQ((std::vector<int>{state.hpos, state.vpos, state.hsize, state.vsize}), (std::vector<int>{10, 20, 30, 40}));
 
-    ASSERT_TRUE(RestoreMonitors(false, Monitors(), &state));
+    ASSERT_TRUE(RestoreMonitors(false, Monitors(), &state, RunOutcome::WithResult));
     // The option slot goes first, in a batch of its own, with the value read.
     EXPECT_THAT(TakeLines(monitor), ElementsAre("OPTS????", "OPTS0001", "LODI0002", "HPOS0010", "VPOS0020", "HSIZ0030",
                                                 "VSIZ0040", "SCSV0002", "BOMD0000", "MWIN0001", "ENLG0001"));
@@ -92,21 +106,23 @@ TEST_P(TransportTest, AMonitorInStandbyWithoutSignalIsSwitchedOnShowsItsOwnPatte
 
     ASSERT_TRUE(PrepareMonitors(false, Monitors(), &state));
     EXPECT_THAT(TakeLines(monitor),
-                ElementsAre("POWR????", "POWR0001", "WBED0000", "PXCK????", "PMNG????", "PMNG0000",
-                            // on without a signal: the display's own pattern on the analogue input
-                            "POWR????", "INPS????", "INPS0002", "PMNG????", "PMNG0000",
-                            // the input is kept for the display pattern
-                            "INPS????", "SLDS????", "VLMP????",
-                            // no input query for the geometry: the input is fixed
-                            "ENSC????", "ENLG????", "MWIN????", "BOMD????", "SCSV????", "OPTS????", "LODI????",
-                            "BOMD0001", "PRST0001", "BCLM0000", "DSTA????", "LODI0000"));
+                ElementsAreArray(Join({{"POWR????", "POWR0001", "WBED0000", "PXCK????", "PMNG????", "PMNG0000",
+                                        // on without a signal: the display's own pattern on the analogue input
+                                        "POWR????", "INPS????", "INPS0002", "PMNG????", "PMNG0000",
+                                        // the input is kept for the display pattern
+                                        "INPS????", "SLDS????", "VLMP????",
+                                        // no input query for the geometry: the input is fixed
+                                        "ENSC????", "ENLG????", "MWIN????", "BOMD????", "SCSV????", "OPTS????",
+                                        "LODI????", "BOMD0001"},
+                                       PictureReads(kModel),
+                                       {"PRST0001", "BCLM0000", "DSTA????", "LODI0000"}})));
     EXPECT_EQ(state.powerState, 2);
     EXPECT_EQ(state.patternSource, 1);
     EXPECT_EQ(state.keepEnlarge, 1);
     EXPECT_EQ(state.inputFixed, 1);
     EXPECT_EQ(state.terminalSwitch, 0);
 
-    ASSERT_TRUE(RestoreMonitors(false, Monitors(), &state));
+    ASSERT_TRUE(RestoreMonitors(false, Monitors(), &state, RunOutcome::WithResult));
     EXPECT_THAT(TakeLines(monitor),
                 ElementsAre("LODI0003", "BOMD0000", "INPS0002", "PMNG0000", "PMNG0001", "POWR0000"));
     EXPECT_EQ(Read(monitor), before);
@@ -157,8 +173,10 @@ class TemperatureTest : public PreparationTest, public ::testing::WithParamInter
 TEST_P(TemperatureTest, TemperatureTroubleStopsThePreparationAndRestoresTheMonitor) {
     sim::Monitor& monitor = AddMonitor(Transport::Lan, kModel, WithOptionSlot());
     Apply(monitor, kBusyMonitor);
+    Apply(monitor, kOwnPicture);
     monitor.setTempStatus(3);
     const Settings before = Read(monitor);
+    const Lines picture = PictureSets(kModel, monitor, 1);
     prompts.AnswerMessage(ui::IDOK);
     ST_PREPARE_STATE state;
     state.resetPicture = 1;
@@ -172,9 +190,12 @@ TEST_P(TemperatureTest, TemperatureTroubleStopsThePreparationAndRestoresTheMonit
     const Lines lines = TakeLines(monitor);
     const auto check = std::find(lines.begin(), lines.end(), "DSTA????");
     ASSERT_NE(check, lines.end());
+    // The picture reset and backlight mode go back too: the run had no result.
     EXPECT_THAT(Lines(check + 1, lines.end()),
-                ElementsAre("OPTS????", "OPTS0001", "LODI0002", "HPOS0010", "VPOS0020", "HSIZ0030", "VSIZ0040",
-                            "SCSV0002", "BOMD0000", "MWIN0001", "ENLG0001"));
+                ElementsAreArray(Join({{"OPTS????", "OPTS0001", "LODI0002"},
+                                       picture,
+                                       {"HPOS0010", "VPOS0020", "HSIZ0030", "VSIZ0040", "SCSV0002", "BOMD0000",
+                                        "MWIN0001", "ENLG0001"}})));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,6 +218,7 @@ struct FailureCase {
     const char* dir;
     const char* refused; // the line refused
     Lines restored;
+    bool pictureRead; // the picture values were read before the failure: they go back after "LODI0001"
 };
 
 const Lines kPowerOnly = {"POWR0000"};
@@ -223,7 +245,13 @@ TEST_P(FailureTest, AFailedStepLeavesTheMonitorRestoredAsFarAsItWasPrepared) {
                     {"VPOS", 20},
                     {"HSIZ", 30},
                     {"VSIZ", 40}});
+    Apply(monitor, kOwnPicture);
     const Settings before = Read(monitor);
+    Lines restored = c.restored;
+    if (c.pictureRead) {
+        const Lines picture = PictureSets(kModel, monitor, 1);
+        restored.insert(std::find(restored.begin(), restored.end(), "LODI0001") + 1, picture.begin(), picture.end());
+    }
     // The first matching line is refused; LOCKED is not retried by the link.
     hub.addFault(Fault(c.code, c.dir, "locked", 1));
     boxes.Answer(dispatchtest::Choice::Abort);
@@ -234,22 +262,24 @@ TEST_P(FailureTest, AFailedStepLeavesTheMonitorRestoredAsFarAsItWasPrepared) {
     const Lines lines = TakeLines(monitor);
     const auto at = std::find(lines.begin(), lines.end(), c.refused);
     ASSERT_NE(at, lines.end());
-    EXPECT_THAT(Lines(at + 1, lines.end()), ElementsAreArray(c.restored));
+    EXPECT_THAT(Lines(at + 1, lines.end()), ElementsAreArray(restored));
     EXPECT_EQ(Read(monitor), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, FailureTest,
-    ::testing::Values(FailureCase{"PowerQuery", "POWR", "query", "POWR????", {}},
-                      FailureCase{"PowerOn", "POWR", "set", "POWR0001", kPowerOnly},
-                      FailureCase{"InputQuery", "INPS", "query", "INPS????", kPowerOnly},
-                      FailureCase{"ScreenFunctionQueries", "ENLG", "query", "ENLG????", kPowerOnly},
-                      FailureCase{"MultiWindowOff", "MWIN", "set", "MWIN0000", kWithoutGeometry},
-                      FailureCase{"GeometryQueries", "HPOS", "query", "HPOS????", kWithoutGeometry},
-                      FailureCase{"GeometryReset", "ARST", "set", "ARST0001", kEverything},
-                      FailureCase{"PictureReset", "PRST", "set", "PRST0001", kEverything},
-                      FailureCase{"TemperatureQuery", "DSTA", "query", "DSTA????", kEverything},
-                      FailureCase{"LocalDimmingOff", "LODI", "set", "LODI0000", kEverything}),
+    ::testing::Values(FailureCase{"PowerQuery", "POWR", "query", "POWR????", {}, false},
+                      FailureCase{"PowerOn", "POWR", "set", "POWR0001", kPowerOnly, false},
+                      FailureCase{"InputQuery", "INPS", "query", "INPS????", kPowerOnly, false},
+                      FailureCase{"ScreenFunctionQueries", "ENLG", "query", "ENLG????", kPowerOnly, false},
+                      FailureCase{"MultiWindowOff", "MWIN", "set", "MWIN0000", kWithoutGeometry, false},
+                      FailureCase{"GeometryQueries", "HPOS", "query", "HPOS????", kWithoutGeometry, false},
+                      FailureCase{"GeometryReset", "ARST", "set", "ARST0001", kEverything, false},
+                      // A picture value that cannot be read leaves none of them to send back.
+                      FailureCase{"PictureQueries", "COLR", "query", "COLR????", kEverything, false},
+                      FailureCase{"PictureReset", "PRST", "set", "PRST0001", kEverything, true},
+                      FailureCase{"TemperatureQuery", "DSTA", "query", "DSTA????", kEverything, true},
+                      FailureCase{"LocalDimmingOff", "LODI", "set", "LODI0000", kEverything, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreparationTest, AFailedPowerQueryLeavesEveryValueUnsetAndTheRestorationSendsNothing) {
@@ -264,8 +294,30 @@ TEST_F(PreparationTest, AFailedPowerQueryLeavesEveryValueUnsetAndTheRestorationS
     EXPECT_EQ(state.powerState, -1);
     EXPECT_EQ(state.powerMgmt, -1);
     EXPECT_THAT(TakeLines(monitor), ElementsAre("POWR????"));
-    EXPECT_TRUE(RestoreMonitors(false, Monitors(), &state));
+    EXPECT_TRUE(RestoreMonitors(false, Monitors(), &state, RunOutcome::WithoutResult));
     EXPECT_THAT(TakeLines(monitor), IsEmpty());
+}
+
+// A monitor whose option-slot query fails has no slot: its preparation goes on without a box, and nothing of the
+// slot is set or sent back.
+TEST_F(PreparationTest, AFailedOptionSlotQueryMeansNoSlotAndThePreparationGoesOn) {
+    sim::Monitor& monitor = AddMonitor(Transport::Lan, kModel, WithOptionSlot());
+    Apply(monitor, kBusyMonitor);
+    hub.addFault(Fault("OPTS", "query", "err"));
+    const Settings before = Read(monitor);
+    ST_PREPARE_STATE state;
+
+    ASSERT_TRUE(PrepareMonitors(false, Monitors(), &state));
+    EXPECT_EQ(state.options, -1);
+    const Lines lines = TakeLines(monitor);
+    EXPECT_THAT(lines, Contains("DSTA????")) << "every step ran";
+    EXPECT_THAT(lines, Not(Contains("OPTS0000")));
+    EXPECT_EQ(monitor.get("OPTS"), 1);
+    EXPECT_TRUE(boxes.Seen().empty());
+
+    ASSERT_TRUE(RestoreMonitors(false, Monitors(), &state, RunOutcome::WithoutResult));
+    EXPECT_THAT(TakeLines(monitor), Not(Contains(::testing::StartsWith("OPTS"))));
+    EXPECT_EQ(Read(monitor), before);
 }
 
 TEST_F(PreparationTest, TheOptionSlotIsRestoredWithItsSavedValueAndPassedOverWhereThereIsNone) {
@@ -275,7 +327,7 @@ TEST_F(PreparationTest, TheOptionSlotIsRestoredWithItsSavedValueAndPassedOverWhe
     ST_PREPARE_STATE state;
     state.options = 2;
 
-    EXPECT_TRUE(RestoreMonitors(false, Monitors(), &state));
+    EXPECT_TRUE(RestoreMonitors(false, Monitors(), &state, RunOutcome::WithResult));
     EXPECT_THAT(TakeLines(withSlot), ElementsAre("OPTS????", "OPTS0002"));
     EXPECT_EQ(withSlot.get("OPTS"), 2);
     // The slot's query fails silently: no box, no setting.
@@ -287,7 +339,7 @@ TEST_F(PreparationTest, AModelWithoutTheOptionSlotCommandGetsNoOptionSlotLine) {
     sim::Monitor& monitor = AddMonitor(Transport::Lan, "QVR-5501", WithOptionSlot());
     ST_PREPARE_STATE state;
     state.options = 2;
-    EXPECT_TRUE(RestoreMonitors(false, Monitors(), &state));
+    EXPECT_TRUE(RestoreMonitors(false, Monitors(), &state, RunOutcome::WithResult));
     EXPECT_THAT(TakeLines(monitor), IsEmpty());
 }
 

@@ -133,13 +133,22 @@ TEST_F(BacklightTest, NothingReadNothingWrittenBack) {
     EXPECT_THAT(TakeLines(*monitor), IsEmpty());
 }
 
-TEST_F(BacklightTest, AFailedRestorationForgetsTheBacklightValues) {
+TEST_F(BacklightTest, AFailedRestorationKeepsTheValuesAndTheNextTryGivesThemBack) {
+    monitor->set("BCLM", 0);
+    monitor->set("BCLB", 31);
     hub.addFault(Fault("BCLB", "set", "locked", 1));
     boxes.Answer(dispatchtest::Choice::Abort);
     ST_BACKLIGHT_STATE state{1, 20, 5, 18};
 
     EXPECT_FALSE(RestoreBacklight(false, Monitors(), &state, &kNoCancel));
-    EXPECT_EQ(Values(state), (std::vector<int>{-1, -1, 5, 18}));
+    EXPECT_EQ(Values(state), (std::vector<int>{1, 20, 5, 18}));
+    EXPECT_EQ(monitor->get("BCLB"), 31);
+    TakeLines(*monitor);
+
+    EXPECT_TRUE(RestoreBacklight(false, Monitors(), &state, &kNoCancel));
+    EXPECT_THAT(TakeLines(*monitor), ElementsAre("BCLB0020", "BCLM0001"));
+    EXPECT_EQ(monitor->get("BCLB"), 20);
+    EXPECT_EQ(monitor->get("BCLM"), 1);
 }
 
 } // namespace

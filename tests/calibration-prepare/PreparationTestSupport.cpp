@@ -1,6 +1,10 @@
 #include "PreparationTestSupport.h"
 
+#include "Stellwarden/calibration/pages/PreparationCommands.h"
+#include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
+
+#include <cstdio>
 
 #include <dirent.h>
 #include <fstream>
@@ -32,6 +36,38 @@ std::string PlainCommand(const std::string& line) {
         return line;
     const std::vector<std::string> fields = Split(line, ',');
     return fields.size() >= 5 ? fields[3] + fields[4] : line;
+}
+
+namespace {
+
+std::vector<std::string> PictureCodesOf(const char* model) {
+    const CModelCode code(model, 0);
+    std::vector<std::string> codes;
+    for (const char* picture : PictureValueCodes()) {
+        if (code.IsCommandSupported((std::string(picture) + "????").c_str(), nullptr))
+            codes.push_back(picture);
+    }
+    codes.push_back("BCLM");
+    return codes;
+}
+
+} // namespace
+
+std::vector<std::string> PictureReads(const char* model) {
+    std::vector<std::string> lines;
+    for (const std::string& code : PictureCodesOf(model))
+        lines.push_back(code + "????");
+    return lines;
+}
+
+std::vector<std::string> PictureSets(const char* model, const sim::Monitor& monitor, int input) {
+    std::vector<std::string> lines;
+    for (const std::string& code : PictureCodesOf(model)) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%s%04d", code.c_str(), monitor.get(code, input));
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 std::vector<int> ChildProcesses(const std::string& name) {

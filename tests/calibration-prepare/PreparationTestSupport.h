@@ -22,6 +22,12 @@ const char* TransportName(Transport transport);
 // "+1,1,0,POWR,????,XX" -> "POWR????"; an old-form line stays as it is.
 std::string PlainCommand(const std::string& line);
 
+// The lines of the preparation's reads before its picture reset on a monitor of the model: the picture values the
+// model has, then the backlight mode.
+std::vector<std::string> PictureReads(const char* model);
+// The lines that send them back as the monitor holds them now on input.
+std::vector<std::string> PictureSets(const char* model, const sim::Monitor& monitor, int input);
+
 // Process ids of the running (not yet reaped) children of this process whose command name is name.
 std::vector<int> ChildProcesses(const std::string& name);
 

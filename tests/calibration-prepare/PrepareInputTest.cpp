@@ -63,7 +63,7 @@ TEST_P(InputTest, TheInputIsMadeToCarryThePatternAndPutBack) {
         EXPECT_EQ(prompts.Calls()[0].Icon(), ui::MB_ICONWARNING);
     }
 
-    EXPECT_TRUE(RestoreMonitors(false, Monitors(), &state));
+    EXPECT_TRUE(RestoreMonitors(false, Monitors(), &state, RunOutcome::WithoutResult));
     EXPECT_THAT(TakeLines(monitor), ElementsAreArray(c.restored));
     EXPECT_EQ(monitor.get("INPS"), c.input);
     EXPECT_EQ(monitor.get("VLMP", c.input), 12);
@@ -117,25 +117,38 @@ TEST_F(PreparationTest, AnInputThatCannotBeReadEndsTheStep) {
     EXPECT_THAT(TakeLines(monitor), ElementsAre("INPS????"));
 }
 
-// Family 7 model 6 shows its own pattern on the analogue PC input, after a restart, with power management off.
-class DisplayPatternTest : public PreparationTest, public ::testing::WithParamInterface<Transport> {};
+// Family 7 model 6 shows its own pattern on the analogue PC input, after a restart, with power management off. A
+// calibration that produced its result leaves the previous input reset and on the user gamma; a run without one
+// leaves it as it was.
+struct DisplayPatternCase {
+    const char* name;
+    Transport transport;
+    RunOutcome outcome;
+    Lines restored;
+    int gammaAfter; // of the previous input
+};
+
+class DisplayPatternTest : public PreparationTest, public ::testing::WithParamInterface<DisplayPatternCase> {};
 
 TEST_P(DisplayPatternTest, AModel6MonitorMovesToItsAnalogueInputRestartsAndComesBack) {
+    const DisplayPatternCase& c = GetParam();
     theAppSettings.DB0CWait = 3;
-    sim::Monitor& monitor = AddMonitor(GetParam(), "QVR-7706");
-    if (GetParam() == Transport::Lan)
+    sim::Monitor& monitor = AddMonitor(c.transport, "QVR-7706");
+    if (c.transport == Transport::Lan)
         EndpointOf(Transport::Lan).setSwitch("restartDropsLink", "0");
     monitor.set("INPS", 1);
     monitor.set("VLMP", 12, 1);
     monitor.set("VLMP", 25, 2);
     monitor.set("GAMM", 2, 1);
+    monitor.set("CONT", 45, 1);
     monitor.setSignal(2, false);
     ST_PREPARE_STATE state;
     state.patternSource = 1;
 
     ASSERT_TRUE(PrepareInput(false, Monitors(), &state, &kNoCancel));
-    const Lines restart = GetParam() == Transport::Lan ? Lines{"DB0C0001"} : Lines{"STBM????", "STBM0001", "POWR0000",
-                                                                                   "POWR0001", "STBM0000", "IDLK0001"};
+    const Lines restart = c.transport == Transport::Lan ? Lines{"DB0C0001"}
+                                                        : Lines{"STBM????", "STBM0001", "POWR0000",
+                                                                "POWR0001", "STBM0000", "IDLK0001"};
     Lines expected = {"INPS????", "VLMP????", "INPS0002", "VLMP????", "VLMP0012"};
     expected.insert(expected.end(), restart.begin(), restart.end());
     expected.insert(expected.end(), {"PMNG????", "PMNG0000", "WBED0000", "PXCK????"});
@@ -150,19 +163,29 @@ TEST_P(DisplayPatternTest, AModel6MonitorMovesToItsAnalogueInputRestartsAndComes
     EXPECT_EQ(monitor.get("VLMP"), 12);
     EXPECT_EQ(monitor.get("PMNG"), 0);
     // The settle time of the input, and the restart wait on LAN.
-    EXPECT_GE(clock.SleptMilliseconds(), GetParam() == Transport::Lan ? 8000u : 5000u);
+    EXPECT_GE(clock.SleptMilliseconds(), c.transport == Transport::Lan ? 8000u : 5000u);
 
-    EXPECT_TRUE(RestoreMonitors(false, Monitors(), &state));
-    EXPECT_THAT(TakeLines(monitor), ElementsAre("VLMP0025", "INPS0001", "PRST0001", "GAMM0004", "PMNG0001"));
+    EXPECT_TRUE(RestoreMonitors(false, Monitors(), &state, c.outcome));
+    EXPECT_THAT(TakeLines(monitor), ElementsAreArray(c.restored));
     EXPECT_EQ(monitor.get("INPS"), 1);
     EXPECT_EQ(monitor.get("VLMP", 2), 25);
     EXPECT_EQ(monitor.get("PMNG"), 1);
-    EXPECT_EQ(monitor.get("GAMM", 1), 4) << "a calibration leaves the user gamma selected";
+    EXPECT_EQ(monitor.get("GAMM", 1), c.gammaAfter);
+    EXPECT_EQ(monitor.get("CONT", 1), c.outcome == RunOutcome::WithResult ? 30 : 45) << "reset only with a result";
     EXPECT_TRUE(boxes.Seen().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, DisplayPatternTest, ::testing::Values(Transport::Lan, Transport::Serial),
-                         [](const auto& info) { return std::string(TransportName(info.param)); });
+const Lines kKeptCalibration = {"VLMP0025", "INPS0001", "PRST0001", "GAMM0004", "PMNG0001"};
+const Lines kNothingKept = {"VLMP0025", "INPS0001", "PMNG0001"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, DisplayPatternTest,
+    ::testing::Values(DisplayPatternCase{"LanWithResult", Transport::Lan, RunOutcome::WithResult, kKeptCalibration, 4},
+                      DisplayPatternCase{"SerialWithResult", Transport::Serial, RunOutcome::WithResult,
+                                         kKeptCalibration, 4},
+                      DisplayPatternCase{"LanWithoutResult", Transport::Lan, RunOutcome::WithoutResult, kNothingKept,
+                                         2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SignalCase {
     const char* name;
@@ -189,7 +212,7 @@ TEST_P(SignalOnAnalogueInputTest, ASignalOnTheAnalogueInputRefusesTheDisplayPatt
     EXPECT_EQ(prompts.Calls()[0].Icon(), ui::MB_ICONWARNING);
     EXPECT_EQ(state.input, -1);
 
-    EXPECT_TRUE(RestoreMonitors(GetParam().measuring, Monitors(), &state));
+    EXPECT_TRUE(RestoreMonitors(GetParam().measuring, Monitors(), &state, RunOutcome::WithoutResult));
     EXPECT_THAT(TakeLines(monitor), ElementsAre("PMNG0001"));
 }
 

@@ -15,30 +15,27 @@
 #include "Stellwarden/calibration/pages/CalibrationWriteBack.h"
 #include "Stellwarden/calibration/pages/InstrumentReadingCheck.h"
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
+#include "Stellwarden/calibration/pages/UnfinishedRun.h"
 #include "Stellwarden/registry/CCalibrationSetting.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "outside/instruments/InstrumentBackends.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "tests/calibration-windows/WindowTestSupport.h"
+#include "tests/calibration-run/RunPageTestSupport.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "tools/monitor-sim/ColorimeterPort.h"
 #include "ui/control_id.h"
-#include "ui/gui_thread.h"
 #include "ui/prompt_flags.h"
 #include "ui/text.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <gmock/gmock.h>
 #include <map>
 
@@ -65,98 +62,29 @@ const char* const kCalibrationWrites[] = {"WBST", "WBLP", "WBRP", "WBGP", "WBBP"
 const Settings kInUse = {{"POWR", 1}, {"INPS", 1}, {"ENLG", 1},  {"MWIN", 1}, {"SCSV", 2},  {"LODI", 2},
                          {"OPTS", 1}, {"BCLM", 0}, {"BCLB", 20}, {"BRAD", 5}, {"VLMP", 18}, {"HPOS", 10}};
 
-// A clock whose waits take no time; a wait of any thread but the GUI's first lets the GUI thread paint what the
-// worker asked for, as the real wait gives the pattern window time to do. A GUI thread that is busy elsewhere
-// (joining a worker) is not waited for long.
-class PaintingClock : public platform::FakeClock {
-public:
-    void Sleep(std::uint32_t milliseconds) override {
-        FakeClock::Sleep(milliseconds);
-        if (ui::IsGuiThread() || !onWait)
-            return;
-        auto done = std::make_shared<std::promise<void>>();
-        std::future<void> ran = done->get_future();
-        QMetaObject::invokeMethod(
-            qApp,
-            [this, done] {
-                onWait();
-                done->set_value();
-            },
-            Qt::QueuedConnection);
-        ran.wait_for(std::chrono::seconds(2));
-    }
-    std::function<void()> onWait;
-};
-
-class SingleRunTest : public OperationPageTest {
+class SingleRunTest : public runtest::RunPageTest {
 protected:
     void SetUp() override {
-        OperationPageTest::SetUp();
+        SetUpRun(true);
         namespace fs = std::filesystem;
         const std::string installed = platform::GetProgramFolder();
         fs::copy_file(installed + "/display.ini", programFolder_ + "/display.ini");
         fs::copy(installed + "/CalibrationScript", programFolder_ + "/CalibrationScript");
-        std::ofstream(programFolder_ + "/Calibration.ini", std::ios::binary)
-            << "[AppSection]\r\nMakeLog=1\r\nCalibrationExecuteMode=0\r\n"
-            << "[InstrumentSection]\r\nInstNum=1\r\nInst1=I1\r\n";
-
         AddMonitor();
-        colorimeter = &hub.addColorimeter(*sim);
-        ::setenv(instruments::kBackendSetting, colorimeter->setting().c_str(), 1);
-        int owner = 0;
-        LINWA_Initialize(&owner);
-
         clock.onWait = [this] { ShowPatchOnMonitor(); };
-        operatorTimer.setInterval(5);
-        QObject::connect(&operatorTimer, &QTimer::timeout, [this] { Operate(); });
-        operatorTimer.start();
-
-        host = std::make_unique<QWidget>();
-        host->resize(1100, 800);
-        calibrationPage = new CCalibrationDlg;
-        ASSERT_TRUE(calibrationPage->Create(host.get()));
-        calibrationPage->show();
-        host->show();
-        // The operator initialises the instrument on the sensor tab.
-        QTest::mouseClick(
-            ui::FindControl<QPushButton>(&calibrationPage->Tabs().SensorTab(), CCalibrationInitTab::kExecuteId),
-            Qt::LeftButton);
-        ASSERT_NE(g_pCalibrator, nullptr);
-        ASSERT_TRUE(g_pCalibrator->IsOpened());
-        HTREEITEM item = calibrationPage->Tree().FindItemByNumber(1, false);
-        ASSERT_NE(item, nullptr);
-        calibrationPage->Tree().SelectItemByData(calibrationPage->Tree().GetItemData(item));
-        ASSERT_EQ(calibrationPage->ModelMonitors().size(), 1u);
-        runMonitors = calibrationPage->ModelMonitors();
+        onPatternWindow = [this](PatternRunWindow& window) {
+            if (cancelPattern)
+                QTest::mouseClick(ui::FindControl<QPushButton>(&window, ui::IDCANCEL), Qt::LeftButton);
+        };
+        OpenPage();
         before = Read();
         pointsBefore = sim->display().wbPoints;
         hub.clearLog();
     }
-    void TearDown() override {
-        operatorTimer.stop();
-        clock.onWait = nullptr;
-        calibrationPage = nullptr;
-        host.reset();
-        LINWA_Dissconnect();
-        ::unsetenv(instruments::kBackendSetting);
-        OperationPageTest::TearDown();
-    }
 
     // The monitor, off its target: a bluish native white and a steeper panel curve.
     void AddMonitor() {
-        const std::string address = "127.0.23.1";
-        sim::Endpoint& endpoint = hub.addLan(address, 0, sim::Login::With(sim::Login::Mode0));
-        sim::Profile profile;
-        profile.model = kModel;
-        profile.optionSlot = true;
-        sim = &hub.addMonitor(endpoint, profile);
-        monitors.push_back({1, sim});
-        TOLVEX_PANEL_DATA record = Monitor(1, "[001] Lobby", 0, kModel);
-        std::snprintf(record.serialNo, sizeof record.serialNo, "%s", "SN001");
-        record.interfaceType = 1;
-        record.ipAddress = dispatchtest::Ipv4(address);
-        record.dataPort = endpoint.port();
-        WritePanels({record});
+        AddRunMonitor(kModel, "127.0.23.1", "SN001");
         sim->setPower(true);
         sim->setSignal(1, true);
         for (const auto& [code, value] : kInUse)
@@ -203,25 +131,6 @@ protected:
         }
     }
 
-    // The operator: answers the positioning windows, cancels the pattern window when told to, confirms the quit.
-    void Operate() {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (!widget->isVisible() || widget->property("answered").toBool())
-                continue;
-            if (dynamic_cast<CInstrumentSetPositionDlg*>(widget) ||
-                dynamic_cast<CInstrumentSetPositionSimpleDlg*>(widget)) {
-                widget->setProperty("answered", true);
-                positionings.push_back(dynamic_cast<CInstrumentSetPositionDlg*>(widget) ? "pc" : "simple");
-                QTest::mouseClick(ui::FindControl<QPushButton>(widget, positionAnswer), Qt::LeftButton);
-            } else if (auto* pattern = dynamic_cast<PatternRunWindow*>(widget)) {
-                patternWindows.push_back(dynamic_cast<CColorPatternDlg*>(pattern) ? "pc" : "simple");
-                widget->setProperty("answered", true);
-                if (cancelPattern)
-                    QTest::mouseClick(ui::FindControl<QPushButton>(widget, ui::IDCANCEL), Qt::LeftButton);
-            }
-        }
-    }
-
     // The monitor refuses the command (count times after skip, -1 always); the operator aborts the one
     // communication error box the batch shows.
     void Refuse(const std::string& code, const std::string& dir, int count = -1, int skip = 0) {
@@ -235,20 +144,7 @@ protected:
         boxes.Answer(dispatchtest::Choice::Abort);
     }
     // The operator chooses "Pattern in this PC" on the calibration tab.
-    void UsePcPattern() {
-        QTest::mouseClick(ui::FindControl<QAbstractButton>(&CalibrationTab(), CCalibrationCalibTab::kPatternInPcId),
-                          Qt::LeftButton);
-        ASSERT_FALSE(CalibrationTab().IsPatternInDisplay());
-    }
-    CCalibrationCalibTab& CalibrationTab() { return calibrationPage->Tabs().CalibrationTab(); }
-    CCalibrationMeasureTab& MeasurementTab() { return calibrationPage->Tabs().MeasurementTab(); }
-
-    std::vector<int> MessageIds() const {
-        std::vector<int> ids;
-        for (const ui::PromptCall& call : prompts_.Calls())
-            ids.push_back(call.message.textId);
-        return ids;
-    }
+    void UsePcPattern() { ChoosePatternSource(false); }
 
     // The monitor's settings as before the run, but for the backlight that a calibration keeps.
     void ExpectRestoredBesidesTheBacklight() {
@@ -266,20 +162,9 @@ protected:
         std::ofstream(preset, std::ios::binary) << "[PatternDisp]\r\nOn=0\r\n";
     }
 
-    PaintingClock clock;
-    platform::ScopedClock useClock{clock};
-    windowtest::CancelAnswerer quitQuestion; // "Are you sure to quit?" answered with OK
-    QTimer operatorTimer;
-    sim::Monitor* sim = nullptr;
-    sim::ColorimeterPort* colorimeter = nullptr;
-    CCalibrationDlg* calibrationPage = nullptr;
-    PanelDataArray runMonitors;
     Settings before;
     std::vector<sim::WbPoint> pointsBefore;
-    int positionAnswer = ui::IDOK;
     bool cancelPattern = false;
-    std::vector<std::string> positionings;
-    std::vector<std::string> patternWindows;
 };
 
 TEST_F(SingleRunTest, ACalibrationMeetsItsTargetAndHandsTheResultToTheCalibrationTab) {
@@ -332,7 +217,7 @@ TEST_F(SingleRunTest, ACalibrationMeetsItsTargetAndHandsTheResultToTheCalibratio
     for (const auto& entry : std::filesystem::directory_iterator(CCalibrationSetting().GetCalibrationDataFolder()))
         files.push_back(entry.path().filename().string());
     EXPECT_THAT(files, Contains(::testing::HasSubstr("SN001")));
-    ASSERT_TRUE(RestoreMonitors(false, &runMonitors, &calibrationPage->PrepareState()));
+    ASSERT_TRUE(calibrationPage->RestoreAfterResult(false, &runMonitors));
     ExpectRestoredBesidesTheBacklight();
 }
 
@@ -351,7 +236,7 @@ TEST_F(SingleRunTest, AMeasurementWithTheDisplaysPatternHandsTheResultToTheMeasu
         EXPECT_FALSE(SentAny(write)) << write << ": a measurement writes no calibration";
     EXPECT_TRUE(SamePoints(sim->display().wbPoints, pointsBefore));
 
-    ASSERT_TRUE(RestoreMonitors(true, &runMonitors, &calibrationPage->PrepareState()));
+    ASSERT_TRUE(calibrationPage->RestoreAfterResult(true, &runMonitors));
     EXPECT_EQ(Read(), before);
 }
 
@@ -388,13 +273,31 @@ TEST_F(SingleRunTest, ACalibrationCancelledInThePatternWindowWritesTheOldCalibra
 TEST_F(SingleRunTest, AFailedWriteBackIsReportedAndTheMonitorIsStillRestored) {
     cancelPattern = true;
     Refuse("WBST", "set");
-    prompts_.AnswerMessage(ui::IDOK);
+    prompts_.AnswerMessage(ui::IDOK).AnswerMessage(ui::IDOK);
 
     EXPECT_FALSE(calibrationPage->RunCalibration(&runMonitors));
     EXPECT_EQ(boxes.Seen().size(), 1u) << "the batch sender reported the refused write";
-    EXPECT_THAT(MessageIds(), Contains(kIdsWriteBackFailed));
+    // The write-back, then the monitor that still holds the run's calibration.
+    EXPECT_EQ(MessageIds(), (std::vector<int>{kIdsWriteBackFailed, kIdsStillPrepared}));
     EXPECT_EQ(Read(), before) << "backlight and settings restored all the same";
     EXPECT_GT(calibrationPage->WorkingData().GetPositionNum(), 0) << "the old calibration is kept, not thrown away";
+    EXPECT_TRUE(std::filesystem::exists(CalibrationRunRecord::CalibrationPath(*runMonitors.front())))
+        << "and on disk, for the next try";
+}
+
+TEST_F(SingleRunTest, ARunWhoseRecordCannotBeWrittenChangesNothing) {
+    // A folder in the place of the record's calibration file.
+    std::filesystem::create_directories(CalibrationRunRecord::CalibrationPath(*runMonitors.front()));
+    prompts_.AnswerMessage(ui::IDOK);
+
+    EXPECT_FALSE(calibrationPage->RunCalibration(&runMonitors));
+    EXPECT_EQ(MessageIds(), std::vector<int>{kIdsRecordNotWritten});
+    EXPECT_EQ(prompts_.Calls()[0].message.text, "The run record of Monitor[001] could not be written in the "
+                                                "calibration data folder, so the run went no further.");
+    EXPECT_THAT(positionings, IsEmpty());
+    EXPECT_THAT(Sent(), ::testing::Each(::testing::EndsWith("????"))) << "only the calibration was read";
+    EXPECT_EQ(Read(), before);
+    EXPECT_FALSE(CalibrationRunRecord::Exists(*runMonitors.front()));
 }
 
 TEST_F(SingleRunTest, AFailedBacklightSaveRestoresBacklightAndSettings) {

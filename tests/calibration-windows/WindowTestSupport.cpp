@@ -5,8 +5,12 @@
 #include "ui/gui_thread.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
+#include <future>
+#include <memory>
 
 namespace windowtest {
 
@@ -14,6 +18,22 @@ void SamplingClock::Sleep(std::uint32_t milliseconds) {
     FakeClock::Sleep(milliseconds);
     if (std::this_thread::get_id() == worker.load() && onWorkerWait)
         ui::CallOnGuiThread([this] { onWorkerWait(); });
+}
+
+void PaintingClock::Sleep(std::uint32_t milliseconds) {
+    FakeClock::Sleep(milliseconds);
+    if (ui::IsGuiThread() || !onWait)
+        return;
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ran = done->get_future();
+    QMetaObject::invokeMethod(
+        qApp,
+        [this, done] {
+            onWait();
+            done->set_value();
+        },
+        Qt::QueuedConnection);
+    ran.wait_for(std::chrono::seconds(2));
 }
 
 CancelAnswerer::CancelAnswerer() {

@@ -23,6 +23,15 @@ public:
     std::function<void()> onWorkerWait;
 };
 
+// Waits take no time; a wait of any thread but the GUI's first lets the GUI thread run onWait, as the real wait
+// gives the pattern window time to paint what the worker asked for. A GUI thread that is busy elsewhere (joining a
+// worker) is not waited for long.
+class PaintingClock : public platform::FakeClock {
+public:
+    void Sleep(std::uint32_t milliseconds) override;
+    std::function<void()> onWait;
+};
+
 // Answers each "Are you sure to quit?" question with the next queued button (OK when none is left) while it
 // lives; whileShown runs just before the answer.
 class CancelAnswerer {

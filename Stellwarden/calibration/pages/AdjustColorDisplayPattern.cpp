@@ -26,6 +26,8 @@ constexpr int kIdsReceiving = 7826;        // "Receiving Adjust Color setting"
 constexpr int kIdsSending = 7827;          // "Sending Adjust Color setting"
 constexpr int kIdsPatternOn = 7710;        // "Display Pattern for Monitor%s is ON. ..."
 constexpr int kIdsPatternOnAtClose = 7711; // "... Will you close the tool without changing the setting to OFF?"
+constexpr int kIdsPatternNotRecorded = 62303; // "The display pattern of Monitor%s could not be recorded, ..."
+constexpr std::size_t kNameNumberLength = 5;
 
 constexpr int kColorModeVivid = 2;
 constexpr int kColorModeSrgb = 3;
@@ -73,15 +75,21 @@ bool CAdjustColorDlg::PrepareDisplayPattern() {
         // Monitors switched before stay switched and recorded; this one is not recorded.
         if (!SwitchToPatternInput(monitor))
             return false;
-        WriteDcpValue(kDcpSwitched, monitor->number, kSwitched);
     }
     return true;
 }
 
 bool CAdjustColorDlg::SwitchToPatternInput(PANEL_DATA* monitor) {
     const CModelCode model = ModelOf(*monitor);
-    if (!model.IsFamily7Model6() || ReadDcpValue(kDcpSwitched, monitor->number, kNotSwitched) == kSwitched)
+    const int number = monitor->number;
+    if (ReadDcpValue(kDcpSwitched, number, kNotSwitched) == kSwitched)
         return true;
+    if (!model.IsFamily7Model6()) {
+        if (WriteDcpValue(kDcpSwitched, number, kSwitched))
+            return true;
+        TellPatternNotRecorded(*monitor);
+        return false;
+    }
     PanelDataArray one{monitor};
     ADJUST_COLOR_VALUES own = values_;
     if (!PictureValuesOf(&one, &own))
@@ -89,10 +97,27 @@ bool CAdjustColorDlg::SwitchToPatternInput(PANEL_DATA* monitor) {
     int input = kUnreadInput;
     if (!SwitchToInternalPattern(&input, &one, monitor, &model, nullptr))
         return false;
-    WriteDcpValue(kDcpInput, monitor->number, input);
-    if (input != kDisplayPatternInput)
-        CopyOntoPatternInput(&one, monitor->number, own);
+    // DCP.ini is the only way back to the monitor's input: what it cannot record is undone at once. The copy
+    // records the pattern input's own values before it changes them.
+    if (!WriteDcpValue(kDcpInput, number, input) || !WriteDcpValue(kDcpSwitched, number, kSwitched) ||
+        (input != kDisplayPatternInput && !CopyOntoPatternInput(&one, number, own))) {
+        SendPatternEnd(input, &one, monitor, &model, nullptr);
+        for (const char* section : kSavedSections)
+            WriteDcpValue(section, number, kDcpNothingSaved);
+        WriteDcpValue(kDcpSwitched, number, kNotSwitched);
+        TellPatternNotRecorded(*monitor);
+        return false;
+    }
     return true;
+}
+
+void CAdjustColorDlg::TellPatternNotRecorded(const PANEL_DATA& monitor) {
+    ui::MessageRequest request;
+    request.textId = kIdsPatternNotRecorded;
+    request.text = ui::FormatResString(kIdsPatternNotRecorded, {monitor.name.Str().substr(0, kNameNumberLength)});
+    request.type = ui::MB_OK | ui::MB_ICONERROR;
+    request.owner = this;
+    ui::Prompt(request);
 }
 
 bool CAdjustColorDlg::PictureValuesOf(PanelDataArray* monitors, ADJUST_COLOR_VALUES* values) {
@@ -108,7 +133,7 @@ bool CAdjustColorDlg::PictureValuesOf(PanelDataArray* monitors, ADJUST_COLOR_VAL
     return RunRecords(&reads, monitors, kIdsReceiving);
 }
 
-void CAdjustColorDlg::CopyOntoPatternInput(PanelDataArray* monitors, int number, const ADJUST_COLOR_VALUES& values) {
+bool CAdjustColorDlg::CopyOntoPatternInput(PanelDataArray* monitors, int number, const ADJUST_COLOR_VALUES& values) {
     int preset = kDcpNothingSaved;
     int gamma = kDcpNothingSaved;
     int mode = kDcpNothingSaved;
@@ -116,20 +141,20 @@ void CAdjustColorDlg::CopyOntoPatternInput(PanelDataArray* monitors, int number,
                                           CalibrationNumberRecord("GAMM????", &gamma),
                                           CalibrationNumberRecord("BMOD????", &mode)};
     bool saved = RunRecords(&reads, monitors, kIdsReceiving);
-    WriteDcpValue(kDcpPreset, number, preset);
-    WriteDcpValue(kDcpGamma, number, gamma);
-    WriteDcpValue(kDcpColorMode, number, mode);
+    if (!WriteDcpValue(kDcpPreset, number, preset) || !WriteDcpValue(kDcpGamma, number, gamma) ||
+        !WriteDcpValue(kDcpColorMode, number, mode))
+        return false;
     if (saved && mode != kColorModeSrgb && preset == kWhiteBalanceUser) {
         int gains[3] = {kDcpNothingSaved, kDcpNothingSaved, kDcpNothingSaved};
         std::vector<ST_MONITOR_COMMAND> contrast = ContrastReads(&gains[0], &gains[1], &gains[2]);
         saved = RunRecords(&contrast, monitors, kIdsReceiving);
-        WriteDcpValue(kDcpRed, number, gains[0]);
-        WriteDcpValue(kDcpGreen, number, gains[1]);
-        WriteDcpValue(kDcpBlue, number, gains[2]);
+        if (!WriteDcpValue(kDcpRed, number, gains[0]) || !WriteDcpValue(kDcpGreen, number, gains[1]) ||
+            !WriteDcpValue(kDcpBlue, number, gains[2]))
+            return false;
     }
-    // What could not be saved could not be put back: the pattern input then keeps its own values.
+    // What could not be read could not be put back: the pattern input then keeps its own values.
     if (!saved)
-        return;
+        return true;
     std::vector<ST_MONITOR_COMMAND> records{CalibrationSetRecord(SettingText("BMOD", values.BMOD))};
     if (values.BMOD != kColorModeVivid && values.BMOD != kColorModeSrgb)
         records.push_back(CalibrationSetRecord(SettingText("GAMM", values.GAMM)));
@@ -139,6 +164,7 @@ void CAdjustColorDlg::CopyOntoPatternInput(PanelDataArray* monitors, int number,
             AppendContrast(&records, values.CRTR, values.CRTG, values.CRTB);
     }
     RunRecords(&records, monitors, kIdsSending);
+    return true;
 }
 
 // ---- The way back ----

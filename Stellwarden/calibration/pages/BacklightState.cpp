@@ -14,7 +14,9 @@ bool HasBacklightMode(const PanelDataArray* monitors) {
 } // namespace
 
 bool SaveBacklight(bool measuring, PanelDataArray* monitors, ST_BACKLIGHT_STATE* state, const bool* allowCancel) {
+    RunJournal* journal = state->journal;
     *state = ST_BACKLIGHT_STATE{};
+    state->journal = journal;
     if (!HasBacklightMode(monitors))
         return true;
     std::vector<ST_MONITOR_COMMAND> records{
@@ -24,8 +26,9 @@ bool SaveBacklight(bool measuring, PanelDataArray* monitors, ST_BACKLIGHT_STATE*
         records.push_back(CalibrationSetRecord("BCLR0000"));
         records.push_back(CalibrationSetRecord("BCLM0001"));
     }
-    // A value is written only when its query succeeded: what stays -1 was not read.
-    return RunCalibrationBatch(records, monitors, allowCancel);
+    // A value is written only when its query succeeded: what stays -1 was not read. The reset goes out only once
+    // the journal holds what was read.
+    return RunJournaledBatch(std::move(records), monitors, journal, allowCancel);
 }
 
 bool RestoreBacklight(bool measuring, PanelDataArray* monitors, ST_BACKLIGHT_STATE* state, const bool* allowCancel) {
@@ -36,8 +39,6 @@ bool RestoreBacklight(bool measuring, PanelDataArray* monitors, ST_BACKLIGHT_STA
         records.push_back(CalibrationSetRecord(SettingText("BCLB", state->bclb)));
     if (state->bclm != -1)
         records.push_back(CalibrationSetRecord(SettingText("BCLM", state->bclm)));
-    if (records.empty() || RunCalibrationBatch(records, monitors, allowCancel))
-        return true;
-    state->bclm = state->bclb = -1;
-    return false;
+    // A failed write keeps the values, so that the restoration can be tried again.
+    return records.empty() || RunCalibrationBatch(records, monitors, allowCancel);
 }

@@ -257,10 +257,17 @@ private:
     bool RunRecords(std::vector<ST_MONITOR_COMMAND>* records, PanelDataArray* monitors, int captionId);
 
     // ---- Internal pattern input ----
+    // Switches a family-7 model-6 monitor to its pattern input and records it in DCP.ini (other models are only
+    // recorded). False when the switch failed, or when DCP.ini could not record it: the switch is then undone and
+    // the operator told.
     bool SwitchToPatternInput(PANEL_DATA* monitor);
+    // Box 62303: the switch of the monitor could not be recorded and was undone.
+    void TellPatternNotRecorded(const PANEL_DATA& monitor);
     // The picture values the monitor's own input has: the page's in single mode, read from it in multi mode.
     bool PictureValuesOf(PanelDataArray* monitors, ADJUST_COLOR_VALUES* values);
-    void CopyOntoPatternInput(PanelDataArray* monitors, int number, const ADJUST_COLOR_VALUES& values);
+    // Saves the pattern input's values in DCP.ini and gives it the monitor's own; false when DCP.ini could not
+    // save them (nothing is copied then).
+    bool CopyOntoPatternInput(PanelDataArray* monitors, int number, const ADJUST_COLOR_VALUES& values);
     void RestorePreviousInput(PanelDataArray* monitors, PANEL_DATA* monitor);
     PanelDataArray SwitchedTreeMonitors() const;
     // The message textId about the switched monitors of the tree: the answer, or -1 when none is switched.

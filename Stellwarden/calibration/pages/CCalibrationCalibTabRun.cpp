@@ -170,7 +170,7 @@ void CCalibrationCalibTab::TakeSingleRunResult(bool produced) {
         SaveCalibrationData(kCalibrationFileType, page->CalibrationType(), &resultRecord_, &monitors, nullptr,
                             page->GetModelInfo().GetCalibPointNum());
     }
-    RestoreMonitors(false, &monitors, &page->PrepareState());
+    page->RestoreAfterResult(false, &monitors);
     resultView_.SetLastMonitorNumber(monitors.front()->number);
 }
 

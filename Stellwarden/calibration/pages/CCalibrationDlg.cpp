@@ -273,6 +273,7 @@ void CCalibrationDlg::UpdateControlStates() {
 }
 
 void CCalibrationDlg::UpdateForSelection() {
+    RestoreUnfinishedRunsOfSelection();
     PanelDataArray selected;
     tree_->GetSelectedMonitors(&selected);
     std::string modelName;

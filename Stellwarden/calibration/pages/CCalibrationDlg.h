@@ -9,6 +9,7 @@
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CCalibrationTarget.h"
 #include "Stellwarden/calibration/engine/CDisplayCommunication.h"
+#include "Stellwarden/calibration/pages/CalibrationRunRecord.h"
 #include "Stellwarden/calibration/pages/ST_PREPARE_STATE.h"
 #include "Stellwarden/layout/CEnlargeOwner.h"
 #include "Stellwarden/registry/CCalibrationSetting.h"
@@ -129,10 +130,17 @@ public:
     // ---- One monitor's run ----
     // Prepares the monitor, lets the operator place the sensor and calibrates it in the pattern window. True when
     // a plausible result was produced: it is then in the calibration tab's result record and the monitor stays
-    // prepared for the tab to restore. Otherwise false, with the calibration read before the run written back.
+    // prepared for the tab to restore (RestoreAfterResult). Otherwise false, with the monitor put back as it was
+    // before the run (the calibration read before it written back); what could not go back is reported, and its
+    // run record kept on disk for Calibration Mode OFF or the next selection.
     bool RunCalibration(PanelDataArray* monitors);
     // The same for a measurement, whose result goes to the measurement tab's result record.
     bool RunMeasurement(PanelDataArray* monitors);
+    // After the tab saved a run's result: the settings the preparation changed go back (the picture reset and the
+    // new calibration stay) and the run's record ends; a failed restoration is reported and its record kept.
+    bool RestoreAfterResult(bool measuring, PanelDataArray* monitors);
+    // Puts back the selected monitors whose runs did not (their run records on disk) and says so.
+    void RestoreUnfinishedRunsOfSelection();
 
     // ---- State for the owner and tests ----
     bool IsMultiMode() const { return multiMode_; }
@@ -168,7 +176,13 @@ private:
     // The pattern window of the job's pattern source, which runs the worker; the verdict is in the job.
     void RunPatternWindow(ST_CALIB_JOB* job, PanelDataArray* monitors, bool measuring);
     // Ends the display's own pattern that the run may have left the monitor showing.
-    void ResetPatternState(bool measuring, PanelDataArray* monitors);
+    void ResetPatternState(bool measuring, PanelDataArray* monitors, RunOutcome outcome);
+    // The run's record on disk before anything is changed; false, after a box saying why, when the run cannot
+    // start.
+    bool StartRun(bool measuring, PanelDataArray* monitors);
+    // The run's record ends: removed when the monitor was restored, kept and reported otherwise.
+    void EndRun(bool restored, PanelDataArray* monitors);
+    void EndRunWithoutResult(bool restored, bool measuring, PanelDataArray* monitors);
 
     CCalibrationTabCtrl* tabs_ = nullptr;
     CCalibrationSetting settings_;
@@ -179,6 +193,8 @@ private:
     CCalibrationTarget masterTarget_;
     ST_PREPARE_STATE prepareState_;
     ST_BACKLIGHT_STATE backlightState_;
+    CalibrationRunRecord runRecord_;
+    bool restoringRuns_ = false;
     std::string targetModel_;
     CEnlargeFrame* preview_ = nullptr;
     QRect previewRect_;

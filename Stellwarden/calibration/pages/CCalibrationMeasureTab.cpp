@@ -233,7 +233,7 @@ void CCalibrationMeasureTab::TakeSingleRunResult(bool produced, PanelDataArray* 
         SaveCalibrationData(kCalibrationTypeMeasurement, page->CalibrationType(), &resultRecord_, monitors, nullptr,
                             page->GetModelInfo().GetCalibPointNum());
     }
-    RestoreMonitors(true, monitors, &page->PrepareState());
+    page->RestoreAfterResult(true, monitors);
     resultView_.SetLastMonitorNumber(monitors->front()->number);
 }
 

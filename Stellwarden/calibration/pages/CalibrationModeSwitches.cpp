@@ -6,6 +6,7 @@
 #include "Stellwarden/calibration/pages/InternalPatternSwitch.h"
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
 #include "Stellwarden/calibration/pages/PresetFile.h"
+#include "Stellwarden/calibration/pages/UnfinishedRun.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
@@ -16,6 +17,7 @@
 
 #include <QComboBox>
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -27,6 +29,7 @@ constexpr int kIdsModeAlreadyOn = 7702;   // "Calibration mode for Monitor%s has
 constexpr int kIdsModeNotOn = 7704;       // "Calibration mode for Monitor%s is NOT ON. ..."
 constexpr int kIdsOperationMode2 = 7708;  // "It is necessary to set "OPERATION MODE" on the monitor%s ..."
 constexpr int kIdsPresetNotSaved = 61770; // "The preset file of Monitor%s could not be saved, ..."
+constexpr int kIdsPatternNotRecorded = 62303; // "The display pattern of Monitor%s could not be recorded, ..."
 constexpr std::size_t kNameNumberLength = 5;
 
 // The mode switches run with Cancel disabled, the pattern switches with Cancel allowed.
@@ -35,6 +38,9 @@ constexpr bool kCancelAllowed = true;
 
 // The model code ("MDEL") of monitors that have an operation mode.
 constexpr int kModelWithOperationMode = 2;
+constexpr int kPowerStandby = 0;
+// The "BOMD" calibration mode sets.
+constexpr int kBackLightModeOn = 1;
 
 constexpr char kPatternOffCommand[] = "PATC999999";
 constexpr char kGreyPatternCommand[] = "PATC151515";
@@ -96,12 +102,17 @@ void TakeScheduleReplies(const std::array<std::array<char, kCalibrationReplySize
     }
 }
 
-// Every value calibration mode changes, read before anything of them is changed. False when a batch failed.
+// Every value calibration mode changes, read before anything of them is changed; a monitor in standby is
+// switched on to answer. False when a batch failed.
 bool ReadModeValues(PanelDataArray* one, PANEL_DATA& monitor, ModeReads* reads) {
     ST_MONITOR_PRESET& preset = reads->preset;
+    Records power{CalibrationNumberRecord("POWR????", &preset.power)};
+    if (!RunCalibrationBatch(power, one, &kNoCancel))
+        return false;
+    if (preset.power == kPowerStandby && !RunCalibrationSetting("POWR0001", one, &kNoCancel))
+        return false;
     std::array<std::array<char, kCalibrationReplySize>, kPresetScheduleCount> schedules{};
-    Records first{CalibrationSetRecord("POWR0001"), CalibrationNumberRecord("INPS????", &preset.input),
-                  CalibrationNumberRecord("ENLG????", &reads->enlarge),
+    Records first{CalibrationNumberRecord("INPS????", &preset.input), CalibrationNumberRecord("ENLG????", &reads->enlarge),
                   CalibrationNumberRecord("MWIN????", &reads->multiWindow)};
     if (monitor.modelCode == kModelWithOperationMode)
         first.push_back(CalibrationNumberRecord("FNCM????", &reads->operationMode));
@@ -118,7 +129,7 @@ bool ReadModeValues(PanelDataArray* one, PANEL_DATA& monitor, ModeReads* reads) 
     TakeScheduleReplies(schedules, monitor, &preset);
 
     Records second{CalibrationNumberRecord("PMNG????", &preset.powerMgmt),
-                   CalibrationNumberRecord("ATBF????", &preset.atbf),
+                   CalibrationNumberRecord("BOMD????", &preset.bomd), CalibrationNumberRecord("ATBF????", &preset.atbf),
                    CalibrationNumberRecord("AADJ????", &preset.aadj)};
     if (reads->enlarge == 0 && reads->multiWindow == 0)
         second.push_back(CalibrationNumberRecord("AINC????", &preset.ainc));
@@ -150,14 +161,17 @@ Records SwitchOffRecords(const ModeReads& reads, bool setOperationMode) {
     return records;
 }
 
-// The records that give back what the preset file holds.
+// The records that give back what the preset file holds. The backlight mode goes back to any value but the 1 the
+// mode set; a monitor that was in standby goes back to it last.
 Records RestoreRecords(const ST_MONITOR_PRESET& preset) {
     Records records;
     const auto add = [&](const char* code, int value) {
-        if (Restorable(value))
+        if (Restorable(value) && FitsFourDigits(value))
             records.push_back(CalibrationSetRecord(SettingText(code, value)));
     };
     add("PMNG", preset.powerMgmt);
+    if (preset.bomd != kBackLightModeOn && preset.bomd != kPresetNotRead && FitsFourDigits(preset.bomd))
+        records.push_back(CalibrationSetRecord(SettingText("BOMD", preset.bomd)));
     add("ATBF", preset.atbf);
     add("AADJ", preset.aadj);
     add("AINC", preset.ainc);
@@ -170,6 +184,8 @@ Records RestoreRecords(const ST_MONITOR_PRESET& preset) {
     add("PWOD", preset.pwod);
     add("DPOT", preset.dpot);
     add("PMAV", preset.pmav);
+    if (preset.power == kPowerStandby)
+        records.push_back(CalibrationSetRecord(SettingText("POWR", kPowerStandby)));
     return records;
 }
 
@@ -209,8 +225,12 @@ bool CCalibrationDlg::SetCalibrationModeOn(const PanelDataArray& monitors) {
         bool setOperationMode = false;
         if (reads.operationMode == 0) {
             if (ShowNamed(kIdsOperationMode2, {NameNumber(*monitor)}, ui::MB_YESNO | ui::MB_ICONWARNING, this) !=
-                ui::IDYES)
+                ui::IDYES) {
+                // No changes nothing: a monitor switched on to be read goes back to standby.
+                if (reads.preset.power == kPowerStandby)
+                    RunCalibrationSetting(SettingText("POWR", kPowerStandby), &one, &kNoCancel);
                 continue;
+            }
             setOperationMode = true;
         }
         // The file is written before anything is switched off, so that OFF can always give the values back.
@@ -238,9 +258,17 @@ void CCalibrationDlg::OnCalibrationModeOff() {
 bool CCalibrationDlg::SetCalibrationModeOff(const PanelDataArray& monitors) {
     if (monitors.empty())
         return false;
-    bool allOff = true;
+    // A run that did not put its monitor back is undone first: its record holds what the monitor had before it. A
+    // monitor in a live run of another program is left to that run.
+    PanelDataArray inRun;
+    bool allOff = RestoreUnfinishedRuns(monitors, this, &inRun);
+    if (!inRun.empty()) {
+        std::string names;
+        JoinMonitorNames(inRun, &names);
+        ShowNamed(kIdsLeftInRun, {names}, ui::MB_OK | ui::MB_ICONWARNING, this);
+    }
     for (PANEL_DATA* monitor : monitors) {
-        if (monitor == nullptr)
+        if (monitor == nullptr || std::find(inRun.begin(), inRun.end(), monitor) != inRun.end())
             continue;
         PanelDataArray one{monitor};
         const std::string path = CalibrationPresetPath(*monitor);
@@ -255,6 +283,17 @@ bool CCalibrationDlg::SetCalibrationModeOff(const PanelDataArray& monitors) {
             allOff = false;
     }
     return allOff;
+}
+
+void CCalibrationDlg::RestoreUnfinishedRunsOfSelection() {
+    // The batches of a restoration let the tree report selections of their own.
+    if (restoringRuns_)
+        return;
+    PanelDataArray selected;
+    tree_->GetSelectedMonitors(&selected);
+    restoringRuns_ = true;
+    RestoreUnfinishedRuns(selected, this);
+    restoringRuns_ = false;
 }
 
 // ---- Display pattern ----
@@ -276,7 +315,18 @@ void CCalibrationDlg::OnDisplayPatternOn() {
                                  : StartDisplayPattern(&input, &one, monitor, &model, &kCancelAllowed);
         if (!started)
             break;
-        MarkPresetPatternOn(path, input);
+        if (!MarkPresetPatternOn(path, input)) {
+            // Unrecorded, the pattern would outlive every way back: it ends at once, on the input a first ON
+            // stored when there is one, and the switch goes no further.
+            const int stored = ReadPresetPatternInput(path);
+            const int back = stored != kPresetNotRead ? stored : input;
+            if (model.IsFamily7Model6())
+                SendWhiteBalanceEnd(back, &one, monitor, &model, &kNoCancel);
+            else
+                SendPatternOff(back, &one, monitor, &kNoCancel);
+            ShowNamed(kIdsPatternNotRecorded, {NameNumber(*monitor)}, ui::MB_OK | ui::MB_ICONERROR, this);
+            break;
+        }
     }
     // The pattern may have changed the backlight: a chosen level goes out again.
     OnBrightnessChange();

@@ -15,6 +15,8 @@
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
 #include "Stellwarden/calibration/pages/PositioningPattern.h"
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
+#include "Stellwarden/calibration/pages/UnfinishedRun.h"
+#include "ui/prompt.h"
 #include "ui/prompt_flags.h"
 
 namespace {
@@ -35,6 +37,15 @@ ST_CALIB_JOB BaseJob(CCalibrationDlg& page, CCalibrationData* record, int mode) 
     job.pQuitAll = nullptr;
     job.result = 0;
     return job;
+}
+
+void Tell(int textId, const std::string& text, unsigned icon, QWidget* owner) {
+    ui::MessageRequest request;
+    request.textId = textId;
+    request.text = text;
+    request.type = ui::MB_OK | icon;
+    request.owner = owner;
+    ui::Prompt(request);
 }
 
 // The run's record takes what the preparation and the backlight save read.
@@ -63,21 +74,23 @@ bool CCalibrationDlg::RunCalibration(PanelDataArray* monitors) {
     communication_.SetUsageTime(workingData_.UsageTime);
 
     prepareState_.patternSource = tab.IsPatternInDisplay() ? 1 : 0;
-    if (!PrepareMonitors(false, monitors, &prepareState_))
+    if (!StartRun(false, monitors))
         return false;
+    bool restored = true;
+    if (!PrepareMonitors(false, monitors, &prepareState_, &restored)) {
+        EndRun(restored, monitors);
+        return false;
+    }
 
     if (PositionSensor(false, monitors) != ui::IDOK) {
-        RestoreMonitors(false, monitors, &prepareState_);
-        ResetPatternState(false, monitors);
+        EndRunWithoutResult(UndoRun(false, {}, monitors, &prepareState_, &backlightState_), false, monitors);
         return false;
     }
 
     tab.ClearResult();
     workingData_.pAllowCancel = &kPreparationNoCancel;
     if (!SaveBacklight(false, monitors, &backlightState_, kCancelAllowed)) {
-        if (RestoreBacklight(false, monitors, &backlightState_, &kPreparationNoCancel))
-            RestoreMonitors(false, monitors, &prepareState_);
-        ResetPatternState(false, monitors);
+        EndRunWithoutResult(UndoRun(false, {}, monitors, &prepareState_, &backlightState_), false, monitors);
         return false;
     }
 
@@ -86,8 +99,9 @@ bool CCalibrationDlg::RunCalibration(PanelDataArray* monitors) {
     if (!produced || !CheckInstrumentReading(job.patternSource != 0, &record, monitors)) {
         if (produced)
             ShowMeasurementError(this);
-        WriteBackAndRestore(communication_, &workingData_, monitors, &prepareState_, &backlightState_, this);
-        ResetPatternState(false, monitors);
+        EndRunWithoutResult(
+            WriteBackAndRestore(communication_, &workingData_, monitors, &prepareState_, &backlightState_, this), false,
+            monitors);
         return false;
     }
 
@@ -96,7 +110,9 @@ bool CCalibrationDlg::RunCalibration(PanelDataArray* monitors) {
     record.SetTarget(*job.pTarget);
     StampPreparation(&record, prepareState_, backlightState_);
     tab.ResultRecord().Copy(record);
-    ResetPatternState(false, monitors);
+    // The monitor stays prepared until the tab has saved the result and restores it (RestoreAfterResult).
+    runRecord_.MarkResult();
+    ResetPatternState(false, monitors, RunOutcome::WithResult);
     return true;
 }
 
@@ -112,16 +128,20 @@ bool CCalibrationDlg::RunMeasurement(PanelDataArray* monitors) {
     communication_.SetUsageTime(RunCalibrationBatch(query, monitors, &kPreparationNoCancel) ? usage : 0);
 
     prepareState_.patternSource = tab.IsPatternInDisplay() ? 1 : 0;
-    if (!PrepareMonitors(true, monitors, &prepareState_))
+    if (!StartRun(true, monitors))
         return false;
+    bool restored = true;
+    if (!PrepareMonitors(true, monitors, &prepareState_, &restored)) {
+        EndRun(restored, monitors);
+        return false;
+    }
 
     const int positioned = PositionSensor(true, monitors);
     // A measurement changes no backlight: the values are only read for the record, and a failed read is no
     // reason to stop.
     SaveBacklight(true, monitors, &backlightState_, kCancelAllowed);
     if (positioned != ui::IDOK) {
-        RestoreMonitors(true, monitors, &prepareState_);
-        ResetPatternState(true, monitors);
+        EndRunWithoutResult(UndoRun(true, {}, monitors, &prepareState_, &backlightState_), true, monitors);
         return false;
     }
 
@@ -132,24 +152,62 @@ bool CCalibrationDlg::RunMeasurement(PanelDataArray* monitors) {
     if (!produced || !CheckInstrumentReading(job.patternSource != 0, &record, monitors)) {
         if (produced)
             ShowMeasurementError(this);
-        RestoreMonitors(true, monitors, &prepareState_);
-        ResetPatternState(true, monitors);
+        EndRunWithoutResult(UndoRun(true, {}, monitors, &prepareState_, &backlightState_), true, monitors);
         return false;
     }
 
     StampPreparation(&record, prepareState_, backlightState_);
     tab.ResultRecord().Copy(record);
-    ResetPatternState(true, monitors);
+    runRecord_.MarkResult();
+    ResetPatternState(true, monitors, RunOutcome::WithResult);
     return true;
+}
+
+bool CCalibrationDlg::RestoreAfterResult(bool measuring, PanelDataArray* monitors) {
+    if (monitors == nullptr || monitors->empty())
+        return false;
+    const bool restored = RestoreMonitors(measuring, monitors, &prepareState_, RunOutcome::WithResult);
+    EndRun(restored, monitors);
+    return restored;
+}
+
+bool CCalibrationDlg::StartRun(bool measuring, PanelDataArray* monitors) {
+    PANEL_DATA* monitor = monitors->front();
+    const RunStart start = StartRunRecord(&runRecord_, monitor, measuring, measuring ? nullptr : &workingData_,
+                                          &prepareState_, &backlightState_);
+    if (start == RunStart::Started)
+        return true;
+    Tell(RunStartTextId(start), RunStartText(start, *monitor), ui::MB_ICONWARNING, this);
+    return false;
+}
+
+void CCalibrationDlg::EndRun(bool restored, PanelDataArray* monitors) {
+    // A record that could not be kept stopped the run before its next change.
+    if (runRecord_.KeepFailed())
+        Tell(kIdsRecordNotWritten, RunStartText(RunStart::NotWritten, *monitors->front()), ui::MB_ICONWARNING, this);
+    runRecord_.End(restored);
+    if (!restored)
+        Tell(kIdsStillPrepared, StillPreparedText(*monitors->front()), ui::MB_ICONWARNING, this);
+}
+
+void CCalibrationDlg::EndRunWithoutResult(bool restored, bool measuring, PanelDataArray* monitors) {
+    ResetPatternState(measuring, monitors, RunOutcome::WithoutResult);
+    EndRun(restored, monitors);
 }
 
 int CCalibrationDlg::PositionSensor(bool measuring, PanelDataArray* monitors) {
     if (prepareState_.patternSource == 0)
         return CInstrumentSetPositionDlg(monitors, measuring, this).DoModal();
+    // From here on the monitor may show its own patterns until the run ends them.
+    prepareState_.patternShown = 1;
+    if (!KeepPreparationState(prepareState_))
+        return ui::IDCANCEL;
     const bool patternShown = StartPositioningPattern(monitors, &kPreparationNoCancel);
     const int answer = CInstrumentSetPositionSimpleDlg(monitors, measuring, this).DoModal();
-    if (patternShown)
-        EndPositioningPattern(monitors, answer == ui::IDOK ? kCancelAllowed : &kPreparationNoCancel);
+    if (patternShown &&
+        EndPositioningPattern(monitors, answer == ui::IDOK ? kCancelAllowed : &kPreparationNoCancel) &&
+        answer != ui::IDOK)
+        prepareState_.patternShown = 0;
     return answer;
 }
 
@@ -162,6 +220,6 @@ void CCalibrationDlg::RunPatternWindow(ST_CALIB_JOB* job, PanelDataArray* monito
         CColorPatternSimpleDlg(job, monitors, measuring, this).DoModal();
 }
 
-void CCalibrationDlg::ResetPatternState(bool measuring, PanelDataArray* monitors) {
-    ResetDisplayPatternState(measuring, monitors, monitors->front(), &kPreparationNoCancel);
+void CCalibrationDlg::ResetPatternState(bool measuring, PanelDataArray* monitors, RunOutcome outcome) {
+    ResetDisplayPatternState(measuring, monitors, monitors->front(), &kPreparationNoCancel, outcome);
 }

@@ -14,7 +14,8 @@ constexpr char kUserGammaCommand[] = "GAMM0004";
 
 } // namespace
 
-bool ResetDisplayPatternState(bool measuring, PanelDataArray* monitors, PANEL_DATA* monitor, const bool* allowCancel) {
+bool ResetDisplayPatternState(bool measuring, PanelDataArray* monitors, PANEL_DATA* monitor, const bool* allowCancel,
+                              RunOutcome outcome) {
     if (monitor == nullptr)
         return false;
     const std::string path = CalibrationPresetPath(*monitor);
@@ -24,7 +25,8 @@ bool ResetDisplayPatternState(bool measuring, PanelDataArray* monitors, PANEL_DA
     const int input = ReadPresetPatternInput(path);
     if (IsInputToReturnTo(input))
         records.push_back(CalibrationSetRecord(SettingText("INPS", input)));
-    if (!measuring)
+    // A run without a result leaves the gamma as it found it.
+    if (!measuring && outcome == RunOutcome::WithResult)
         records.push_back(CalibrationSetRecord(kUserGammaCommand));
     if (!records.empty() && !RunCalibrationBatch(records, monitors, allowCancel))
         return false;

@@ -1,5 +1,7 @@
 // The restoration after a preparation: the records of steps 11 down to 0, each only for a value the preparation
-// read (and changed), in one batch; the option slot goes first in a batch of its own.
+// read (and changed), in one batch; the option slot goes first in a batch of its own. After a run without a
+// result the picture values and the backlight mode read before the picture reset go back as well, and nothing of
+// a successful calibration's own (picture reset, user gamma) is sent.
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
 
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
@@ -9,15 +11,10 @@
 
 namespace {
 
-constexpr std::size_t kMaxRestoreRecords = 20;
-
 class RestoreRecords {
 public:
     void Add(const char* code, int value) { Add(SettingText(code, value)); }
-    void Add(const std::string& command) {
-        if (records_.size() < kMaxRestoreRecords)
-            records_.push_back(CalibrationSetRecord(command));
-    }
+    void Add(const std::string& command) { records_.push_back(CalibrationSetRecord(command)); }
     // Adds the setting only when the value was read.
     void AddRead(const char* code, int value) {
         if (value != -1)
@@ -28,6 +25,13 @@ public:
 private:
     std::vector<ST_MONITOR_COMMAND> records_;
 };
+
+// The picture values of the input the preparation reset, and its backlight mode, as read before the reset.
+void AddPicture(RestoreRecords& out, const ST_PREPARE_STATE& state) {
+    for (std::size_t i = 0; i < PictureValueCodes().size(); ++i)
+        out.AddRead(PictureValueCodes()[i], state.picture[i]);
+    out.AddRead("BCLM", state.backlightMode);
+}
 
 void AddGeometry(RestoreRecords& out, const ST_PREPARE_STATE& state) {
     if (state.geometryInput == 1 || state.geometryInput == 10) {
@@ -56,8 +60,9 @@ void AddScreenFunctions(RestoreRecords& out, const ST_PREPARE_STATE& state) {
 }
 
 // The input the preparation switched away from, with the backlight level of the input it switched to. A level
-// that was not read is not sent.
-void AddInput(RestoreRecords& out, bool measuring, const ST_PREPARE_STATE& state, const CModelCode& model) {
+// that was not read is not sent. A calibration that produced its result leaves the previous input reset and on
+// the user gamma it wrote.
+void AddInput(RestoreRecords& out, bool keepCalibration, const ST_PREPARE_STATE& state, const CModelCode& model) {
     if (state.terminalSwitch == 2 && state.input == 9) {
         out.AddRead("VLMP", state.backlightLevel);
         out.Add("HDSL0001");
@@ -68,7 +73,7 @@ void AddInput(RestoreRecords& out, bool measuring, const ST_PREPARE_STATE& state
         if (state.previousInput != -1) {
             out.AddRead("VLMP", state.backlightLevel);
             out.Add("INPS", state.previousInput);
-            if (!measuring) {
+            if (keepCalibration) {
                 out.Add("PRST0001");
                 out.Add("GAMM0004");
             }
@@ -90,23 +95,27 @@ void AddPower(RestoreRecords& out, const ST_PREPARE_STATE& state) {
 
 } // namespace
 
-bool RestoreMonitors(bool measuring, PanelDataArray* monitors, ST_PREPARE_STATE* state) {
+bool RestoreMonitors(bool measuring, PanelDataArray* monitors, ST_PREPARE_STATE* state, RunOutcome outcome) {
     const CModelCode model = FirstMonitorModel(monitors);
+    const bool withResult = outcome == RunOutcome::WithResult;
     RestoreRecords out;
     if (model.IsFamily7Model9OrLaterNot15() && state->localDimming >= 1)
         out.Add("LODI", state->localDimming);
+    if (!withResult)
+        AddPicture(out, *state);
     AddGeometry(out, *state);
+    // A refused option slot does not keep the other settings from going back; the restoration still failed.
+    bool slotRestored = true;
     if (state->options >= 1) {
         int sent = 0;
         std::vector<ST_MONITOR_COMMAND> slot{
             CallbackRecord(SettingText("OPTS", state->options), SetOptionSlotCallback, &sent)};
-        if (!RunCalibrationBatch(slot, monitors, &kPreparationNoCancel))
-            return false;
+        slotRestored = RunCalibrationBatch(slot, monitors, &kPreparationNoCancel);
     }
     AddScreenFunctions(out, *state);
-    AddInput(out, measuring, *state, model);
+    AddInput(out, withResult && !measuring, *state, model);
     AddPower(out, *state);
     if (out.Records().empty())
-        return true;
-    return RunCalibrationBatch(out.Records(), monitors, &kPreparationNoCancel);
+        return slotRestored;
+    return RunCalibrationBatch(out.Records(), monitors, &kPreparationNoCancel) && slotRestored;
 }

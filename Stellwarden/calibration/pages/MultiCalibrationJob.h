@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Stellwarden/calibration/engine/CDisplayCommunication.h"
+#include "Stellwarden/calibration/pages/CalibrationRunRecord.h"
 #include "Stellwarden/calibration/pages/ST_PREPARE_STATE.h"
 #include "Stellwarden/registry/CCalibrationSetting.h"
 #include "Stellwarden/registry/PANEL_DATA.h"
@@ -44,4 +45,5 @@ struct ST_MULTICALIB_JOB {
     std::string logText;                       // the run's log, one line per monitor
     ST_PREPARE_STATE prepareState;             // of the monitor worked on; the tab sets resetPicture
     ST_BACKLIGHT_STATE backlightState;         // of the monitor worked on
+    CalibrationRunRecord runRecord;            // on disk while the monitor worked on is not put back
 };

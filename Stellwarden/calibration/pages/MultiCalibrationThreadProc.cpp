@@ -17,6 +17,8 @@
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
 #include "Stellwarden/calibration/pages/MultiCalibrationJob.h"
 #include "Stellwarden/calibration/pages/MultiCalibrationNotify.h"
+#include "Stellwarden/calibration/pages/PreparationCommands.h"
+#include "Stellwarden/calibration/pages/UnfinishedRun.h"
 #include "Stellwarden/registry/CDisplayModelInfo.h"
 #include "platform/paths.h"
 #include "ui/gui_thread.h"
@@ -92,12 +94,30 @@ int PositionSensor(bool measuring, PanelDataArray* monitors, ST_CALIB_JOB* calib
     });
 }
 
-bool Restore(bool measuring, PanelDataArray* monitors, ST_PREPARE_STATE* state) {
-    return OnGui([&] { return RestoreMonitors(measuring, monitors, state); });
+// A note of the log line: the text on one line.
+std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
 }
 
-bool RestoreBacklightOf(bool measuring, PanelDataArray* monitors, ST_BACKLIGHT_STATE* state, const bool* allowCancel) {
-    return OnGui([&] { return RestoreBacklight(measuring, monitors, state, allowCancel); });
+void AddNote(std::string* notes, const std::string& note) {
+    if (notes == nullptr || note.empty())
+        return;
+    *notes += notes->empty() ? note : " " + note;
+}
+
+// The run's record ends: removed when the monitor was put back; kept otherwise, and the log line says so.
+void EndRunRecord(ST_MULTICALIB_JOB* job, bool restored, PanelDataArray* monitors, std::string* failureNote) {
+    if (job->runRecord.KeepFailed())
+        AddNote(failureNote, OneLine(RunStartText(RunStart::NotWritten, *monitors->front())));
+    job->runRecord.End(restored);
+    if (!restored)
+        AddNote(failureNote, OneLine(StillPreparedText(*monitors->front())));
+}
+
+// Everything of a run without a result goes back (the calibration from before it, for a calibration).
+bool Undo(ST_MULTICALIB_JOB* job, bool measuring, PanelDataArray* monitors) {
+    return OnGui([&] { return UndoRun(measuring, {}, monitors, &job->prepareState, &job->backlightState); });
 }
 
 // The engine on this thread, with the window's Cancel enabled while it runs.
@@ -128,7 +148,7 @@ void TakeOverRunState(ST_MULTICALIB_JOB* job) {
 
 // After a failed or cancelled calibration: the calibration read before the run goes back into the monitor, then
 // its backlight and settings, which go back even when the write-back failed (the operator is told by a box).
-void UndoCalibration(ST_MULTICALIB_JOB* job, PanelDataArray* monitors, std::string* failureNote) {
+bool UndoCalibration(ST_MULTICALIB_JOB* job, PanelDataArray* monitors, std::string* failureNote) {
     CCalibrationData* working = job->pWorkingData;
     const bool done = OnGui([&] {
         return WriteBackAndRestore(job->communication, working, monitors, &job->prepareState, &job->backlightState,
@@ -136,30 +156,39 @@ void UndoCalibration(ST_MULTICALIB_JOB* job, PanelDataArray* monitors, std::stri
     });
     // A record still holding its table was not written back: it is kept as the only copy of it.
     const bool notWritten = !done && (working->GetPositionNum() > 0 || working->GetRange() > 0);
-    if (notWritten && failureNote) {
-        std::string text = ui::LoadResString(kIdsWriteBackFailed);
-        std::replace(text.begin(), text.end(), '\n', ' ');
-        *failureNote = text;
+    if (notWritten)
+        AddNote(failureNote, OneLine(ui::LoadResString(kIdsWriteBackFailed)));
+    return done;
+}
+
+// The positioning window; with the display's own pattern the run's record first notes that the monitor may show
+// patterns from now on. Anything but IDOK when the record could not note it.
+int PositionSensorOf(ST_MULTICALIB_JOB* job, bool measuring, PanelDataArray* monitors) {
+    ST_PREPARE_STATE& prepare = job->prepareState;
+    if (prepare.patternSource != 0) {
+        prepare.patternShown = 1;
+        if (!KeepPreparationState(prepare))
+            return ui::IDCANCEL;
     }
+    return PositionSensor(measuring, monitors, job->pCalibJob, prepare.patternSource);
 }
 
 // A prepared monitor from the sensor positioning to the judged record.
 bool CalibratePrepared(ST_MULTICALIB_JOB* job, PanelDataArray* monitors, std::string* failureNote) {
     ST_CALIB_JOB* calib = job->pCalibJob;
-    if (PositionSensor(false, monitors, calib, job->prepareState.patternSource) != ui::IDOK) {
-        Restore(false, monitors, &job->prepareState);
+    if (PositionSensorOf(job, false, monitors) != ui::IDOK) {
+        EndRunRecord(job, Undo(job, false, monitors), monitors, failureNote);
         return false;
     }
     if (!OnGui([&] { return SaveBacklight(false, monitors, &job->backlightState, &kCancelAllowed); })) {
-        // The backlight reset may have gone through before the failure: what was read goes back first.
-        RestoreBacklightOf(false, monitors, &job->backlightState, &kCancelForbidden);
-        Restore(false, monitors, &job->prepareState);
+        // The backlight reset may have gone through before the failure: what was read goes back with the rest.
+        EndRunRecord(job, Undo(job, false, monitors), monitors, failureNote);
         return false;
     }
     job->pWorkingData->pAllowCancel = &kCancelForbidden;
     RunEngine(job);
     if (!EngineRunPassed(job, monitors)) {
-        UndoCalibration(job, monitors, failureNote);
+        EndRunRecord(job, UndoCalibration(job, monitors, failureNote), monitors, failureNote);
         return false;
     }
     CCalibrationData* record = calib->pData;
@@ -170,28 +199,53 @@ bool CalibratePrepared(ST_MULTICALIB_JOB* job, PanelDataArray* monitors, std::st
     record->Judge();
     if (job->pCalibratedList)
         job->pCalibratedList->push_back(monitors->front());
+    // The monitor stays prepared until the save step restores it.
+    job->runRecord.MarkResult();
     return true;
 }
 
-bool MeasurePrepared(ST_MULTICALIB_JOB* job, PanelDataArray* monitors) {
-    if (PositionSensor(true, monitors, job->pCalibJob, job->prepareState.patternSource) != ui::IDOK ||
+bool MeasurePrepared(ST_MULTICALIB_JOB* job, PanelDataArray* monitors, std::string* failureNote) {
+    if (PositionSensorOf(job, true, monitors) != ui::IDOK ||
         !OnGui([&] { return SaveBacklight(true, monitors, &job->backlightState, &kCancelAllowed); })) {
-        Restore(true, monitors, &job->prepareState);
+        EndRunRecord(job, Undo(job, true, monitors), monitors, failureNote);
         return false;
     }
     RunEngine(job);
     if (!EngineRunPassed(job, monitors)) {
-        RestoreBacklightOf(true, monitors, &job->backlightState, &kCancelAllowed);
-        Restore(true, monitors, &job->prepareState);
+        EndRunRecord(job, Undo(job, true, monitors), monitors, failureNote);
         return false;
     }
     TakeOverRunState(job);
     job->pCalibJob->pData->Judge();
+    job->runRecord.MarkResult();
     return true;
 }
 
-void ResetPatternState(bool measuring, PanelDataArray* monitors) {
-    OnGui([&] { return ResetDisplayPatternState(measuring, monitors, monitors->front(), &kCancelForbidden); });
+void ResetPatternState(bool measuring, PanelDataArray* monitors, bool produced) {
+    const RunOutcome outcome = produced ? RunOutcome::WithResult : RunOutcome::WithoutResult;
+    OnGui([&] {
+        return ResetDisplayPatternState(measuring, monitors, monitors->front(), &kCancelForbidden, outcome);
+    });
+}
+
+// The run's record on disk before anything is changed, then the preparation; false, with the reason in the note
+// when it is more than the preparation's own, when the monitor cannot be worked on.
+bool StartAndPrepare(ST_MULTICALIB_JOB* job, bool measuring, PanelDataArray* monitors, std::string* failureNote) {
+    PANEL_DATA* monitor = monitors->front();
+    const CCalibrationData* before = measuring ? nullptr : job->pWorkingData;
+    job->prepareState.patternSource = job->pCalibJob->patternSource;
+    const RunStart start = OnGui([&] {
+        return StartRunRecord(&job->runRecord, monitor, measuring, before, &job->prepareState, &job->backlightState);
+    });
+    if (start != RunStart::Started) {
+        AddNote(failureNote, OneLine(RunStartText(start, *monitor)));
+        return false;
+    }
+    bool restored = true;
+    if (OnGui([&] { return PrepareMonitors(measuring, monitors, &job->prepareState, &restored); }))
+        return true;
+    EndRunRecord(job, restored, monitors, failureNote);
+    return false;
 }
 
 // Saves the monitor's current-data file into the result record when the monitor has none yet; false when it
@@ -260,8 +314,12 @@ std::string SaveMonitorResult(ST_MULTICALIB_JOB* job, PanelDataArray* monitors, 
                                    ModelKind(calib), calib.pData, monitors, nullptr, ModelPointCount(calib));
     });
     // The settings go back whether or not the file could be saved.
-    Restore(measuring, monitors, &job->prepareState);
+    const bool restored = OnGui(
+        [&] { return RestoreMonitors(measuring, monitors, &job->prepareState, RunOutcome::WithResult); });
+    job->runRecord.End(restored);
     std::string lines = ResultLine(*calib.pData, prefix);
+    if (!restored)
+        lines += prefix + " " + OneLine(StillPreparedText(*monitors->front())) + "\r\n";
     if (saved != 1)
         lines += prefix + " " + ui::LoadResString(kIdsSaveFailed) + "\r\n";
     const std::string fileFailure = WriteResultFile(job->logFolder, *calib.pData, measuring);
@@ -296,10 +354,11 @@ Next WorkOnMonitor(ST_MULTICALIB_JOB* job, const PanelDataArray& all, std::size_
     calib->pQuitAll = job->pQuitAllFlag;
 
     std::string failureNote;
-    const bool ok = measuring ? MeasureOneMonitor(job) : CalibrateOneMonitor(job, &failureNote);
+    const bool ok = measuring ? MeasureOneMonitor(job, &failureNote) : CalibrateOneMonitor(job, &failureNote);
     PostMultiCalibNotify(job, MULTICALIB_NOTIFY_ADVANCE, calib->progressMax);
     if (!ok && job->pQuitAllFlag && job->pQuitAllFlag->load() != 0) {
-        for (std::size_t rest = index; rest < all.size(); ++rest)
+        job->logText += CancelLine(all[index], failureNote);
+        for (std::size_t rest = index + 1; rest < all.size(); ++rest)
             job->logText += CancelLine(all[rest]);
         return Next::Stop;
     }
@@ -337,15 +396,14 @@ bool CalibrateOneMonitor(ST_MULTICALIB_JOB* job, std::string* failureNote) {
     if (OnGui([&] { return job->communication.ReadCalibration(working, &monitors); }) != 1)
         return false;
     job->communication.SetUsageTime(working->UsageTime);
-    job->prepareState.patternSource = calib->patternSource;
-    if (!OnGui([&] { return PrepareMonitors(false, &monitors, &job->prepareState); }))
+    if (!StartAndPrepare(job, false, &monitors, failureNote))
         return false;
     const bool ok = CalibratePrepared(job, &monitors, failureNote);
-    ResetPatternState(false, &monitors);
+    ResetPatternState(false, &monitors, ok);
     return ok;
 }
 
-bool MeasureOneMonitor(ST_MULTICALIB_JOB* job) {
+bool MeasureOneMonitor(ST_MULTICALIB_JOB* job, std::string* failureNote) {
     ST_CALIB_JOB* calib = job->pCalibJob;
     if (!calib || !calib->pMonitors || calib->pMonitors->empty())
         return false;
@@ -356,10 +414,9 @@ bool MeasureOneMonitor(ST_MULTICALIB_JOB* job) {
     if (!OnGui([&] { return RunCalibrationBatch(query, &monitors, &kCancelForbidden); }))
         usage = 0;
     job->communication.SetUsageTime(usage);
-    job->prepareState.patternSource = calib->patternSource;
-    if (!OnGui([&] { return PrepareMonitors(true, &monitors, &job->prepareState); }))
+    if (!StartAndPrepare(job, true, &monitors, failureNote))
         return false;
-    const bool ok = MeasurePrepared(job, &monitors);
-    ResetPatternState(true, &monitors);
+    const bool ok = MeasurePrepared(job, &monitors, failureNote);
+    ResetPatternState(true, &monitors, ok);
     return ok;
 }

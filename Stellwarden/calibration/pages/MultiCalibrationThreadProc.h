@@ -13,6 +13,7 @@ unsigned MultiCalibrationThreadProc(ST_MULTICALIB_JOB* job);
 
 // One monitor, the one in the calibration job's monitor list: true when it was calibrated (or measured) and its
 // reading passed the check; it then stays prepared for the worker's save step. On false the monitor has been put
-// back as far as that could be done; *failureNote (when given) receives what went wrong beyond the run itself.
+// back as far as that could be done; *failureNote (when given) receives what went wrong beyond the run itself
+// (and that the monitor still holds settings of the run when some could not go back).
 bool CalibrateOneMonitor(ST_MULTICALIB_JOB* job, std::string* failureNote = nullptr);
-bool MeasureOneMonitor(ST_MULTICALIB_JOB* job);
+bool MeasureOneMonitor(ST_MULTICALIB_JOB* job, std::string* failureNote = nullptr);

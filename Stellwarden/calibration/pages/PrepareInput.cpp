@@ -55,8 +55,10 @@ int ChooseTerminalSwitch(int input, int patternSource, const CModelCode& model) 
     }
 }
 
-bool Run(std::vector<ST_MONITOR_COMMAND> records, PanelDataArray* monitors, const bool* allowCancel) {
-    return RunCalibrationBatch(records, monitors, allowCancel);
+// Every change goes out only once the run's journal holds what was read before it.
+bool Run(std::vector<ST_MONITOR_COMMAND> records, PanelDataArray* monitors, const ST_PREPARE_STATE* state,
+         const bool* allowCancel) {
+    return RunJournaledBatch(std::move(records), monitors, state->journal, allowCancel);
 }
 
 // Moves to another input with the level read before: sets the new input, reads its own level and puts the old
@@ -65,7 +67,7 @@ bool SwitchInputKeepingLevel(const std::string& switchCommand, int level, PanelD
                              ST_PREPARE_STATE* state, const bool* allowCancel) {
     return Run({CalibrationSetRecord(switchCommand), CalibrationNumberRecord("VLMP????", &state->backlightLevel),
                 CalibrationSetRecord(SettingText("VLMP", level))},
-               monitors, allowCancel);
+               monitors, state, allowCancel);
 }
 
 // The display's own pattern on a family-7 model-6 monitor is shown on its analogue PC input with power
@@ -82,7 +84,7 @@ bool UseAnalogueInputForDisplayPattern(int level, PanelDataArray* monitors, ST_P
         !RestartMonitor(monitors, monitors->empty() ? nullptr : monitors->front(), &model, allowCancel))
         return false;
     if (!Run({CalibrationNumberRecord("PMNG????", &state->inputPowerMgmt), CalibrationSetRecord("PMNG0000")}, monitors,
-             allowCancel))
+             state, allowCancel))
         return false;
     state->keepEnlarge = state->patternSource = state->inputFixed = 1;
     return true;
@@ -92,11 +94,12 @@ bool UseAnalogueInputForDisplayPattern(int level, PanelDataArray* monitors, ST_P
 bool CheckNoSignalOnAnalogueInput(bool measuring, PanelDataArray* monitors, ST_PREPARE_STATE* state,
                                   const bool* allowCancel) {
     platform::Sleep(kInputSettleMs);
-    if (!Run({CalibrationSetRecord("WBED0000")}, monitors, allowCancel))
+    if (!Run({CalibrationSetRecord("WBED0000")}, monitors, state, allowCancel))
         return false;
     int resolution = 0;
     // A failing query (no signal) is the expected case.
-    if (!Run({CalibrationNumberRecord("PXCK????", &resolution)}, monitors, allowCancel) || state->patternSource != 1)
+    if (!Run({CalibrationNumberRecord("PXCK????", &resolution)}, monitors, state, allowCancel) ||
+        state->patternSource != 1)
         return true;
     const std::string what = ui::LoadResString(measuring ? kIdsMeasureVerb : kIdsCalibrateVerb);
     ui::MessageBox(ui::FormatResString(kIdsSignalOnAnalogueInput, {what}), ui::MB_OK | ui::MB_ICONWARNING);
@@ -109,7 +112,7 @@ bool CheckNoSignalOnAnalogueInput(bool measuring, PanelDataArray* monitors, ST_P
 bool PrepareInput(bool measuring, PanelDataArray* monitors, ST_PREPARE_STATE* state, const bool* allowCancel) {
     const CModelCode model = FirstMonitorModel(monitors);
     int input = kInputNotRead;
-    if (!Run({CalibrationNumberRecord("INPS????", &input)}, monitors, allowCancel) || input == kInputNotRead) {
+    if (!Run({CalibrationNumberRecord("INPS????", &input)}, monitors, state, allowCancel) || input == kInputNotRead) {
         state->input = -1;
         return false;
     }
@@ -117,7 +120,7 @@ bool PrepareInput(bool measuring, PanelDataArray* monitors, ST_PREPARE_STATE* st
 
     int dsubVariant = 0;
     if (model.IsFamily7Model9OrLaterNot15() &&
-        !Run({CalibrationNumberRecord("SLDS????", &dsubVariant)}, monitors, allowCancel))
+        !Run({CalibrationNumberRecord("SLDS????", &dsubVariant)}, monitors, state, allowCancel))
         dsubVariant = 0; // a monitor that does not answer has the plain D-SUB input
     state->inputIndex = model.InpsValueToInputIndex(input, dsubVariant);
 
@@ -131,7 +134,7 @@ bool PrepareInput(bool measuring, PanelDataArray* monitors, ST_PREPARE_STATE* st
         return true;
 
     int level = 0;
-    if (!Run({CalibrationNumberRecord("VLMP????", &level)}, monitors, allowCancel))
+    if (!Run({CalibrationNumberRecord("VLMP????", &level)}, monitors, state, allowCancel))
         return false;
     if (terminalSwitch == kHdmiToPc) {
         if (!SwitchInputKeepingLevel("HDSL0000", level, monitors, state, allowCancel))

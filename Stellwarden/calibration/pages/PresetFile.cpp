@@ -46,8 +46,10 @@ void AddNumber(Entries& entries, const char* key, int value) {
 
 Entries PresetEntries(const ST_MONITOR_PRESET& preset) {
     Entries entries;
+    AddNumber(entries, "POWR", preset.power);
     AddNumber(entries, "INPS", preset.input);
     AddNumber(entries, "PMNG", preset.powerMgmt);
+    AddNumber(entries, "BOMD", preset.bomd);
     AddNumber(entries, "ATBF", preset.atbf);
     AddNumber(entries, "AADJ", preset.aadj);
     AddNumber(entries, "AINC", preset.ainc);
@@ -109,8 +111,10 @@ bool CreatePresetFile(const std::string& path, const std::string& modelName, con
 
 ST_MONITOR_PRESET ReadPresetFile(const std::string& path) {
     ST_MONITOR_PRESET preset;
+    preset.power = ReadNumber(kPresetSection, "POWR", path);
     preset.input = ReadNumber(kPresetSection, "INPS", path);
     preset.powerMgmt = ReadNumber(kPresetSection, "PMNG", path);
+    preset.bomd = ReadNumber(kPresetSection, "BOMD", path);
     preset.atbf = ReadNumber(kPresetSection, "ATBF", path);
     preset.aadj = ReadNumber(kPresetSection, "AADJ", path);
     preset.ainc = ReadNumber(kPresetSection, "AINC", path);

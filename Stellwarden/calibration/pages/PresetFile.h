@@ -15,8 +15,10 @@ inline constexpr std::size_t kScheduleEntryMaxLength = 10;
 
 // What "Calibration Mode" ON read from one monitor.
 struct ST_MONITOR_PRESET {
+    int power = kPresetNotRead;
     int input = kPresetNotRead;
     int powerMgmt = kPresetNotRead;
+    int bomd = kPresetNotRead;
     int atbf = kPresetNotRead;
     int aadj = kPresetNotRead;
     int ainc = kPresetNotRead;

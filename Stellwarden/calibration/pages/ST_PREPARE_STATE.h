@@ -3,6 +3,24 @@
 // that was not read is -1.
 #pragma once
 
+#include <array>
+
+// The picture settings an input keeps, which the preparation's picture reset sets back to their defaults.
+inline constexpr int kPictureValueCount = 20;
+
+// How the run that a preparation served ended. With its result the monitor keeps its new calibration and the
+// picture reset; without one (cancelled, failed, ended with the program) everything goes back as it was read.
+enum class RunOutcome { WithResult, WithoutResult };
+
+// What keeps a run's state on disk. Told before every change the preparation or the backlight save makes, so that
+// the values read before it outlive the program; false when the state could not be kept, and the change is then
+// not made.
+class RunJournal {
+public:
+    virtual ~RunJournal() = default;
+    virtual bool Keep() = 0;
+};
+
 struct ST_PREPARE_STATE {
     int resetPicture = 0;      // 1: a measurement resets the picture settings too
     int power = -1;            // POWR read first
@@ -12,7 +30,7 @@ struct ST_PREPARE_STATE {
     int multiWindow = -1;      // MWIN
     int bomd = -1;             // BOMD
     int screenMotion = -1;     // SCSV (read only when screen motion is available)
-    int options = -1;          // OPTS
+    int options = -1;          // OPTS; -1 also for a monitor without an option slot
     int geometryInput = -1;    // INPS that chooses the geometry to save
     int spare = -1;            // never read
     int temperatureState = -1; // DSTA
@@ -36,6 +54,21 @@ struct ST_PREPARE_STATE {
     int powerMgmt = -1;      // PMNG read while switching on
     int inputIndex = 0;      // input-list position of the input the pattern is shown on
     int backlightLevel = -1; // VLMP of the input switched to
+
+    // Read before the picture reset, for a run that ends without a result: the picture values of the input the
+    // reset is sent on (in the order of PictureValueCodes) and the backlight mode.
+    std::array<int, kPictureValueCount> picture = MakeUnread();
+    int backlightMode = -1;
+    // 1 once the run may have the display's own patterns on (from the sensor positioning on).
+    int patternShown = 0;
+    // Kept up to date on disk by the run; none outside a run.
+    RunJournal* journal = nullptr;
+
+    static constexpr std::array<int, kPictureValueCount> MakeUnread() {
+        std::array<int, kPictureValueCount> values{};
+        values.fill(-1);
+        return values;
+    }
 };
 
 // BCLM, BCLB, BRAD and VLMP as read before a calibration changed the backlight.
@@ -44,4 +77,6 @@ struct ST_BACKLIGHT_STATE {
     int bclb = -1;
     int brad = -1;
     int vlmp = -1;
+    // The run's journal, told before the backlight save changes the backlight.
+    RunJournal* journal = nullptr;
 };

@@ -1,0 +1,54 @@
+// Runs that did not put their monitor back: their record on disk (CalibrationRunRecord) outlives the program, and
+// the monitor is put back from it the next time Calibration Mode OFF, the page's selection or a new run meets it.
+#pragma once
+
+#include "Stellwarden/calibration/pages/CalibrationRunRecord.h"
+#include "Stellwarden/registry/PANEL_DATA.h"
+
+#include <string>
+
+class CCalibrationData;
+class QWidget;
+
+enum class UnfinishedRun {
+    None,        // no record
+    Restored,    // the monitor was put back and the record removed
+    NotRestored, // the record stays: something could not go back, or the record cannot be read
+    InUse,       // a live run holds the record
+};
+
+// When the monitor has a record that no live run holds: a run that produced its result gets the restoration the
+// tab gives after saving it; any other run is undone (its pattern ended, the calibration from before it written
+// back, backlight and settings restored, the display pattern state reset). The record goes once all went back.
+UnfinishedRun RestoreUnfinishedRun(PANEL_DATA* monitor);
+
+// RestoreUnfinishedRun for each monitor, then one box naming the monitors put back (62300) and one naming those
+// that still hold a run's settings (62301). Monitors in a live run are left alone and added to *inUse (when
+// given). False when a monitor still holds a run's settings or is in a live run.
+bool RestoreUnfinishedRuns(const PanelDataArray& monitors, QWidget* owner, PanelDataArray* inUse = nullptr);
+
+inline constexpr int kIdsPutBack = 62300;       // "Monitor%s has been put back to the settings it had before ..."
+inline constexpr int kIdsStillPrepared = 62301; // "Monitor%s still holds settings of a calibration run ..."
+inline constexpr int kIdsRecordNotWritten = 62302;
+inline constexpr int kIdsRunInUse = 62304;
+inline constexpr int kIdsLeftInRun = 62305; // "Monitor%s is in a calibration run of another program; ..."
+
+// The text that tells the operator the monitor still holds settings of a run (kIdsStillPrepared).
+std::string StillPreparedText(const PANEL_DATA& monitor);
+
+// How starting a run's record went.
+enum class RunStart {
+    Started,
+    InUse,       // another live run holds the monitor's record
+    NotRestored, // an earlier run's settings could not be put back first
+    NotWritten,  // the record could not be written
+};
+
+// Starts record for a run on the monitor; an earlier run's record is put back first, since its values, not the
+// monitor's present ones, are what the monitor had before. calibration: the calibration read before the run
+// (null for a measurement).
+RunStart StartRunRecord(CalibrationRunRecord* record, PANEL_DATA* monitor, bool measuring,
+                        const CCalibrationData* calibration, ST_PREPARE_STATE* prepare, ST_BACKLIGHT_STATE* backlight);
+// The string id and text that tell the operator why the run did not start (0 and empty for Started).
+int RunStartTextId(RunStart start);
+std::string RunStartText(RunStart start, const PANEL_DATA& monitor);
