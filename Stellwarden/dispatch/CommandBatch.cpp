@@ -46,6 +46,12 @@ int AskOperator(QWidget* owner, bool openFailure, int code, const PANEL_DATA& mo
     });
 }
 
+// Counts record j as done on one more monitor.
+void CountSuccess(const ST_COMMAND_JOB& job, int j) {
+    if (job.recordSuccesses)
+        ++job.recordSuccesses[j];
+}
+
 void Notify(const ST_COMMAND_JOB& job, int code, long value) {
     ui::PostWindowMessage(job.progressWindow, WM_WORKER_NOTIFY, static_cast<ui::WPARAM>(code),
                           static_cast<ui::LPARAM>(value));
@@ -75,6 +81,7 @@ public:
             std::string text;
             const int code = RunRecord(record, text);
             if (code == TPX_OK) {
+                CountSuccess(job_, j);
                 ++j;
                 continue;
             }
@@ -217,6 +224,9 @@ int OpenMonitorConnection(ZLV_HANDLE* out, const PANEL_DATA* monitor, bool allow
 
 int CommandBatchThreadProc(ST_COMMAND_JOB* job) {
     if (theAppSettings.Debug != 0) {
+        for (int j = 0; job->records && j < job->recordCount; ++j)
+            for (size_t i = 0; job->monitors && i < job->monitors->size(); ++i)
+                CountSuccess(*job, j);
         platform::Sleep(kDebugBatchMs);
         Notify(*job, COMM_NOTIFY_DONE, 0);
         return 0;
@@ -231,6 +241,8 @@ int CommandBatchThreadProc(ST_COMMAND_JOB* job) {
         const PANEL_DATA* monitor = (*job->monitors)[static_cast<size_t>(i)];
         // A monitor registered as a dummy stands for no device: nothing is sent to it.
         if (!monitor || IsDummyModelName(monitor->name.CStr())) {
+            for (int j = 0; j < job->recordCount; ++j)
+                CountSuccess(*job, j);
             Notify(*job, COMM_NOTIFY_COMMAND, job->recordCount);
             continue;
         }
@@ -264,10 +276,21 @@ int CommandBatchThreadProc(ST_COMMAND_JOB* job) {
 
 bool RunCommandBatch(int recordCount, ST_MONITOR_COMMAND* records, PanelDataArray* monitors, int titleStringId,
                      int timeoutByte, const bool* allowCancel, bool useNewProtocolOpen) {
+    return RunCommandBatch(recordCount, records, monitors, titleStringId, timeoutByte, allowCancel, useNewProtocolOpen,
+                           nullptr);
+}
+
+bool RunCommandBatch(int recordCount, ST_MONITOR_COMMAND* records, PanelDataArray* monitors, int titleStringId,
+                     int timeoutByte, const bool* allowCancel, bool useNewProtocolOpen, std::vector<bool>* done) {
+    const int count = records ? std::max(recordCount, 0) : 0;
+    if (done)
+        done->assign(static_cast<size_t>(count), false);
     if (!monitors || monitors->empty())
         return false;
+    std::vector<int> successes(static_cast<size_t>(count), 0);
     ST_COMMAND_JOB job;
-    job.recordCount = records ? std::max(recordCount, 0) : 0;
+    job.recordCount = count;
+    job.recordSuccesses = done ? successes.data() : nullptr;
     job.records = records;
     job.monitors = monitors;
     job.timeoutByte = timeoutByte;
@@ -276,7 +299,14 @@ bool RunCommandBatch(int recordCount, ST_MONITOR_COMMAND* records, PanelDataArra
     CCommunicateDlg window(mode, &job, titleStringId, QApplication::activeWindow());
     window.DoModal();
     WorkerThread* worker = window.GetThreadHandle();
-    return worker && worker->WaitFor(kWorkerEndWaitMs) && worker->ExitCode() == 0;
+    // The counts are read only once the worker has ended.
+    const bool ended = worker && worker->WaitFor(kWorkerEndWaitMs);
+    if (done && ended) {
+        const int monitorCount = static_cast<int>(monitors->size());
+        for (int j = 0; j < count; ++j)
+            (*done)[static_cast<size_t>(j)] = successes[static_cast<size_t>(j)] == monitorCount;
+    }
+    return ended && worker->ExitCode() == 0;
 }
 
 bool RunCommandStrings(const std::vector<std::string>* commands, PanelDataArray* monitors, int titleStringId,

@@ -18,6 +18,11 @@ class QWidget;
 // no monitor; true only when every record succeeded on every monitor. Call on the GUI thread.
 bool RunCommandBatch(int recordCount, ST_MONITOR_COMMAND* records, PanelDataArray* monitors, int titleStringId,
                      int timeoutByte, const bool* allowCancel, bool useNewProtocolOpen);
+// The same, telling which records succeeded: (*done)[j] is true when record j succeeded on every monitor of the
+// batch (a record that a monitor's model leaves out, and every record of a dummy monitor, counts as done; a
+// record after an abort or on a skipped monitor does not).
+bool RunCommandBatch(int recordCount, ST_MONITOR_COMMAND* records, PanelDataArray* monitors, int titleStringId,
+                     int timeoutByte, const bool* allowCancel, bool useNewProtocolOpen, std::vector<bool>* done);
 
 // RunCommandBatch with one CMD_SET record per text (cut to 255 characters). False at once when there is no
 // command or no monitor.

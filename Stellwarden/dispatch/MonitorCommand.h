@@ -63,6 +63,7 @@ struct ST_COMMAND_JOB {
     std::atomic<int>* cancel = nullptr;    // set by CCommunicateDlg to its cancel flag
     int timeoutByte = 0;                   // reply time-out in seconds for the opens; 0 = the link's own
     bool useNewProtocolOpen = false;       // open every monitor's link in the NP form
+    int* recordSuccesses = nullptr;        // when given: per record, the monitors it succeeded on (counted up)
 };
 
 // The dispatcher reads the cancel flag as an int in place.

@@ -456,26 +456,21 @@ void CAVPictureOperation::OnModeButton(int rowIndex, int buttonId, int value) {
     ST_PICTURE_SETTING& p = *picture_;
     switch (rowIndex) {
     case kColorMode:
-        if (!latched) {
-            Settings()->control.BMOD = value;
-            SendModeCommand(row.checkId, FormatInt("BMOD%04d", value));
-        }
+        if (!latched)
+            SendModeCommand(row.checkId, "BMOD%04d", &Settings()->control.BMOD, value);
         UpdateColorModeButtons();
         return;
     case kGamma:
         if (!latched) {
             if (buttonId == 1103 && Model()->IsFamily7Model9OrLater())
                 value = 6;
-            p.GAMM = value;
-            SendModeCommand(row.checkId, FormatInt("GAMM%04d", value));
+            SendModeCommand(row.checkId, "GAMM%04d", &p.GAMM, value);
         }
         UpdateModeGroups(true);
         return;
     case kWhiteBalance:
-        if (!latched) {
-            p.CTMP = value;
-            SendModeCommand(row.checkId, FormatInt("CTMP%04d", value));
-        }
+        if (!latched)
+            SendModeCommand(row.checkId, "CTMP%04d", &p.CTMP, value);
         UpdateWhiteBalance();
         return;
     default:
@@ -535,12 +530,12 @@ void CAVPictureOperation::OnModeButton(int rowIndex, int buttonId, int value) {
     }
 }
 
-void CAVPictureOperation::SendModeCommand(int checkId, const std::string& command) {
+void CAVPictureOperation::SendModeCommand(int checkId, const char* format, int* field, int value) {
     ST_MONITOR_COMMAND records[2];
-    SetCommandRecord(&records[0], CMD_SET, command, nullptr, 0);
+    SetCommandRecord(&records[0], CMD_SET, FormatInt(format, value), nullptr, 0);
     SetCommandRecord(&records[1], CMD_CALLBACK, "BMOD????", Settings(), 0);
     records[1].callback = ReceiveAvPictureCallback;
-    SendCommandRecords(checkId, kSendCaption, 2, records);
+    SendModeChange(checkId, kSendCaption, field, value, 2, records);
 }
 
 void CAVPictureOperation::OnPresetSelected(int position) {
@@ -642,8 +637,10 @@ void CAVPictureOperation::ReceivePictureValues() {
         }
     }
     PanelDataArray one{monitor};
-    RunCommandBatch(static_cast<int>(records.size()), records.data(), &one, kIdsReceivingPicture, 0, nullptr, false);
-    SetReceived(true);
+    // A read that failed leaves the page to be read again before its values are relied on.
+    if (RunCommandBatch(static_cast<int>(records.size()), records.data(), &one, kIdsReceivingPicture, 0, nullptr,
+                        false))
+        SetReceived(true);
 }
 
 int CAVPictureOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* out) {

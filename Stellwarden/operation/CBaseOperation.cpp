@@ -63,6 +63,23 @@ int CBaseOperation::BuildSendRecords(bool /*allItems*/, ST_MONITOR_COMMAND* /*ou
     return 0;
 }
 
+int CBaseOperation::BuildRestoreRecords(ST_MONITOR_COMMAND* out) {
+    return BuildSendRecords(true, out);
+}
+
+void CBaseOperation::ClampValuesToRanges() {
+    for (const VALUE_ITEM& item : items_) {
+        const QSlider* slider = Slider(item.sliderId);
+        if (!slider)
+            continue;
+        const int clamped = std::clamp(*item.value, slider->minimum(), slider->maximum());
+        if (clamped != *item.value) {
+            *item.value = clamped;
+            SetValueControls(item.editId, item.spinId, item.sliderId, clamped);
+        }
+    }
+}
+
 int CBaseOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* /*out*/) {
     return 0;
 }
@@ -125,6 +142,20 @@ bool CBaseOperation::SendCommandRecords(int checkId, int captionId, int count, S
     return SendOrTick(checkId, [&](PanelDataArray* monitors) {
         return RunCommandBatch(count, records, monitors, captionId, 0, nullptr, false);
     });
+}
+
+bool CBaseOperation::SendModeChange(int checkId, int captionId, int* field, int value, int count,
+                                    ST_MONITOR_COMMAND* records) {
+    const int old = *field;
+    *field = value;
+    std::vector<bool> done;
+    const bool sent = SendOrTick(checkId, [&](PanelDataArray* monitors) {
+        RunCommandBatch(count, records, monitors, captionId, 0, nullptr, false, &done);
+        return !done.empty() && done.front();
+    });
+    if (!sent)
+        *field = old;
+    return sent;
 }
 
 // ---- Value item handlers ----
@@ -386,7 +417,8 @@ bool CBaseOperation::ReceiveFromOneMonitor(bool reportNoMonitor) {
         const int built = std::min(count, BuildReceiveRecords(records.data()));
         done = RunCommandBatch(built, records.data(), &monitors, GetReceiveCaptionId(), 0, nullptr, false);
     }
-    SetReceived(true);
+    if (done)
+        SetReceived(true);
     Refresh();
     return done;
 }

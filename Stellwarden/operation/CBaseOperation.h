@@ -58,6 +58,13 @@ public:
     virtual void Refresh();
     // Send records of every item (allItems) or of the ticked items, written to out unless it is null; the count.
     virtual int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out);
+    // The records that give the monitor every value of the page's block as the record holds it, whatever the
+    // page shows of it (a loaded setting file goes out this way); out and result as BuildSendRecords. By default
+    // the records of every item.
+    virtual int BuildRestoreRecords(ST_MONITOR_COMMAND* out);
+    // Brings every value item's field inside the range its slider has for the model and input; the slider's
+    // range is the authority, as for typed values.
+    void ClampValuesToRanges();
     // The records that read the page's values, written to out unless it is null; the count.
     virtual int BuildReceiveRecords(ST_MONITOR_COMMAND* out);
     virtual int GetReceiveCaptionId() = 0;
@@ -109,6 +116,11 @@ protected:
     // otherwise format(buttonValue) goes out through SendCommandString and is stored on success. True when the
     // field changed; the page then shows the row again in either case.
     bool OnValueButton(int captionId, int checkId, const char* format, int buttonValue, int* value);
+    // A mode change: *field takes value, then records go out as SendCommandRecords sends them; records[0] sets
+    // the mode and the rest read back what follows from it. Multi mode keeps the new value for Send. In single
+    // mode, when the set did not succeed on every selected monitor, *field goes back to its old value, so that
+    // the page and the record keep the mode the monitor kept. True when *field keeps the new value.
+    bool SendModeChange(int checkId, int captionId, int* field, int value, int count, ST_MONITOR_COMMAND* records);
     // A drop-down list whose items carry their values (item data): the chosen value goes out through
     // SendCommandString and is stored on success; on failure the list shows *value again.
     void OnValueComboSelect(int captionId, int checkId, int comboId, const char* format, int* value);
@@ -120,8 +132,9 @@ protected:
     // select monitor."; nothing ticked: "Please check the item to send.". True when every record succeeded.
     bool SendCheckedItems(int captionId);
     // The page's Receive: the page's receive records on one selected monitor (chosen by the operator when there
-    // are several; Cancel ends it), then the page is marked received whatever the result and re-shown. No
-    // monitor: "Please select monitor." when reportNoMonitor, else nothing. True when the records succeeded.
+    // are several; Cancel ends it), then the page is re-shown; it is marked received only when every record
+    // succeeded, so that a failed read is made again before the block is relied on. No monitor: "Please select
+    // monitor." when reportNoMonitor, else nothing. True when the records succeeded.
     bool ReceiveFromOneMonitor(bool reportNoMonitor = true);
     // A reset button: the fixed command to every selected monitor in either mode, caption "Resetting". No
     // monitor: "Please select monitor." and false.

@@ -200,8 +200,9 @@ void CColorManagementDlg::ReceiveValues() {
     PanelDataArray one{monitor};
     ST_MONITOR_COMMAND records[kCmsColorCount];
     const int count = BuildCmsReceiveRecords(records, mode_, block_);
-    RunCommandBatch(count, records, &one, kIdsReceivingCms, 0, nullptr, false);
-    SetReceived(true);
+    // A read that failed leaves the block to be read again before its values are relied on.
+    if (RunCommandBatch(count, records, &one, kIdsReceivingCms, 0, nullptr, false))
+        SetReceived(true);
 }
 
 void CColorManagementDlg::OnReceive() {

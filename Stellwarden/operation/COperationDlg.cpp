@@ -28,6 +28,7 @@
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -57,12 +58,15 @@ constexpr ControlTemplate kControls[] = {
 constexpr DialogTemplate kTemplate{"", 559, 363, kControls};
 
 // String ids of the page.
-constexpr int kIdsSettingFileName = 197;   // "MonitorSetting.msf"
-constexpr int kIdsSendingPower = 230;      // "Sending Power state and Input mode"
-constexpr int kIdsReceivingPower = 231;    // "Receiving Power state and Input mode"
-constexpr int kIdsSendingAll = 233;        // "Sending settings"
-constexpr int kIdsReceivingAll = 234;      // "Receiving settings"
-constexpr int kIdsBackupFileName = 461;    // "MonitorBackup.mbf"
+constexpr int kIdsSettingFileName = 197; // "MonitorSetting.msf"
+constexpr int kIdsSendingPower = 230;    // "Sending Power state and Input mode"
+constexpr int kIdsReceivingPower = 231;  // "Receiving Power state and Input mode"
+constexpr int kIdsSendingAll = 233;      // "Sending settings"
+constexpr int kIdsReceivingAll = 234;    // "Receiving settings"
+constexpr int kIdsBackupFileName = 461;  // "MonitorBackup.mbf"
+constexpr int kIdsBacklight = 62101;     // what the operator calls BCLM and BCLB when they cannot be read
+// The colour management blocks by mode (hue, saturation, value), as their dialog's caption names them.
+constexpr int kIdsCmsCaption[] = {255, 259, 260};
 constexpr int kIdsCancelPipQuestion = 471; // "You can not change input mode while PIP or PbyP setting is active..."
 constexpr struct {
     int id;
@@ -467,13 +471,14 @@ void COperationDlg::OnPowerOff() {
     EnableInputControls();
 }
 
-void COperationDlg::ReceivePowerInput(PanelDataArray* monitors) {
+bool COperationDlg::ReceivePowerInput(PanelDataArray* monitors) {
     inputMode_ = 0;
     std::vector<ST_MONITOR_COMMAND> records{MakeRecord(CMD_CALLBACK, "POWR????")};
     records[0].callback = ReceivePowerInputCallback;
     records[0].value = this;
-    RunRecords(&records, monitors, kIdsReceivingPower);
+    const bool read = RunRecords(&records, monitors, kIdsReceivingPower);
     EnableInputControls();
+    return read;
 }
 
 int COperationDlg::ReceivePowerInputCallback(std::string* commandText, ZLV_HANDLE handle, const char* modelName,
@@ -691,15 +696,18 @@ void COperationDlg::OnSendAll() {
         SendAllValues(&monitors);
 }
 
-void COperationDlg::SendAllValues(PanelDataArray* monitors) {
+bool COperationDlg::SendAllValues(PanelDataArray* monitors, bool wholeBlocks) {
     if ((!multiMode_ && !powered_) || inputMode_ == 0 || monitors->empty())
-        return;
+        return true;
     const CModelCode first(monitors->front()->modelName.CStr(), monitors->front()->optionFlags);
     const bool boardOnly = first.IsPelmarFamily();
     const bool cms = CmsTakesPart(first) && settings_.picture.FLES == 0;
-    const int pages = tabs_->BuildAllSendRecords(nullptr, boardOnly);
+    const auto build = [&](ST_MONITOR_COMMAND* out) {
+        return wholeBlocks ? tabs_->BuildAllRestoreRecords(out, boardOnly) : tabs_->BuildAllSendRecords(out, boardOnly);
+    };
+    const int pages = build(nullptr);
     std::vector<ST_MONITOR_COMMAND> records(static_cast<size_t>(std::max(0, pages)));
-    records.resize(static_cast<size_t>(std::clamp(tabs_->BuildAllSendRecords(records.data(), boardOnly), 0, pages)));
+    records.resize(static_cast<size_t>(std::clamp(build(records.data()), 0, pages)));
     if (cms) {
         for (int mode = 0; mode < kCmsModeCount; ++mode) {
             ST_MONITOR_COMMAND six[kCmsColorCount]{};
@@ -711,7 +719,7 @@ void COperationDlg::SendAllValues(PanelDataArray* monitors) {
         records.push_back(MakeRecord(CMD_SET, FormatInt("BCLM%04d", settings_.BCLM)));
         records.push_back(MakeRecord(CMD_SET, FormatInt("BCLB%04d", settings_.BCLB)));
     }
-    RunRecords(&records, monitors, kIdsSendingAll);
+    return RunRecords(&records, monitors, kIdsSendingAll);
 }
 
 void COperationDlg::OnReceiveAll() {
@@ -736,47 +744,78 @@ bool COperationDlg::ChooseOneMonitor(PanelDataArray* monitors) {
     return true;
 }
 
-void COperationDlg::ReceiveAllValues(PanelDataArray* monitors) {
-    ReceiveValues(monitors, false);
+void COperationDlg::ReceiveAllValues(PanelDataArray* monitors, std::vector<int>* unread) {
+    ReceiveValues(monitors, false, unread);
 }
 
-void COperationDlg::ReceivePendingValues(PanelDataArray* monitors) {
-    ReceiveValues(monitors, true);
+void COperationDlg::ReceivePendingValues(PanelDataArray* monitors, std::vector<int>* unread) {
+    ReceiveValues(monitors, true, unread);
 }
 
-void COperationDlg::ReceiveValues(PanelDataArray* monitors, bool pendingOnly) {
+void COperationDlg::ReceiveValues(PanelDataArray* monitors, bool pendingOnly, std::vector<int>* unread) {
     if ((!multiMode_ && !powered_) || inputMode_ == 0 || monitors->empty())
         return;
     const CModelCode first(monitors->front()->modelName.CStr(), monitors->front()->optionFlags);
     const bool boardOnly = first.IsPelmarFamily();
-    const auto build = [&](ST_MONITOR_COMMAND* out) {
-        return pendingOnly ? tabs_->BuildPendingReceiveRecords(out, boardOnly)
-                           : tabs_->BuildAllReceiveRecords(out, boardOnly);
+    // Each part of the read: its records, the name the operator knows it by and how it is marked read.
+    struct ReadPart {
+        int labelId;
+        std::size_t first;
+        std::size_t count;
+        std::function<void()> markRead;
     };
-    const int pages = build(nullptr);
-    std::vector<ST_MONITOR_COMMAND> records(static_cast<size_t>(std::max(0, pages)));
-    records.resize(static_cast<size_t>(std::clamp(build(records.data()), 0, pages)));
+    std::vector<ST_MONITOR_COMMAND> records;
+    std::vector<ReadPart> parts;
+    const auto add = [&](int labelId, std::size_t count, std::function<void()> markRead) {
+        parts.push_back({labelId, records.size(), count, std::move(markRead)});
+        records.resize(records.size() + count);
+        return records.data() + parts.back().first;
+    };
+    for (const COperationTabCtrl::RECEIVE_PART& part : tabs_->ReceiveParts(boardOnly, pendingOnly)) {
+        CBaseOperation* page = part.page;
+        const int count = std::max(0, page->BuildReceiveRecords(nullptr));
+        ST_MONITOR_COMMAND* out =
+            add(part.labelId, static_cast<std::size_t>(count), [page] { page->SetReceived(true); });
+        const int built = std::clamp(page->BuildReceiveRecords(out), 0, count);
+        parts.back().count = static_cast<std::size_t>(built);
+        records.resize(parts.back().first + parts.back().count);
+    }
     if (CmsTakesPart(first)) {
         for (int mode = 0; mode < kCmsModeCount; ++mode) {
-            if (pendingOnly && CmsBlock(mode)->received != 0)
+            ST_CMS_SETTING* block = CmsBlock(mode);
+            if (pendingOnly && block->received != 0)
                 continue;
             ST_MONITOR_COMMAND six[kCmsColorCount]{};
-            const int built = BuildCmsReceiveRecords(six, mode, CmsBlock(mode));
-            records.insert(records.end(), six, six + std::clamp(built, 0, kCmsColorCount));
+            const int built = std::clamp(BuildCmsReceiveRecords(six, mode, block), 0, kCmsColorCount);
+            std::copy(six, six + built,
+                      add(kIdsCmsCaption[mode], static_cast<std::size_t>(built), [block] { block->received = 1; }));
         }
     }
     if (!boardOnly) {
-        records.push_back(MakeRecord(CMD_GET_NUMBER, "BCLM????"));
-        records.back().value = &settings_.BCLM;
-        records.back().valueSize = sizeof settings_.BCLM;
-        records.push_back(MakeRecord(CMD_GET_NUMBER, "BCLB????"));
-        records.back().value = &settings_.BCLB;
-        records.back().valueSize = sizeof settings_.BCLB;
+        ST_MONITOR_COMMAND* backlight = add(kIdsBacklight, 2, [] {});
+        backlight[0] = MakeRecord(CMD_GET_NUMBER, "BCLM????");
+        backlight[0].value = &settings_.BCLM;
+        backlight[0].valueSize = sizeof settings_.BCLM;
+        backlight[1] = MakeRecord(CMD_GET_NUMBER, "BCLB????");
+        backlight[1].value = &settings_.BCLB;
+        backlight[1].valueSize = sizeof settings_.BCLB;
     }
     if (pendingOnly && records.empty())
         return;
-    RunRecords(&records, monitors, kIdsReceivingAll);
-    MarkAllReceived(&settings_, 1);
+    std::vector<bool> done;
+    RunCommandBatch(static_cast<int>(records.size()), records.data(), monitors, kIdsReceivingAll, 0, nullptr, false,
+                    &done);
+    // A block counts as read only when all of its records succeeded; the others stay to be read again, so that
+    // neither a tab nor a saved file takes the record's values for the monitor's. No record reads the SCREEN
+    // block here; it counts as read as before.
+    for (const ReadPart& part : parts) {
+        const auto begin = done.begin() + static_cast<std::ptrdiff_t>(part.first);
+        if (std::all_of(begin, begin + static_cast<std::ptrdiff_t>(part.count), [](bool d) { return d; }))
+            part.markRead();
+        else if (unread)
+            unread->push_back(part.labelId);
+    }
+    settings_.screen.received = 1;
     tabs_->RefreshCurrentPage();
 }
 

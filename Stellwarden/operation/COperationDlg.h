@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CCsvFile;
 class CEnlargeFrame;
@@ -143,15 +144,23 @@ private:
     void SyncInputCombo(int requestedTab);
     void PushPowerButtons();
     void EnableInputControls();
-    void ReceivePowerInput(PanelDataArray* monitors);
+    // Reads the monitors' power state and input; false when the read failed.
+    bool ReceivePowerInput(PanelDataArray* monitors);
     void OnInputSelected();
     bool ConfirmInputChange(int position);
     void ChangeInput(int position);
-    void SendAllValues(PanelDataArray* monitors);
-    void ReceiveAllValues(PanelDataArray* monitors);
+    // Every page's values to the monitors; wholeBlocks: each page's whole block, as a loaded file needs. False
+    // when the batch failed; true also when there was nothing to send.
+    bool SendAllValues(PanelDataArray* monitors, bool wholeBlocks = false);
+    // Reads every page's values from the monitor. A page or block is marked read only when all of its records
+    // succeeded; the string ids naming the others go into unread (when given).
+    void ReceiveAllValues(PanelDataArray* monitors, std::vector<int>* unread = nullptr);
     // As ReceiveAllValues, but only the pages and colour management blocks not read yet.
-    void ReceivePendingValues(PanelDataArray* monitors);
-    void ReceiveValues(PanelDataArray* monitors, bool pendingOnly);
+    void ReceivePendingValues(PanelDataArray* monitors, std::vector<int>* unread = nullptr);
+    void ReceiveValues(PanelDataArray* monitors, bool pendingOnly, std::vector<int>* unread);
+    // Save file's read of what the file is to hold; false, after telling the operator what could not be read,
+    // when any of it failed.
+    bool ReadValuesToSave(PanelDataArray* monitors);
     // Several monitors: the one-monitor chooser makes the list the chosen one; false after Cancel.
     bool ChooseOneMonitor(PanelDataArray* monitors);
     void ShowCannotOpen(const std::string& path);

@@ -6,6 +6,7 @@
 #include "Stellwarden/operation/CBackupSettingValueDlg.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/MonitorBackupFile.h"
+#include "Stellwarden/operation/MonitorSettingDefaults.h"
 #include "Stellwarden/operation/MonitorSettingFile.h"
 #include "Stellwarden/operation/ValueText.h"
 #include "Stellwarden/pages/PageRecords.h"
@@ -34,6 +35,8 @@ constexpr int kIdsFailToGet = 293;         // "Fail to get %s.\r\n\r\n"
 constexpr int kIdsBackupFileFilter = 465;  // "Monitor Backup File(*.mbf)|*.mbf||"
 constexpr int kIdsReceivingBackup = 466;   // "Receiving Backup Data"
 constexpr int kIdsSendingRestore = 467;    // "Sending Restore Data"
+constexpr int kIdsSettingsNotRead = 62100; // "The setting file was not saved: ... could not be read ...%s"
+constexpr int kIdsPowerAndInput = 62102;   // "Power state and Input mode"
 
 constexpr char kSettingFileExtension[] = "msf";
 constexpr char kBackupFileExtension[] = "mbf";
@@ -219,14 +222,9 @@ void COperationDlg::SaveSettingFile() {
         ui::PromptSaveFile(FileRequestOf(kIdsSettingFileFilter, kSettingFileExtension, settingFileName_, this));
     if (!path)
         return;
-    // The file holds what the monitor has now; it is written whatever these reads return.
-    if (multiMode_) {
-        ReceivePowerInput(&monitors);
-        SyncInputCombo(0);
-        ReceiveAllValues(&monitors);
-    } else {
-        ReceivePendingValues(&monitors);
-    }
+    // The file holds what the monitor has now: a read that failed or was aborted writes no file.
+    if (!ReadValuesToSave(&monitors))
+        return;
     if (path->empty())
         return;
     CCsvFile file;
@@ -244,6 +242,26 @@ void COperationDlg::SaveSettingFile() {
         return;
     }
     settingFileName_ = FileNameOf(*path);
+}
+
+bool COperationDlg::ReadValuesToSave(PanelDataArray* monitors) {
+    std::vector<int> unread;
+    if (multiMode_) {
+        if (!ReceivePowerInput(monitors))
+            unread.push_back(kIdsPowerAndInput);
+        SyncInputCombo(0);
+        ReceiveAllValues(monitors, &unread);
+    } else {
+        ReceivePendingValues(monitors, &unread);
+    }
+    if (unread.empty())
+        return true;
+    std::string names;
+    for (int id : unread)
+        names += "\r\n" + ui::LoadResString(id);
+    ShowFileMessage(kIdsSettingsNotRead, ui::FormatResString(kIdsSettingsNotRead, {names}),
+                    ui::MB_OK | ui::MB_ICONERROR);
+    return false;
 }
 
 void COperationDlg::LoadSettingFile() {
@@ -285,17 +303,29 @@ void COperationDlg::LoadSettingFile() {
         return;
     }
     SyncInputCombo(0);
+    // A value outside what the page offers this model and input goes out as the page shows it.
+    if (inputMode_ != 0)
+        tabs_->ClampToPageRanges(tvFile);
+    bool sent = true;
     if (!multiMode_ && inputMode_ != 0) {
         if (SendPowerAndInput(powered_, inputMode_, kSendPower | kSendInput, false)) {
+            // Every value the file holds goes out, also those the pages send only in some states.
             PanelDataArray monitors;
-            if (TakeSelectedMonitors(&monitors))
-                SendAllValues(&monitors);
+            sent = !TakeSelectedMonitors(&monitors) || SendAllValues(&monitors, true);
         } else {
             inputMode_ = 0;
             SyncInputCombo(0);
         }
     }
     EnableInputControls();
+    if (!sent) {
+        // What the monitor did not take is not the monitor's: the pages read their blocks again, the shown one
+        // at once, so that neither they nor the next saved file show the file's values as the monitor's.
+        MarkAllReceived(&settings_, 0);
+        boardSettings_.received = 0;
+        tabs_->AutoReceive();
+        return;
+    }
     tabs_->RefreshCurrentPage();
 }
 
@@ -308,6 +338,9 @@ int COperationDlg::ReadBackupFileHeader(CCsvFile* file, std::string* modelName) 
 void COperationDlg::BackupSettings() {
     PanelDataArray monitors;
     if (!TakeSelectedMonitors(&monitors))
+        return;
+    // A backup holds one monitor's data under that monitor's model: a group at the caret has one chosen.
+    if (!ChooseOneMonitor(&monitors))
         return;
     const std::string modelName = monitors.front()->modelName.CStr();
     CBackupSettingValueDlg target(this);

@@ -286,9 +286,10 @@ void COperationTabCtrl::AutoReceive() {
         if (count > 0) {
             std::vector<ST_MONITOR_COMMAND> records(static_cast<size_t>(count));
             const int built = std::min(count, page->BuildReceiveRecords(records.data()));
-            RunCommandBatch(built, records.data(), &monitors, page->GetReceiveCaptionId(), 0, nullptr, false);
-            // A failed read has shown its error box; the page shows what the record holds all the same.
-            page->SetReceived(true);
+            // A failed read has shown its error box; the page shows what the record holds, and stays to be read
+            // again, so that neither the next showing nor a saved file takes that for the monitor's.
+            if (RunCommandBatch(built, records.data(), &monitors, page->GetReceiveCaptionId(), 0, nullptr, false))
+                page->SetReceived(true);
         }
     }
     page->Refresh();
@@ -343,45 +344,67 @@ void COperationTabCtrl::SetInputMode(int inputMode, bool powered, int requestedI
 
 // ---- Records of all pages ----
 
-int COperationTabCtrl::CollectSendRecords(const std::vector<CBaseOperation*>& pages, ST_MONITOR_COMMAND* out) {
-    int total = 0;
-    for (CBaseOperation* page : pages)
-        total += page->BuildSendRecords(true, out ? out + total : nullptr);
-    return total;
-}
-
-int COperationTabCtrl::CollectReceiveRecords(const std::vector<CBaseOperation*>& pages, bool pendingOnly,
-                                             ST_MONITOR_COMMAND* out) {
-    int total = 0;
-    for (CBaseOperation* page : pages) {
-        if (!pendingOnly || page->NeedsReceive())
-            total += page->BuildReceiveRecords(out ? out + total : nullptr);
-    }
-    return total;
-}
-
-int COperationTabCtrl::BuildAllSendRecords(ST_MONITOR_COMMAND* out, bool boardOnly) {
+std::vector<CBaseOperation*> COperationTabCtrl::SendPages(bool boardOnly) {
     if (boardOnly)
-        return CollectSendRecords({&boardPage_}, out);
+        return {&boardPage_};
     std::vector<CBaseOperation*> pages;
     if (inputMode_ != 0)
         pages = {&PicturePage(), &controlPage_, &audioPage_};
     pages.insert(pages.end(), {&setupPage_, &optionPage_, &functionPage_});
-    return CollectSendRecords(pages, out);
+    return pages;
 }
 
-std::vector<CBaseOperation*> COperationTabCtrl::ReceivePages() {
-    return {&controlPage_, &PicturePage(), &audioPage_, &setupPage_, &optionPage_, &functionPage_, &rcSimulationPage_};
+int COperationTabCtrl::BuildAllSendRecords(ST_MONITOR_COMMAND* out, bool boardOnly) {
+    int total = 0;
+    for (CBaseOperation* page : SendPages(boardOnly))
+        total += page->BuildSendRecords(true, out ? out + total : nullptr);
+    return total;
+}
+
+int COperationTabCtrl::BuildAllRestoreRecords(ST_MONITOR_COMMAND* out, bool boardOnly) {
+    int total = 0;
+    for (CBaseOperation* page : SendPages(boardOnly))
+        total += page->BuildRestoreRecords(out ? out + total : nullptr);
+    return total;
+}
+
+void COperationTabCtrl::ClampToPageRanges(bool boardOnly) {
+    for (CBaseOperation* page : SendPages(boardOnly)) {
+        // The page ranges its items again from the model, the input and the values they depend on first.
+        page->SetInputMode(page->InputMode());
+        page->ClampValuesToRanges();
+    }
+}
+
+std::vector<COperationTabCtrl::RECEIVE_PART> COperationTabCtrl::ReceiveParts(bool boardOnly, bool pendingOnly) {
+    std::vector<RECEIVE_PART> parts;
+    if (boardOnly) {
+        parts = {{&boardPage_, kIdsTabBoard}};
+    } else {
+        parts = {{&controlPage_, kIdsTabControl},
+                 {&PicturePage(), kIdsTabPicture},
+                 {&audioPage_, kIdsTabAudio},
+                 {&setupPage_, kIdsTabSetup},
+                 {&optionPage_, kIdsTabOption},
+                 {&functionPage_, kIdsTabFunction},
+                 {&rcSimulationPage_, kIdsTabRcSimulation}};
+    }
+    if (pendingOnly)
+        std::erase_if(parts, [](const RECEIVE_PART& part) { return !part.page->NeedsReceive(); });
+    return parts;
+}
+
+int COperationTabCtrl::CollectReceiveRecords(const std::vector<RECEIVE_PART>& parts, ST_MONITOR_COMMAND* out) {
+    int total = 0;
+    for (const RECEIVE_PART& part : parts)
+        total += part.page->BuildReceiveRecords(out ? out + total : nullptr);
+    return total;
 }
 
 int COperationTabCtrl::BuildAllReceiveRecords(ST_MONITOR_COMMAND* out, bool boardOnly) {
-    if (boardOnly)
-        return CollectReceiveRecords({&boardPage_}, false, out);
-    return CollectReceiveRecords(ReceivePages(), false, out);
+    return CollectReceiveRecords(ReceiveParts(boardOnly, false), out);
 }
 
 int COperationTabCtrl::BuildPendingReceiveRecords(ST_MONITOR_COMMAND* out, bool boardOnly) {
-    if (boardOnly)
-        return CollectReceiveRecords({&boardPage_}, true, out);
-    return CollectReceiveRecords(ReceivePages(), true, out);
+    return CollectReceiveRecords(ReceiveParts(boardOnly, true), out);
 }

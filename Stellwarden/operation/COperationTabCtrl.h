@@ -75,6 +75,19 @@ public:
     int BuildAllReceiveRecords(ST_MONITOR_COMMAND* out, bool boardOnly);
     // As BuildAllReceiveRecords, but only the pages that have not been read.
     int BuildPendingReceiveRecords(ST_MONITOR_COMMAND* out, bool boardOnly);
+    // As BuildAllSendRecords, but each page gives every value of its block (a loaded setting file goes out so).
+    int BuildAllRestoreRecords(ST_MONITOR_COMMAND* out, bool boardOnly);
+    // Brings the values of the pages that BuildAllSendRecords sends inside the ranges their pages give them for
+    // the model and input, so that what goes out is what the pages show.
+    void ClampToPageRanges(bool boardOnly);
+
+    // One page's part of reading all values: the page and the tab label the operator knows it by.
+    struct RECEIVE_PART {
+        CBaseOperation* page;
+        int labelId;
+    };
+    // The pages of BuildAllReceiveRecords (pendingOnly: of BuildPendingReceiveRecords), in order.
+    std::vector<RECEIVE_PART> ReceiveParts(bool boardOnly, bool pendingOnly);
 
     // ---- The tab items ----
     int GetCurSel() const;
@@ -115,11 +128,9 @@ private:
     CBaseOperation* PageOfKind(int kind);
     // The PICTURE page of the current input's kind.
     CBaseOperation& PicturePage();
-    // The pages that take part in reading all values, in order.
-    std::vector<CBaseOperation*> ReceivePages();
-    static int CollectSendRecords(const std::vector<CBaseOperation*>& pages, ST_MONITOR_COMMAND* out);
-    static int CollectReceiveRecords(const std::vector<CBaseOperation*>& pages, bool pendingOnly,
-                                     ST_MONITOR_COMMAND* out);
+    // The pages that take part in sending all values, in order.
+    std::vector<CBaseOperation*> SendPages(bool boardOnly);
+    static int CollectReceiveRecords(const std::vector<RECEIVE_PART>& parts, ST_MONITOR_COMMAND* out);
     // Where the pages stand: the top left of the display area below the tabs.
     QPoint DisplayAreaOrigin() const;
 

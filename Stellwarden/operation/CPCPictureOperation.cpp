@@ -514,19 +514,15 @@ void CPCPictureOperation::OnModeButton(int rowIndex, int buttonId, int value) {
     ST_PICTURE_SETTING& p = *picture_;
     switch (rowIndex) {
     case kColorMode:
-        if (!latched) {
-            Settings()->control.BMOD = value;
-            SendModeCommand(row.checkId, FormatInt("BMOD%04d", value));
-        }
+        if (!latched)
+            SendModeCommand(row.checkId, "BMOD%04d", &Settings()->control.BMOD, value);
         UpdateColorModeButtons();
         return;
     case kGamma:
     case kWhiteBalance: {
         int* field = rowIndex == kGamma ? &p.GAMM : &p.CTMP;
-        if (!latched) {
-            *field = value;
-            SendModeCommand(row.checkId, FormatInt(rowIndex == kGamma ? "GAMM%04d" : "CTMP%04d", value));
-        }
+        if (!latched)
+            SendModeCommand(row.checkId, rowIndex == kGamma ? "GAMM%04d" : "CTMP%04d", field, value);
         UpdateModeGroups(true);
         return;
     }
@@ -553,12 +549,12 @@ void CPCPictureOperation::OnModeButton(int rowIndex, int buttonId, int value) {
     }
 }
 
-void CPCPictureOperation::SendModeCommand(int checkId, const std::string& command) {
+void CPCPictureOperation::SendModeCommand(int checkId, const char* format, int* field, int value) {
     ST_MONITOR_COMMAND records[2];
-    SetCommandRecord(&records[0], CMD_SET, command, nullptr, 0);
+    SetCommandRecord(&records[0], CMD_SET, FormatInt(format, value), nullptr, 0);
     SetCommandRecord(&records[1], CMD_CALLBACK, "BMOD????", Settings(), 0);
     records[1].callback = ReceivePcPictureCallback;
-    SendCommandRecords(checkId, kSendCaption, 2, records);
+    SendModeChange(checkId, kSendCaption, field, value, 2, records);
 }
 
 void CPCPictureOperation::OnPresetSelected(int position) {

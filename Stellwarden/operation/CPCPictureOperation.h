@@ -69,7 +69,9 @@ private:
     bool WhiteBalanceMode() const;
 
     void OnModeButton(int rowIndex, int buttonId, int value);
-    void SendModeCommand(int checkId, const std::string& command);
+    // A COLOR MODE, GAMMA or WHITE BALANCE button: *field takes value, the mode goes out with the read-back of
+    // the values that depend on it, and a mode the monitor did not take leaves *field as it was.
+    void SendModeCommand(int checkId, const char* format, int* field, int value);
     void OnPresetSelected(int position);
     void OnPatternSelected(int position);
     void OnAuto();

@@ -301,9 +301,10 @@ void CScreenOperation::ReceiveScreenValues() {
     }
     std::vector<ST_MONITOR_COMMAND> records(static_cast<size_t>(BuildScreenReceiveRecords(nullptr)));
     BuildScreenReceiveRecords(records.data());
-    RunCommandBatch(static_cast<int>(records.size()), records.data(), &monitors, kIdsReceivingScreen, 0, nullptr,
-                    false);
-    SetReceived(true);
+    // A read that failed leaves the page to be read again before its values are relied on.
+    if (RunCommandBatch(static_cast<int>(records.size()), records.data(), &monitors, kIdsReceivingScreen, 0, nullptr,
+                        false))
+        SetReceived(true);
 }
 
 void CScreenOperation::LoadScreenDefaults() {

@@ -3,8 +3,11 @@
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/shell/CCsvFile.h"
 
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -13,7 +16,8 @@ constexpr char kFileKey[] = "Stellwarden";
 constexpr int kFileVersion = 1;
 
 // One stored field: its key, its int position in the record and the range the pages give it (the widest over
-// the models). A value outside would reach the monitor as a parameter that is no command's.
+// the models). A value outside would reach the monitor as a parameter that is no command's; the operation page
+// narrows a loaded value further to what its page offers the selected model.
 struct StoredField {
     std::string key;
     std::size_t position;
@@ -152,10 +156,36 @@ void WritePowerAndInput(CCsvFile* file, const SETTING_FILE_STATE& state) {
     file->WriteLine();
 }
 
-// The next value of the line taken by position (its key is not compared); false when it lies outside the range.
-bool ReadValue(CCsvFile* file, int low, int high, int* value) {
-    file->ReadKeyValue("", value);
-    return *value >= low && *value <= high;
+// text as a whole decimal number (blanks around it allowed); false for an empty text, other characters or a
+// number beyond int.
+bool ParseWholeInt(std::string_view text, int* value) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return false;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+// The next pair of the line: its key must be key and its value a whole number inside low..high. A key in
+// another place or a missing value makes the file one this program did not write.
+bool ReadValue(CCsvFile* file, const char* key, int low, int high, int* value) {
+    std::string name;
+    std::string text;
+    int number = 0;
+    if (!file->NextField(name) || name != key || !file->NextField(text) || !ParseWholeInt(text, &number))
+        return false;
+    if (number < low || number > high)
+        return false;
+    *value = number;
+    return true;
+}
+
+// The line holds no pair after those read.
+bool AtLineEnd(const CCsvFile& file) {
+    std::string rest;
+    file.GetLine(rest);
+    return rest.empty();
 }
 
 // How far the body goes after line 3.
@@ -169,15 +199,13 @@ BodyStart ReadBodyStart(CCsvFile* file, SETTING_FILE_STATE* state, int* input, i
     if (*header != 0)
         return BodyStart::Broken;
     int power = 0;
-    if (!file->ReadLine() || !ReadValue(file, 0, 1, &power)) {
+    if (!file->ReadLine() || !ReadValue(file, "POWR", 0, 1, &power) ||
+        !ReadValue(file, "INPS", INT_MIN, INT_MAX, input) || !AtLineEnd(*file)) {
         *header = kSettingFileBroken;
         return BodyStart::Broken;
     }
     state->power = power;
-    if (power == 0)
-        return BodyStart::Stop;
-    file->ReadKeyValue("INPS", input);
-    return BodyStart::Go;
+    return power == 0 ? BodyStart::Stop : BodyStart::Go;
 }
 
 } // namespace
@@ -235,8 +263,10 @@ int ReadSettingFileBody(CCsvFile* file, SETTING_FILE_STATE* state, ST_MONITOR_SE
         if (!file->ReadLine())
             return kSettingFileBroken;
         for (const StoredField& field : line.fields)
-            if (!ReadValue(file, field.low, field.high, &Fields(settings)[field.position]))
+            if (!ReadValue(file, field.key.c_str(), field.low, field.high, &Fields(settings)[field.position]))
                 return kSettingFileBroken;
+        if (!AtLineEnd(*file))
+            return kSettingFileBroken;
         if (line.receivedFlag != kNoFlag)
             Fields(settings)[line.receivedFlag] = 1;
     }
@@ -261,8 +291,10 @@ int ReadTvSettingFileBody(CCsvFile* file, SETTING_FILE_STATE* state, ST_QXB_SETT
     if (!file->ReadLine())
         return kSettingFileBroken;
     for (const TvField& field : kTvFields)
-        if (!ReadValue(file, field.low, field.high, &(settings->*field.field)))
+        if (!ReadValue(file, field.key, field.low, field.high, &(settings->*field.field)))
             return kSettingFileBroken;
+    if (!AtLineEnd(*file))
+        return kSettingFileBroken;
     settings->received = 1;
     return 0;
 }

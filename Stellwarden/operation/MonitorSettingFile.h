@@ -36,9 +36,9 @@ int ReadSettingFileHeader(CCsvFile* file, std::string* modelName);
 
 // Reads the full variant's body into state and settings (the header is checked again first). A power state of
 // 0 ends the reading there, and so does an input of none or of the TV type (the input then becomes none); every
-// other line must be there and each value inside its page's range, else the result is kSettingFileBroken. The
-// received flag of each block read becomes 1. On a result other than 0 state and settings are left half
-// written: read into copies.
+// other line must be there with exactly the record's keys in the record's order, each with a whole number inside
+// the widest range its page gives any model, else the result is kSettingFileBroken. The received flag of each
+// block read becomes 1. On a result other than 0 state and settings are left half written: read into copies.
 int ReadSettingFileBody(CCsvFile* file, SETTING_FILE_STATE* state, ST_MONITOR_SETTING* settings);
 // The same for the TV-type variant: its input must be one of the TV-type inputs.
 int ReadTvSettingFileBody(CCsvFile* file, SETTING_FILE_STATE* state, ST_QXB_SETTING* settings);

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -164,19 +165,19 @@ constexpr LatchedRow kRows[] = {
 
 constexpr size_t kMaxCommandLength = sizeof(ST_MONITOR_COMMAND::command) - 1;
 
-// A value read by its query when the model has it, then, when that value says so, a second one.
+// Two values read by their queries, each when the model has it. The second is read whatever the first holds, so
+// that the record holds the monitor's whole block even while the page does not offer the second.
 int QueryPair(std::string* commandText, ZLV_HANDLE handle, const char* modelName, int optionFlags, const char* first,
-              int* firstField, const char* second, int* secondField, bool (*wantSecond)(int)) {
-    *commandText = first;
+              int* firstField, const char* second, int* secondField) {
     const CModelCode model(modelName, optionFlags);
-    if (!model.IsCommandSupported(first, nullptr))
-        return 0;
-    if (const int result = QueryNumber(handle, first, firstField); result != 0)
-        return result;
-    if (!wantSecond(*firstField))
-        return 0;
-    *commandText = second;
-    return QueryNumber(handle, second, secondField);
+    for (const auto& [command, field] : {std::pair{first, firstField}, std::pair{second, secondField}}) {
+        *commandText = command;
+        if (!model.IsCommandSupported(command, nullptr))
+            continue;
+        if (const int result = QueryNumber(handle, command, field); result != 0)
+            return result;
+    }
+    return 0;
 }
 
 // The console output as Qt lines: the page's "\r\n" ends a line.
@@ -338,6 +339,14 @@ void CFunctionOperation::SetInputMode(int inputMode) {
 }
 
 int CFunctionOperation::BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) {
+    return BuildRecords(allItems, false, out);
+}
+
+int CFunctionOperation::BuildRestoreRecords(ST_MONITOR_COMMAND* out) {
+    return BuildRecords(true, true, out);
+}
+
+int CFunctionOperation::BuildRecords(bool allItems, bool wholeBlock, ST_MONITOR_COMMAND* out) {
     if (!function_)
         return 0;
     const auto ticked = [&](Row row) {
@@ -357,8 +366,8 @@ int CFunctionOperation::BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out)
     add(kTemperatureRow, true);
     add(kStatusRow, true);
     add(kPowerButtonRow, true);
-    add(kControllerRow, function_->PBTN == 1);
-    add(kTargetRow, function_->ALCK != 0);
+    add(kControllerRow, wholeBlock || function_->PBTN == 1);
+    add(kTargetRow, wholeBlock || function_->ALCK != 0);
     return records.Count();
 }
 
@@ -477,12 +486,12 @@ int ReceivePowerButtonCallback(std::string* commandText, ZLV_HANDLE handle, cons
                                void* value) {
     auto* function = static_cast<ST_FUNCTION_SETTING*>(value);
     return QueryPair(commandText, handle, modelName, optionFlags, "PBTN????", &function->PBTN, "PCIP????",
-                     &function->PCIP, [](int powerButton) { return powerButton == 1; });
+                     &function->PCIP);
 }
 
 int ReceiveAdjustmentLockCallback(std::string* commandText, ZLV_HANDLE handle, const char* modelName, int optionFlags,
                                   void* value) {
     auto* function = static_cast<ST_FUNCTION_SETTING*>(value);
     return QueryPair(commandText, handle, modelName, optionFlags, "ALCK????", &function->ALCK, "ALTG????",
-                     &function->ALTG, [](int lock) { return lock != 0; });
+                     &function->ALTG);
 }

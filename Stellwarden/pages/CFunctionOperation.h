@@ -82,6 +82,8 @@ public:
     void SetMultiMode(bool multi) override;
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
+    // Every row, CONTROLLER INPUT and ADJUSTMENT LOCK TARGET too whatever POWER BUTTON and ADJUSTMENT LOCK hold.
+    int BuildRestoreRecords(ST_MONITOR_COMMAND* out) override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
     int GetReceiveCaptionId() override;
     bool NeedsReceive() override;
@@ -108,6 +110,8 @@ private:
         kRowCount
     };
 
+    // The send records; wholeBlock: the rows that depend on another row go out too.
+    int BuildRecords(bool allItems, bool wholeBlock, ST_MONITOR_COMMAND* out);
     bool Supports(const std::string& command) const;
     bool IsLateModel() const;
     int* RowField(Row row) const;
@@ -129,8 +133,8 @@ private:
     std::function<void()> selectionUpdate_;
 };
 
-// Receive callbacks (value: the FUNCTION block): PBTN, then PCIP when the power button is the controller's; ALCK,
-// then ALTG when the adjustment lock is on.
+// Receive callbacks (value: the FUNCTION block): PBTN, then PCIP; ALCK, then ALTG. The second value is read
+// whatever the first holds, each only where the model has it.
 int ReceivePowerButtonCallback(std::string* commandText, ZLV_HANDLE handle, const char* modelName, int optionFlags,
                                void* value);
 int ReceiveAdjustmentLockCallback(std::string* commandText, ZLV_HANDLE handle, const char* modelName, int optionFlags,

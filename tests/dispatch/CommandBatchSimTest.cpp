@@ -331,6 +331,38 @@ TEST_F(CommandBatchSim, AbortEndsTheWholeBatch) {
     EXPECT_TRUE(Has(boxes.Seen()[0].message, "The monitor's interface is not LAN.")) << boxes.Seen()[0].message;
 }
 
+// Which records succeeded on every monitor: a record refused by one monitor and left out there is not done, a
+// record after an abort or on a skipped monitor is not done, a record the model leaves out is.
+TEST_F(CommandBatchSim, TheBatchTellsWhichRecordsSucceededOnEveryMonitor) {
+    const struct {
+        const char* what;
+        Choice answer;
+        std::vector<bool> done;
+    } cases[] = {
+        {"command left out", Choice::SkipCommand, {true, false, true, true}},
+        {"monitor left out", Choice::SkipMonitor, {true, false, false, false}},
+        {"aborted", Choice::Abort, {false, false, false, false}}, // the second monitor is never reached
+    };
+    sim::Monitor& first = AddLanMonitor("127.0.14.1");
+    AddLanMonitor("127.0.14.2", "QVR-1204"); // its model has no LODI: the record is left out there
+    first.addFault(Fault("MUTE", "set", "unselected"));
+    for (const auto& c : cases) {
+        boxes.Answer(c.answer);
+        std::vector<ST_MONITOR_COMMAND> records = {Record(CMD_SET, "VOLM0001"), Record(CMD_SET, "MUTE0001"),
+                                                   Record(CMD_SET, "VOLM0002"), Record(CMD_SET, "LODI0001")};
+        std::vector<bool> done{true};
+        EXPECT_FALSE(RunCommandBatch(static_cast<int>(records.size()), records.data(), monitors.Array(), kTitleId, 0,
+                                     nullptr, false, &done))
+            << c.what;
+        EXPECT_EQ(done, c.done) << c.what;
+    }
+    hub.clearFaults();
+    std::vector<ST_MONITOR_COMMAND> records = {Record(CMD_SET, "VOLM0003"), Record(CMD_SET, "LODI0001")};
+    std::vector<bool> done;
+    EXPECT_TRUE(RunCommandBatch(2, records.data(), monitors.Array(), kTitleId, 0, nullptr, false, &done));
+    EXPECT_EQ(done, (std::vector<bool>{true, true}));
+}
+
 TEST_F(CommandBatchSim, OneMonitorHasNoSkipMonitorButEscStillLeavesIt) {
     sim::Monitor& monitor = AddChainMonitor(1);
     monitor.addFault(Fault("VOLM", "set", "silence"));

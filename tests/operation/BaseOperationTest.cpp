@@ -285,17 +285,23 @@ TEST_F(MultiMode, CancellingTheChooserReadsNothing) {
     EXPECT_TRUE(page->NeedsReceive());
 }
 
-TEST_F(SingleMode, AFailedReceiveStillMarksThePageReceived) {
+TEST_F(SingleMode, AFailedReceiveLeavesThePageToBeReadAgain) {
     sim::FaultRule rule = RefuseSets("AUTR");
     rule.dir = "query";
     monitors[0].sim->addFault(rule);
     monitors[0].sim->set("VOLM", 9);
+    monitors[0].sim->set("AUTR", -4);
     boxes.Answer(Choice::SkipCommand);
     QTest::mouseClick(Button(TestPage::kReceive), Qt::LeftButton);
     EXPECT_EQ(Received(0), (Strings{"VOLM????", "AUTR????"})) << "the callback stops at the first failure";
     ASSERT_EQ(boxes.Seen().size(), 1u);
     EXPECT_NE(boxes.Seen()[0].message.find("AUTR????"), std::string::npos) << boxes.Seen()[0].message;
     EXPECT_EQ(settings.control.VOLM, 9);
+    EXPECT_TRUE(page->NeedsReceive()) << "the record's treble is not the monitor's";
+
+    hub.clearFaults();
+    QTest::mouseClick(Button(TestPage::kReceive), Qt::LeftButton);
+    EXPECT_EQ(settings.audio.AUTR, -4);
     EXPECT_FALSE(page->NeedsReceive());
 }
 

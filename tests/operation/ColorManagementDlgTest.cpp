@@ -231,7 +231,7 @@ TEST_F(ColorManagementTest, ReceiveWithSeveralMonitorsReadsTheChosenOneOrNothing
     EXPECT_EQ(block->received, 1);
 }
 
-TEST_F(ColorManagementTest, AFailedReadStillMarksTheBlockReceived) {
+TEST_F(ColorManagementTest, AFailedReadLeavesTheBlockToBeReadAgain) {
     Open(1, false, kCmsValue, {1});
     sim::FaultRule rule;
     rule.code = "CMVB";
@@ -244,7 +244,7 @@ TEST_F(ColorManagementTest, AFailedReadStillMarksTheBlockReceived) {
     dialog->ReceiveValues();
     EXPECT_EQ(boxes.Seen().size(), 1u);
     EXPECT_EQ(block->cyan, 5) << "the other colours are read";
-    EXPECT_EQ(block->received, 1);
+    EXPECT_EQ(block->received, 0) << "the record's blue is not the monitor's";
 }
 
 // RESET of the mode sent in either mode to every monitor of the dialog, then six zeros and the block received.

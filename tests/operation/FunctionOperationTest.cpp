@@ -15,6 +15,7 @@
 #include <QTest>
 #include <cstring>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -54,10 +55,11 @@ protected:
         }
         return pushed;
     }
-    // The commands of the page's send-all.
-    Strings SendAll() {
+    // The commands of the page's send-all, or of its restore of the whole block.
+    Strings SendAll(bool restore = false) {
         std::vector<ST_MONITOR_COMMAND> records(16);
-        const int count = Page().BuildSendRecords(true, records.data());
+        const int count =
+            restore ? Page().BuildRestoreRecords(records.data()) : Page().BuildSendRecords(true, records.data());
         Strings commands;
         for (int i = 0; i < count; ++i)
             commands.emplace_back(records[static_cast<size_t>(i)].command);
@@ -83,6 +85,7 @@ struct SendAllCase {
     ST_FUNCTION_SETTING function;
     int stbm;
     Strings expected;
+    Strings restored; // a loaded file's records: the controller input and the lock target whatever the page shows
 };
 
 class FunctionSendAll : public FunctionPageTest, public testing::WithParamInterface<SendAllCase> {};
@@ -94,6 +97,7 @@ TEST_P(FunctionSendAll, CarriesOnlyTheRecordsTheStoredValuesAllow) {
     settings.setup.STBM = c.stbm;
     Page().Refresh();
     EXPECT_EQ(SendAll(), c.expected);
+    EXPECT_EQ(SendAll(true), c.restored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,16 +105,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SendAllCase{"LockOffDisplayButton",
                                 {0, 1, 0, 2, 1, 0, 1, 2, 0},
                                 0,
-                                {"ALCK0000", "LOSD0001", "STBM0000", "OFLD0000", "TALT0002", "SALT0001", "PBTN0000"}},
+                                {"ALCK0000", "LOSD0001", "STBM0000", "OFLD0000", "TALT0002", "SALT0001", "PBTN0000"},
+                                {"ALCK0000", "LOSD0001", "STBM0000", "OFLD0000", "TALT0002", "SALT0001", "PBTN0000",
+                                 "PCIP0001", "ALTG0002"}},
                     SendAllCase{"LockOnControllerButton",
                                 {2, 0, 1, 0, 0, 1, 2, 1, 0},
                                 2,
                                 {"ALCK0002", "LOSD0000", "STBM0002", "OFLD0001", "TALT0000", "SALT0000", "PBTN0001",
+                                 "PCIP0002", "ALTG0001"},
+                                {"ALCK0002", "LOSD0000", "STBM0002", "OFLD0001", "TALT0000", "SALT0000", "PBTN0001",
                                  "PCIP0002", "ALTG0001"}},
                     SendAllCase{"StandbyModeOneLeavesOutStbmAndLed",
-                                {1, 0, 0, 0, 0, 0, 0, 0, 0},
+                                {1, 0, 0, 0, 0, 0, 2, 0, 0},
                                 1,
-                                {"ALCK0001", "LOSD0000", "TALT0000", "SALT0000", "PBTN0000", "ALTG0000"}}),
+                                {"ALCK0001", "LOSD0000", "TALT0000", "SALT0000", "PBTN0000", "ALTG0000"},
+                                {"ALCK0001", "LOSD0000", "TALT0000", "SALT0000", "PBTN0000", "PCIP0002", "ALTG0000"}}),
     [](const testing::TestParamInfo<SendAllCase>& info) { return std::string(info.param.name); });
 
 // ---- End to end ----
@@ -132,7 +141,7 @@ TEST_F(FunctionPageTest, SingleModeReadsThePageAndSendsEachClickToTheCaretMonito
     const Strings read = Received(1);
     EXPECT_TRUE(Received(0).empty());
     EXPECT_EQ(read.back(), "STBM????");
-    // PCIP is read because PBTN is 1, ALTG because ALCK is on.
+    // PCIP and ALTG are read whatever PBTN and ALCK hold (see the test below).
     for (const char* query : {"ALCK????", "LOSD????", "PBTN????", "PCIP????", "ALTG????"})
         EXPECT_NE(std::find(read.begin(), read.end(), query), read.end()) << query;
     EXPECT_EQ(settings.function.ALTG, 2);
@@ -164,6 +173,27 @@ TEST_F(FunctionPageTest, SingleModeReadsThePageAndSendsEachClickToTheCaretMonito
     EXPECT_FALSE(Control(Id::kControllerDsubId)->isEnabled());
     EXPECT_EQ(PushedAmong({Id::kLockOffId, Id::kLockOn1Id, Id::kLockOn2Id}), std::set<int>{Id::kLockOffId});
     EXPECT_TRUE(prompts_.Calls().empty());
+}
+
+// With the power button on the display and the lock off the page offers neither the controller input nor the lock
+// target, but the record still holds the monitor's values, so that a saved file carries them.
+TEST_F(FunctionPageTest, TheBlockIsReadWholeWhateverThePageOffers) {
+    AddMonitorModels({"QVR-7709"}, kWithBoard);
+    for (const auto& [code, value] : {std::pair{"ALCK", 0}, {"ALTG", 1}, {"PBTN", 0}, {"PCIP", 2}})
+        monitors[0].sim->set(code, value);
+    OpenTabs(false);
+    Select(1);
+    ShowSelection(kInput, true);
+    ShowFunctionTab();
+    const Strings read = Received(0);
+    for (const char* query : {"PCIP????", "ALTG????"})
+        EXPECT_NE(std::find(read.begin(), read.end(), query), read.end()) << query;
+    EXPECT_EQ(settings.function.PCIP, 2);
+    EXPECT_EQ(settings.function.ALTG, 1);
+    EXPECT_FALSE(Control(Id::kControllerHdmiId)->isEnabled());
+    EXPECT_FALSE(Control(Id::kTargetButtonsId)->isEnabled());
+    EXPECT_EQ(PushedAmong({Id::kControllerDsubId, Id::kControllerHdmiId, Id::kControllerDviId}),
+              std::set<int>{Id::kControllerDviId});
 }
 
 TEST_F(FunctionPageTest, StandbyModeOneDisablesTheLedRow) {

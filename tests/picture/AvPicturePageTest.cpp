@@ -18,6 +18,8 @@
 #include <QSlider>
 #include <QTest>
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -207,6 +209,71 @@ TEST_F(AvPicturePageTest, ARefusedButtonCommandKeepsTheOldValueLatched) {
     EXPECT_TRUE(Latched(kTdnrOff));
     EXPECT_FALSE(Latched(kTdnrLow));
     EXPECT_EQ(boxes.Seen().size(), 1u);
+}
+
+// A COLOR MODE, GAMMA or WHITE BALANCE change the monitor refuses, whether the operator aborts or leaves the
+// command out (the read-back then runs): the record, the page's latched button and the monitor keep the old mode,
+// and a later send of every item carries the old mode, not the refused one.
+TEST_F(AvPicturePageTest, ARefusedModeLeavesPageRecordAndMonitorOnTheOldMode) {
+    const struct {
+        const char* code;
+        int button;
+        int oldButton;
+        const char* refused;
+        const char* kept;
+    } modes[] = {
+        {"BMOD", kVivid, kStd, "BMOD0002", "BMOD0000"},
+        {"GAMM", 1104, kGamma22, "GAMM0002", "GAMM0006"},
+        {"CTMP", kUserButton, 1106, "CTMP0099", "CTMP0013"},
+    };
+    AddMonitorModels({"QVR-7710"});
+    sim::Monitor& monitor = *monitors[0].sim;
+    const char* touched[] = {"BMOD", "GAMM", "CTMP", "CRTR", "CRTG", "CRTB", "OFSR", "OFSG", "OFSB"};
+    for (const auto& [code, value] : {std::pair{"BMOD", 0}, {"GAMM", 6}, {"CTMP", 13}, {"CRTR", 200}})
+        monitor.set(code, value);
+    OpenTabs(false);
+    Select(1);
+    ShowSelection(kAvHdmi, true);
+    ShowPictureTab();
+    for (const auto& mode : modes) {
+        for (const dispatchtest::Choice answer : {dispatchtest::Choice::Abort, dispatchtest::Choice::SkipCommand}) {
+            const std::string what =
+                std::string(mode.code) + (answer == dispatchtest::Choice::Abort ? " aborted" : " left out");
+            monitor.addFault(RefuseSets(mode.code));
+            std::vector<int> before;
+            for (const char* code : touched)
+                before.push_back(monitor.get(code));
+            const ST_MONITOR_SETTING record = settings;
+            hub.clearLog();
+            boxes.Answer(answer);
+            Click(mode.button);
+            ASSERT_FALSE(Received(0).empty()) << what;
+            EXPECT_EQ(Received(0).front(), mode.refused) << what;
+            EXPECT_EQ(std::memcmp(&settings, &record, sizeof settings), 0) << what;
+            for (size_t i = 0; i < std::size(touched); ++i)
+                EXPECT_EQ(monitor.get(touched[i]), before[i]) << what << " " << touched[i];
+            EXPECT_TRUE(Latched(mode.oldButton)) << what;
+            EXPECT_FALSE(Latched(mode.button)) << what;
+            std::vector<ST_MONITOR_COMMAND> all(64);
+            const int count = Page().BuildSendRecords(true, all.data());
+            Strings commands;
+            for (int i = 0; i < count; ++i)
+                commands.emplace_back(all[static_cast<size_t>(i)].command);
+            EXPECT_TRUE(std::find(commands.begin(), commands.end(), mode.kept) != commands.end()) << what;
+            EXPECT_TRUE(std::find(commands.begin(), commands.end(), mode.refused) == commands.end()) << what;
+            hub.clearFaults();
+        }
+    }
+    EXPECT_EQ(boxes.Seen().size(), 6u);
+
+    // A mode the monitor takes stays, and the values that follow from it are read back in the same batch.
+    monitor.set("CRTR", 180);
+    hub.clearLog();
+    Click(kUserButton);
+    EXPECT_EQ(settings.picture.CTMP, 99);
+    EXPECT_EQ(monitor.get("CTMP"), 99);
+    EXPECT_EQ(settings.picture.CRTR, 180);
+    EXPECT_TRUE(Latched(kUserButton));
 }
 
 TEST_F(AvPicturePageTest, MultiModeTicksAndSendsToEveryChosenMonitor) {

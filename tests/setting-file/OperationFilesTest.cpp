@@ -1,10 +1,14 @@
 // The operation page's file buttons in a host window, offscreen, against simulated family-7 monitors on
 // loopback through the real batch sender, dispatcher and link libraries: a setting file saved from one monitor
 // and loaded back into it, a backup taken and restored, and damaged or altered files refused with nothing sent.
+#include "Stellwarden/operation/CAudioOperation.h"
 #include "Stellwarden/operation/CBackupSettingValueDlg.h"
 #include "Stellwarden/operation/COperationDlg.h"
+#include "Stellwarden/operation/COperationTabCtrl.h"
+#include "Stellwarden/operation/ValueText.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "Stellwarden/shell/CPushButton.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "tests/setting-file/FileLines.h"
 #include "tests/support/TempFolder.h"
@@ -13,11 +17,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -89,17 +96,9 @@ private:
     dispatchtest::WhenReady ready_;
 };
 
-class OperationFilesTest : public OperationPageTest {
+// The operation page in a host window over the fixture's monitors.
+class OperationPageFiles : public OperationPageTest {
 protected:
-    void SetUp() override {
-        OperationPageTest::SetUp();
-        newMonitorOptionSlot = true;
-        AddMonitors(2, kModel);
-        for (SimMonitor& monitor : monitors) {
-            monitor.sim->set("POWR", 1);
-            monitor.sim->set("INPS", 1);
-        }
-    }
     void TearDown() override {
         dialog = nullptr;
         OperationPageTest::TearDown();
@@ -144,8 +143,43 @@ protected:
         ASSERT_TRUE(target.Ran());
     }
 
+    // Multi mode with the monitors of the numbers ticked, as clicks on their check boxes leave it.
+    void TickInMultiMode(std::initializer_list<int> numbers) {
+        dialog->SetMultiMode(true);
+        for (int number : numbers) {
+            HTREEITEM item = dialog->Tree().FindItemByNumber(number, false);
+            dialog->Tree().SetCheck(item, true);
+            dialog->OnItemClick(item, true);
+        }
+    }
+    // Clicks the tab of the operation page with the label.
+    void ShowTab(const std::string& label) {
+        QTabBar* bar = dialog->Tabs().TabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabText(i).toStdString() == label) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                return;
+            }
+        }
+        FAIL() << "no tab " << label;
+    }
+
     stelltest::TempFolder files{"operation-files"};
     COperationDlg* dialog = nullptr;
+};
+
+// Two family-7 monitors, on and showing input 1.
+class OperationFilesTest : public OperationPageFiles {
+protected:
+    void SetUp() override {
+        OperationPageFiles::SetUp();
+        newMonitorOptionSlot = true;
+        AddMonitors(2, kModel);
+        for (SimMonitor& monitor : monitors) {
+            monitor.sim->set("POWR", 1);
+            monitor.sim->set("INPS", 1);
+        }
+    }
 };
 
 // The first input of the model that is not a PC input (colour management takes part there).
@@ -217,6 +251,222 @@ TEST_F(OperationFilesTest, ASavedSettingFileLoadsBackIntoTheMonitor) {
     EXPECT_EQ(prompts_.Calls().back().file.fileName, "lobby.msf");
 }
 
+// A read of the save that fails, answered with Abort or by leaving the command out: no file, the operator told
+// which settings could not be read, and only the blocks read whole count as read, so the next save reads the rest
+// and stores what the monitor holds (not the record's built-in defaults BCLB 255, PMNG 1, ALCK 0).
+TEST_F(OperationFilesTest, AFailedReadOfTheSaveWritesNoFileAndTheNextSaveReadsTheRest) {
+    const struct {
+        const char* what;
+        dispatchtest::Choice answer;
+        Strings unread;
+        bool functionRead;
+    } cases[] = {
+        {"aborted",
+         dispatchtest::Choice::Abort,
+         {"OPTION", "FUNCTION", "RC SIMULATION", "BACKLIGHT (BCLM, BCLB)"},
+         false},
+        {"query left out", dispatchtest::Choice::SkipCommand, {"OPTION"}, true},
+    };
+    for (const auto& c : cases) {
+        sim::Monitor& monitor = *monitors[0].sim;
+        monitor.set("BCLB", 20);
+        monitor.set("PMNG", 0);
+        monitor.set("ALCK", 1);
+        sim::FaultRule refused = RefuseSets("PMNG");
+        refused.dir = "query";
+        monitor.addFault(refused);
+        OpenDialog();
+        Choose(1);
+        const std::string path = files / "refused.msf";
+        boxes.Answer(c.answer);
+        prompts_.AnswerSaveFile(path).AnswerMessage(ui::IDOK);
+        Click(Dlg::kSaveFileId);
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.what;
+        const ui::PromptCall box = prompts_.Calls().back();
+        EXPECT_EQ(box.message.textId, 62100) << c.what;
+        EXPECT_EQ(box.Icon(), ui::MB_ICONERROR) << c.what;
+        std::string listed;
+        for (const std::string& name : c.unread)
+            listed += "\r\n" + name;
+        EXPECT_EQ(box.message.text.substr(box.message.text.find(':')), ":" + listed) << c.what;
+        const ST_MONITOR_SETTING& record = dialog->Settings();
+        EXPECT_EQ(record.picture.received + record.audio.received + record.setup.received, 3) << c.what;
+        EXPECT_EQ(record.option.received, 0) << c.what;
+        EXPECT_EQ(record.function.received, c.functionRead ? 1 : 0) << c.what;
+
+        hub.clearFaults();
+        hub.clearLog();
+        prompts_.AnswerSaveFile(path);
+        Click(Dlg::kSaveFileId);
+        ASSERT_TRUE(std::filesystem::exists(path)) << c.what;
+        const Strings reads = Received(0);
+        EXPECT_TRUE(Contains(reads, "PMNG????")) << c.what;
+        EXPECT_FALSE(Contains(reads, "CONT????")) << c.what << ": the picture block was read whole before";
+        const Strings lines = Lines(ReadAll(path));
+        ASSERT_EQ(lines.size(), 16u) << c.what;
+        EXPECT_NE(lines[11].find(",PMNG,0,"), std::string::npos) << lines[11];
+        EXPECT_EQ(lines[12].substr(0, 7), "ALCK,1,") << c.what;
+        EXPECT_EQ(lines[15], "BCLM,0,BCLB,20") << c.what;
+        std::filesystem::remove(path);
+        dialog = nullptr;
+        host.reset();
+    }
+}
+
+// Multi mode reads the chosen monitor whole before saving; a power and input read that fails writes no file.
+TEST_F(OperationFilesTest, AMultiModeSaveWhosePowerReadFailsWritesNoFile) {
+    OpenDialog();
+    TickInMultiMode({1});
+    sim::FaultRule refused = RefuseSets("POWR");
+    refused.dir = "query";
+    monitors[0].sim->addFault(refused);
+    const std::string path = files / "multi.msf";
+    boxes.Answer(dispatchtest::Choice::Abort);
+    prompts_.AnswerSaveFile(path).AnswerMessage(ui::IDOK);
+    Click(Dlg::kSaveFileId);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    const ui::PromptCall box = prompts_.Calls().back();
+    EXPECT_EQ(box.message.textId, 62100);
+    EXPECT_EQ(box.message.text.substr(box.message.text.find(':')), ":\r\nPower state and Input mode");
+
+    hub.clearFaults();
+    prompts_.AnswerSaveFile(path);
+    Click(Dlg::kSaveFileId);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(Lines(ReadAll(path))[2], "POWR,1,INPS,1");
+}
+
+// The FUNCTION block of a loaded file reaches the monitor whole, whatever the file's power button and lock leave
+// the page offering and whatever the monitor held before; monitor, record and page then agree.
+TEST_F(OperationFilesTest, ALoadedFunctionBlockIsRestoredWholeWhateverThePageState) {
+    struct Block {
+        int PBTN, PCIP, ALCK, ALTG;
+    };
+    const auto put = [](sim::Monitor& monitor, const Block& b) {
+        for (const auto& [code, value] :
+             {std::pair{"PBTN", b.PBTN}, {"PCIP", b.PCIP}, {"ALCK", b.ALCK}, {"ALTG", b.ALTG}})
+            monitor.set(code, value);
+    };
+    sim::Monitor& monitor = *monitors[0].sim;
+    // Saved with the display's power button and no lock: the page offers neither PCIP nor ALTG, the file holds both.
+    put(monitor, {0, 2, 0, 1});
+    OpenDialog();
+    Choose(1);
+    const std::string path = files / "function.msf";
+    SaveSettingFile(path);
+    Strings lines = Lines(ReadAll(path));
+    ASSERT_EQ(lines.size(), 16u);
+    EXPECT_EQ(lines[12], "ALCK,0,LOSD,0,OFLD,0,SALT,0,TALT,2,PBTN,0,PCIP,2,ALTG,1");
+
+    const struct {
+        const char* what;
+        Block file;
+        Block before;
+    } cases[] = {
+        {"display button and no lock", {0, 2, 0, 1}, {1, 0, 2, 0}},
+        {"controller button and lock", {1, 1, 1, 2}, {0, 0, 0, 0}},
+    };
+    ShowTab("FUNCTION");
+    auto& page = dialog->Tabs().FunctionPage();
+    const auto pushed = [&](int id) {
+        return dynamic_cast<CPushButton*>(ui::FindControlWidget(&page, id))->IsPushed();
+    };
+    const int controllerButtons[] = {CFunctionOperation::kControllerDsubId, CFunctionOperation::kControllerHdmiId,
+                                     CFunctionOperation::kControllerDviId};
+    const int targetButtons[] = {CFunctionOperation::kTargetRemoteId, CFunctionOperation::kTargetButtonsId,
+                                 CFunctionOperation::kTargetBothId};
+    for (const auto& c : cases) {
+        const Block& f = c.file;
+        lines[12] = "ALCK," + std::to_string(f.ALCK) + ",LOSD,0,OFLD,0,SALT,0,TALT,2,PBTN," + std::to_string(f.PBTN) +
+                    ",PCIP," + std::to_string(f.PCIP) + ",ALTG," + std::to_string(f.ALTG);
+        WriteAll(path, Joined(lines, "\r\n"));
+        put(monitor, c.before);
+        hub.clearLog();
+        prompts_.AnswerOpenFile(path);
+        Click(Dlg::kLoadFileId);
+        const std::vector<int> expected{f.PBTN, f.PCIP, f.ALCK, f.ALTG};
+        EXPECT_EQ(
+            (std::vector<int>{monitor.get("PBTN"), monitor.get("PCIP"), monitor.get("ALCK"), monitor.get("ALTG")}),
+            expected)
+            << c.what;
+        const ST_FUNCTION_SETTING& record = dialog->Settings().function;
+        EXPECT_EQ((std::vector<int>{record.PBTN, record.PCIP, record.ALCK, record.ALTG}), expected) << c.what;
+        EXPECT_TRUE(pushed(controllerButtons[f.PCIP])) << c.what;
+        EXPECT_TRUE(pushed(targetButtons[f.ALTG])) << c.what;
+    }
+    EXPECT_TRUE(MessageIds().empty());
+}
+
+// A backup holds one monitor's data under that monitor's model. A group at the caret selects no monitor in single
+// mode, so the button is off and the command reads nothing; given several monitors (the command's own contract),
+// the operator chooses one and only that one is read. Cancel in the chooser reads nothing.
+TEST_F(OperationFilesTest, ABackupOfSeveralMonitorsHoldsTheChosenMonitorsData) {
+    std::vector<TOLVEX_PANEL_DATA> panels = StoredPanels();
+    for (TOLVEX_PANEL_DATA& panel : panels)
+        panel.parentGroup = 1;
+    WritePanels(panels);
+    WriteGroups(1, {GroupRow(1, "Lobby", 0)});
+    sim::GammaTable identity{};
+    monitors[0].sim->setUserGamma(identity);
+    monitors[0].sim->set("BCLM", 0);
+    monitors[0].sim->set("BCLB", 5);
+    monitors[1].sim->setUserGamma(SampleGamma());
+    monitors[1].sim->set("BCLM", 1);
+    monitors[1].sim->set("BCLB", 25);
+    OpenDialog();
+    HTREEITEM group = dialog->Tree().FindItemByNumber(1, true);
+    ASSERT_NE(group, nullptr);
+    dialog->Tree().SelectItemByData(dialog->Tree().GetItemData(group));
+    EXPECT_FALSE(ui::FindControlWidget(dialog, Dlg::kBackupFileId)->isEnabled());
+    hub.clearLog();
+    prompts_.AnswerMessage(ui::IDOK);
+    dialog->BackupSettings();
+    EXPECT_EQ(MessageIds(), (std::vector<int>{183}));
+    EXPECT_TRUE(Received(0).empty());
+    EXPECT_TRUE(Received(1).empty());
+
+    // Both monitors selected.
+    TickInMultiMode({1, 2});
+    hub.clearLog();
+    {
+        ChooserScript cancel(-1);
+        TargetScript noTarget(-1); // only answers when the command goes on after Cancel
+        dialog->BackupSettings();
+        EXPECT_TRUE(cancel.Ran());
+        EXPECT_FALSE(noTarget.Ran());
+        EXPECT_TRUE(Received(0).empty());
+        EXPECT_TRUE(Received(1).empty());
+    }
+    const std::string path = files / "chosen.mbf";
+    ChooserScript second(1);
+    TargetScript target(CBackupSettingValueDlg::kChoiceAll);
+    prompts_.AnswerSaveFile(path);
+    dialog->BackupSettings();
+    EXPECT_TRUE(second.Ran());
+    EXPECT_TRUE(target.Ran());
+    EXPECT_TRUE(Received(0).empty()) << "the other monitor is not read";
+    ASSERT_FALSE(Received(1).empty());
+    EXPECT_EQ(Received(1).front(), "BCLM????");
+    EXPECT_EQ(Received(1).back(), "CPRA0001");
+    const Strings lines = Lines(ReadAll(path));
+    ASSERT_GT(lines.size(), 52u);
+    EXPECT_EQ(lines[1], kModel);
+    EXPECT_EQ(lines[2], "BCLM,1,BCLB,25");
+    EXPECT_EQ(lines[3].substr(0, 14), "UGRW0100010003") << "the chosen monitor's red row 1";
+
+    // Restored into that monitor, it brings back its own data.
+    dialog->SetMultiMode(false);
+    monitors[1].sim->setUserGamma(identity);
+    monitors[1].sim->set("BCLB", 9);
+    Choose(2);
+    prompts_.AnswerOpenFile(path);
+    Click(Dlg::kRestoreFileId);
+    EXPECT_EQ(monitors[1].sim->userGamma(), SampleGamma());
+    EXPECT_EQ(monitors[1].sim->get("BCLB"), 25);
+    EXPECT_TRUE(Received(0).empty());
+    EXPECT_EQ(MessageIds(), (std::vector<int>{183}));
+}
+
 TEST_F(OperationFilesTest, ADamagedOrAlteredSettingFileIsRefusedWithNothingSent) {
     monitors[0].sim->set("VOLM", 20);
     OpenDialog();
@@ -246,6 +496,8 @@ TEST_F(OperationFilesTest, ADamagedOrAlteredSettingFileIsRefusedWithNothingSent)
         {"negative brightness", with(3, "WIDE,1,BMOD,0,VLMP,-5,VOLM,20,MUTE,0"), 200},
         {"backlight value 4096", with(15, "BCLM,0,BCLB,4096"), 200},
         {"input position 40", with(2, "POWR,1,INPS,40"), 200},
+        {"two keys swapped", with(3, "WIDE,1,BMOD,0,VOLM,31,VLMP,9,MUTE,0"), 200},
+        {"a value missing", with(3, "WIDE,1,BMOD,0,VLMP,31,VOLM,9,MUTE,"), 200},
         {"version 2", with(0, "Stellwarden,2"), 201},
         {"a file of gigabytes picked by mistake", lines, 200, std::int64_t{3} << 30},
     };
@@ -339,12 +591,7 @@ TEST_F(OperationFilesTest, MultiModeLoadsAnotherModelsFileWithoutAskingAndSendsN
     lines[1] = "QVR-7709";
     lines[3] = "WIDE,1,BMOD,0,VLMP,31,VOLM,9,MUTE,0";
     WriteAll(path, Joined(lines, "\r\n"));
-    dialog->SetMultiMode(true);
-    for (int number : {1, 2}) {
-        HTREEITEM item = dialog->Tree().FindItemByNumber(number, false);
-        dialog->Tree().SetCheck(item, true);
-        dialog->OnItemClick(item, true);
-    }
+    TickInMultiMode({1, 2});
     hub.clearLog();
     prompts_.AnswerOpenFile(path);
     Click(Dlg::kLoadFileId);
@@ -514,13 +761,89 @@ TEST_F(OperationFilesTest, TheFileButtonsFollowModeAndAuthority) {
     const auto enabled = [&](int id) { return ui::FindControlWidget(dialog, id)->isEnabled(); };
     EXPECT_TRUE(enabled(Dlg::kBackupFileId));
     EXPECT_TRUE(enabled(Dlg::kRestoreFileId));
-    dialog->SetMultiMode(true);
-    HTREEITEM item = dialog->Tree().FindItemByNumber(1, false);
-    dialog->Tree().SetCheck(item, true);
-    dialog->OnItemClick(item, true);
+    TickInMultiMode({1});
     EXPECT_TRUE(enabled(Dlg::kSaveFileId));
     EXPECT_FALSE(enabled(Dlg::kBackupFileId)) << "backup and restore are single-mode only";
     EXPECT_FALSE(enabled(Dlg::kRestoreFileId));
+}
+
+// ---- Loads into monitors of other families ----
+
+// The source is a family-5 monitor on its D-SUB input with values that only some families' pages offer: TREBLE
+// and BASS beyond -5 to 5, CONTRAST beyond 60 and a white-balance gain beyond 256. Every monitor receives each
+// value inside the range its own page gives it, and afterwards the monitor, the record and the page agree.
+TEST_F(OperationPageFiles, ALoadedFileReachesEachFamilyInsideItsPagesRanges) {
+    constexpr int kDsub = 2; // the D-SUB input's INPS value on every model here
+    const Strings models{"QVR-5501", "QVR-7710", "QVR-4401"};
+    AddMonitorModels(models);
+    for (SimMonitor& monitor : monitors) {
+        monitor.sim->set("POWR", 1);
+        monitor.sim->set("INPS", kDsub);
+        for (const auto& [code, value] :
+             {std::pair{"AUTR", 1}, {"AUBS", 1}, {"AUBL", 1}, {"CONT", 30}, {"CRTR", 100}, {"BMOD", 0}, {"CTMP", 99}})
+            monitor.sim->set(code, value);
+    }
+    sim::Monitor& source = *monitors[0].sim;
+    for (const auto& [code, value] : {std::pair{"AUTR", 10}, {"AUBS", -8}, {"AUBL", 9}, {"CONT", 100}, {"CRTR", 400}})
+        source.set(code, value);
+    OpenDialog();
+    Choose(1);
+    const std::string path = files / "family5.msf";
+    prompts_.AnswerSaveFile(path);
+    Click(Dlg::kSaveFileId);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const Strings saved = Lines(ReadAll(path));
+    ASSERT_EQ(saved.size(), 16u);
+    EXPECT_EQ(saved[5], "AUTR,10,AUBS,-8,AUBL,9");
+
+    struct Field {
+        const char* code;
+        int* (*inRecord)(ST_MONITOR_SETTING&);
+        int editId;
+        const char* tab;
+    };
+    const Field fields[] = {
+        {"AUTR", [](ST_MONITOR_SETTING& r) { return &r.audio.AUTR; }, CAudioOperation::kTrebleEditId, "AUDIO"},
+        {"AUBS", [](ST_MONITOR_SETTING& r) { return &r.audio.AUBS; }, CAudioOperation::kBassEditId, "AUDIO"},
+        {"AUBL", [](ST_MONITOR_SETTING& r) { return &r.audio.AUBL; }, CAudioOperation::kBalanceEditId, "AUDIO"},
+        {"CONT", [](ST_MONITOR_SETTING& r) { return &r.picture.CONT; }, 1096, "PICTURE"},
+        {"CRTR", [](ST_MONITOR_SETTING& r) { return &r.picture.CRTR; }, 1024, "PICTURE"},
+    };
+    const struct {
+        int number;
+        int expected[5];
+    } targets[] = {
+        {2, {5, -5, 9, 60, 256}},   // family 7 model 10: audio -5 to 5, digital-era contrast 0-60, gains 0-256
+        {3, {10, -8, 9, 100, 400}}, // family 4: audio -10 to 10, analogue contrast 0-127, gains 0-512
+    };
+    for (const auto& target : targets) {
+        const std::string what = models[static_cast<size_t>(target.number - 1)];
+        Choose(target.number);
+        prompts_.AnswerOpenFile(path).AnswerMessage(ui::IDOK); // load another model's file compulsorily
+        Click(Dlg::kLoadFileId);
+        const Strings sets = Sets(Received(target.number - 1));
+        sim::Monitor& monitor = *monitors[static_cast<size_t>(target.number - 1)].sim;
+        for (size_t i = 0; i < std::size(fields); ++i) {
+            const Field& field = fields[i];
+            const int expected = target.expected[i];
+            EXPECT_TRUE(Contains(sets, FormatInt((std::string(field.code) + "%04d").c_str(), expected)))
+                << what << " " << field.code;
+            EXPECT_EQ(monitor.get(field.code), expected) << what << " " << field.code;
+            EXPECT_EQ(*field.inRecord(dialog->Settings()), expected) << what << " " << field.code;
+            ShowTab(field.tab);
+            auto* edit = ui::FindControl<QLineEdit>(dialog->Tabs().CurrentPage(), field.editId);
+            ASSERT_NE(edit, nullptr) << what << " " << field.code;
+            EXPECT_EQ(edit->text().toInt(), expected) << what << " " << field.code;
+        }
+        for (size_t i = 0; i < monitors.size(); ++i) {
+            if (static_cast<int>(i) != target.number - 1) {
+                EXPECT_TRUE(Received(static_cast<int>(i)).empty()) << what << ": only the caret monitor";
+            }
+        }
+        ShowTab("CONTROL");
+    }
+    const std::vector<int> messages = MessageIds();
+    EXPECT_EQ(messages, (std::vector<int>{247, 247})) << "the model question, and nothing else";
 }
 
 } // namespace

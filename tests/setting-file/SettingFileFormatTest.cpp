@@ -192,6 +192,16 @@ TEST_F(SettingFileTest, DamagedAndOutOfRangeFilesAreRefused) {
         {"number beyond int", with(15, "BCLM,0,BCLB,99999999999999")},
         {"backlight value 256", with(15, "BCLM,0,BCLB,256")},
         {"audio select 9", with(13, "AS01,9")},
+        // The keys must be the record's, in its order: values are never taken by position.
+        {"two keys swapped, values in range either way", with(3, "BMOD,1,WIDE,0,VLMP,31,VOLM,27,MUTE,0")},
+        {"a key renamed", with(3, "WIDE,1,BMOD,0,VLMP,31,VOLUME,27,MUTE,0")},
+        {"a value missing where 0 is in range", with(3, "WIDE,1,BMOD,,VLMP,31,VOLM,27,MUTE,0")},
+        {"the last pair left out", with(3, "WIDE,1,BMOD,0,VLMP,31,VOLM,27")},
+        {"the last value left out", with(3, "WIDE,1,BMOD,0,VLMP,31,VOLM,27,MUTE")},
+        {"a pair too many", with(3, "WIDE,1,BMOD,0,VLMP,31,VOLM,27,MUTE,0,MUTE,1")},
+        {"a value with letters after it", with(3, "WIDE,1,BMOD,0,VLMP,31,VOLM,27x,MUTE,0")},
+        {"power and input swapped", with(2, "INPS,3,POWR,1")},
+        {"SALT and TALT in the record's order", with(12, "ALCK,0,LOSD,0,OFLD,0,TALT,0,SALT,1,PBTN,0,PCIP,2,ALTG,1")},
     };
     for (const auto& c : cases) {
         WriteAll(path, c.text);
@@ -236,6 +246,8 @@ TEST_F(SettingFileTest, TheTvVariantCarriesItsFiveValuesAndOnlyTvInputs) {
     EXPECT_EQ(loaded.received, 0);
 
     for (const char* text : {"Stellwarden,1\nPELMAR\nPOWR,1,INPS,150\nWIDE,4,AVMD,7,VOLM,55,MUTE,1,ACSU,2\n",
+                             "Stellwarden,1\nPELMAR\nPOWR,1,INPS,103\nAVMD,4,WIDE,7,VOLM,55,MUTE,1,ACSU,2\n",
+                             "Stellwarden,1\nPELMAR\nPOWR,1,INPS,103\nWIDE,4,AVMD,7,VOLM,55,MUTE,1\n",
                              "Stellwarden,1\nPELMAR\nPOWR,1,INPS,103\nWIDE,4,AVMD,9,VOLM,55,MUTE,1,ACSU,2\n",
                              "Stellwarden,1\nPELMAR\nPOWR,1,INPS,103\n"}) {
         WriteAll(path, text);
