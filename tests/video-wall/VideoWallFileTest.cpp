@@ -13,6 +13,7 @@
 #include "TOLVEX/CsvRow.h"
 #include "TOLVEX/GroupRow.h"
 #include "TOLVEX/PanelRow.h"
+#include "tests/support/WindowPointer.h"
 #include "ui/prompt_flags.h"
 
 #include <QTest>
@@ -106,9 +107,11 @@ protected:
                      desk, spare, WallMember(6, "[006] Foyer", kWall, 2, 1, 0)});
     }
 
+    // The page shown in its host window, as the main window shows it.
     std::unique_ptr<CEnlargeDlg> OpenPage() {
         auto page = std::make_unique<CEnlargeDlg>();
         EXPECT_TRUE(page->Create(&host_));
+        EXPECT_TRUE(pointer::ShowInHost(&host_, page.get()));
         return page;
     }
 
@@ -160,9 +163,9 @@ TEST_F(VideoWallFileTest, ASavedSiteLoadsBackIntoTheSameTables) {
     const std::string path = WallFile("site.vsf");
     {
         auto page = OpenPage();
-        // A block marked but not executed (cells 0 and 2) is saved as no block.
-        QTest::mousePress(page->Frame()->Cell(0), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseRelease(page->Frame()->Cell(2), Qt::LeftButton, {}, QPoint(5, 5));
+        // A block marked but not executed (cells 0 and 2) is saved as no block. The press is the page's first:
+        // it makes the wall current and so rebuilds the preview under the pointer.
+        pointer::Drag(page->Frame()->Cell(0), page->Frame()->Cell(2));
         ASSERT_TRUE(page->IsBlockMarked());
         ASSERT_TRUE(Save(*page, path));
         EXPECT_EQ("site.vsf", page->WallFileName());

@@ -1,11 +1,12 @@
 // The video wall page offscreen over a registry like the demo's: a 2x2 wall built monitor by monitor, an enlarge
-// block marked with presses on the preview, executed and cancelled, with Panels.csv and Groups.csv read back
-// after each step; the snapshots that undo an unfinished layout at the next start; the question before a shown
-// layout is discarded.
+// block marked with the pointer on the preview (pressed on one cell, released over another), executed and
+// cancelled, with Panels.csv and Groups.csv read back after each step; the snapshots that undo an unfinished
+// layout at the next start; the question before a shown layout is discarded.
 #include "../tree/TreeTestSupport.h"
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeDlg.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
+#include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 
@@ -36,10 +37,11 @@ protected:
         originalGroups_ = ReadBytes(DataFile("Groups.csv"));
     }
 
+    // The page shown in its host window, as the main window shows it.
     std::unique_ptr<CEnlargeDlg> OpenPage() {
         auto page = std::make_unique<CEnlargeDlg>();
         EXPECT_TRUE(page->Create(&host_));
-        page->resize(page->size());
+        EXPECT_TRUE(pointer::ShowInHost(&host_, page.get()));
         return page;
     }
 
@@ -63,11 +65,11 @@ protected:
         assign->click();
     }
 
-    static void PressCell(CEnlargeDlg& page, int cell) {
-        QTest::mousePress(page.Frame()->Cell(cell), Qt::LeftButton, {}, QPoint(5, 5));
-    }
-    static void ReleaseCell(CEnlargeDlg& page, int cell) {
-        QTest::mouseRelease(page.Frame()->Cell(cell), Qt::LeftButton, {}, QPoint(5, 5));
+    // The left button pressed on one preview cell and released over another, through the page's window; no
+    // grab or modal window is left.
+    static void MarkCells(CEnlargeDlg& page, int from, int to) {
+        pointer::Drag(page.Frame()->Cell(from), page.Frame()->Cell(to));
+        EXPECT_TRUE(pointer::PointerFree());
     }
 
     static int CellMonitor(CEnlargeDlg& page, int cell) {
@@ -157,8 +159,7 @@ TEST_F(VideoWallPageTest, BuildsAWallAndAnEnlargeBlockStoringEachStep) {
 
     // Marking cells 0 to 3 with a press and a release on the preview: in memory only, cells yellow.
     const std::string panelsBeforeMark = ReadBytes(DataFile("Panels.csv"));
-    PressCell(*page, 0);
-    ReleaseCell(*page, 3);
+    MarkCells(*page, 0, 3);
     ASSERT_TRUE(page->IsBlockMarked());
     EXPECT_EQ(4, page->Frame()->GetBlockCount());
     for (int cell = 0; cell < 4; ++cell) {
@@ -218,11 +219,9 @@ TEST_F(VideoWallPageTest, BuildsAWallAndAnEnlargeBlockStoringEachStep) {
     }
 
     // Two blocks executed in a row get numbers 1 and 2 (the first number is free again after the cancel).
-    PressCell(*page, 0);
-    ReleaseCell(*page, 1);
+    MarkCells(*page, 0, 1);
     Button(*page, CEnlargeDlg::kIdExecuteEnlarge)->click();
-    PressCell(*page, 2);
-    ReleaseCell(*page, 3);
+    MarkCells(*page, 2, 3);
     Button(*page, CEnlargeDlg::kIdExecuteEnlarge)->click();
     EXPECT_EQ(1, StoredPanel(kHall).enlargeNo);
     EXPECT_EQ(2, StoredPanel(kAnnex).enlargeNo);
@@ -234,14 +233,12 @@ TEST_F(VideoWallPageTest, MarkingRefusesDegenerateBlocksAndCancelStoresEachMonit
     auto page = OpenPage();
     BuildWall(*page);
     // The same cell back, and an empty cell: nothing marked.
-    PressCell(*page, 1);
-    ReleaseCell(*page, 1);
+    MarkCells(*page, 1, 1);
     EXPECT_FALSE(page->IsBlockMarked());
 
     // A marked (not executed) block cancelled with a block monitor as caret: each monitor keeps its own
     // number and name in Panels.csv.
-    PressCell(*page, 0);
-    ReleaseCell(*page, 1);
+    MarkCells(*page, 0, 1);
     ASSERT_TRUE(page->IsBlockMarked());
     Select(*page, kLobby, false);
     ASSERT_TRUE(Button(*page, CEnlargeDlg::kIdExecuteEnlarge)->isEnabled());
@@ -259,8 +256,7 @@ TEST_F(VideoWallPageTest, MarkingRefusesDegenerateBlocksAndCancelStoresEachMonit
     ExpectFree(kHall, kLan);
     EXPECT_EQ(0, CellMonitor(*page, 1));
     // A rectangle with an empty cell marks nothing.
-    PressCell(*page, 0);
-    ReleaseCell(*page, 3);
+    MarkCells(*page, 0, 3);
     EXPECT_FALSE(page->IsBlockMarked());
 }
 
@@ -367,11 +363,9 @@ TEST_F(VideoWallPageTest, SelectingAPlainGroupTakesItsStoredSize) {
 TEST_F(VideoWallPageTest, PictureOfThePage) {
     auto page = OpenPage();
     BuildWall(*page);
-    PressCell(*page, 0);
-    ReleaseCell(*page, 1);
+    MarkCells(*page, 0, 1);
     Button(*page, CEnlargeDlg::kIdExecuteEnlarge)->click();
-    PressCell(*page, 2);
-    ReleaseCell(*page, 2);
+    MarkCells(*page, 2, 2);
     std::filesystem::create_directories(STELL_WALL_PICTURES);
     const QImage picture = page->grab().toImage();
     ASSERT_TRUE(picture.save(QString(STELL_WALL_PICTURES) + "/video-wall-page.png"));

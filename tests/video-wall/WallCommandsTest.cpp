@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "tests/Zelvarin/ZelvarinTestSupport.h"
 #include "tests/dispatch/DispatchTestSupport.h"
+#include "tests/support/WindowPointer.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tools/monitor-sim/Hub.h"
 #include "ui/control_id.h"
@@ -142,8 +143,7 @@ protected:
 
     // Cells 0-3 marked and executed as one block.
     void ExecuteWholeBlock() {
-        QTest::mousePress(page_->Frame()->Cell(0), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseRelease(page_->Frame()->Cell(3), Qt::LeftButton, {}, QPoint(5, 5));
+        pointer::Drag(page_->Frame()->Cell(0), page_->Frame()->Cell(3));
         ASSERT_TRUE(page_->IsBlockMarked());
         Button(CEnlargeDlg::kIdExecuteEnlarge)->click();
     }
