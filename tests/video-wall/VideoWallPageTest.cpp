@@ -6,6 +6,8 @@
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeDlg.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
+#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/registry/MonitorListFile.h"
 #include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
@@ -16,6 +18,7 @@
 #include <QTest>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -35,6 +38,10 @@ protected:
                      Monitor(kDesk, "[006] Desk 1", kRs232, "QVR-3917")});
         originalPanels_ = ReadBytes(DataFile("Panels.csv"));
         originalGroups_ = ReadBytes(DataFile("Groups.csv"));
+    }
+    void TearDown() override {
+        CModelCode::SetModelNameFile("");
+        TreeTest::TearDown();
     }
 
     // The page shown in its host window, as the main window shows it.
@@ -358,6 +365,67 @@ TEST_F(VideoWallPageTest, SelectingAPlainGroupTakesItsStoredSize) {
     page->GetWallSize(&c, &r, &portrait);
     EXPECT_EQ(3, c);
     EXPECT_EQ(4, r);
+}
+
+// Whether "Send" comes on for each monitor alone (named without its number tag, which an import renumbers): its
+// item the caret and the only one ticked, as an operator picks a monitor to send to.
+std::map<std::string, bool> SendableAlone(CEnlargeDlg& page, const std::vector<std::string>& names) {
+    CPanelTreeCtrl& tree = *page.Tree();
+    std::map<std::string, bool> sendable;
+    for (const std::string& name : names) {
+        PanelDataArray all;
+        tree.GetAllItems(&all);
+        HTREEITEM item = nullptr;
+        for (const PANEL_DATA* each : all) {
+            HTREEITEM eachItem = tree.FindItemByNumber(each->number, each->kind != kPanelKindMonitor);
+            tree.SetCheck(eachItem, false);
+            if (each->kind == kPanelKindMonitor && each->name.Str().substr(6) == name) {
+                item = eachItem;
+            }
+        }
+        if (!item) {
+            ADD_FAILURE() << name;
+            continue;
+        }
+        tree.SelectItemByData(tree.GetItemData(item));
+        tree.SetCheck(item, true);
+        page.OnItemClick(item, true);
+        sendable[name] = ui::FindControl<QPushButton>(&page, CEnlargeDlg::kIdSend)->isEnabled();
+    }
+    return sendable;
+}
+
+TEST_F(VideoWallPageTest, AMonitorListExportAndImportKeepsWhatCanBeSent) {
+    const std::string models = folder_.File("ModelName.txt");
+    WriteBytes(models, "QVR-3917\r\nPELMAR\r\n");
+    CModelCode::SetModelNameFile(models);
+    const std::vector<std::string> names{"Lobby", "Hall", "Foyer", "Annex", "Desk 1"};
+    std::map<std::string, bool> before;
+    {
+        // Lobby and Hall on a wall in LAN; Foyer, Annex and Desk in their groups, outside any wall.
+        auto page = OpenPage();
+        Select(*page, kLan, true);
+        Assign(*page, kLobby);
+        Assign(*page, kHall);
+        before = SendableAlone(*page, names);
+        EXPECT_TRUE(page->CanLeavePage());
+    }
+    EXPECT_EQ(5, std::count_if(before.begin(), before.end(), [](const auto& entry) { return entry.second; }));
+
+    {
+        auto tree = MakeTree(CPanelTreeCtrl::kModeRegistration);
+        const std::string path = folder_.File("site.mrf");
+        std::string exportName;
+        prompts_.AnswerMessage(ui::IDOK).AnswerSaveFile(path);
+        ASSERT_TRUE(ExportMonitorList(*tree, &exportName, nullptr));
+        prompts_.AnswerMessage(ui::IDYES).AnswerOpenFile(path);
+        ASSERT_TRUE(ImportMonitorList(*tree, false, &exportName, nullptr));
+    }
+    for (const TOLVEX_PANEL_DATA& monitor : StoredPanels()) {
+        EXPECT_EQ(monitor.wallAssigned ? 1 : -1, monitor.wallNo) << monitor.name;
+    }
+    auto page = OpenPage();
+    EXPECT_EQ(before, SendableAlone(*page, names));
 }
 
 TEST_F(VideoWallPageTest, PictureOfThePage) {
