@@ -19,6 +19,7 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -204,6 +205,58 @@ TEST_F(VideoWallFileTest, ASavedSiteLoadsBackIntoTheSameTables) {
     EXPECT_EQ(-1, StoredPanel(5).number);
     EXPECT_EQ("site.vsf", page->WallFileName());
     EXPECT_FALSE(FileExists(DataFile("Panels.tmp")));
+}
+
+// After a load the preview shows a wall of the file at once, in the size of the group that holds it, without a
+// wall item being selected first.
+TEST_F(VideoWallFileTest, ALoadedWallIsShownAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> writeSite;
+        std::vector<int> cellMonitors; // by cell, 0 for empty
+        std::vector<int> colorModes;
+    };
+    const Case cases[] = {
+        {"a wall in a group", [this] { WriteSite(); }, {1, 2, 6, 3}, {0, 2, 0, 2}},
+        {"a wall in a group of another size than the root layout",
+         [this] {
+             WriteGroups(5, {GroupRow(kLan, "LAN", 0, 0, 2, 3), GroupRow(5, "Multi Group-001", kLan, 0, 2, 3)});
+             WritePanels({WallMember(2, "[002] Hall", 5, 4, 1, 1), Monitor(3, "[003] Stage", kLan, "QVR-3917")});
+         },
+         {0, 0, 0, 0, 2, 0},
+         {0, 0, 0, 0, 0, 0}},
+        {"a wall at the root beside one in a group",
+         [this] {
+             WriteGroups(5, {GroupRow(kLan, "LAN", 0, 0, 2, 3), GroupRow(kWall, "Multi Group-001", 0),
+                             GroupRow(5, "Multi Group-002", kLan, 0, 2, 3)});
+             TOLVEX_PANEL_DATA inLan = WallMember(2, "[002] Hall", 5, 0, 0, 0);
+             inLan.wallNo = 2;
+             WritePanels({inLan, WallMember(1, "[001] Lobby", kWall, 3, 1, 1)});
+         },
+         {0, 0, 0, 1},
+         {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.writeSite();
+        const std::string path = WallFile("shown.vsf");
+        {
+            auto page = OpenPage();
+            ASSERT_TRUE(Save(*page, path));
+        }
+        WriteGroups(1, {GroupRow(1, "Other", 0)});
+        WritePanels({Monitor(9, "[009] Other", 1, "QVR-3917")});
+        auto page = OpenPage();
+        EXPECT_FALSE(Load(*page, path, false));
+        EXPECT_EQ(1, page->Tree()->currentWall);
+        ASSERT_EQ(static_cast<int>(c.cellMonitors.size()), page->Frame()->GetGridSize(nullptr, nullptr));
+        for (int cell = 0; cell < static_cast<int>(c.cellMonitors.size()); ++cell) {
+            int number = 0;
+            page->Frame()->GetCellMonitor(cell, &number);
+            EXPECT_EQ(c.cellMonitors[static_cast<size_t>(cell)], number) << "cell " << cell;
+            EXPECT_EQ(c.colorModes[static_cast<size_t>(cell)], page->Frame()->GetCellColorMode(cell)) << cell;
+        }
+    }
 }
 
 TEST_F(VideoWallFileTest, FilesOfTheOlderFormAndWithoutMonitorsSetThePage) {

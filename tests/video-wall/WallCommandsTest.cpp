@@ -331,6 +331,47 @@ TEST_F(WallCommandsTest, ABlockCellsShiftGoesOutAtOnceAndIsStored) {
     EXPECT_EQ(std::make_pair(9999, -12), page_->CellShift(3));
 }
 
+// The Adjustment controls work only on a sent layout: after Cancel Enlarge and Execute Enlarge they show that
+// state at once, without a cell change first.
+TEST_F(WallCommandsTest, CancelAndExecuteEnlargeShowTheAdjustmentStateAtOnce) {
+    AddMonitors({"QVR-3917", "QVR-3917", "QVR-3917", "QVR-3917"});
+    OpenPage();
+    BuildWall();
+    const int adjustment[] = {CEnlargeDlg::kIdUp,    CEnlargeDlg::kIdDown,      CEnlargeDlg::kIdLeft,
+                              CEnlargeDlg::kIdRight, CEnlargeDlg::kIdPositionH, CEnlargeDlg::kIdPositionV};
+    const auto anyAdjustment = [&] {
+        return std::any_of(std::begin(adjustment), std::end(adjustment),
+                           [&](int id) { return ui::FindControlWidget(page_.get(), id)->isEnabled(); });
+    };
+    const auto executeCells = [&](int from, int to) {
+        pointer::Drag(page_->Frame()->Cell(from), page_->Frame()->Cell(to));
+        ASSERT_TRUE(page_->IsBlockMarked());
+        Button(CEnlargeDlg::kIdExecuteEnlarge)->click();
+    };
+    // Two executed blocks, one per row, sent: a block cell's controls are on.
+    executeCells(0, 1);
+    executeCells(2, 3);
+    Button(CEnlargeDlg::kIdSend)->click();
+    Select(3, false);
+    ASSERT_TRUE(anyAdjustment());
+
+    // Cancel: the layout is no longer the one sent, for this block's cells and the other block's alike.
+    Button(CEnlargeDlg::kIdCancelEnlarge)->click();
+    EXPECT_FALSE(page_->IsSent());
+    EXPECT_FALSE(anyAdjustment());
+    Select(1, false);
+    EXPECT_FALSE(anyAdjustment());
+
+    // Sent again, then the bottom row executed anew: not sent yet.
+    Button(CEnlargeDlg::kIdSend)->click();
+    Select(1, false);
+    ASSERT_TRUE(anyAdjustment());
+    executeCells(2, 3);
+    EXPECT_FALSE(page_->IsSent());
+    EXPECT_FALSE(anyAdjustment());
+    EXPECT_FALSE(Button(CEnlargeDlg::kIdExecuteEnlarge)->isEnabled());
+}
+
 TEST_F(WallCommandsTest, IdIndicationShowsEachMonitorsNumberWithoutBreakingTheQuotes) {
     AddMonitors({"QVR-3917", "QVR-3917", "QVR-5501"}, {"[001] Lobby", "[0\"2] \"Hall\"", "[003] Desk"});
     OpenPage();
