@@ -11,6 +11,7 @@
 #include "Stellwarden/layout/WallSend.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
+#include "outside/Quadrelle/Quadrelle.h"
 #include "platform/clock.h"
 #include "tests/Zelvarin/ZelvarinTestSupport.h"
 #include "tests/dispatch/DispatchTestSupport.h"
@@ -405,6 +406,43 @@ TEST_F(WallCommandsTest, IdIndicationShowsEachMonitorsNumberWithoutBreakingTheQu
     EXPECT_NE(std::string::npos, boxes_.Seen()[0].message.find("Hall")) << boxes_.Seen()[0].message;
     EXPECT_TRUE(Received(0).empty());
     EXPECT_TRUE(Received(2).empty());
+}
+
+// A model of its own data whose PC HDMI input names an HDMI terminal its family cannot switch: the input is
+// chosen without the terminal command, so its monitor raises no error box; the DVI terminal it has is switched.
+TEST_F(WallCommandsTest, TheInputModeLeavesATerminalTheModelCannotSwitch) {
+    const std::string data = folder_.File("models.dat");
+    WriteBytes(data, "[InputCodes]\n0=DVI,digital\n4=HDMI,digital\n2=D-SUB,analog\n"
+                     "[Model TST-4402]\nFamily=4\nNumber=2\nInputs=0:1 4:10 2:2\n"
+                     "SubInputs=0:2 4:2 2:0\nTerminals=0:DVI/0 4:HDMI/0\n");
+    ASSERT_EQ(1, QDR_SetDataFile(data.c_str()));
+    struct ShippedDataAfter {
+        ~ShippedDataAfter() { QDR_SetDataFile(nullptr); }
+    } shippedDataAfter;
+    AddMonitors({"TST-4402"});
+    sim::FaultRule noHdmi;
+    noHdmi.code = "HDSL";
+    noHdmi.fault = "err";
+    noHdmi.count = -1;
+    sims_[0]->addFault(noHdmi);
+    OpenPage();
+    Tick(1, true);
+    QComboBox* combo = ui::FindControl<QComboBox>(page_.get(), CEnlargeDlg::kIdInputMode);
+    struct Choice {
+        int position;
+        Strings sent;
+    };
+    for (const Choice& choice :
+         {Choice{2, {"MWIN????", "INPS0010"}}, Choice{1, {"MWIN????", "DVSL0000", "INPS0001"}}}) {
+        SCOPED_TRACE(choice.position);
+        hub_.clearLog();
+        const int index = combo->findData(choice.position);
+        ASSERT_GE(index, 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        EXPECT_EQ(choice.sent, Received(0));
+    }
+    EXPECT_TRUE(boxes_.Seen().empty());
 }
 
 TEST_F(WallCommandsTest, TheInputModeComboOffersTheTickedModelsInputsAndSendsTheChoice) {
