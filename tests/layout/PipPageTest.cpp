@@ -8,6 +8,7 @@
 #include "Stellwarden/operation/CUpDownCtrl.h"
 #include "Stellwarden/shell/CPushButton.h"
 #include "tests/operation/OperationTestSupport.h"
+#include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/testing/widget_png.h"
@@ -56,7 +57,11 @@ protected:
         pip->OnItemClick(item, true);
     }
     QWidget* Control(int id) const { return ui::FindControlWidget(pip, id); }
-    void Click(int id) { QTest::mouseClick(ui::FindControl<QAbstractButton>(pip, id), Qt::LeftButton); }
+    // A click through the page's window, as the pointer makes it; no grab or modal window is left.
+    void Click(int id) {
+        pointer::Click(ui::FindControl<QAbstractButton>(pip, id));
+        EXPECT_TRUE(pointer::PointerFree());
+    }
     bool Pushed(int id) const { return dynamic_cast<CPushButton*>(Control(id))->IsPushed(); }
     bool Ticked(int id) const { return ui::FindControl<QAbstractButton>(pip, id)->isChecked(); }
     QSlider* SliderOf(int id) const { return ui::FindControl<QSlider>(pip, id); }
@@ -545,7 +550,7 @@ TEST_F(PipPageTest, ThePreviewShowsTheCaretsWallAndAClickedCellSelectsItsMonitor
     EXPECT_FALSE(picture.empty());
 
     hub.clearLog();
-    QTest::mousePress(pip->Frame()->Cell(0), Qt::LeftButton, {}, QPoint(5, 5));
+    pointer::Click(pip->Frame()->Cell(0));
     EXPECT_EQ(pip->Tree()->GetCaretItemData()->number, 1);
     EXPECT_EQ(pip->GetCurrentCell(), 0);
     EXPECT_FALSE(Received(0).empty()) << "the new caret monitor is read";

@@ -31,24 +31,28 @@ inline QPoint InWindow(const QWidget* widget, QPoint local) {
     return widget->mapTo(widget->window(), local);
 }
 
-inline void Press(const QWidget* widget, QPoint local) {
-    QTest::mousePress(WindowOf(widget), Qt::LeftButton, {}, InWindow(widget, local));
+inline void Press(const QWidget* widget, QPoint local, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mousePress(WindowOf(widget), button, {}, InWindow(widget, local));
 }
 inline void Press(const QWidget* widget) {
     Press(widget, CentreOf(widget));
 }
 
 // The button goes up with the pointer over local of widget; Qt hands the release to whoever took the press.
-inline void Release(const QWidget* over, QPoint local) {
-    QTest::mouseRelease(WindowOf(over), Qt::LeftButton, {}, InWindow(over, local));
+inline void Release(const QWidget* over, QPoint local, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseRelease(WindowOf(over), button, {}, InWindow(over, local));
 }
 inline void Release(const QWidget* over) {
     Release(over, CentreOf(over));
 }
 
-inline void Click(const QWidget* widget) {
-    Press(widget);
-    Release(widget);
+// Pressed and released at the widget's centre. The point is taken first: the press may rebuild what lies under
+// it.
+inline void Click(const QWidget* widget, Qt::MouseButton button = Qt::LeftButton) {
+    QWindow* window = WindowOf(widget);
+    const QPoint at = InWindow(widget, CentreOf(widget));
+    QTest::mousePress(window, button, {}, at);
+    QTest::mouseRelease(window, button, {}, at);
 }
 
 // Pressed over the centre of one widget, moved, and released over the centre of another (both in the same
