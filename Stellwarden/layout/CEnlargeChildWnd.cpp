@@ -1,5 +1,6 @@
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 
+#include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/layout/CEnlargeOwner.h"
 #include "Stellwarden/layout/EnlargeLayout.h"
 #include "ui/control_id.h"
@@ -87,7 +88,17 @@ void CEnlargeChildWnd::mousePressEvent(QMouseEvent* event) {
 void CEnlargeChildWnd::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton)
         return;
+    // The release comes to the cell that took the press wherever the pointer is: the block ends at the cell
+    // under the pointer.
     if (event->button() == Qt::LeftButton && owner_ && ownerKind_ == kEnlargeOwnerVideoWall)
-        owner_->EndBlockMark(ui::ControlId(this).value_or(0) - 1);
+        owner_->EndBlockMark(CellUnderPointer(event->globalPosition().toPoint()));
     QWidget::mouseReleaseEvent(event);
+}
+
+int CEnlargeChildWnd::CellUnderPointer(const QPoint& globalPoint) const {
+    const QWidget* viewport = parentWidget();
+    const auto* frame = viewport ? dynamic_cast<const CEnlargeFrame*>(viewport->parentWidget()) : nullptr;
+    if (!frame)
+        return rect().contains(mapFromGlobal(globalPoint)) ? index_ : -1;
+    return frame->CellAt(globalPoint);
 }

@@ -41,6 +41,8 @@ protected:
 
 private:
     QRect TextRect() const;
+    // The index of the grid's cell under the global point, -1 for none.
+    int CellUnderPointer(const QPoint& globalPoint) const;
 
     int index_;
     CEnlargeOwner* owner_;

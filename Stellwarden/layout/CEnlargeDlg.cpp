@@ -356,8 +356,7 @@ void CEnlargeDlg::ResetLayout(ResetMode mode) {
         std::fill(std::begin(bezel_), std::end(bezel_), kDefaultBezel);
         ShowBezelValues();
     }
-    sent_ = false;
-    EnablePositionButtons(false);
+    ClearSent();
     ui::FindControl<QWidget>(this, kIdSend)->setEnabled(false);
     SetButtons(false, false, false, false);
     ShowBezelControls(CModelCode(pageModelName_.c_str(), pageModelFlags_));
@@ -804,7 +803,7 @@ void CEnlargeDlg::AssignSelectedMonitor() {
     const PANEL_DATA placed = *monitor;
     SelectLayoutCell(frame_->FindNextFreeCell(), true, true);
     tree_->currentWall = wall;
-    sent_ = false;
+    ClearSent();
     assignBusy_ = false;
     EnableSend();
     ui::FindControl<QWidget>(this, kIdAssign)->setEnabled(false);
@@ -952,7 +951,7 @@ void CEnlargeDlg::OnExecuteEnlarge() {
     }
     executeBusy_ = true;
     blockMarked_ = false;
-    sent_ = false;
+    ClearSent();
     const int number = std::max(1, HighestWallField(true) + 1);
     std::vector<std::pair<int, int>> members; // monitor number, cell
     for (int i = 0; i < frame_->GetBlockCount(); ++i) {
@@ -1041,8 +1040,13 @@ void CEnlargeDlg::OnCancelEnlarge() {
             tree_->DeleteGroupTree(group, false);
         }
     }
-    sent_ = false;
+    ClearSent();
     SetPositionEdits(currentCell_);
+}
+
+void CEnlargeDlg::ClearSent() {
+    sent_ = false;
+    EnablePositionButtons(false);
 }
 
 // ---- Size and orientation ----
@@ -1198,7 +1202,22 @@ void CEnlargeDlg::ShowLoadedLayout(const VideoWallFileContent& content) {
     SetPositionEdits(currentCell_);
     ShowLayoutControls();
     CEnlargeDlg::RefreshPage();
+    if (tree_->currentWall == -1) {
+        ShowFirstWall();
+    }
     EnableSend();
+}
+
+void CEnlargeDlg::ShowFirstWall() {
+    PanelDataArray items;
+    tree_->GetAllItems(&items);
+    for (const PANEL_DATA* item : items) {
+        if (item->kind == kPanelKindGroup && tree_->IsWallGroup(tree_->FindItemByNumber(item->number, true))) {
+            // Selected, the wall group shows its wall as a click on it does, in the size of the group holding it.
+            tree_->SelectItemByData(item);
+            return;
+        }
+    }
 }
 
 // ---- Easy Layout ----

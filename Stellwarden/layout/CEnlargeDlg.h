@@ -190,6 +190,8 @@ private:
     // deleted with its last monitor.
     bool RemoveCurrentCell();
     void DissolveMarkedBlock();
+    // The layout changed since the last Send: the Adjustment controls, which act on a sent layout, go off.
+    void ClearSent();
     void ClearEnlargeFields(PANEL_DATA* monitor, int cell);
     bool CellHasMonitor(int cell, PANEL_DATA** monitor) const;
     int HighestWallField(bool enlarge) const;
@@ -197,6 +199,8 @@ private:
     void TakeGroupLayout(const PANEL_DATA* holder);
     // The page after a load: the file's layout, an empty wall of that size, the file's cell shifts.
     void ShowLoadedLayout(const VideoWallFileContent& content);
+    // Makes the first wall of the tree current and shows it in the preview; nothing when there is none.
+    void ShowFirstWall();
     // The monitors of Easy Layout in tree order: those directly in group and those of its wall groups with their
     // enlarge groups; wallGroupName gets the name of the last wall group met (empty when none).
     std::vector<int> CollectEasyLayoutMonitors(HTREEITEM group, std::string* wallGroupName) const;

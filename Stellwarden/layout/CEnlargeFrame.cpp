@@ -25,16 +25,26 @@ CEnlargeOwner* CEnlargeFrame::Owner() const {
 // ---- Cells ----
 
 void CEnlargeFrame::CreateCells(int columns, int rows, bool portrait, int ownerKind) {
-    DeleteCells();
+    const int count = columns > 0 && rows > 0 ? columns * rows : 0;
+    // The same number of cells for the same owner are emptied, not made anew: the owner rebuilds the grid from a
+    // press on a cell, and that cell must still be there to take the release.
+    const bool reuse = count == static_cast<int>(cells_.size()) && ownerKind == ownerKind_;
+    if (reuse) {
+        for (CEnlargeChildWnd* cell : cells_) {
+            cell->Clear();
+            cell->SetSelected(false);
+        }
+    } else {
+        DeleteCells();
+    }
     columns_ = columns;
     rows_ = rows;
     portrait_ = portrait;
     ownerKind_ = ownerKind;
     nonWallOwner_ = ownerKind != kEnlargeOwnerVideoWall;
-    const int count = columns > 0 && rows > 0 ? columns * rows : 0;
     CEnlargeOwner* owner = Owner();
     cells_.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
+    for (int i = static_cast<int>(cells_.size()); i < count; ++i) {
         auto* cell = new CEnlargeChildWnd(i, owner, ownerKind, viewport());
         cell->show();
         cells_.push_back(cell);
@@ -162,6 +172,17 @@ bool CEnlargeFrame::InsideClientArea(const QPoint& globalPoint) const {
     return viewport()->rect().contains(viewport()->mapFromGlobal(globalPoint));
 }
 
+int CEnlargeFrame::CellAt(const QPoint& globalPoint) const {
+    if (!InsideClientArea(globalPoint))
+        return -1;
+    const QPoint point = viewport()->mapFromGlobal(globalPoint);
+    for (const CEnlargeChildWnd* cell : cells_) {
+        if (cell->geometry().contains(point))
+            return cell->Index();
+    }
+    return -1;
+}
+
 bool CEnlargeFrame::TrackDragPoint(const QPoint& globalPoint) {
     CEnlargeOwner* owner = Owner();
     if (!InsideClientArea(globalPoint)) {
@@ -169,13 +190,9 @@ bool CEnlargeFrame::TrackDragPoint(const QPoint& globalPoint) {
             owner->SelectLayoutCell(-1, false, false);
         return false;
     }
-    for (CEnlargeChildWnd* cell : cells_) {
-        if (!cell->geometry().contains(viewport()->mapFromGlobal(globalPoint)))
-            continue;
-        if (cell->Index() != currentCell_ && owner)
-            owner->SelectLayoutCell(cell->Index(), false, false);
-        break;
-    }
+    const int cell = CellAt(globalPoint);
+    if (cell >= 0 && cell != currentCell_ && owner)
+        owner->SelectLayoutCell(cell, false, false);
     return true;
 }
 

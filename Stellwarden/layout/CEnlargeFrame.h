@@ -18,8 +18,8 @@ public:
     explicit CEnlargeFrame(QWidget* ownerPage = nullptr);
     ~CEnlargeFrame() override;
 
-    // Replaces the cells with columns x rows empty cells for an owner of ownerKind, lays them out and highlights
-    // the current cell again.
+    // Replaces the cells with columns x rows empty cells for an owner of ownerKind (the cells already there are
+    // emptied and kept when their number and owner stay), lays them out and highlights the current cell again.
     void CreateCells(int columns, int rows, bool portrait, int ownerKind);
     void DeleteCells();
     // The owner page's area inside which the next layout centres the frame.
@@ -69,6 +69,8 @@ public:
 
     // The cell at index, or nullptr outside the grid.
     CEnlargeChildWnd* Cell(int cell) const;
+    // The index of the cell under the global point; -1 outside the frame's visible area or between cells.
+    int CellAt(const QPoint& globalPoint) const;
     const ENLARGE_LAYOUT& Layout() const { return layout_; }
 
 protected:

@@ -432,9 +432,7 @@ void CPipDlg::ShowLatches() {
 }
 
 void CPipDlg::RefreshControls() {
-    SelectInputEntry(mainCombo_, &settings_.mainIndex, &settings_.mainInput);
-    FillSubCombo();
-    SelectInputEntry(subCombo_, &settings_.subIndex, &settings_.subInput);
+    ShowInputs();
     values_->SetValueControls(kIdSizeEdit, kIdSizeSpin, kIdSizeSlider, settings_.size);
     values_->SetValueControls(kIdHEdit, kIdHSpin, kIdHSlider, settings_.hPosition);
     values_->SetValueControls(kIdVEdit, kIdVSpin, kIdVSlider, settings_.vPosition);
@@ -448,32 +446,56 @@ void CPipDlg::RefreshControls() {
 
 // ---- Inputs ----
 
-void CPipDlg::FillMainCombo() {
-    const CModelCode model = PageModel();
-    std::vector<int> positions(static_cast<size_t>(std::max(0, model.GetInputList(nullptr))));
-    positions.resize(static_cast<size_t>(std::max(0, model.GetInputList(positions.data()))));
-    const QSignalBlocker block(mainCombo_);
-    mainCombo_->clear();
-    for (int position : positions) {
-        if (model.GetSubInputList(position, nullptr) <= 0)
+std::vector<CModelCode> CPipDlg::SelectionModels() const {
+    std::vector<std::pair<std::string, int>> seen;
+    std::vector<CModelCode> models;
+    for (const PANEL_DATA* monitor : SelectedMonitors()) {
+        std::pair<std::string, int> model{monitor->modelName.Str(), monitor->optionFlags & 1};
+        if (std::find(seen.begin(), seen.end(), model) != seen.end())
             continue;
+        models.emplace_back(model.first.c_str(), model.second);
+        seen.push_back(std::move(model));
+    }
+    return models;
+}
+
+namespace {
+
+void FillInputCombo(QComboBox* combo, const std::vector<int>& positions) {
+    const QSignalBlocker block(combo);
+    combo->clear();
+    for (int position : positions) {
         std::string label;
         LoadInputLabel(position, &label);
-        mainCombo_->addItem(ui::ToQString(label), position);
+        combo->addItem(ui::ToQString(label), position);
     }
 }
 
+} // namespace
+
+void CPipDlg::FillMainCombo() {
+    // A selection of several models is offered the inputs they all have.
+    FillInputCombo(mainCombo_, PipMainInputs(SelectionModels()));
+}
+
 void CPipDlg::FillSubCombo() {
-    const CModelCode model = PageModel();
-    std::vector<int> positions(static_cast<size_t>(std::max(0, model.GetSubInputList(settings_.mainIndex, nullptr))));
-    positions.resize(static_cast<size_t>(std::max(0, model.GetSubInputList(settings_.mainIndex, positions.data()))));
-    const QSignalBlocker block(subCombo_);
-    subCombo_->clear();
-    for (int position : positions) {
-        std::string label;
-        LoadInputLabel(position, &label);
-        subCombo_->addItem(ui::ToQString(label), position);
-    }
+    FillInputCombo(subCombo_, PipSubInputs(SelectionModels(), settings_.mainIndex));
+}
+
+void CPipDlg::ShowInputs() {
+    SelectInputEntry(mainCombo_, &settings_.mainIndex, &settings_.mainInput);
+    FillSubCombo();
+    SelectInputEntry(subCombo_, &settings_.subIndex, &settings_.subInput);
+}
+
+void CPipDlg::TakeBackInputs(const ST_PIP_SETTING& before) {
+    settings_.mainInput = before.mainInput;
+    settings_.mainIndex = before.mainIndex;
+    settings_.subInput = before.subInput;
+    settings_.subIndex = before.subIndex;
+    settings_.soundChange = before.soundChange;
+    ShowInputs();
+    ShowLatches();
 }
 
 void CPipDlg::SelectInputEntry(QComboBox* combo, int* position, int* inpsValue) {
@@ -482,16 +504,17 @@ void CPipDlg::SelectInputEntry(QComboBox* combo, int* position, int* inpsValue) 
     if (index < 0 && combo->count() > 0) {
         index = 0;
         *position = combo->itemData(0).toInt();
-        *inpsValue = PipInpsValue(PageModel(), *position);
+        *inpsValue = PipInpsValue(ConversionModel(), *position);
     }
     combo->setCurrentIndex(index);
 }
 
 void CPipDlg::OnMainInputSelected(int index) {
     const int position = mainCombo_->itemData(index).toInt();
-    const int inps = PipInpsValue(PageModel(), position);
+    const int inps = PipInpsValue(ConversionModel(), position);
     if (inps == 0 || position == settings_.mainIndex)
         return;
+    const ST_PIP_SETTING before = settings_;
     settings_.mainInput = inps;
     settings_.mainIndex = position;
     FillSubCombo();
@@ -501,28 +524,31 @@ void CPipDlg::OnMainInputSelected(int index) {
         return;
     }
     const PanelDataArray monitors = SelectedMonitors();
-    if (!monitors.empty())
-        SendMainInput(monitors.front());
+    // A change the monitor did not take shows the input it had again, as a value item does.
+    if (!monitors.empty() && !SendMainInput(monitors.front()))
+        TakeBackInputs(before);
 }
 
-void CPipDlg::SendMainInput(PANEL_DATA* monitor) {
+bool CPipDlg::SendMainInput(PANEL_DATA* monitor) {
     const CModelCode model(monitor->modelName.CStr(), monitor->optionFlags);
     int variant = 0;
     ST_MONITOR_COMMAND records[12];
     const int count = BuildMainInputRecords(model, &settings_, &variant, records);
     PanelDataArray one{monitor};
-    RunCommandBatch(count, records, &one, kIdsSendingPip, 0, nullptr, false);
+    const bool sent = RunCommandBatch(count, records, &one, kIdsSendingPip, 0, nullptr, false);
     settings_.subIndex = PipInputPosition(model, settings_.subInput, variant);
     const QSignalBlocker block(subCombo_);
     subCombo_->setCurrentIndex(subCombo_->findData(settings_.subIndex));
     ShowLatches();
+    return sent;
 }
 
 void CPipDlg::OnSubInputSelected(int index) {
     const int position = subCombo_->itemData(index).toInt();
-    const int inps = PipInpsValue(PageModel(), position);
+    const int inps = PipInpsValue(ConversionModel(), position);
     if (inps == 0 || position == settings_.subIndex)
         return;
+    const ST_PIP_SETTING before = settings_;
     settings_.subInput = inps;
     settings_.subIndex = position;
     if (multiMode_) {
@@ -532,10 +558,12 @@ void CPipDlg::OnSubInputSelected(int index) {
     PanelDataArray monitors = SelectedMonitors();
     if (monitors.empty()) {
         ShowSelectMonitorError();
+        TakeBackInputs(before);
         return;
     }
     const std::vector<std::string> commands = SubInputCommands(PageModel(), settings_);
-    RunCommandStrings(&commands, &monitors, kIdsSendingPip, 0, nullptr, false);
+    if (!RunCommandStrings(&commands, &monitors, kIdsSendingPip, 0, nullptr, false))
+        TakeBackInputs(before);
 }
 
 // ---- Values and buttons ----
@@ -596,10 +624,13 @@ void CPipDlg::SetPipMode(int mode) {
         SetPipModeButtons(allEnabled_ ? settings_.mode : kPipModeNone);
         return;
     }
+    const int before = settings_.mode;
     settings_.mode = mode;
     ST_MONITOR_COMMAND records[2];
     const int count = BuildPipModeRecords(mode, records, &settings_);
-    RunCommandBatch(count, records, &monitors, kIdsSendingPip, 0, nullptr, false);
+    // A mode the monitors did not take leaves the one chosen before.
+    if (!RunCommandBatch(count, records, &monitors, kIdsSendingPip, 0, nullptr, false))
+        settings_.mode = before;
     if (!multiMode_) {
         ReceiveFrom(monitors.front());
         RefreshControls();

@@ -14,6 +14,7 @@
 
 #include <QRect>
 #include <string>
+#include <vector>
 
 class CCsvFile;
 class CEnlargeFrame;
@@ -163,18 +164,26 @@ private:
     bool ReceiveFrom(PANEL_DATA* monitor);
     // The model shared by the selected monitors, model-less when they differ or none is selected.
     CModelCode PageModel() const;
-    // The model that turns a file's INPS values into input positions: the first selected monitor's.
+    // The model between the settings' INPS values and input positions: the first selected monitor's (a selection
+    // of several models takes each its own INPS values when sent; a model-less code has none).
     CModelCode ConversionModel() const;
     PIP_FAMILY3 SelectedFamily3() const;
     PIP_SEND_ITEMS TickedItems() const;
 
+    // The models of the selected monitors, each once.
+    std::vector<CModelCode> SelectionModels() const;
     void FillMainCombo();
     void FillSubCombo();
+    // The main and sub inputs in their combos, the sub combo holding what the main input allows.
+    void ShowInputs();
+    // The inputs and the sound change as they were before a change that did not go through.
+    void TakeBackInputs(const ST_PIP_SETTING& before);
     // Selects the entry of position, or the first entry, which then becomes the position with its INPS value.
     void SelectInputEntry(QComboBox* combo, int* position, int* inpsValue);
     void OnMainInputSelected(int index);
     void OnSubInputSelected(int index);
-    void SendMainInput(PANEL_DATA* monitor);
+    // True when the monitor took the new input.
+    bool SendMainInput(PANEL_DATA* monitor);
     void SendAllSettings();
 
     void OnModeButton(int mode);

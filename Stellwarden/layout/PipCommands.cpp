@@ -4,6 +4,7 @@
 #include "Stellwarden/pages/PageRecords.h"
 #include "Stellwarden/registry/CModelCode.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -57,6 +58,28 @@ void AddIfAny(std::vector<std::string>* texts, const std::string& text) {
         texts->push_back(text);
 }
 
+// ---- Input lists ----
+
+// The positions of a list that one model gives (by calling list with a buffer or null).
+template <typename ListOf> std::vector<int> PositionsOf(ListOf list) {
+    std::vector<int> positions(static_cast<size_t>(std::max(0, list(nullptr))));
+    positions.resize(static_cast<size_t>(std::max(0, list(positions.data()))));
+    return positions;
+}
+
+// The positions of the first model's list that every other model's list holds too.
+template <typename ListOf> std::vector<int> CommonPositions(const std::vector<CModelCode>& models, ListOf listOf) {
+    const std::vector<CModelCode> modelLess{CModelCode("", 0)};
+    const std::vector<CModelCode>& all = models.empty() ? modelLess : models;
+    std::vector<int> common = listOf(all.front());
+    for (size_t i = 1; i < all.size(); ++i) {
+        const std::vector<int> other = listOf(all[i]);
+        std::erase_if(common,
+                      [&](int position) { return std::find(other.begin(), other.end(), position) == other.end(); });
+    }
+    return common;
+}
+
 } // namespace
 
 PIP_TERMINAL_COMMANDS TerminalSelectCommands(const CModelCode& model, int mainPosition) {
@@ -81,6 +104,11 @@ PIP_TERMINAL_COMMANDS TerminalSelectCommands(const CModelCode& model, int mainPo
             commands.bnsl = "BNSL0000";
         if (board && mainPosition != kAvDvi)
             commands.dvsl = "DVSL0000";
+    }
+    // A terminal the model does not have is not switched: the monitor would refuse the command.
+    for (std::string* text : {&commands.hdsl, &commands.slds, &commands.bnsl, &commands.dvsl}) {
+        if (!text->empty() && !model.IsCommandSupported(text->c_str(), nullptr))
+            text->clear();
     }
     return commands;
 }
@@ -175,6 +203,19 @@ int PipSizeMaximum(const CModelCode& model) {
     return model.IsFamily7Model9OrLaterNot15() ? kPipSizeMaxWide : kPipSizeMax;
 }
 
+std::vector<int> PipSubInputs(const std::vector<CModelCode>& models, int mainPosition) {
+    return CommonPositions(models, [mainPosition](const CModelCode& model) {
+        return PositionsOf([&](int* out) { return model.GetSubInputList(mainPosition, out); });
+    });
+}
+
+std::vector<int> PipMainInputs(const std::vector<CModelCode>& models) {
+    std::vector<int> mains = CommonPositions(
+        models, [](const CModelCode& model) { return PositionsOf([&](int* out) { return model.GetInputList(out); }); });
+    std::erase_if(mains, [&](int position) { return PipSubInputs(models, position).empty(); });
+    return mains;
+}
+
 // ---- Record callbacks ----
 
 int SendPipInputSelectCallback(std::string* commandText, ZLV_HANDLE handle, const char* modelName, int optionFlags,
@@ -202,14 +243,16 @@ int SendPipCallback(std::string* commandText, ZLV_HANDLE handle, const char* mod
     model.GetInputSelectCommands(setting->mainIndex, &terminal, &slot);
     if (supported(slot))
         texts.push_back(slot);
-    AddIfAny(&texts, terminal);
+    if (supported(terminal))
+        texts.push_back(terminal);
     if (setting->mode != kPipModeOff) {
         std::string subTerminal;
         std::string subSlot;
         model.GetInputSelectCommands(setting->subIndex, &subTerminal, &subSlot);
         if (!IsDsubAvPosition(setting->mainIndex) && supported(subSlot))
             texts.push_back(subSlot);
-        AddIfAny(&texts, subTerminal);
+        if (supported(subTerminal))
+            texts.push_back(subTerminal);
     }
     if (const int main = PipInpsValue(model, setting->mainIndex); main != 0)
         texts.push_back(WithValue("INPS", main));

@@ -77,3 +77,9 @@ int PipInputPosition(const CModelCode& model, int inpsValue, int dsubVariant);
 
 // The size range of a model: 1-64 on the newest models, else 1-12.
 int PipSizeMaximum(const CModelCode& model);
+
+// The input positions every one of models offers as a PIP/PbyP main input with at least one sub input that all of
+// them allow, in the first model's order; a model-less code's when models is empty.
+std::vector<int> PipMainInputs(const std::vector<CModelCode>& models);
+// The sub input positions every one of models allows beside the main position, in the first model's order.
+std::vector<int> PipSubInputs(const std::vector<CModelCode>& models, int mainPosition);

@@ -64,7 +64,9 @@ int SetWallInputModeCallback(std::string* commandText, ZLV_HANDLE handle, const 
         (result = Send(commandText, handle, slot)) != 0) {
         return result;
     }
-    if (!terminal.empty() && (result = Send(commandText, handle, terminal)) != 0) {
+    // A terminal the model does not have is left alone: the monitor would refuse the command.
+    if (!terminal.empty() && model.IsCommandSupported(terminal.c_str(), nullptr) &&
+        (result = Send(commandText, handle, terminal)) != 0) {
         return result;
     }
     int inps = model.InputIndexToInpsValue(position, nullptr);

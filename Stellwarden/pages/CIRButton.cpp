@@ -2,6 +2,7 @@
 
 #include "Stellwarden/pages/CIROperation.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -11,27 +12,34 @@ CIROperation* CIRButton::Page() const {
     return dynamic_cast<CIROperation*>(parentWidget());
 }
 
+// The release reaches this button through Qt's own hold of the pressed widget, wherever the pointer goes. An
+// explicit grab would outlive a modal window that swallows the release and take every later click.
 void CIRButton::mousePressEvent(QMouseEvent* event) {
     QPushButton::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
     pressed_ = true;
-    grabMouse();
+    QPointer<CIRButton> self(this);
     if (CIROperation* page = Page())
         page->KeyEvent(code_, false);
+    // A modal window shown for the press (a step's progress window, a message) keeps a release made while it is
+    // up from every window beneath it: the click ends here then.
+    if (self && pressed_ && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+        EndClick();
 }
 
 void CIRButton::mouseReleaseEvent(QMouseEvent* event) {
     QPushButton::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !pressed_)
         return;
+    EndClick();
+}
+
+void CIRButton::EndClick() {
     pressed_ = false;
-    // The page may show a message box; the button may be gone when it returns.
-    QPointer<CIRButton> self(this);
+    setDown(false);
     if (CIROperation* page = Page())
         page->KeyEvent(code_, true);
-    if (self)
-        releaseMouse();
 }
 
 void CIRButton::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -21,6 +21,8 @@ protected:
 
 private:
     CIROperation* Page() const;
+    // The release of a click: the button comes up and the page hears of it.
+    void EndClick();
 
     int code_ = 0;
     bool pressed_ = false;

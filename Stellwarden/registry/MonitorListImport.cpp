@@ -466,7 +466,9 @@ bool BuildImportTables(const std::vector<ImportedItem>& items, bool add, std::st
                 record.enlargeNo = FindEnlargeSuffixOfGroup(table, record.parentGroup);
             }
             if (item.fieldCount >= 39) {
-                record.wallNo = FindMultiSuffixOfGroup(table, record.parentGroup);
+                // Outside any wall the monitor keeps -1, the number that means no wall to the video wall page.
+                const int wall = FindMultiSuffixOfGroup(table, record.parentGroup);
+                record.wallNo = wall != 0 ? wall : -1;
             }
             out->panels.append(FormatRow(FormatPanelRow, record)).append(kLineEnd);
         }

@@ -5,6 +5,7 @@
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/layout/CEnlargeOwner.h"
 #include "Stellwarden/registry/PANEL_DATA.h"
+#include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/testing/widget_png.h"
 #include "ui/text.h"
@@ -55,8 +56,10 @@ protected:
     CEnlargeChildWnd* CellById(int id) const {
         return dynamic_cast<CEnlargeChildWnd*>(ui::FindControlWidget(owner.get(), id));
     }
+    // A click on the cell through the owner's window, as the pointer makes it.
     void Click(int cell, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(frame->Cell(cell), button, {}, frame->Cell(cell)->rect().center());
+        pointer::Click(frame->Cell(cell), button);
+        EXPECT_TRUE(pointer::PointerFree());
     }
     QPoint GlobalCentre(int cell) const { return frame->Cell(cell)->mapToGlobal(frame->Cell(cell)->rect().center()); }
     std::vector<int> SelectedCells() const {
@@ -233,6 +236,41 @@ TEST_F(EnlargeFrameTest, AnOwnerMayRebuildTheGridFromACellClick) {
         cells += dynamic_cast<CEnlargeChildWnd*>(widget) ? 1 : 0;
     EXPECT_EQ(cells, 9);
     EXPECT_EQ(SelectedCells(), std::vector<int>{3});
+}
+
+// The release comes to the cell that took the press; the block ends at the cell under the pointer then, also
+// when the owner rebuilt a grid of the same size while the press was handled.
+TEST_F(EnlargeFrameTest, AReleaseOverAnotherCellEndsTheMarkThere) {
+    struct Case {
+        const char* name;
+        bool rebuildOnPress;
+        int from;
+        int to; // -1: released outside the preview
+        Calls calls;
+    };
+    const Case cases[] = {
+        {"another cell", false, 0, 4, {"begin 0", "select 0 tree force", "end 4"}},
+        {"the same cell", false, 2, 2, {"begin 2", "select 2 tree force", "end 2"}},
+        {"outside the preview", false, 1, -1, {"begin 1", "select 1 tree force", "end -1"}},
+        {"a grid rebuilt on the press", true, 5, 3, {"begin 5", "select 5 tree force", "end 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->CreateCells(3, 2, false, 0);
+        owner->onSelect = [&](int) {
+            if (c.rebuildOnPress)
+                frame->CreateCells(3, 2, false, 0);
+        };
+        owner->calls.clear();
+        const QPoint start = pointer::InWindow(frame->Cell(c.from), pointer::CentreOf(frame->Cell(c.from)));
+        const QPoint end = c.to >= 0 ? pointer::InWindow(frame->Cell(c.to), pointer::CentreOf(frame->Cell(c.to)))
+                                     : QPoint(frame->geometry().left() - 5, frame->geometry().top() - 5);
+        QTest::mousePress(owner->windowHandle(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(owner->windowHandle(), end);
+        QTest::mouseRelease(owner->windowHandle(), Qt::LeftButton, {}, end);
+        EXPECT_EQ(owner->calls, c.calls);
+        EXPECT_TRUE(pointer::PointerFree());
+    }
 }
 
 TEST_F(EnlargeFrameTest, DragTrackingAndDropAskTheVideoWallPage) {

@@ -55,7 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"NewestDsubVideoKeepsTheSlot", "QVR-7709", kBoard, 13, {"HDSL0000", "", "BNSL0000", "DVSL0000"}},
         TerminalCase{"WithoutTheBoardNoBncOrDvi", "QVR-7709", kNoBoard, 1, {"HDSL0001", "SLDS0002", "", ""}},
         TerminalCase{"ModelFifteenHasNoSlot", "QVR-7715", kBoard, 1, {"HDSL0001", "", "BNSL0001", ""}},
-        TerminalCase{"LaterModelNumbersHaveTheSlot", "QVR-3917", kBoard, 6, {"", "SLDS0000", "BNSL0000", "DVSL0000"}}),
+        TerminalCase{"LaterModelNumbersHaveTheSlot", "QVR-3917", kBoard, 6, {"", "SLDS0000", "BNSL0000", "DVSL0000"}},
+        // Terminals a model does not have are not switched.
+        TerminalCase{"FamilyFourHasNoHdmiTerminal", "QVR-4401", kBoard, 1, {"", "", "BNSL0001", ""}},
+        TerminalCase{"FamilyFourAvInput", "QVR-4401", kBoard, 9, {"", "", "BNSL0000", "DVSL0000"}},
+        TerminalCase{"FamilyThreeSwitchesNone", "QVR-3101", kBoard, 3, {"", "", "", ""}}),
     [](const testing::TestParamInfo<TerminalCase>& info) { return std::string(info.param.name); });
 
 // ---- Send records ----
@@ -222,6 +226,53 @@ TEST(SubInputCommands, SendTheSubInputAloneWhenItNeedsNoTerminal) {
         if (!terminal.empty()) {
             EXPECT_NE(std::find(got.begin(), got.end(), terminal), got.end()) << position;
         }
+    }
+}
+
+// ---- Input lists of a selection ----
+
+struct InputListCase {
+    const char* name;
+    std::vector<const char*> models;
+    Strings mains; // labels of the main inputs offered
+    int main;      // a main position, and the sub inputs offered beside it
+    Strings subs;
+};
+
+Strings Labels(const std::vector<int>& positions) {
+    Strings labels;
+    for (int position : positions) {
+        std::string label;
+        LoadInputLabel(position, &label);
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+TEST(SelectionInputs, AreTheInputsEverySelectedModelHas) {
+    const InputListCase cases[] = {
+        {"one model",
+         {"QVR-4401"},
+         {"PC DVI", "PC D-SUB (VGA)", "PC RGB (5BNC)", "AV DVI", "AV Component (3BNC)", "AV S-Video",
+          "AV Video (Composite)"},
+         3,
+         {"AV DVI", "AV Component (3BNC)", "AV S-Video", "AV Video (Composite)"}},
+        // The HDMI inputs only one of them has are left out, and so are the sub inputs only one allows.
+        {"two families",
+         {"QVR-5501", "QVR-4401"},
+         {"PC DVI", "PC D-SUB (VGA)", "PC RGB (5BNC)", "AV DVI", "AV Component (3BNC)", "AV S-Video",
+          "AV Video (Composite)"},
+         1,
+         {"AV Component (3BNC)", "AV S-Video", "AV Video (Composite)"}},
+        {"the television type beside another", {"QVR-5501", "PELMAR"}, {}, 1, {}},
+    };
+    for (const InputListCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CModelCode> models;
+        for (const char* model : c.models)
+            models.emplace_back(model, kBoard);
+        EXPECT_EQ(Labels(PipMainInputs(models)), c.mains);
+        EXPECT_EQ(Labels(PipSubInputs(models, c.main)), c.subs);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Stellwarden/operation/CUpDownCtrl.h"
 #include "Stellwarden/shell/CPushButton.h"
 #include "tests/operation/OperationTestSupport.h"
+#include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/testing/widget_png.h"
@@ -57,7 +58,11 @@ protected:
         pip->OnItemClick(item, true);
     }
     QWidget* Control(int id) const { return ui::FindControlWidget(pip, id); }
-    void Click(int id) { QTest::mouseClick(ui::FindControl<QAbstractButton>(pip, id), Qt::LeftButton); }
+    // A click through the page's window, as the pointer makes it; no grab or modal window is left.
+    void Click(int id) {
+        pointer::Click(ui::FindControl<QAbstractButton>(pip, id));
+        EXPECT_TRUE(pointer::PointerFree());
+    }
     bool Pushed(int id) const { return dynamic_cast<CPushButton*>(Control(id))->IsPushed(); }
     bool Ticked(int id) const { return ui::FindControl<QAbstractButton>(pip, id)->isChecked(); }
     QSlider* SliderOf(int id) const { return ui::FindControl<QSlider>(pip, id); }
@@ -219,6 +224,119 @@ TEST_F(PipPageTest, ARefusedChangeKeepsTheOldValueOnScreen) {
     EXPECT_FALSE(Pushed(D::kIdAuto));
     EXPECT_EQ(pip->Settings().autoOff, 0);
     EXPECT_EQ(boxes.Seen().size(), 2u);
+}
+
+// A mode or input the monitors did not take shows the one they had again, as the value items do.
+TEST_F(PipPageTest, RefusedModeAndInputChangesTakeTheOldValueBack) {
+    AddMonitorModels({"QVR-5501", "QVR-5501"}, kWithBoard);
+    SetPip(*monitors[0].sim, 1, 1, 9); // PIP, main PC DVI, sub AV HDMI
+    OpenPip(false);
+    Caret(1);
+    QComboBox* main = ui::FindControl<QComboBox>(pip, D::kIdMainCombo);
+    QComboBox* sub = ui::FindControl<QComboBox>(pip, D::kIdSubCombo);
+    const auto choose = [](QComboBox* combo, const char* text) {
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << text;
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    };
+    const auto expectInputs = [&](int mainIndex, const char* mainText, int subIndex, const char* subText) {
+        EXPECT_EQ(pip->Settings().mainIndex, mainIndex);
+        EXPECT_EQ(pip->Settings().mainInput, 1);
+        EXPECT_EQ(pip->Settings().subIndex, subIndex);
+        EXPECT_EQ(ui::ToStdString(main->currentText()), mainText);
+        EXPECT_EQ(ui::ToStdString(sub->currentText()), subText);
+    };
+
+    // Single mode: a refused main input, then a refused sub input.
+    monitors[0].sim->addFault(RefuseSets("INPS"));
+    boxes.Answer(Choice::Abort);
+    choose(main, "PC HDMI");
+    expectInputs(1, "PC DVI", 6, "AV HDMI");
+    EXPECT_EQ(monitors[0].sim->get("INPS"), 1);
+
+    monitors[0].sim->addFault(RefuseSets("MWIP"));
+    boxes.Answer(Choice::Abort);
+    choose(sub, "AV S-Video");
+    expectInputs(1, "PC DVI", 6, "AV HDMI");
+    EXPECT_EQ(monitors[0].sim->get("MWIP"), 9);
+
+    // Multi mode: a mode one of the ticked monitors refuses leaves the page with no mode chosen, as before.
+    Click(D::kIdMultiMode);
+    TickMonitor(1);
+    TickMonitor(2);
+    ASSERT_EQ(pip->Settings().mode, -1);
+    monitors[1].sim->addFault(RefuseSets("MWIN"));
+    boxes.Answer(Choice::SkipMonitor);
+    Click(D::kIdPbyP);
+    EXPECT_EQ(pip->Settings().mode, -1);
+    EXPECT_FALSE(Pushed(D::kIdPbyP));
+    EXPECT_FALSE(Control(D::kIdMainPos1)->isEnabled());
+    EXPECT_EQ(boxes.Seen().size(), 3u);
+}
+
+// Ticked monitors of two models are offered the inputs both have, and each gets them with its own commands.
+TEST_F(PipPageTest, AMixedSelectionIsOfferedTheInputsItsModelsShare) {
+    AddMonitorModels({"QVR-5501", "QVR-4401"}, kWithBoard);
+    OpenPip(true);
+    TickMonitor(1);
+    TickMonitor(2);
+    Click(D::kIdPip);
+    QComboBox* main = ui::FindControl<QComboBox>(pip, D::kIdMainCombo);
+    QComboBox* sub = ui::FindControl<QComboBox>(pip, D::kIdSubCombo);
+    const auto texts = [](QComboBox* combo) {
+        Strings all;
+        for (int i = 0; i < combo->count(); ++i)
+            all.push_back(ui::ToStdString(combo->itemText(i)));
+        return all;
+    };
+    EXPECT_EQ(texts(main), (Strings{"PC DVI", "PC D-SUB (VGA)", "PC RGB (5BNC)", "AV DVI", "AV Component (3BNC)",
+                                    "AV S-Video", "AV Video (Composite)"}));
+    ASSERT_TRUE(main->isEnabled());
+
+    const int component = main->findText("AV Component (3BNC)");
+    main->setCurrentIndex(component);
+    emit main->activated(component);
+    EXPECT_EQ(texts(sub), (Strings{"PC DVI", "PC D-SUB (VGA)"}));
+    const int dsub = sub->findText("PC D-SUB (VGA)");
+    sub->setCurrentIndex(dsub);
+    emit sub->activated(dsub);
+    EXPECT_TRUE(Ticked(D::kIdInputCheck));
+
+    hub.clearLog();
+    Click(D::kIdSend);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(monitors[static_cast<size_t>(i)].sim->get("INPS"), 3);
+        EXPECT_EQ(monitors[static_cast<size_t>(i)].sim->get("MWIP"), 2);
+    }
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
+// A model without the HDMI terminal is never sent its select command, so its monitor raises no error box for a
+// setting it does not have: not on reading, nor on a mode change, nor on Send.
+TEST_F(PipPageTest, AModelWithoutAnHdmiTerminalGetsNoHdmiCommandAndNoBox) {
+    AddMonitorModels({"QVR-4401"}, kWithBoard);
+    SetPip(*monitors[0].sim, 1, 1, 7); // PIP, main PC DVI, sub AV Component
+    sim::FaultRule noHdmi;
+    noHdmi.code = "HDSL";
+    noHdmi.fault = "err";
+    noHdmi.count = -1;
+    monitors[0].sim->addFault(noHdmi);
+    OpenPip(false);
+    Caret(1);
+    Click(D::kIdPbyP);
+    Click(D::kIdMultiMode);
+    TickMonitor(1);
+    Click(D::kIdPip);
+    ui::FindControl<QAbstractButton>(pip, D::kIdInputCheck)->setChecked(true);
+    Click(D::kIdSend);
+    const Strings received = Received(0);
+    EXPECT_TRUE(std::none_of(received.begin(), received.end(),
+                             [](const std::string& line) { return line.starts_with("HDSL"); }));
+    EXPECT_NE(std::find(received.begin(), received.end(), "BNSL0001"), received.end()) << "its other terminal";
+    EXPECT_EQ(monitors[0].sim->get("MWIN"), 1);
+    EXPECT_TRUE(boxes.Seen().empty());
 }
 
 TEST_F(PipPageTest, TheSizeRangeFollowsTheModelOfEachSelection) {
@@ -438,7 +556,7 @@ TEST_F(PipPageTest, ThePreviewShowsTheCaretsWallAndAClickedCellSelectsItsMonitor
     EXPECT_FALSE(picture.empty());
 
     hub.clearLog();
-    QTest::mousePress(pip->Frame()->Cell(0), Qt::LeftButton, {}, QPoint(5, 5));
+    pointer::Click(pip->Frame()->Cell(0));
     EXPECT_EQ(pip->Tree()->GetCaretItemData()->number, 1);
     EXPECT_EQ(pip->GetCurrentCell(), 0);
     EXPECT_FALSE(Received(0).empty()) << "the new caret monitor is read";

@@ -126,7 +126,7 @@ std::vector<HostileCase> Cases() {
                          EXPECT_EQ("[001] [999] Far", Name(far));
                          EXPECT_EQ(1, far.parentGroup);
                          EXPECT_EQ(0, far.enlargeNo);
-                         EXPECT_EQ(0, far.wallNo);
+                         EXPECT_EQ(-1, far.wallNo) << "outside any wall";
                      }});
     cases.push_back({"numbers after 999 in use", kHeader + Row({}), ui::IDNO, 0, 0, "",
                      [](MonitorListTest& t) {

@@ -101,14 +101,16 @@ TEST_F(MonitorListImportTest, ExportThenReplaceGivesTheSameMonitorsAndGroups) {
     for (TOLVEX_PANEL_DATA before : panelsBefore) {
         SCOPED_TRACE(before.name);
         TOLVEX_PANEL_DATA after = byName[Untagged(before.name)];
-        // What the file does not carry as it was: a comma in a text, an enlarge block not executed, and the wall
-        // and enlarge numbers, which the import gives anew (0 outside any wall).
+        // What the file does not carry as it was: a comma in a text, an enlarge block not executed, and the
+        // enlarge numbers, which the import gives anew (0 outside any block). A monitor outside any wall keeps
+        // wall number -1.
         std::replace(std::begin(before.text2), std::end(before.text2), ',', ' ');
         if (before.enlargeState != 2) {
             before.enlargeState = before.enlarged = 0;
             std::fill(std::begin(before.enlargeArea), std::end(before.enlargeArea), -1);
         }
-        before.enlargeNo = before.wallNo = 0;
+        before.enlargeNo = 0;
+        EXPECT_EQ(-1, before.wallNo);
         before.number = after.number;
         std::memcpy(before.name, after.name, sizeof before.name);
         EXPECT_EQ(0, std::memcmp(&before, &after, FillOffset));

@@ -6,9 +6,12 @@
 #include "Stellwarden/pages/CIRButton.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "tests/operation/OperationTestSupport.h"
+#include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <chrono>
 #include <thread>
@@ -30,6 +33,16 @@ std::vector<int> Codes(const sim::Monitor& monitor, size_t count) {
     for (const sim::RemoteKey& key : monitor.remoteKeys())
         codes.push_back(key.code);
     return codes;
+}
+
+// A rule by which a simulated monitor answers the command's query with the fault.
+sim::FaultRule QueryFault(const std::string& code, const std::string& fault, int delayMs = 0) {
+    sim::FaultRule rule;
+    rule.code = code;
+    rule.dir = "query";
+    rule.fault = fault;
+    rule.delayMs = delayMs;
+    return rule;
 }
 
 class IrPageTest : public OperationTabTest {
@@ -82,7 +95,11 @@ protected:
         ASSERT_EQ(tabs->CurrentPage(), &tabs->RcSimulationPage());
     }
     CIROperation& Page() { return tabs->RcSimulationPage(); }
-    void Press(int id) { QTest::mouseClick(Page().Key(id), Qt::LeftButton); }
+    // A click on the key through the host window, as the pointer makes it.
+    void Press(int id) {
+        pointer::Click(Page().Key(id));
+        EXPECT_TRUE(pointer::PointerFree());
+    }
     // Every received flag that a key marks as unread, set.
     void MarkAllRead() {
         for (int* flag : {&settings.control.received, &settings.screen.received, &settings.picture.received,
@@ -140,11 +157,7 @@ TEST_F(IrPageTest, StepKeysStepEverySelectedMonitorAndLogTheResult) {
     monitors[1].sim->set("VOLM", 12);
     monitors[0].sim->set("VLMP", 0);
     monitors[1].sim->set("VLMP", 20);
-    sim::FaultRule noBrightness;
-    noBrightness.code = "VLMP";
-    noBrightness.dir = "query";
-    noBrightness.fault = "unselected";
-    monitors[2].sim->addFault(noBrightness);
+    monitors[2].sim->addFault(QueryFault("VLMP", "unselected"));
     OpenRc(true, {1, 2, 3});
     EXPECT_TRUE(Page().Key(Id::kVolumeUpKeyId)->isEnabled());
     EXPECT_FALSE(Page().Key(Id::kMenuKeyId)->isEnabled()) << "remote keys only in single mode";
@@ -173,16 +186,71 @@ TEST_F(IrPageTest, RemoteKeysAreOffForALanCaretAndNeedAMonitor) {
     Press(Id::kVolumeDownKeyId);
     EXPECT_EQ(Page().LogText(), "VOL -\n[002] 15 --> 14\n");
 
-    // With no monitor ticked: the message for the press and for the release.
+    // With no monitor ticked (the tab control then shows its message page instead, so only the key handler is
+    // reached): the message for the press and for the release.
     tree->SetCheckMode(true);
     tabs->SetMultiMode(true);
     ClickTab(tabs->GetItemCount() - 1);
     const size_t before = prompts_.Calls().size();
     prompts_.AnswerMessage(ui::IDOK).AnswerMessage(ui::IDOK);
-    Press(Id::kVolumeUpKeyId);
+    EXPECT_FALSE(Page().KeyEvent(Page().Key(Id::kVolumeUpKeyId)->Code(), false));
+    EXPECT_FALSE(Page().KeyEvent(Page().Key(Id::kVolumeUpKeyId)->Code(), true));
     ASSERT_EQ(prompts_.Calls().size(), before + 2);
     EXPECT_EQ(prompts_.Calls()[before].message.textId, kIdsSelectMonitor);
     EXPECT_EQ(prompts_.Calls()[before].Icon(), ui::MB_ICONERROR);
+}
+
+// The step runs under its progress window while the button is still held; a release made while that window is
+// up reaches no window. The click still steps once, and the pointer is free for the rest of the window.
+TEST_F(IrPageTest, AStepKeyClickStepsOnceAndLeavesThePointerFreeWhenTheProgressWindowTookTheRelease) {
+    AddChain({1});
+    monitors[0].sim->set("VLMP", 10);
+    monitors[0].sim->set("VOLM", 5);
+    // The brightness answers slowly, so that the release comes while the progress window is up.
+    monitors[0].sim->addFault(QueryFault("VLMP", "wait", 300));
+    OpenRc(false, {1});
+    hub.clearLog();
+    // A button of the window beside the page, as the main window's page buttons are.
+    auto* elsewhere = new QPushButton("Video Wall", host.get());
+    elsewhere->setGeometry(10, 640, 120, 30);
+    elsewhere->show();
+    int elsewhereClicks = 0;
+    QObject::connect(elsewhere, &QPushButton::clicked, [&] { ++elsewhereClicks; });
+    CIRButton* bright = Page().Key(Id::kBrightUpKeyId);
+    CIRButton* volume = Page().Key(Id::kVolumeUpKeyId);
+    auto* log = ui::FindControl<QPlainTextEdit>(&Page(), Id::kLogId);
+
+    // While the progress window is up: the release over the key, then a click on VOL + and on the other button,
+    // all kept from the window beneath.
+    bool modalWhileHeld = false;
+    dispatchtest::WhenReady duringStep([] { return dispatchtest::VisibleProgressWindow() != nullptr; },
+                                       [&] {
+                                           modalWhileHeld = QApplication::activeModalWidget() != nullptr;
+                                           pointer::Release(bright);
+                                           pointer::Click(volume);
+                                           pointer::Click(elsewhere);
+                                       });
+    pointer::Press(bright);
+    ASSERT_TRUE(duringStep.Ran());
+    EXPECT_TRUE(modalWhileHeld);
+    EXPECT_TRUE(pointer::PointerFree());
+    EXPECT_FALSE(bright->isDown());
+    EXPECT_FALSE(bright->IsPressed());
+    EXPECT_EQ(monitors[0].sim->get("VLMP"), 11);
+    EXPECT_EQ(Page().LogText(), "BRIGHT +\n[001] 10 --> 11\n");
+
+    // Clicks elsewhere now do what they do, and nothing steps the backlight again.
+    Press(Id::kVolumeUpKeyId);
+    EXPECT_EQ(Page().LogText(), "VOL +\n[001] 05 --> 06\n");
+    pointer::Click(log->viewport());
+    pointer::Click(elsewhere);
+    EXPECT_EQ(elsewhereClicks, 1);
+    EXPECT_TRUE(pointer::PointerFree());
+    EXPECT_EQ(monitors[0].sim->get("VLMP"), 11);
+    EXPECT_EQ(monitors[0].sim->get("VOLM"), 6);
+    EXPECT_EQ(Received(0),
+              (Strings{"+1,1,0,VLMP,????,XX", "+1,1,0,VLMP,0011,XX", "+1,1,0,VOLM,????,XX", "+1,1,0,VOLM,0006,XX"}));
+    EXPECT_TRUE(prompts_.Calls().empty());
 }
 
 } // namespace

@@ -13,11 +13,13 @@
 #include "TOLVEX/CsvRow.h"
 #include "TOLVEX/GroupRow.h"
 #include "TOLVEX/PanelRow.h"
+#include "tests/support/WindowPointer.h"
 #include "ui/prompt_flags.h"
 
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -107,9 +109,11 @@ protected:
                      desk, spare, WallMember(6, "[006] Foyer", kWall, 2, 1, 0)});
     }
 
+    // The page shown in its host window, as the main window shows it.
     std::unique_ptr<CEnlargeDlg> OpenPage() {
         auto page = std::make_unique<CEnlargeDlg>();
         EXPECT_TRUE(page->Create(&host_));
+        EXPECT_TRUE(pointer::ShowInHost(&host_, page.get()));
         return page;
     }
 
@@ -161,9 +165,9 @@ TEST_F(VideoWallFileTest, ASavedSiteLoadsBackIntoTheSameTables) {
     const std::string path = WallFile("site.vsf");
     {
         auto page = OpenPage();
-        // A block marked but not executed (cells 0 and 2) is saved as no block.
-        QTest::mousePress(page->Frame()->Cell(0), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseRelease(page->Frame()->Cell(2), Qt::LeftButton, {}, QPoint(5, 5));
+        // A block marked but not executed (cells 0 and 2) is saved as no block. The press is the page's first:
+        // it makes the wall current and so rebuilds the preview under the pointer.
+        pointer::Drag(page->Frame()->Cell(0), page->Frame()->Cell(2));
         ASSERT_TRUE(page->IsBlockMarked());
         ASSERT_TRUE(Save(*page, path));
         EXPECT_EQ("site.vsf", page->WallFileName());
@@ -202,6 +206,58 @@ TEST_F(VideoWallFileTest, ASavedSiteLoadsBackIntoTheSameTables) {
     EXPECT_EQ(-1, StoredPanel(5).number);
     EXPECT_EQ("site.vsf", page->WallFileName());
     EXPECT_FALSE(FileExists(DataFile("Panels.tmp")));
+}
+
+// After a load the preview shows a wall of the file at once, in the size of the group that holds it, without a
+// wall item being selected first.
+TEST_F(VideoWallFileTest, ALoadedWallIsShownAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> writeSite;
+        std::vector<int> cellMonitors; // by cell, 0 for empty
+        std::vector<int> colorModes;
+    };
+    const Case cases[] = {
+        {"a wall in a group", [this] { WriteSite(); }, {1, 2, 6, 3}, {0, 2, 0, 2}},
+        {"a wall in a group of another size than the root layout",
+         [this] {
+             WriteGroups(5, {GroupRow(kLan, "LAN", 0, 0, 2, 3), GroupRow(5, "Multi Group-001", kLan, 0, 2, 3)});
+             WritePanels({WallMember(2, "[002] Hall", 5, 4, 1, 1), Monitor(3, "[003] Stage", kLan, "QVR-3917")});
+         },
+         {0, 0, 0, 0, 2, 0},
+         {0, 0, 0, 0, 0, 0}},
+        {"a wall at the root beside one in a group",
+         [this] {
+             WriteGroups(5, {GroupRow(kLan, "LAN", 0, 0, 2, 3), GroupRow(kWall, "Multi Group-001", 0),
+                             GroupRow(5, "Multi Group-002", kLan, 0, 2, 3)});
+             TOLVEX_PANEL_DATA inLan = WallMember(2, "[002] Hall", 5, 0, 0, 0);
+             inLan.wallNo = 2;
+             WritePanels({inLan, WallMember(1, "[001] Lobby", kWall, 3, 1, 1)});
+         },
+         {0, 0, 0, 1},
+         {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.writeSite();
+        const std::string path = WallFile("shown.vsf");
+        {
+            auto page = OpenPage();
+            ASSERT_TRUE(Save(*page, path));
+        }
+        WriteGroups(1, {GroupRow(1, "Other", 0)});
+        WritePanels({Monitor(9, "[009] Other", 1, "QVR-3917")});
+        auto page = OpenPage();
+        EXPECT_FALSE(Load(*page, path, false));
+        EXPECT_EQ(1, page->Tree()->currentWall);
+        ASSERT_EQ(static_cast<int>(c.cellMonitors.size()), page->Frame()->GetGridSize(nullptr, nullptr));
+        for (int cell = 0; cell < static_cast<int>(c.cellMonitors.size()); ++cell) {
+            int number = 0;
+            page->Frame()->GetCellMonitor(cell, &number);
+            EXPECT_EQ(c.cellMonitors[static_cast<size_t>(cell)], number) << "cell " << cell;
+            EXPECT_EQ(c.colorModes[static_cast<size_t>(cell)], page->Frame()->GetCellColorMode(cell)) << cell;
+        }
+    }
 }
 
 TEST_F(VideoWallFileTest, FilesOfTheOlderFormAndWithoutMonitorsSetThePage) {

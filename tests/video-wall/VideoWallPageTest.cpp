@@ -1,11 +1,14 @@
 // The video wall page offscreen over a registry like the demo's: a 2x2 wall built monitor by monitor, an enlarge
-// block marked with presses on the preview, executed and cancelled, with Panels.csv and Groups.csv read back
-// after each step; the snapshots that undo an unfinished layout at the next start; the question before a shown
-// layout is discarded.
+// block marked with the pointer on the preview (pressed on one cell, released over another), executed and
+// cancelled, with Panels.csv and Groups.csv read back after each step; the snapshots that undo an unfinished
+// layout at the next start; the question before a shown layout is discarded.
 #include "../tree/TreeTestSupport.h"
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeDlg.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
+#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/registry/MonitorListFile.h"
+#include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 
@@ -15,6 +18,7 @@
 #include <QTest>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -35,11 +39,16 @@ protected:
         originalPanels_ = ReadBytes(DataFile("Panels.csv"));
         originalGroups_ = ReadBytes(DataFile("Groups.csv"));
     }
+    void TearDown() override {
+        CModelCode::SetModelNameFile("");
+        TreeTest::TearDown();
+    }
 
+    // The page shown in its host window, as the main window shows it.
     std::unique_ptr<CEnlargeDlg> OpenPage() {
         auto page = std::make_unique<CEnlargeDlg>();
         EXPECT_TRUE(page->Create(&host_));
-        page->resize(page->size());
+        EXPECT_TRUE(pointer::ShowInHost(&host_, page.get()));
         return page;
     }
 
@@ -63,11 +72,11 @@ protected:
         assign->click();
     }
 
-    static void PressCell(CEnlargeDlg& page, int cell) {
-        QTest::mousePress(page.Frame()->Cell(cell), Qt::LeftButton, {}, QPoint(5, 5));
-    }
-    static void ReleaseCell(CEnlargeDlg& page, int cell) {
-        QTest::mouseRelease(page.Frame()->Cell(cell), Qt::LeftButton, {}, QPoint(5, 5));
+    // The left button pressed on one preview cell and released over another, through the page's window; no
+    // grab or modal window is left.
+    static void MarkCells(CEnlargeDlg& page, int from, int to) {
+        pointer::Drag(page.Frame()->Cell(from), page.Frame()->Cell(to));
+        EXPECT_TRUE(pointer::PointerFree());
     }
 
     static int CellMonitor(CEnlargeDlg& page, int cell) {
@@ -157,8 +166,7 @@ TEST_F(VideoWallPageTest, BuildsAWallAndAnEnlargeBlockStoringEachStep) {
 
     // Marking cells 0 to 3 with a press and a release on the preview: in memory only, cells yellow.
     const std::string panelsBeforeMark = ReadBytes(DataFile("Panels.csv"));
-    PressCell(*page, 0);
-    ReleaseCell(*page, 3);
+    MarkCells(*page, 0, 3);
     ASSERT_TRUE(page->IsBlockMarked());
     EXPECT_EQ(4, page->Frame()->GetBlockCount());
     for (int cell = 0; cell < 4; ++cell) {
@@ -218,11 +226,9 @@ TEST_F(VideoWallPageTest, BuildsAWallAndAnEnlargeBlockStoringEachStep) {
     }
 
     // Two blocks executed in a row get numbers 1 and 2 (the first number is free again after the cancel).
-    PressCell(*page, 0);
-    ReleaseCell(*page, 1);
+    MarkCells(*page, 0, 1);
     Button(*page, CEnlargeDlg::kIdExecuteEnlarge)->click();
-    PressCell(*page, 2);
-    ReleaseCell(*page, 3);
+    MarkCells(*page, 2, 3);
     Button(*page, CEnlargeDlg::kIdExecuteEnlarge)->click();
     EXPECT_EQ(1, StoredPanel(kHall).enlargeNo);
     EXPECT_EQ(2, StoredPanel(kAnnex).enlargeNo);
@@ -234,14 +240,12 @@ TEST_F(VideoWallPageTest, MarkingRefusesDegenerateBlocksAndCancelStoresEachMonit
     auto page = OpenPage();
     BuildWall(*page);
     // The same cell back, and an empty cell: nothing marked.
-    PressCell(*page, 1);
-    ReleaseCell(*page, 1);
+    MarkCells(*page, 1, 1);
     EXPECT_FALSE(page->IsBlockMarked());
 
     // A marked (not executed) block cancelled with a block monitor as caret: each monitor keeps its own
     // number and name in Panels.csv.
-    PressCell(*page, 0);
-    ReleaseCell(*page, 1);
+    MarkCells(*page, 0, 1);
     ASSERT_TRUE(page->IsBlockMarked());
     Select(*page, kLobby, false);
     ASSERT_TRUE(Button(*page, CEnlargeDlg::kIdExecuteEnlarge)->isEnabled());
@@ -259,8 +263,7 @@ TEST_F(VideoWallPageTest, MarkingRefusesDegenerateBlocksAndCancelStoresEachMonit
     ExpectFree(kHall, kLan);
     EXPECT_EQ(0, CellMonitor(*page, 1));
     // A rectangle with an empty cell marks nothing.
-    PressCell(*page, 0);
-    ReleaseCell(*page, 3);
+    MarkCells(*page, 0, 3);
     EXPECT_FALSE(page->IsBlockMarked());
 }
 
@@ -364,14 +367,73 @@ TEST_F(VideoWallPageTest, SelectingAPlainGroupTakesItsStoredSize) {
     EXPECT_EQ(4, r);
 }
 
+// Whether "Send" comes on for each monitor alone (named without its number tag, which an import renumbers): its
+// item the caret and the only one ticked, as an operator picks a monitor to send to.
+std::map<std::string, bool> SendableAlone(CEnlargeDlg& page, const std::vector<std::string>& names) {
+    CPanelTreeCtrl& tree = *page.Tree();
+    std::map<std::string, bool> sendable;
+    for (const std::string& name : names) {
+        PanelDataArray all;
+        tree.GetAllItems(&all);
+        HTREEITEM item = nullptr;
+        for (const PANEL_DATA* each : all) {
+            HTREEITEM eachItem = tree.FindItemByNumber(each->number, each->kind != kPanelKindMonitor);
+            tree.SetCheck(eachItem, false);
+            if (each->kind == kPanelKindMonitor && each->name.Str().substr(6) == name) {
+                item = eachItem;
+            }
+        }
+        if (!item) {
+            ADD_FAILURE() << name;
+            continue;
+        }
+        tree.SelectItemByData(tree.GetItemData(item));
+        tree.SetCheck(item, true);
+        page.OnItemClick(item, true);
+        sendable[name] = ui::FindControl<QPushButton>(&page, CEnlargeDlg::kIdSend)->isEnabled();
+    }
+    return sendable;
+}
+
+TEST_F(VideoWallPageTest, AMonitorListExportAndImportKeepsWhatCanBeSent) {
+    const std::string models = folder_.File("ModelName.txt");
+    WriteBytes(models, "QVR-3917\r\nPELMAR\r\n");
+    CModelCode::SetModelNameFile(models);
+    const std::vector<std::string> names{"Lobby", "Hall", "Foyer", "Annex", "Desk 1"};
+    std::map<std::string, bool> before;
+    {
+        // Lobby and Hall on a wall in LAN; Foyer, Annex and Desk in their groups, outside any wall.
+        auto page = OpenPage();
+        Select(*page, kLan, true);
+        Assign(*page, kLobby);
+        Assign(*page, kHall);
+        before = SendableAlone(*page, names);
+        EXPECT_TRUE(page->CanLeavePage());
+    }
+    EXPECT_EQ(5, std::count_if(before.begin(), before.end(), [](const auto& entry) { return entry.second; }));
+
+    {
+        auto tree = MakeTree(CPanelTreeCtrl::kModeRegistration);
+        const std::string path = folder_.File("site.mrf");
+        std::string exportName;
+        prompts_.AnswerMessage(ui::IDOK).AnswerSaveFile(path);
+        ASSERT_TRUE(ExportMonitorList(*tree, &exportName, nullptr));
+        prompts_.AnswerMessage(ui::IDYES).AnswerOpenFile(path);
+        ASSERT_TRUE(ImportMonitorList(*tree, false, &exportName, nullptr));
+    }
+    for (const TOLVEX_PANEL_DATA& monitor : StoredPanels()) {
+        EXPECT_EQ(monitor.wallAssigned ? 1 : -1, monitor.wallNo) << monitor.name;
+    }
+    auto page = OpenPage();
+    EXPECT_EQ(before, SendableAlone(*page, names));
+}
+
 TEST_F(VideoWallPageTest, PictureOfThePage) {
     auto page = OpenPage();
     BuildWall(*page);
-    PressCell(*page, 0);
-    ReleaseCell(*page, 1);
+    MarkCells(*page, 0, 1);
     Button(*page, CEnlargeDlg::kIdExecuteEnlarge)->click();
-    PressCell(*page, 2);
-    ReleaseCell(*page, 2);
+    MarkCells(*page, 2, 2);
     std::filesystem::create_directories(STELL_WALL_PICTURES);
     const QImage picture = page->grab().toImage();
     ASSERT_TRUE(picture.save(QString(STELL_WALL_PICTURES) + "/video-wall-page.png"));

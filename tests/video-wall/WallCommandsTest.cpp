@@ -11,9 +11,11 @@
 #include "Stellwarden/layout/WallSend.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
+#include "outside/Quadrelle/Quadrelle.h"
 #include "platform/clock.h"
 #include "tests/Zelvarin/ZelvarinTestSupport.h"
 #include "tests/dispatch/DispatchTestSupport.h"
+#include "tests/support/WindowPointer.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tools/monitor-sim/Hub.h"
 #include "ui/control_id.h"
@@ -142,8 +144,7 @@ protected:
 
     // Cells 0-3 marked and executed as one block.
     void ExecuteWholeBlock() {
-        QTest::mousePress(page_->Frame()->Cell(0), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseRelease(page_->Frame()->Cell(3), Qt::LeftButton, {}, QPoint(5, 5));
+        pointer::Drag(page_->Frame()->Cell(0), page_->Frame()->Cell(3));
         ASSERT_TRUE(page_->IsBlockMarked());
         Button(CEnlargeDlg::kIdExecuteEnlarge)->click();
     }
@@ -331,6 +332,47 @@ TEST_F(WallCommandsTest, ABlockCellsShiftGoesOutAtOnceAndIsStored) {
     EXPECT_EQ(std::make_pair(9999, -12), page_->CellShift(3));
 }
 
+// The Adjustment controls work only on a sent layout: after Cancel Enlarge and Execute Enlarge they show that
+// state at once, without a cell change first.
+TEST_F(WallCommandsTest, CancelAndExecuteEnlargeShowTheAdjustmentStateAtOnce) {
+    AddMonitors({"QVR-3917", "QVR-3917", "QVR-3917", "QVR-3917"});
+    OpenPage();
+    BuildWall();
+    const int adjustment[] = {CEnlargeDlg::kIdUp,    CEnlargeDlg::kIdDown,      CEnlargeDlg::kIdLeft,
+                              CEnlargeDlg::kIdRight, CEnlargeDlg::kIdPositionH, CEnlargeDlg::kIdPositionV};
+    const auto anyAdjustment = [&] {
+        return std::any_of(std::begin(adjustment), std::end(adjustment),
+                           [&](int id) { return ui::FindControlWidget(page_.get(), id)->isEnabled(); });
+    };
+    const auto executeCells = [&](int from, int to) {
+        pointer::Drag(page_->Frame()->Cell(from), page_->Frame()->Cell(to));
+        ASSERT_TRUE(page_->IsBlockMarked());
+        Button(CEnlargeDlg::kIdExecuteEnlarge)->click();
+    };
+    // Two executed blocks, one per row, sent: a block cell's controls are on.
+    executeCells(0, 1);
+    executeCells(2, 3);
+    Button(CEnlargeDlg::kIdSend)->click();
+    Select(3, false);
+    ASSERT_TRUE(anyAdjustment());
+
+    // Cancel: the layout is no longer the one sent, for this block's cells and the other block's alike.
+    Button(CEnlargeDlg::kIdCancelEnlarge)->click();
+    EXPECT_FALSE(page_->IsSent());
+    EXPECT_FALSE(anyAdjustment());
+    Select(1, false);
+    EXPECT_FALSE(anyAdjustment());
+
+    // Sent again, then the bottom row executed anew: not sent yet.
+    Button(CEnlargeDlg::kIdSend)->click();
+    Select(1, false);
+    ASSERT_TRUE(anyAdjustment());
+    executeCells(2, 3);
+    EXPECT_FALSE(page_->IsSent());
+    EXPECT_FALSE(anyAdjustment());
+    EXPECT_FALSE(Button(CEnlargeDlg::kIdExecuteEnlarge)->isEnabled());
+}
+
 TEST_F(WallCommandsTest, IdIndicationShowsEachMonitorsNumberWithoutBreakingTheQuotes) {
     AddMonitors({"QVR-3917", "QVR-3917", "QVR-5501"}, {"[001] Lobby", "[0\"2] \"Hall\"", "[003] Desk"});
     OpenPage();
@@ -364,6 +406,43 @@ TEST_F(WallCommandsTest, IdIndicationShowsEachMonitorsNumberWithoutBreakingTheQu
     EXPECT_NE(std::string::npos, boxes_.Seen()[0].message.find("Hall")) << boxes_.Seen()[0].message;
     EXPECT_TRUE(Received(0).empty());
     EXPECT_TRUE(Received(2).empty());
+}
+
+// A model of its own data whose PC HDMI input names an HDMI terminal its family cannot switch: the input is
+// chosen without the terminal command, so its monitor raises no error box; the DVI terminal it has is switched.
+TEST_F(WallCommandsTest, TheInputModeLeavesATerminalTheModelCannotSwitch) {
+    const std::string data = folder_.File("models.dat");
+    WriteBytes(data, "[InputCodes]\n0=DVI,digital\n4=HDMI,digital\n2=D-SUB,analog\n"
+                     "[Model TST-4402]\nFamily=4\nNumber=2\nInputs=0:1 4:10 2:2\n"
+                     "SubInputs=0:2 4:2 2:0\nTerminals=0:DVI/0 4:HDMI/0\n");
+    ASSERT_EQ(1, QDR_SetDataFile(data.c_str()));
+    struct ShippedDataAfter {
+        ~ShippedDataAfter() { QDR_SetDataFile(nullptr); }
+    } shippedDataAfter;
+    AddMonitors({"TST-4402"});
+    sim::FaultRule noHdmi;
+    noHdmi.code = "HDSL";
+    noHdmi.fault = "err";
+    noHdmi.count = -1;
+    sims_[0]->addFault(noHdmi);
+    OpenPage();
+    Tick(1, true);
+    QComboBox* combo = ui::FindControl<QComboBox>(page_.get(), CEnlargeDlg::kIdInputMode);
+    struct Choice {
+        int position;
+        Strings sent;
+    };
+    for (const Choice& choice :
+         {Choice{2, {"MWIN????", "INPS0010"}}, Choice{1, {"MWIN????", "DVSL0000", "INPS0001"}}}) {
+        SCOPED_TRACE(choice.position);
+        hub_.clearLog();
+        const int index = combo->findData(choice.position);
+        ASSERT_GE(index, 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        EXPECT_EQ(choice.sent, Received(0));
+    }
+    EXPECT_TRUE(boxes_.Seen().empty());
 }
 
 TEST_F(WallCommandsTest, TheInputModeComboOffersTheTickedModelsInputsAndSendsTheChoice) {
