@@ -120,8 +120,6 @@ private:
     static int CollectSendRecords(const std::vector<CBaseOperation*>& pages, ST_MONITOR_COMMAND* out);
     static int CollectReceiveRecords(const std::vector<CBaseOperation*>& pages, bool pendingOnly,
                                      ST_MONITOR_COMMAND* out);
-    // Where the pages stand: the top left of the display area below the tabs.
-    QPoint DisplayAreaOrigin() const;
 
     // The pages; each lives exactly as long as the tab control.
     CRCOperation controlPage_;
