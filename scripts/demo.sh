@@ -7,8 +7,11 @@
 # BUILD_FOLDER/Ferrowin-calibration-page.png). Then it calibrates the lobby monitor as an operator does (selects it,
 # switches its calibration mode on, initialises the simulated colorimeter, runs the calibration, starts it in the
 # sensor positioning window and waits for the pattern window to end), saves a picture of the calibration page
-# with the result to $STELL_DEMO_RESULT_SCREENSHOT (default BUILD_FOLDER/Ferrowin-calibration-result.png) and
-# ends Ferrowin.
+# with the result to $STELL_DEMO_RESULT_SCREENSHOT (default BUILD_FOLDER/Ferrowin-calibration-result.png). Then
+# it opens the other pages as the operator does and saves a picture of each in BUILD_FOLDER: the operation page
+# with the lobby monitor selected (Ferrowin-operation-page.png), the video wall (Ferrowin-video-wall-page.png),
+# PIP/PbyP (Ferrowin-pip-page.png), colour adjustment (Ferrowin-adjust-color-page.png) and schedule
+# (Ferrowin-schedule-page.png) pages and the configuration sheet (Ferrowin-configuration.png), and ends Ferrowin.
 # Usage: scripts/demo.sh BUILD_FOLDER
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
@@ -43,10 +46,24 @@ export STELL_ZELVARIN_INI="$work/Zelvarin.ini"
 # The colorimeter is the simulated one in front of the lobby monitor (monitor-sim-demo.conf [Colorimeter:lobby]).
 export STELL_INSTRUMENTS="simulated:127.0.0.2:${STELL_DEMO_COLORIMETER_PORT:-10090}"
 "$(dirname "$0")/demo-prepare.sh" "$work" "$bin"
-# Beside the program: the calibration page is offered (HLVCtrlEnv.ini), and its sensor tab lists the i1 kind,
-# which the instrument setting above puts in front of the simulated colorimeter (Calibration.ini). Files that
-# are already there are kept.
-[ -e "$bin/HLVCtrlEnv.ini" ] || printf '[Environment]\r\nCalibration=1\r\n' > "$bin/HLVCtrlEnv.ini"
+# Beside the program: the calibration page and the schedule and configuration of the companion server are offered
+# (HLVCtrlEnv.ini), and the calibration's sensor tab lists the i1 kind, which the instrument setting above puts in
+# front of the simulated colorimeter (Calibration.ini). Files that are already there are kept; a key they lack is
+# added.
+environment_key() { # file key value: adds key=value to the [Environment] section when the file has no such key
+  if [ ! -e "$1" ]; then
+    printf '[Environment]\r\n%s=%s\r\n' "$2" "$3" > "$1"
+  elif ! grep -qi "^$2 *=" "$1"; then
+    if grep -qi '^\[Environment\]' "$1"; then
+      awk -v entry="$2=$3" '{ print } tolower($0) ~ /^\[environment\]\r?$/ { printf "%s\r\n", entry }' "$1" \
+        > "$1.new" && mv "$1.new" "$1"
+    else
+      printf '[Environment]\r\n%s=%s\r\n' "$2" "$3" >> "$1"
+    fi
+  fi
+}
+environment_key "$bin/HLVCtrlEnv.ini" Calibration 1
+environment_key "$bin/HLVCtrlEnv.ini" HLVCtrlSvr 1
 [ -e "$bin/Calibration.ini" ] || printf '[InstrumentSection]\r\nInstNum=1\r\nInst1=I1\r\n' > "$bin/Calibration.ini"
 
 "$bin/monitor-sim" --config "$work/monitor-sim.conf" > "$work/sim.out" 2>&1 &
@@ -186,12 +203,12 @@ calibrate_lobby() {
   # simulated display's native white) and the standard gamma.
   click_at "$window" $((page_x + 192)) $((page_y + 5)) 30 9 || return 1
   sleep 1
-  click_at "$window" $((tab_x + 132)) $((tab_y + 80)) 102 14 &&
+  click_at "$window" $((tab_x + 132)) $((tab_y + 73)) 102 14 &&
     xdotool key Home Right Right Right Right Right Right Right Right Right || return 1
-  click_at "$window" $((tab_x + 250)) $((tab_y + 110)) 96 10 || return 1
+  click_at "$window" $((tab_x + 250)) $((tab_y + 101)) 96 10 || return 1
   sleep 1
   # "Run calibration", played until the pattern window has ended and Ferrowin is idle again.
-  click_at "$window" $((tab_x + 7)) $((tab_y + 178)) 90 16 || return 1
+  click_at "$window" $((tab_x + 7)) $((tab_y + 152)) 90 16 || return 1
   operate "the calibration run" 900 3 60 || return 1
   if [ -z "$started" ]; then
     echo "The calibration run did not start: no sensor positioning window showed after \"Run calibration\"." >&2
@@ -217,3 +234,47 @@ xwd -silent -id "$window" -out "$work/result.xwd"
 mkdir -p "$(dirname "$result_screenshot")"
 xwdtopnm "$work/result.xwd" 2> /dev/null | pnmtopng > "$result_screenshot"
 echo "Screenshot of the calibration page after the run: $result_screenshot"
+
+# ---- The other pages, as the operator opens them with their buttons (template places in dialog units) ----
+picture_of() { # window file what: saves a picture of the window
+  xwd -silent -id "$1" -out "$work/picture.xwd" && xwdtopnm "$work/picture.xwd" 2> /dev/null | pnmtopng > "$2"
+  echo "Screenshot of $3: $2"
+}
+# Opens a page with its button and plays the operator until the page is quiet; a step that fails is told and the
+# picture still saved.
+page_picture() { # what x y file [steps...]: the page button's place, the picture, then the steps on the page
+  local what=$1 x=$2 y=$3 file=$4
+  shift 4
+  { click_at "$window" "$x" "$y" 86 16 && operate "opening the $what page" 60 1 && "$@"; } ||
+    echo "The $what page did not open as the operator expects (the picture shows it)." >&2
+  sleep 1 # let the page finish painting
+  picture_of "$window" "$file" "the $what page"
+}
+# The lobby monitor on the operation page: its tree's first row is the root; the lobby is two rows below. The
+# page reads the monitor's power state and input when it is selected.
+select_lobby() {
+  click_at "$window" $((page_x + 21)) $((page_y + 35)) 40 6 && xdotool key Down Down &&
+    operate "reading the lobby monitor" 60 2
+}
+page_picture operation 7 7 "$build/Ferrowin-operation-page.png" select_lobby
+page_picture "video wall" 97 7 "$build/Ferrowin-video-wall-page.png" true
+page_picture PIP/PbyP 187 7 "$build/Ferrowin-pip-page.png" true
+page_picture "colour adjustment" 277 7 "$build/Ferrowin-adjust-color-page.png" true
+page_picture schedule 457 7 "$build/Ferrowin-schedule-page.png" true
+
+# The configuration sheet is a window of its own; it is closed with Esc, which changes nothing.
+click_at "$window" 187 27 86 16
+sheet=""
+for _ in $(seq 50); do
+  sheet=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Configuration$' 2> /dev/null | head -n 1)
+  [ -n "$sheet" ] && break
+  sleep 0.2
+done
+if [ -n "$sheet" ]; then
+  sleep 1 # let the sheet finish painting
+  picture_of "$sheet" "$build/Ferrowin-configuration.png" "the configuration sheet"
+  xdotool windowfocus "$sheet" 2> /dev/null
+  xdotool key Escape
+else
+  echo "The configuration sheet did not open." >&2
+fi

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr ControlTemplate kControls[] = {
-    {ControlKind::Label, kNoControlId, "Monitor Name :", 7, 9, 52, 8},
-    {ControlKind::DropDownList, CSelectMonitorDlg::kMonitorListId, "", 62, 7, 131, 80},
+    {ControlKind::Label, kNoControlId, "Monitor Name :", 7, 9, 57, 8},
+    {ControlKind::DropDownList, CSelectMonitorDlg::kMonitorListId, "", 66, 7, 127, 80},
     {ControlKind::DefPushButton, ui::IDOK, "OK", 88, 30, 50, 14},
     {ControlKind::PushButton, ui::IDCANCEL, "Cancel", 143, 30, 50, 14},
 };

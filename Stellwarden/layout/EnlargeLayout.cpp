@@ -1,5 +1,6 @@
 #include "Stellwarden/layout/EnlargeLayout.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,6 +21,19 @@ constexpr int kScrollThreshold = 6;        // from this many rows or columns a s
 constexpr int kVisibleWhenScrolled = 5;    // rows or columns shown at once with a bar
 constexpr int kPageScrollRowThreshold = 4; // portrait on the pages other than the video wall
 constexpr int kPageVisibleRows = 3;
+
+// Cells that the stretch of the portrait pages makes too large for the room are shrunk back, keeping their shape,
+// so that the whole frame stays inside the owner's area.
+void FitCellsInto(int roomWidth, int roomHeight, int columns, int rows, int* cellWidth, int* cellHeight) {
+    const int width = columns * *cellWidth;
+    const int height = rows * *cellHeight;
+    if ((width <= roomWidth && height <= roomHeight) || width <= 0 || height <= 0)
+        return;
+    const double fit =
+        std::max(0.0, std::min(static_cast<double>(roomWidth) / width, static_cast<double>(roomHeight) / height));
+    *cellWidth = static_cast<int>(*cellWidth * fit);
+    *cellHeight = static_cast<int>(*cellHeight * fit);
+}
 
 } // namespace
 
@@ -63,12 +77,19 @@ ENLARGE_LAYOUT LayoutEnlargeCells(const ENLARGE_RECT& area, int columns, int row
 
     layout.cellWidth = static_cast<int>((w / visibleColumns) * stretch);
     layout.cellHeight = static_cast<int>(stretch * (h / visibleRows));
+    FitCellsInto(area.width - barWidth, area.height - barHeight, visibleColumns, visibleRows, &layout.cellWidth,
+                 &layout.cellHeight);
     layout.visibleColumns = visibleColumns;
     layout.visibleRows = visibleRows;
-    layout.frame.left = area.left + (area.width - barWidth / 2 - visibleColumns * layout.cellWidth) / 2;
-    layout.frame.top = area.top + (area.height - visibleRows * layout.cellHeight - barHeight) / 2;
     layout.frame.width = visibleColumns * layout.cellWidth + barWidth;
     layout.frame.height = visibleRows * layout.cellHeight + barHeight;
+    layout.frame.left = area.left + (area.width - barWidth / 2 - visibleColumns * layout.cellWidth) / 2;
+    layout.frame.top = area.top + (area.height - visibleRows * layout.cellHeight - barHeight) / 2;
+    // The frame never leaves the area: centring with half a bar can push it past the right edge.
+    layout.frame.left =
+        std::clamp(layout.frame.left, area.left, std::max(area.left, area.left + area.width - layout.frame.width));
+    layout.frame.top =
+        std::clamp(layout.frame.top, area.top, std::max(area.top, area.top + area.height - layout.frame.height));
     layout.horizontalExtent = columns >= kScrollThreshold ? columns * layout.cellWidth - 1 : 0;
     layout.verticalExtent = rows >= rowThreshold ? rows * layout.cellHeight - 1 : 0;
     return layout;

@@ -42,7 +42,9 @@ struct ENLARGE_SCROLLBARS {
     int horizontalHeight = 0;
 };
 
-// The frame and cell sizes of a columns x rows grid centred in area. A grid without cells gives an empty layout.
+// The frame and cell sizes of a columns x rows grid centred in area; cells that would make the frame larger than
+// the area are shrunk, keeping their shape, so that the frame lies inside it. A grid without cells gives an empty
+// layout.
 ENLARGE_LAYOUT LayoutEnlargeCells(const ENLARGE_RECT& area, int columns, int rows, bool portrait, int ownerKind,
                                   const ENLARGE_SCROLLBARS& bars);
 

@@ -51,8 +51,13 @@ constexpr const PictureValueRow* kPatternRows[] = {&kPatternR, &kPatternG, &kPat
 
 // ---- Mode rows ----
 
-constexpr ModeButton kColorModeButtons[] = {
-    {1099, "STD", 0}, {1100, "VIVID", 2}, {1085, "HIGH ILLUMINANCE", 4}, {1114, "OFFICE", 1}};
+constexpr int kHighIlluminanceWidth = 72;
+
+// OFFICE is hidden by the template.
+constexpr ModeButton kColorModeButtons[] = {{1099, "STD", 0},
+                                            {1100, "VIVID", 2},
+                                            {1085, "HIGH ILLUMINANCE", 4, kHighIlluminanceWidth},
+                                            {1114, "OFFICE", 1, 0, true}};
 constexpr ModeButton kGammaButtons[] = {
     {1102, "1.8", 0}, {1137, "2.0", 5}, {1103, "2.2", 1}, {1104, "2.4", 2}, {1118, "USER", 4}};
 constexpr ModeButton kWhiteBalanceButtons[] = {{1106, "PRESET", 13}, {1107, "USER", 99}};
@@ -92,51 +97,39 @@ constexpr int kDimmingHigh = 3;
 
 std::vector<ControlTemplate> BuildControls() {
     std::vector<ControlTemplate> c;
+    // The left column: the value rows, then the colour mode's gamma and white balance.
     int y = 4;
     for (const PictureValueRow* row : {&kBright, &kContrast, &kBlackLevel, &kTint, &kColors, &kSharpness}) {
         AddValueRowControls(&c, *row, 4, y);
         y += 14;
     }
-    c.push_back({ControlKind::GroupBox, Id::kColorModeGroupId, "Color Mode STD", 2, y, 180, 214});
-    y += 10;
-    AddModeRowControls(&c, kModeRows[kGamma], 4, y, 22);
-    y += 14;
-    AddModeRowControls(&c, kModeRows[kWhiteBalance], 4, y, 40);
-    y += 14;
-    c.push_back({ControlKind::GroupBox, Id::kPresetGroupId, "", 4, y, 176, 18});
-    c.push_back({ControlKind::Label, Id::kPresetLabelId, "PRESET :", 8, y + 6, 40, 10});
-    c.push_back({ControlKind::CheckBox, Id::kPresetCheckId, "PRESET :", 8, y + 6, 40, 10});
-    c.push_back({ControlKind::DropDownList, Id::kPresetComboId, "", 66, y + 4, 80, 120});
-    y += 20;
-    c.push_back({ControlKind::GroupBox, Id::kUserGroupId, "", 4, y, 176, 90});
-    c.push_back({ControlKind::CheckBox, Id::kUserCheckId, "USER", 8, y + 2, 40, 10});
-    y += 12;
-    // The six rows share the USER check box above them.
-    for (const PictureValueRow* row : kWhiteBalanceRows) {
-        AddValueRowControls(&c, *row, 8, y, false);
-        y += 13;
-    }
+    AddColorModeGroupControls(&c,
+                              {Id::kColorModeGroupId, kModeRows[kGamma], kModeRows[kWhiteBalance], Id::kPresetGroupId,
+                               Id::kPresetLabelId, Id::kPresetCheckId, "PRESET :", Id::kPresetComboId, Id::kUserGroupId,
+                               Id::kUserCheckId, "USER", kWhiteBalanceRows},
+                              y);
+    // The right column: the mode rows, the colour pattern and C.M.S.
     int x = 190;
     y = 4;
-    AddModeRowControls(&c, kModeRows[kColorMode], x, y, 28);
-    y += 14;
-    for (int row : {kFlesh, kNr3d, kMpeg, kYc, kDimming, kPower, kRange}) {
-        AddModeRowControls(&c, kModeRows[row], x, y, 26);
+    AddStackedModeRowControls(&c, kModeRows[kColorMode], x, y, 28);
+    y += kStackedModeRowHeight;
+    for (int row : {kFlesh, kNr3d, kMpeg, kYc}) {
+        AddModeRowControls(&c, kModeRows[row], x, y, 32);
         y += 14;
     }
-    c.push_back({ControlKind::GroupBox, Id::kPatternGroupId, "", x, y, 180, 62});
-    c.push_back({ControlKind::CheckBox, Id::kPatternCheckId, "Display Color Pattern", x + 4, y + 4, 80, 10});
-    c.push_back({ControlKind::DropDownList, Id::kPatternComboId, "", x + 90, y + 2, 60, 120});
-    y += 16;
-    for (const PictureValueRow* row : kPatternRows) {
-        AddValueRowControls(&c, *row, x + 4, y);
+    AddStackedModeRowControls(&c, kModeRows[kDimming], x, y, 32);
+    y += kStackedModeRowHeight;
+    for (int row : {kPower, kRange}) {
+        AddModeRowControls(&c, kModeRows[row], x, y, 32);
         y += 14;
     }
+    y = AddColorPatternGroupControls(&c, {Id::kPatternGroupId, Id::kPatternCheckId, Id::kPatternComboId, kPatternRows},
+                                     x, y);
     y += 4;
-    c.push_back({ControlKind::GroupBox, Id::kCmsGroupId, "C.M.S.", x, y, 180, 24});
-    c.push_back({ControlKind::PushButton, Id::kHueId, "HUE...", x + 6, y + 8, 50, 12});
-    c.push_back({ControlKind::PushButton, Id::kSaturationId, "SATURATION...", x + 60, y + 8, 60, 12});
-    c.push_back({ControlKind::PushButton, Id::kValueId, "VALUE...", x + 124, y + 8, 50, 12});
+    c.push_back({ControlKind::GroupBox, Id::kCmsGroupId, "C.M.S.", x, y, 180, 26});
+    c.push_back({ControlKind::PushButton, Id::kHueId, "HUE...", x + 6, y + 10, 50, 12});
+    c.push_back({ControlKind::PushButton, Id::kSaturationId, "SATURATION...", x + 60, y + 10, 60, 12});
+    c.push_back({ControlKind::PushButton, Id::kValueId, "VALUE...", x + 124, y + 10, 50, 12});
     c.push_back({ControlKind::PushButton, Id::kCopyToUserId, "COPY TO USER", 4, 296, 56, 16});
     c.push_back({ControlKind::PushButton, Id::kResetId, "RESET", 64, 296, 40, 16});
     c.push_back({ControlKind::PushButton, Id::kPictureCopyId, "PICTURE VALUE COPY", 108, 296, 80, 16});

@@ -14,8 +14,8 @@ constexpr int kIdsAll = 463;         // "ALL"
 constexpr int kIdsPictureOnly = 464; // "\"PICTURE\" ONLY"
 
 constexpr ControlTemplate kControls[] = {
-    {ControlKind::Label, kNoControlId, "Backup Setting Value Target :", 7, 9, 100, 8},
-    {ControlKind::DropDownList, CBackupSettingValueDlg::kTargetListId, "", 110, 7, 103, 60},
+    {ControlKind::Label, kNoControlId, "Backup Setting Value Target :", 7, 9, 108, 8},
+    {ControlKind::DropDownList, CBackupSettingValueDlg::kTargetListId, "", 117, 7, 96, 60},
     {ControlKind::DefPushButton, ui::IDOK, "OK", 108, 28, 50, 14},
     {ControlKind::PushButton, ui::IDCANCEL, "Cancel", 163, 28, 50, 14},
 };

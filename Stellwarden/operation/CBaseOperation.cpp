@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
@@ -429,4 +430,8 @@ bool CBaseOperation::SendResetCommand(const char* command) {
         return false;
     const std::vector<std::string> commands{command};
     return RunCommandStrings(&commands, &monitors, kIdsResetting, 0, nullptr, false);
+}
+
+void CBaseOperation::contextMenuEvent(QContextMenuEvent* event) {
+    event->ignore();
 }

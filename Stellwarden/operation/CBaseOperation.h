@@ -162,6 +162,8 @@ protected:
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A right click that no control of the page answers goes on to the main window, which offers its menu there.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     const VALUE_ITEM* ItemOfEdit(const QObject* edit) const;
     // Multi mode: ticks checkId and agrees. Single mode: send on the selected monitors, or "Please select
     // monitor." and false without one.

@@ -16,7 +16,7 @@ namespace {
 constexpr ControlTemplate kControls[] = {
     {ControlKind::Label, kNoControlId, "Are you sure to copy PICTURE settings to another input mode ?", 10, 8, 230, 10},
     {ControlKind::Label, kNoControlId, "Please select the input mode to copy settings.", 10, 20, 230, 10},
-    {ControlKind::Label, kNoControlId, "Input Mode to copy picture value \xEF\xBC\x9A", 10, 42, 120, 10},
+    {ControlKind::Label, kNoControlId, "Input Mode to copy picture value \xEF\xBC\x9A", 10, 36, 120, 20},
     {ControlKind::DropDownList, CCopyPictureDlg::kInputComboId, "", 132, 40, 110, 120},
     {ControlKind::DefPushButton, ui::IDOK, "OK", 72, 66, 50, 14},
     {ControlKind::PushButton, ui::IDCANCEL, "Cancel", 130, 66, 50, 14},

@@ -53,9 +53,9 @@ constexpr ControlTemplate kControls[] = {
     {ControlKind::PushButton, Dlg::kReceiveAllId, "Receive all value", 98, 328, 80, 14},
     {ControlKind::PushButton, Dlg::kBackupFileId, "Backup file", 14, 344, 80, 14},
     {ControlKind::PushButton, Dlg::kRestoreFileId, "Restore file", 98, 344, 80, 14},
-    {ControlKind::Label, Dlg::kTabId, "", 190, 4, 364, 356},
+    {ControlKind::Label, Dlg::kTabId, "", 190, 4, 376, 356},
 };
-constexpr DialogTemplate kTemplate{"", 559, 363, kControls};
+constexpr DialogTemplate kTemplate{"", 570, 363, kControls};
 
 // String ids of the page.
 constexpr int kIdsSettingFileName = 197; // "MonitorSetting.msf"
@@ -156,7 +156,9 @@ COperationDlg::COperationDlg(QWidget* parent) : CBaseDialog(IDD, parent) {
     tabs_ = static_cast<COperationTabCtrl*>(ReplaceControl(this, kTabId, new COperationTabCtrl));
     inputList_ = ui::FindControl<QComboBox>(this, kInputListId);
     preview_ = new CEnlargeFrame(this);
+    // The preview's area is only a place: the tree takes it while no wall is shown.
     previewArea_ = Control(kPreviewAreaId)->geometry();
+    Control(kPreviewAreaId)->hide();
     preview_->setGeometry(previewArea_);
     preview_->hide();
 

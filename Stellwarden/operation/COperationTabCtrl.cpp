@@ -78,8 +78,6 @@ void COperationTabCtrl::Init(CPanelTreeCtrl* tree, ST_MONITOR_SETTING* settings,
                                      &screenPage_,       &audioPage_,     &setupPage_,     &optionPage_,
                                      &rcSimulationPage_, &functionPage_,  &boardPage_};
     functionPage_.SetOperationDialog(dynamic_cast<COperationDlg*>(parentWidget()));
-    const int tabHeight = tabBar_->sizeHint().height();
-    QSize pageArea;
     for (CBaseOperation* page : pages) {
         page->SetModel(model);
         if (page == &boardPage_)
@@ -87,15 +85,9 @@ void COperationTabCtrl::Init(CPanelTreeCtrl* tree, ST_MONITOR_SETTING* settings,
         else
             page->Attach(tree, settings);
         page->Create(this);
-        pageArea = pageArea.expandedTo(page->size());
-    }
-    resize(std::max(width(), pageArea.width() + 2 * kDisplayMargin),
-           std::max(height(), tabHeight + pageArea.height() + 2 * kDisplayMargin));
-    LayOut();
-    for (CBaseOperation* page : pages) {
-        page->move(DisplayAreaOrigin());
         page->raise();
     }
+    LayOut();
     SelectPage(0, 0);
     setEnabled(false);
 }
@@ -109,10 +101,15 @@ void COperationTabCtrl::LayOut() {
     const int tabHeight = tabBar_->sizeHint().height();
     tabBar_->setGeometry(0, 0, width(), tabHeight);
     displayArea_->setGeometry(0, tabHeight, width(), height() - tabHeight);
-}
-
-QPoint COperationTabCtrl::DisplayAreaOrigin() const {
-    return displayArea_->geometry().topLeft() + QPoint(kDisplayMargin, kDisplayMargin);
+    // Every page takes the display area inside its frame, as a tab control's pages do.
+    const QRect pageArea =
+        displayArea_->geometry().adjusted(kDisplayMargin, kDisplayMargin, -kDisplayMargin, -kDisplayMargin);
+    for (QWidget* page : std::initializer_list<QWidget*>{&controlPage_, &avPicturePage_, &pcPicturePage_, &messagePage_,
+                                                         &screenPage_, &audioPage_, &setupPage_, &optionPage_,
+                                                         &functionPage_, &boardPage_, &rcSimulationPage_}) {
+        page->setFixedSize(pageArea.size());
+        page->move(pageArea.topLeft());
+    }
 }
 
 // ---- Tab items ----

@@ -131,8 +131,6 @@ private:
     // The pages that take part in sending all values, in order.
     std::vector<CBaseOperation*> SendPages(bool boardOnly);
     static int CollectReceiveRecords(const std::vector<RECEIVE_PART>& parts, ST_MONITOR_COMMAND* out);
-    // Where the pages stand: the top left of the display area below the tabs.
-    QPoint DisplayAreaOrigin() const;
 
     // The pages; each lives exactly as long as the tab control.
     CRCOperation controlPage_;

@@ -66,6 +66,9 @@ constexpr PictureValueRow kRows[kRowCount] = {
 };
 constexpr int kWhiteBalanceRows[] = {kGainR, kGainG, kGainB, kOffsetR, kOffsetG, kOffsetB};
 constexpr int kPatternRows[] = {kPatternR, kPatternG, kPatternB};
+constexpr const PictureValueRow* kWhiteBalanceRowsInOrder[] = {&kRows[kGainR],   &kRows[kGainG],   &kRows[kGainB],
+                                                               &kRows[kOffsetR], &kRows[kOffsetG], &kRows[kOffsetB]};
+constexpr const PictureValueRow* kPatternRowsInOrder[] = {&kRows[kPatternR], &kRows[kPatternG], &kRows[kPatternB]};
 
 // ---- Mode rows ----
 
@@ -89,11 +92,13 @@ enum ButtonId : int {
     kRangeLimited = 1071,
 };
 
+// OFFICE is hidden by the template.
+constexpr int kHighIlluminanceWidth = 72;
 constexpr ModeButton kColorModeButtons[] = {{kStdMode, "STD", 0},
                                             {kVivid, "VIVID", 2},
                                             {kSrgb, "sRGB", 3},
-                                            {kOffice, "OFFICE", 1},
-                                            {kHighIlluminance, "HIGH ILLUMINANCE", 4}};
+                                            {kOffice, "OFFICE", 1, 0, true},
+                                            {kHighIlluminance, "HIGH ILLUMINANCE", 4, kHighIlluminanceWidth}};
 constexpr ModeButton kGammaButtons[] = {{kGammaStd, "STD", 6}, {kGamma18, "1.8", 0}, {kGamma20, "2.0", 5},
                                         {kGamma22, "2.2", 1},  {kGamma24, "2.4", 2}, {kGammaUser, "USER", 4}};
 constexpr ModeButton kWhiteBalanceButtons[] = {{kPreset, "PRESET", 13}, {kUserBalance, "USER", 99}, {kThru, "THRU", 0}};
@@ -128,46 +133,31 @@ constexpr int kMultiModeChecks[] = {1014, 1015, 1017, 1018, 1016, 1101, 1023, 10
 
 std::vector<ControlTemplate> BuildControls() {
     std::vector<ControlTemplate> c;
+    // The left column: the value rows, then the colour mode's gamma and white balance.
     int y = 4;
     c.push_back({ControlKind::GroupBox, Id::kContrastGroupId, "", 2, 2, 182, 30});
     for (int row : {kContrast, kBlackLevel, kTint, kColors, kSharpness, kBright, kAnalogGain, kAnalogOffset}) {
         AddValueRowControls(&c, kRows[row], 4, y);
         y += 14;
     }
-    c.push_back({ControlKind::GroupBox, Id::kColorModeGroupId, "Color Mode STD", 2, y, 182, 186});
-    y += 10;
-    AddModeRowControls(&c, kModeRows[kGamma], 4, y, 19);
-    y += 14;
-    AddModeRowControls(&c, kModeRows[kWhiteBalance], 4, y, 36);
-    y += 14;
-    c.push_back({ControlKind::GroupBox, Id::kPresetGroupId, "", 4, y, 178, 18});
-    c.push_back({ControlKind::Label, Id::kPresetLabelId, "PRESET :", 8, y + 6, 40, 10});
-    c.push_back({ControlKind::CheckBox, Id::kPresetCheckId, "White Balance PRESET :", 8, y + 6, 10, 10});
-    c.push_back({ControlKind::DropDownList, Id::kPresetComboId, "", 66, y + 4, 80, 120});
-    y += 20;
-    c.push_back({ControlKind::GroupBox, Id::kUserGroupId, "", 4, y, 178, 92});
-    c.push_back({ControlKind::CheckBox, Id::kUserCheckId, "White Balance USER", 8, y + 2, 90, 10});
-    y += 14;
-    for (int row : kWhiteBalanceRows) {
-        AddValueRowControls(&c, kRows[row], 8, y, false);
-        y += 13;
-    }
+    AddColorModeGroupControls(&c,
+                              {Id::kColorModeGroupId, kModeRows[kGamma], kModeRows[kWhiteBalance], Id::kPresetGroupId,
+                               Id::kPresetLabelId, Id::kPresetCheckId, "White Balance PRESET :", Id::kPresetComboId,
+                               Id::kUserGroupId, Id::kUserCheckId, "White Balance USER", kWhiteBalanceRowsInOrder},
+                              y);
+    // The right column: the mode rows and the colour pattern.
     int x = 190;
     y = 4;
-    AddModeRowControls(&c, kModeRows[kColorMode], x, y, 26);
-    y += 14;
-    for (int row : {kDimming, kPower, kRange}) {
-        AddModeRowControls(&c, kModeRows[row], x, y, 26);
+    AddStackedModeRowControls(&c, kModeRows[kColorMode], x, y, 28);
+    y += kStackedModeRowHeight;
+    AddStackedModeRowControls(&c, kModeRows[kDimming], x, y, 32);
+    y += kStackedModeRowHeight;
+    for (int row : {kPower, kRange}) {
+        AddModeRowControls(&c, kModeRows[row], x, y, 32);
         y += 14;
     }
-    c.push_back({ControlKind::GroupBox, Id::kPatternGroupId, "", x, y, 180, 62});
-    c.push_back({ControlKind::CheckBox, Id::kPatternCheckId, "Display Color Pattern", x + 4, y + 4, 80, 10});
-    c.push_back({ControlKind::DropDownList, Id::kPatternComboId, "", x + 90, y + 2, 60, 120});
-    y += 16;
-    for (int row : kPatternRows) {
-        AddValueRowControls(&c, kRows[row], x + 4, y);
-        y += 14;
-    }
+    y = AddColorPatternGroupControls(
+        &c, {Id::kPatternGroupId, Id::kPatternCheckId, Id::kPatternComboId, kPatternRowsInOrder}, x, y);
     c.push_back({ControlKind::PushButton, Id::kAutoId, "AUTO", x, y + 8, 40, 14});
     c.push_back({ControlKind::PushButton, Id::kCopyToUserId, "COPY TO USER", 4, 296, 56, 16});
     c.push_back({ControlKind::PushButton, Id::kResetId, "RESET", 64, 296, 40, 16});
@@ -194,7 +184,6 @@ CPCPictureOperation::CPCPictureOperation(QWidget* parent) : CBaseOperation(IDD, 
         MakeLatchedButtons(this, row);
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
-    ui::FindControlWidget(this, kOffice)->hide();
     ui::FindControlWidget(this, kContrastGroupId)->hide();
 }
 

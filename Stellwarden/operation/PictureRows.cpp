@@ -17,8 +17,10 @@
 
 namespace {
 
-constexpr int kLabelWidth = 62;
 constexpr int kRowHeight = 12;
+constexpr int kCaptionHeight = 10;
+constexpr int kSliderWidth = 56;
+constexpr int kEditWidth = 28;
 constexpr int kUserPattern = 99;
 constexpr int kUserPatternPosition = 5;
 
@@ -26,22 +28,80 @@ constexpr int kUserPatternPosition = 5;
 
 void AddValueRowControls(std::vector<ControlTemplate>* controls, const PictureValueRow& row, int x, int y,
                          bool addCheck) {
-    controls->push_back({ControlKind::Label, row.labelId, row.text, x, y + 2, kLabelWidth, 10});
+    controls->push_back({ControlKind::Label, row.labelId, row.text, x, y + 2, kValueCaptionWidth, kCaptionHeight});
     if (addCheck)
-        controls->push_back({ControlKind::CheckBox, row.checkId, row.text, x, y + 2, kLabelWidth, 10});
-    controls->push_back({ControlKind::Slider, row.sliderId, "", x + kLabelWidth, y, 70, kRowHeight});
-    controls->push_back({ControlKind::Edit, row.editId, "", x + kLabelWidth + 72, y, 24, kRowHeight});
+        controls->push_back(
+            {ControlKind::CheckBox, row.checkId, row.text, x, y + 2, kValueCaptionWidth, kCaptionHeight});
+    controls->push_back({ControlKind::Slider, row.sliderId, "", x + kValueCaptionWidth, y, kSliderWidth, kRowHeight});
+    controls->push_back(
+        {ControlKind::Edit, row.editId, "", x + kValueCaptionWidth + kSliderWidth + 2, y, kEditWidth, kRowHeight});
 }
 
-void AddModeRowControls(std::vector<ControlTemplate>* controls, const ModeButtonRow& row, int x, int y,
-                        int buttonWidth) {
-    controls->push_back({ControlKind::Label, row.labelId, row.text, x, y + 2, kLabelWidth, 10});
-    controls->push_back({ControlKind::CheckBox, row.checkId, row.text, x, y + 2, kLabelWidth, 10});
-    int left = x + kLabelWidth;
+namespace {
+
+void AddModeButtons(std::vector<ControlTemplate>* controls, const ModeButtonRow& row, int left, int y,
+                    int buttonWidth) {
     for (const ModeButton& button : row.buttons) {
-        controls->push_back({ControlKind::PushButton, button.id, button.text, left, y, buttonWidth, kRowHeight});
-        left += buttonWidth + 1;
+        const int width = button.width != 0 ? button.width : buttonWidth;
+        controls->push_back({ControlKind::PushButton, button.id, button.text, left, y, width, kRowHeight});
+        if (!button.hidden)
+            left += width + 1;
     }
+}
+
+} // namespace
+
+void AddModeRowControls(std::vector<ControlTemplate>* controls, const ModeButtonRow& row, int x, int y, int buttonWidth,
+                        int captionWidth) {
+    controls->push_back({ControlKind::Label, row.labelId, row.text, x, y + 2, captionWidth, kCaptionHeight});
+    controls->push_back({ControlKind::CheckBox, row.checkId, row.text, x, y + 2, captionWidth, kCaptionHeight});
+    AddModeButtons(controls, row, x + captionWidth, y, buttonWidth);
+}
+
+void AddStackedModeRowControls(std::vector<ControlTemplate>* controls, const ModeButtonRow& row, int x, int y,
+                               int buttonWidth) {
+    controls->push_back({ControlKind::Label, row.labelId, row.text, x, y + 2, kModeCaptionWidth, kCaptionHeight});
+    controls->push_back({ControlKind::CheckBox, row.checkId, row.text, x, y + 2, kModeCaptionWidth, kCaptionHeight});
+    AddModeButtons(controls, row, x, y + kCaptionHeight + 3, buttonWidth);
+}
+
+int AddColorModeGroupControls(std::vector<ControlTemplate>* controls, const ColorModeGroup& group, int y) {
+    constexpr int kPresetHeight = 20;
+    constexpr int kUserHeight = 98;
+    constexpr int kHeight = 10 + kStackedModeRowHeight + 14 + kPresetHeight + 2 + kUserHeight + 4;
+    controls->push_back({ControlKind::GroupBox, group.groupId, "Color Mode STD", 2, y, 182, kHeight});
+    const int bottom = y + kHeight;
+    y += 10;
+    AddStackedModeRowControls(controls, group.gamma, 4, y, 28);
+    y += kStackedModeRowHeight;
+    AddModeRowControls(controls, group.whiteBalance, 4, y, 32, kValueCaptionWidth);
+    y += 14;
+    controls->push_back({ControlKind::GroupBox, group.presetGroupId, "", 4, y, 178, kPresetHeight});
+    controls->push_back({ControlKind::Label, group.presetLabelId, "PRESET :", 20, y + 7, 44, kCaptionHeight});
+    controls->push_back({ControlKind::CheckBox, group.presetCheckId, group.presetCheckText, 8, y + 7, 10, 10});
+    controls->push_back({ControlKind::DropDownList, group.presetListId, "", 78, y + 5, 80, 120});
+    y += kPresetHeight + 2;
+    controls->push_back({ControlKind::GroupBox, group.userGroupId, "", 4, y, 178, kUserHeight});
+    controls->push_back({ControlKind::CheckBox, group.userCheckId, group.userCheckText, 8, y + 5, 100, 10});
+    y += 17;
+    for (const PictureValueRow* row : group.userRows) {
+        AddValueRowControls(controls, *row, 8, y, false);
+        y += 13;
+    }
+    return bottom;
+}
+
+int AddColorPatternGroupControls(std::vector<ControlTemplate>* controls, const ColorPatternGroup& group, int x, int y) {
+    constexpr int kHeight = 64;
+    controls->push_back({ControlKind::GroupBox, group.groupId, "", x, y, 180, kHeight});
+    controls->push_back({ControlKind::CheckBox, group.checkId, "Display Color Pattern", x + 4, y + 6, 88, 10});
+    controls->push_back({ControlKind::DropDownList, group.listId, "", x + 96, y + 6, 60, 120});
+    int rowY = y + 20;
+    for (const PictureValueRow* row : group.rows) {
+        AddValueRowControls(controls, *row, x + 4, rowY);
+        rowY += 14;
+    }
+    return y + kHeight;
 }
 
 void MakeLatchedButtons(QDialog* page, const ModeButtonRow& row) {
@@ -51,6 +111,7 @@ void MakeLatchedButtons(QDialog* page, const ModeButtonRow& row) {
             continue;
         auto* latched = new CPushButton(QString::fromUtf8(button.text), page);
         latched->setGeometry(plain->geometry());
+        latched->setVisible(!button.hidden);
         latched->setAutoDefault(false);
         ui::SetControlId(latched, button.id);
         QWidget::setTabOrder(plain, latched);

@@ -26,11 +26,14 @@ struct PictureValueRow {
     const char* format; // the set command with one integer conversion
 };
 
-// One latched button of a mode row and the value it stands for.
+// One latched button of a mode row and the value it stands for. A button wider than its row's others gives its
+// width in dialog units; a button the template hides stands in the place of the button after it.
 struct ModeButton {
     int id;
     const char* text;
     int value;
+    int width = 0;
+    bool hidden = false;
 };
 
 // A row of latched buttons: label (single mode), check box (multi mode) and the buttons in latch order (the first
@@ -42,14 +45,55 @@ struct ModeButtonRow {
     std::span<const ModeButton> buttons;
 };
 
+// Dialog units of the rows: a value row's caption, a mode row's caption beside its buttons, and the height a mode
+// row takes with its buttons on a line of their own below the caption.
+inline constexpr int kValueCaptionWidth = 74;
+inline constexpr int kModeCaptionWidth = 82;
+inline constexpr int kStackedModeRowHeight = 26;
+
 // Appends the row's label, check box, slider and edit at (x, y) in dialog units; the check box is left out when an
 // earlier row already added it (shared check box).
 void AddValueRowControls(std::vector<ControlTemplate>* controls, const PictureValueRow& row, int x, int y,
                          bool addCheck = true);
-// Appends the row's label, check box and a plain push button per mode button at (x, y), buttonWidth apart.
-void AddModeRowControls(std::vector<ControlTemplate>* controls, const ModeButtonRow& row, int x, int y,
-                        int buttonWidth);
-// Replaces each push button of the row made from the table with a latched button in the same place.
+// Appends the row's label and check box (captionWidth wide) and a plain push button per mode button beside them
+// at (x, y), buttonWidth apart.
+void AddModeRowControls(std::vector<ControlTemplate>* controls, const ModeButtonRow& row, int x, int y, int buttonWidth,
+                        int captionWidth = kModeCaptionWidth);
+// The same with the buttons on a line of their own below the caption, for rows whose buttons do not fit beside it.
+void AddStackedModeRowControls(std::vector<ControlTemplate>* controls, const ModeButtonRow& row, int x, int y,
+                               int buttonWidth);
+// The colour mode group of the picture pages in the left column: the gamma row with its buttons below the caption,
+// the white-balance row, the preset group (the box of multi mode's check box in front of the caption both modes
+// show, and the preset list) and the user group, whose check box stands over its six white-balance rows.
+struct ColorModeGroup {
+    int groupId;
+    const ModeButtonRow& gamma;
+    const ModeButtonRow& whiteBalance;
+    int presetGroupId;
+    int presetLabelId;
+    int presetCheckId;
+    const char* presetCheckText;
+    int presetListId;
+    int userGroupId;
+    int userCheckId;
+    const char* userCheckText;
+    std::span<const PictureValueRow* const> userRows;
+};
+// Appends the group's controls with its top at y; returns the y below the group.
+int AddColorModeGroupControls(std::vector<ControlTemplate>* controls, const ColorModeGroup& group, int y);
+
+// The display colour pattern group of the picture pages: its check box, the pattern list and the R, G and B rows.
+struct ColorPatternGroup {
+    int groupId;
+    int checkId;
+    int listId;
+    std::span<const PictureValueRow* const> rows;
+};
+// Appends the group's controls with its top left at (x, y); returns the y below the group.
+int AddColorPatternGroupControls(std::vector<ControlTemplate>* controls, const ColorPatternGroup& group, int x, int y);
+
+// Replaces each push button of the row made from the table with a latched button in the same place; a button the
+// template hides stays hidden.
 void MakeLatchedButtons(QDialog* page, const ModeButtonRow& row);
 
 CPushButton* LatchedButton(const QWidget* page, int id);

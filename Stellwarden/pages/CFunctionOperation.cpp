@@ -26,7 +26,8 @@ namespace {
 using Id = CFunctionOperation;
 
 constexpr int kCaptionX = 8;
-constexpr int kCaptionCx = 104;
+constexpr int kCaptionCx = 114;
+constexpr int kButtonCx = 72;
 constexpr int kRowY = 28; // ADJUSTMENT LOCK, then one row every kRowStep
 constexpr int kRowStep = 17;
 
@@ -34,7 +35,7 @@ constexpr int RowY(int index) {
     return kRowY + index * kRowStep;
 }
 constexpr int ButtonX(int column) {
-    return 115 + column * 64;
+    return kCaptionX + kCaptionCx + 3 + column * (kButtonCx + 2);
 }
 
 // The value buttons are made as plain buttons here and turned into latched ones when the page is built; the
@@ -45,50 +46,50 @@ constexpr ControlTemplate kControls[] = {
 
     {ControlKind::Label, Id::kLockLabelId, "ADJUSTMENT LOCK :", kCaptionX, RowY(0) + 2, kCaptionCx, 10},
     {ControlKind::CheckBox, Id::kLockCheckId, "ADJUSTMENT LOCK :", kCaptionX, RowY(0) + 2, kCaptionCx, 10},
-    {ControlKind::PushButton, Id::kLockOffId, "OFF", ButtonX(0), RowY(0), 60, 14},
-    {ControlKind::PushButton, Id::kLockOn1Id, "ON1", ButtonX(1), RowY(0), 60, 14},
-    {ControlKind::PushButton, Id::kLockOn2Id, "ON 2", ButtonX(2), RowY(0), 60, 14},
+    {ControlKind::PushButton, Id::kLockOffId, "OFF", ButtonX(0), RowY(0), kButtonCx, 14},
+    {ControlKind::PushButton, Id::kLockOn1Id, "ON1", ButtonX(1), RowY(0), kButtonCx, 14},
+    {ControlKind::PushButton, Id::kLockOn2Id, "ON 2", ButtonX(2), RowY(0), kButtonCx, 14},
 
     {ControlKind::Label, Id::kTargetLabelId, "ADJUSTMENT LOCK TARGET :", kCaptionX, RowY(1) + 2, kCaptionCx, 10},
     {ControlKind::CheckBox, Id::kTargetCheckId, "ADJUSTMENT LOCK TARGET :", kCaptionX, RowY(1) + 2, kCaptionCx, 10},
-    {ControlKind::PushButton, Id::kTargetRemoteId, "REMOTE CONTROL", ButtonX(0), RowY(1), 60, 14},
-    {ControlKind::PushButton, Id::kTargetButtonsId, "MONITOR BUTTONS", ButtonX(1), RowY(1), 60, 14},
-    {ControlKind::PushButton, Id::kTargetBothId, "BOTH", ButtonX(2), RowY(1), 60, 14},
+    {ControlKind::PushButton, Id::kTargetRemoteId, "REMOTE CONTROL", ButtonX(0), RowY(1), kButtonCx, 14},
+    {ControlKind::PushButton, Id::kTargetButtonsId, "MONITOR BUTTONS", ButtonX(1), RowY(1), kButtonCx, 14},
+    {ControlKind::PushButton, Id::kTargetBothId, "BOTH", ButtonX(2), RowY(1), kButtonCx, 14},
 
     {ControlKind::Label, Id::kOsdLabelId, "OSD DISPLAY :", kCaptionX, RowY(2) + 2, kCaptionCx, 10},
     {ControlKind::CheckBox, Id::kOsdCheckId, "OSD DISPLAY :", kCaptionX, RowY(2) + 2, kCaptionCx, 10},
-    {ControlKind::PushButton, Id::kOsdOnId, "ON", ButtonX(0), RowY(2), 60, 14},
-    {ControlKind::PushButton, Id::kOsdOn1Id, "ON1", ButtonX(0), RowY(2), 60, 14},
-    {ControlKind::PushButton, Id::kOsdOffId, "OFF", ButtonX(1), RowY(2), 60, 14},
-    {ControlKind::PushButton, Id::kOsdOn2Id, "ON2", ButtonX(2), RowY(2), 60, 14},
+    {ControlKind::PushButton, Id::kOsdOnId, "ON", ButtonX(0), RowY(2), kButtonCx, 14},
+    {ControlKind::PushButton, Id::kOsdOn1Id, "ON1", ButtonX(0), RowY(2), kButtonCx, 14},
+    {ControlKind::PushButton, Id::kOsdOffId, "OFF", ButtonX(1), RowY(2), kButtonCx, 14},
+    {ControlKind::PushButton, Id::kOsdOn2Id, "ON2", ButtonX(2), RowY(2), kButtonCx, 14},
 
     {ControlKind::Label, Id::kLedLabelId, "LED :", kCaptionX, RowY(3) + 2, kCaptionCx, 10},
     {ControlKind::CheckBox, Id::kLedCheckId, "LED :", kCaptionX, RowY(3) + 2, kCaptionCx, 10},
-    {ControlKind::PushButton, Id::kLedOnId, "ON", ButtonX(0), RowY(3), 60, 14},
-    {ControlKind::PushButton, Id::kLedOffId, "OFF", ButtonX(1), RowY(3), 60, 14},
+    {ControlKind::PushButton, Id::kLedOnId, "ON", ButtonX(0), RowY(3), kButtonCx, 14},
+    {ControlKind::PushButton, Id::kLedOffId, "OFF", ButtonX(1), RowY(3), kButtonCx, 14},
 
     {ControlKind::Label, Id::kTemperatureLabelId, "TEMPERATURE ALERT :", kCaptionX, RowY(4) + 2, kCaptionCx, 10},
     {ControlKind::CheckBox, Id::kTemperatureCheckId, "TEMPERATURE ALERT :", kCaptionX, RowY(4) + 2, kCaptionCx, 10},
-    {ControlKind::PushButton, Id::kTemperatureOffId, "OFF", ButtonX(0), RowY(4), 60, 14},
-    {ControlKind::PushButton, Id::kTemperatureOsdLedId, "OSD && LED", ButtonX(1), RowY(4), 60, 14},
-    {ControlKind::PushButton, Id::kTemperatureLedId, "LED", ButtonX(2), RowY(4), 60, 14},
+    {ControlKind::PushButton, Id::kTemperatureOffId, "OFF", ButtonX(0), RowY(4), kButtonCx, 14},
+    {ControlKind::PushButton, Id::kTemperatureOsdLedId, "OSD && LED", ButtonX(1), RowY(4), kButtonCx, 14},
+    {ControlKind::PushButton, Id::kTemperatureLedId, "LED", ButtonX(2), RowY(4), kButtonCx, 14},
 
     {ControlKind::Label, Id::kStatusLabelId, "STATUS ALERT :", kCaptionX, RowY(5) + 2, kCaptionCx, 10},
     {ControlKind::CheckBox, Id::kStatusCheckId, "STATUS ALERT :", kCaptionX, RowY(5) + 2, kCaptionCx, 10},
-    {ControlKind::PushButton, Id::kStatusOffId, "OFF", ButtonX(0), RowY(5), 60, 14},
-    {ControlKind::PushButton, Id::kStatusOsdLedId, "OSD && LED", ButtonX(1), RowY(5), 60, 14},
-    {ControlKind::PushButton, Id::kStatusLedId, "LED", ButtonX(2), RowY(5), 60, 14},
+    {ControlKind::PushButton, Id::kStatusOffId, "OFF", ButtonX(0), RowY(5), kButtonCx, 14},
+    {ControlKind::PushButton, Id::kStatusOsdLedId, "OSD && LED", ButtonX(1), RowY(5), kButtonCx, 14},
+    {ControlKind::PushButton, Id::kStatusLedId, "LED", ButtonX(2), RowY(5), kButtonCx, 14},
 
     {ControlKind::Label, Id::kPowerButtonLabelId, "POWER BUTTON :", kCaptionX, RowY(6) + 2, kCaptionCx, 10},
     {ControlKind::CheckBox, Id::kPowerButtonCheckId, "POWER BUTTON :", kCaptionX, RowY(6) + 2, kCaptionCx, 10},
-    {ControlKind::PushButton, Id::kPowerDisplayId, "DISPLAY", ButtonX(0), RowY(6), 60, 14},
-    {ControlKind::PushButton, Id::kPowerControllerId, "CONTROLLER", ButtonX(1), RowY(6), 60, 14},
+    {ControlKind::PushButton, Id::kPowerDisplayId, "DISPLAY", ButtonX(0), RowY(6), kButtonCx, 14},
+    {ControlKind::PushButton, Id::kPowerControllerId, "CONTROLLER", ButtonX(1), RowY(6), kButtonCx, 14},
 
     {ControlKind::Label, Id::kControllerLabelId, "CONTROLLER INPUT :", kCaptionX, RowY(7) + 2, kCaptionCx, 10},
     {ControlKind::CheckBox, Id::kControllerCheckId, "CONTROLLER INPUT :", kCaptionX, RowY(7) + 2, kCaptionCx, 10},
-    {ControlKind::PushButton, Id::kControllerDsubId, "D-SUB", ButtonX(0), RowY(7), 60, 14},
-    {ControlKind::PushButton, Id::kControllerHdmiId, "HDMI", ButtonX(1), RowY(7), 60, 14},
-    {ControlKind::PushButton, Id::kControllerDviId, "DVI", ButtonX(2), RowY(7), 60, 14},
+    {ControlKind::PushButton, Id::kControllerDsubId, "D-SUB", ButtonX(0), RowY(7), kButtonCx, 14},
+    {ControlKind::PushButton, Id::kControllerHdmiId, "HDMI", ButtonX(1), RowY(7), kButtonCx, 14},
+    {ControlKind::PushButton, Id::kControllerDviId, "DVI", ButtonX(2), RowY(7), kButtonCx, 14},
 
     {ControlKind::Edit, Id::kConsoleEditId, "", kCaptionX, 176, 280, 14},
     {ControlKind::PushButton, Id::kConsoleSendId, "CMD send", 296, 176, 66, 14},

@@ -114,13 +114,10 @@ int StepBrightVolumeCallback(std::string* /*commandText*/, ZLV_HANDLE handle, co
 
 CIROperation::CIROperation(QWidget* parent) : CBaseOperation(IDD, parent) {
     BuildDialogControls(this, kTemplate);
-    const QFontMetrics metrics(font());
-    // Dialog units: a quarter of the average character width, an eighth of the height.
-    const auto unitX = [&](int units) { return units * metrics.averageCharWidth() / 4; };
-    const auto unitY = [&](int units) { return units * metrics.height() / 8; };
+    // The keys stand in the same dialog units as the template's group boxes around them.
     for (const KeyTemplate& key : kKeys) {
         auto* button = new CIRButton(QString::fromUtf8(key.caption), this);
-        button->setGeometry(unitX(key.x), unitY(key.y), unitX(kKeyCx), unitY(kKeyCy));
+        button->setGeometry(DialogUnitsToPixels(this, key.x, key.y, kKeyCx, kKeyCy));
         ui::SetControlId(button, key.id);
     }
 }

@@ -26,8 +26,8 @@ using Row = COptionOperation::Row;
 // ---- The template ----
 
 constexpr int kCaptionX = 10;
-constexpr int kCaptionCx = 102;
-constexpr int kButtonX = 115;
+constexpr int kCaptionCx = 112;
+constexpr int kButtonX = 125;
 constexpr int kRowY = 70; // SELF ADJUST, then one row every kRowStep
 constexpr int kRowStep = 16;
 
@@ -41,6 +41,17 @@ constexpr int WideX(int column) {
 }
 constexpr int NarrowX(int column) {
     return kButtonX + column * 49;
+}
+// The AUDIO SELECT row's buttons, each as wide as its caption needs.
+constexpr int kAudioHdmiCx = 44;
+constexpr int kAudioStereoMiniCx = 74;
+constexpr int kAudioRcaCx = 52;
+constexpr int AudioSelectX(int column) {
+    constexpr int kWidths[] = {kAudioHdmiCx, kAudioStereoMiniCx, kAudioRcaCx};
+    int x = kButtonX;
+    for (int i = 0; i < column; ++i)
+        x += kWidths[i] + 2;
+    return x;
 }
 
 // The value buttons are made as plain buttons here and turned into latched ones when the page is built.
@@ -87,10 +98,10 @@ constexpr ControlTemplate kControls[] = {
     {ControlKind::PushButton, Id::kHdmiAnalogId, "ANALOG", WideX(1), RowY(4), 60, 14},
     {ControlKind::Label, Id::kAudioSelectLabelId, "AUDIO SELECT :", kCaptionX, RowY(4) + 2, kCaptionCx, 10},
     {ControlKind::CheckBox, Id::kAudioSelectCheckId, "AUDIO SELECT :", kCaptionX, RowY(4) + 2, kCaptionCx, 10},
-    {ControlKind::PushButton, Id::kAudioHdmiId, "HDMI", WideX(0), RowY(4), 60, 14},
-    {ControlKind::PushButton, Id::kAudioStereoMiniId, "AUDIO(STEREO MIN)", WideX(1), RowY(4), 60, 14},
-    {ControlKind::PushButton, Id::kAudioRca1Id, "AUDIO1(RCA)", WideX(2), RowY(4), 60, 14},
-    {ControlKind::PushButton, Id::kAudioRca2Id, "AUDIO2(RCA)", WideX(3), RowY(4), 60, 14},
+    {ControlKind::PushButton, Id::kAudioHdmiId, "HDMI", AudioSelectX(0), RowY(4), kAudioHdmiCx, 14},
+    {ControlKind::PushButton, Id::kAudioStereoMiniId, "AUDIO(STEREO MIN)", AudioSelectX(1), RowY(4), kAudioStereoMiniCx, 14},
+    {ControlKind::PushButton, Id::kAudioRca1Id, "AUDIO1(RCA)", AudioSelectX(2), RowY(4), kAudioRcaCx, 14},
+    {ControlKind::PushButton, Id::kAudioRca2Id, "AUDIO2(RCA)", AudioSelectX(3), RowY(4), kAudioRcaCx, 14},
 
     {ControlKind::Label, Id::kZoom2LabelId, "ZOOM2 SPECIAL SETTING :", kCaptionX, RowY(5) + 2, kCaptionCx, 10},
     {ControlKind::CheckBox, Id::kZoom2CheckId, "ZOOM2 SPECIAL SETTING :", kCaptionX, RowY(5) + 2, kCaptionCx, 10},

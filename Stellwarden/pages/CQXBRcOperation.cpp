@@ -27,11 +27,12 @@ using Row = CQXBRcOperation::Row;
 // ---- The template ----
 
 constexpr int kCaptionX = 8;
-constexpr int kCaptionCx = 70;
-constexpr int kButtonX = 80;
+constexpr int kCaptionCx = 56;
+constexpr int kButtonX = 66;
+constexpr int kButtonCx = 59;
 
 constexpr int Column(int column) {
-    return kButtonX + column * 58;
+    return kButtonX + column * (kButtonCx + 2);
 }
 
 // The value buttons are made as plain buttons here and turned into latched ones when the page is built.
@@ -39,25 +40,25 @@ constexpr int Column(int column) {
 constexpr ControlTemplate kControls[] = {
     {ControlKind::Label, Id::kWideLabelId, "WIDE :", kCaptionX, 10, kCaptionCx, 10},
     {ControlKind::CheckBox, Id::kWideCheckId, "WIDE :", kCaptionX, 10, kCaptionCx, 10},
-    {ControlKind::PushButton, Id::kWideSideBarId, "Side Bar [AV]", Column(0), 8, 56, 14},
-    {ControlKind::PushButton, Id::kWideSStretchId, "S.Stretch [AV]", Column(1), 8, 56, 14},
-    {ControlKind::PushButton, Id::kWideZoomAvId, "Zoom [AV]", Column(2), 8, 56, 14},
-    {ControlKind::PushButton, Id::kWideStretchAvId, "Stretch [AV]", Column(3), 8, 56, 14},
-    {ControlKind::PushButton, Id::kWideFullScreenId, "Full Screen [AV]", Column(4), 8, 56, 14},
-    {ControlKind::PushButton, Id::kWideNormalPcId, "Normal [PC]", Column(0), 24, 56, 14},
-    {ControlKind::PushButton, Id::kWideZoomPcId, "Zoom [PC]", Column(1), 24, 56, 14},
-    {ControlKind::PushButton, Id::kWideStretchPcId, "Stretch [PC]", Column(2), 24, 56, 14},
-    {ControlKind::PushButton, Id::kWideDotByDotId, "Dot by Dot [PC/AV]", Column(3), 24, 56, 14},
+    {ControlKind::PushButton, Id::kWideSideBarId, "Side Bar [AV]", Column(0), 8, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kWideSStretchId, "S.Stretch [AV]", Column(1), 8, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kWideZoomAvId, "Zoom [AV]", Column(2), 8, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kWideStretchAvId, "Stretch [AV]", Column(3), 8, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kWideFullScreenId, "Full Screen [AV]", Column(4), 8, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kWideNormalPcId, "Normal [PC]", Column(0), 24, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kWideZoomPcId, "Zoom [PC]", Column(1), 24, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kWideStretchPcId, "Stretch [PC]", Column(2), 24, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kWideDotByDotId, "Dot by Dot [PC/AV]", Column(3), 24, 2 * kButtonCx + 2, 14},
 
     {ControlKind::Label, Id::kAvModeLabelId, "AV MODE :", kCaptionX, 44, kCaptionCx, 10},
     {ControlKind::CheckBox, Id::kAvModeCheckId, "AV MODE :", kCaptionX, 44, kCaptionCx, 10},
-    {ControlKind::PushButton, Id::kAvStandardId, "STANDARD", Column(0), 42, 56, 14},
-    {ControlKind::PushButton, Id::kAvMovieId, "MOVIE", Column(1), 42, 56, 14},
-    {ControlKind::PushButton, Id::kAvGameId, "GAME", Column(2), 42, 56, 14},
-    {ControlKind::PushButton, Id::kAvUserId, "USER", Column(3), 42, 56, 14},
-    {ControlKind::PushButton, Id::kAvDynamicFixedId, "DYNAMIC (Fixed)", Column(0), 58, 56, 14},
-    {ControlKind::PushButton, Id::kAvDynamicId, "DYNAMIC", Column(1), 58, 56, 14},
-    {ControlKind::PushButton, Id::kAvPcId, "PC", Column(2), 58, 56, 14},
+    {ControlKind::PushButton, Id::kAvStandardId, "STANDARD", Column(0), 42, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kAvMovieId, "MOVIE", Column(1), 42, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kAvGameId, "GAME", Column(2), 42, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kAvUserId, "USER", Column(3), 42, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kAvDynamicFixedId, "DYNAMIC (Fixed)", Column(0), 58, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kAvDynamicId, "DYNAMIC", Column(1), 58, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kAvPcId, "PC", Column(2), 58, kButtonCx, 14},
 
     {ControlKind::Label, Id::kVolumeLabelId, "VOLUME :", kCaptionX, 78, kCaptionCx, 10},
     {ControlKind::CheckBox, Id::kVolumeCheckId, "VOLUME :", kCaptionX, 78, kCaptionCx, 10},
@@ -66,20 +67,20 @@ constexpr ControlTemplate kControls[] = {
 
     {ControlKind::Label, Id::kMuteLabelId, "MUTE :", kCaptionX, 96, kCaptionCx, 10},
     {ControlKind::CheckBox, Id::kMuteCheckId, "MUTE :", kCaptionX, 96, kCaptionCx, 10},
-    {ControlKind::PushButton, Id::kMuteOnId, "ON", Column(0), 94, 56, 14},
-    {ControlKind::PushButton, Id::kMuteOffId, "OFF", Column(1), 94, 56, 14},
+    {ControlKind::PushButton, Id::kMuteOnId, "ON", Column(0), 94, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kMuteOffId, "OFF", Column(1), 94, kButtonCx, 14},
 
     {ControlKind::Label, Id::kSurroundLabelId, "SURROUND :", kCaptionX, 114, kCaptionCx, 10},
     {ControlKind::CheckBox, Id::kSurroundCheckId, "SURROUND :", kCaptionX, 114, kCaptionCx, 10},
-    {ControlKind::PushButton, Id::kSurroundOnId, "ON", Column(0), 112, 56, 14},
-    {ControlKind::PushButton, Id::kSurroundOffId, "OFF", Column(1), 112, 56, 14},
+    {ControlKind::PushButton, Id::kSurroundOnId, "ON", Column(0), 112, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kSurroundOffId, "OFF", Column(1), 112, kButtonCx, 14},
 
-    {ControlKind::Label, Id::kSleepLabelId, "SLEEP TIMER (Set Only) :", kCaptionX, 132, kCaptionCx, 10},
-    {ControlKind::PushButton, Id::kSleep120Id, "120 MIN", Column(0), 130, 56, 14},
-    {ControlKind::PushButton, Id::kSleep90Id, "90 MIN", Column(1), 130, 56, 14},
-    {ControlKind::PushButton, Id::kSleep60Id, "60 MIN", Column(2), 130, 56, 14},
-    {ControlKind::PushButton, Id::kSleep30Id, "30 MIN", Column(3), 130, 56, 14},
-    {ControlKind::PushButton, Id::kSleepOffId, "OFF", Column(4), 130, 56, 14},
+    {ControlKind::Label, Id::kSleepLabelId, "SLEEP TIMER (Set Only) :", kCaptionX, 128, kCaptionCx, 18},
+    {ControlKind::PushButton, Id::kSleep120Id, "120 MIN", Column(0), 130, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kSleep90Id, "90 MIN", Column(1), 130, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kSleep60Id, "60 MIN", Column(2), 130, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kSleep30Id, "30 MIN", Column(3), 130, kButtonCx, 14},
+    {ControlKind::PushButton, Id::kSleepOffId, "OFF", Column(4), 130, kButtonCx, 14},
 
     {ControlKind::GroupBox, Id::kPositionGroupId, "Position", 4, 150, 120, 44},
     {ControlKind::Label, Id::kHPosLabelId, "H-POSITION :", kCaptionX, 162, 70, 10},
@@ -89,21 +90,21 @@ constexpr ControlTemplate kControls[] = {
     {ControlKind::CheckBox, Id::kVPosCheckId, "V-POSITION :", kCaptionX, 178, 70, 10},
     {ControlKind::Edit, Id::kVPosEditId, "", 84, 177, 34, 12},
 
-    {ControlKind::GroupBox, Id::kClockPhaseGroupId, "Clock / Phase", 130, 150, 238, 44},
-    {ControlKind::CheckBox, Id::kClockPhaseCheckId, "Clock / Phase", 134, 150, 70, 10},
-    {ControlKind::Label, Id::kClockLabelId, "CLOCK :", 134, 162, 40, 10},
-    {ControlKind::Slider, Id::kClockSliderId, "", 176, 160, 140, 16},
-    {ControlKind::Edit, Id::kClockEditId, "", 320, 161, 30, 12},
-    {ControlKind::Label, Id::kPhaseLabelId, "PHASE :", 134, 178, 40, 10},
-    {ControlKind::Slider, Id::kPhaseSliderId, "", 176, 176, 140, 16},
-    {ControlKind::Edit, Id::kPhaseEditId, "", 320, 177, 30, 12},
+    {ControlKind::GroupBox, Id::kClockPhaseGroupId, "Clock / Phase", 130, 150, 238, 56},
+    {ControlKind::CheckBox, Id::kClockPhaseCheckId, "Clock / Phase", 134, 160, 70, 10},
+    {ControlKind::Label, Id::kClockLabelId, "CLOCK :", 134, 174, 40, 10},
+    {ControlKind::Slider, Id::kClockSliderId, "", 176, 172, 140, 16},
+    {ControlKind::Edit, Id::kClockEditId, "", 320, 173, 30, 12},
+    {ControlKind::Label, Id::kPhaseLabelId, "PHASE :", 134, 190, 40, 10},
+    {ControlKind::Slider, Id::kPhaseSliderId, "", 176, 188, 140, 16},
+    {ControlKind::Edit, Id::kPhaseEditId, "", 320, 189, 30, 12},
 
     {ControlKind::Label, Id::kNoteId,
      "* Position and Clock/Phase are not target of \"Save file\" and \"Load file\".\n"
      "* Position and Clock/Phase are not received from monitor automatically.\n"
-     "   Please press \"Receive\" button, if you need them.", 8, 200, 360, 30},
+     "   Please press \"Receive\" button, if you need them.", 8, 212, 360, 30},
     {ControlKind::Label, kNoControlId,
-     "* It depends on the input signal whether Position and Clock/Phase can be received.", 8, 232, 360, 10},
+     "* It depends on the input signal whether Position and Clock/Phase can be received.", 8, 244, 360, 10},
 
     {ControlKind::PushButton, Id::kSendId, "Send", 236, 298, 60, 16},
     {ControlKind::PushButton, Id::kReceiveId, "Receive", 302, 298, 60, 16},

@@ -253,10 +253,10 @@ constexpr int kMultiChecks[] = {Id::kMonitorCheckId,       Id::kLanguageCheckId,
                                 Id::kOperationModeCheckId, Id::kLogoCheckId,     Id::kPowerDelayCheckId};
 constexpr int kMotionChecks[] = {Id::kMotionCheckId, Id::kMotionTime1CheckId, Id::kMotionTime2CheckId};
 // The labels single mode shows.
-constexpr int kSingleLabels[] = {
-    Id::kMonitorLabelId,  Id::kLanguageLabelId, Id::kFlipLabelId,          Id::kAutoViewLabelId,   Id::kStandbyLabelId,
-    Id::kMonauralLabelId, Id::kRgbRangeLabelId, Id::kHdmiHotPlugLabelId,   Id::kDviHotPlugLabelId, Id::kDcOutLabelId,
-    Id::kSpeakerLabelId,  Id::kAutoOffLabelId,  Id::kOperationModeLabelId, Id::kLogoLabelId};
+constexpr int kSingleLabels[] = {Id::kMonitorLabelId,       Id::kLanguageLabelId, Id::kAutoViewLabelId,
+                                 Id::kStandbyLabelId,       Id::kRgbRangeLabelId, Id::kHdmiHotPlugLabelId,
+                                 Id::kDviHotPlugLabelId,    Id::kDcOutLabelId,    Id::kAutoOffLabelId,
+                                 Id::kOperationModeLabelId, Id::kLogoLabelId};
 constexpr int kMotionLabels[] = {Id::kMotionLabelId, Id::kMotionTime1LabelId, Id::kMotionTime2LabelId};
 
 constexpr int kLanguageCount = 5;        // English to Spanish
@@ -409,8 +409,9 @@ bool CSetupOperation::OnInitDialog() {
     sensorAvailable_ = false;
     for (int id : {int(kIdAutoSetId), int(kCopySettingId)})
         ui::FindControlWidget(this, id)->hide();
-    // The placeholder rows' check boxes and buttons are never shown.
+    // The placeholder rows are never shown.
     for (Row row : {kFlipRow, kMonauralRow, kSpeakerRow}) {
+        ui::FindControlWidget(this, kRows[row].labelId)->hide();
         ui::FindControlWidget(this, kRows[row].checkId)->hide();
         for (int i = 0; i < kRows[row].buttonCount; ++i)
             ui::FindControlWidget(this, kRows[row].buttons[static_cast<size_t>(i)].id)->hide();

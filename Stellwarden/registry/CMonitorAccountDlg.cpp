@@ -110,7 +110,7 @@ constexpr ControlTemplate kControls[] = {
     {ControlKind::DropDownList, Dlg::IDC_MODEL, "", 272, 132, 100, 120},
     {ControlKind::Label, Dlg::IDC_SERIAL_LABEL, "Serial No. :", 200, 152, 70, 10},
     {ControlKind::Edit, Dlg::IDC_SERIAL, "", 272, 150, 100, 14},
-    {ControlKind::CheckBox, Dlg::IDC_EXPANSION_BOARD, "With Expansion Board", 376, 134, 86, 12},
+    {ControlKind::CheckBox, Dlg::IDC_EXPANSION_BOARD, "With Expansion Board", 376, 134, 90, 12},
     {ControlKind::PushButton, Dlg::IDC_GET_INFORMATION, "Get Monitor's Information", 272, 168, 120, 14},
     {ControlKind::CheckBox, Dlg::IDC_MONITORING_TARGET, "Monitoring target", 200, 188, 90, 12},
     {ControlKind::CheckBox, Dlg::IDC_IN_USE, "Use this monitor", 296, 188, 80, 12},

@@ -9,6 +9,7 @@
 #include "ui/text.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <algorithm>
@@ -76,6 +77,11 @@ void SetOut(int* out, int value) {
 CPanelTreeCtrl::CPanelTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(1);
     setHeaderHidden(true);
+    // A label longer than the tree is wide is never cut: the column is as wide as the widest label and the tree
+    // scrolls sideways, as a tree control does.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(false);

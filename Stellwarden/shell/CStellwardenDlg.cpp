@@ -55,9 +55,9 @@ constexpr ControlTemplate kControls[] = {
     {ControlKind::PushButton, Dlg::IDC_CONFIGURATION, "Configuration", 187, 27, 86, 16},
     {ControlKind::PushButton, Dlg::IDC_MONITORING, "Monitoring", 277, 27, 86, 16},
     {ControlKind::PushButton, Dlg::IDC_ABOUT, "About", 480, 27, 86, 16},
-    {ControlKind::Label, Dlg::IDC_PAGE_AREA, "", 7, 50, 559, 363},
+    {ControlKind::Label, Dlg::IDC_PAGE_AREA, "", 7, 50, 570, 363},
 };
-constexpr DialogTemplate kTemplate{"(Zellan) Quennet", 573, 420, kControls};
+constexpr DialogTemplate kTemplate{"(Zellan) Quennet", 584, 420, kControls};
 
 // The six page buttons, in the order of pageButtons_.
 constexpr std::array kPageButtonIds = {Dlg::IDC_OPERATION, Dlg::IDC_SCHEDULE,    Dlg::IDC_VIDEO_WALL,

@@ -11,14 +11,42 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSlider>
+#include <QStyle>
+#include <algorithm>
 
 namespace {
+
+// A group box drawn as the system draws one: a thin frame whose top line runs through the middle of the caption,
+// so that the controls the template puts a caption's height below the box's top lie inside the frame.
+class TemplateGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QFontMetrics metrics = fontMetrics();
+        const QRect frame = rect().adjusted(0, metrics.height() / 2, -1, -1);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Mid));
+        painter.drawRect(frame);
+        if (title().isEmpty())
+            return;
+        const int captionIndent = metrics.averageCharWidth();
+        const QRect caption(captionIndent, 0,
+                            std::min(metrics.horizontalAdvance(title()) + captionIndent, width() - 2 * captionIndent),
+                            metrics.height());
+        painter.fillRect(caption, palette().brush(QPalette::Window));
+        style()->drawItemText(&painter, caption, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
+                              title(), QPalette::WindowText);
+    }
+};
 
 // Pixels per four horizontal and eight vertical dialog units, from the dialog's font as Windows measures it.
 struct BaseUnits {
@@ -33,17 +61,31 @@ BaseUnits DialogBaseUnits(const QWidget* dialog) {
     return {(alphabetWidth / 26 + 1) / 2, metrics.height()};
 }
 
+// value x numerator / denominator, rounded to the nearest pixel as the system's dialog manager rounds.
+int MulDiv(int value, int numerator, int denominator) {
+    const long long product = static_cast<long long>(value) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
+}
+
+// The edges are converted, not the size, so that controls that meet in the template meet on the screen.
 QRect ToPixels(const BaseUnits& units, int x, int y, int cx, int cy) {
-    return QRect(x * units.x / 4, y * units.y / 8, cx * units.x / 4, cy * units.y / 8);
+    const QPoint topLeft(MulDiv(x, units.x, 4), MulDiv(y, units.y, 8));
+    const QPoint bottomRight(MulDiv(x + cx, units.x, 4), MulDiv(y + cy, units.y, 8));
+    return QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
 }
 
 QWidget* MakeControl(const ControlTemplate& row, QDialog* dialog) {
     const QString text = row.textId != 0 ? ui::LoadResQString(row.textId) : QString::fromUtf8(row.text ? row.text : "");
     switch (row.kind) {
-    case ControlKind::Label:
-        return new QLabel(text, dialog);
+    case ControlKind::Label: {
+        // A static text breaks its lines between words at its width, as the system's static control does.
+        auto* label = new QLabel(text, dialog);
+        label->setWordWrap(true);
+        return label;
+    }
     case ControlKind::GroupBox:
-        return new QGroupBox(text, dialog);
+        return new TemplateGroupBox(text, dialog);
     case ControlKind::Edit:
     case ControlKind::PasswordEdit: {
         auto* edit = new QLineEdit(dialog);

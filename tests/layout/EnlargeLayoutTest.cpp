@@ -86,13 +86,14 @@ TEST(EnlargeLayout, PlacesFrameAndCellsForEachGrid) {
          {{100, 0, 300, 400}, 75, 100, 4, 4, 0, 0}},
         // Portrait on the other pages: a 7:8 area, three rows from 4 on, cells stretched for 4 and more columns.
         {"portrait page 2x3", {0, 0, 500, 400}, 2, 3, true, 1, {{134, 0, 232, 399}, 116, 133, 2, 3, 0, 0}},
-        {"portrait page 4x4: three rows, bar, stretch 1.35",
+        // Stretched by 1.35 the three rows would stand 405 pixels high: the cells shrink back into the area.
+        {"portrait page 4x4: three rows, bar, stretch 1.35 shrunk to fit",
          {0, 0, 500, 400},
          4,
          4,
          true,
          1,
-         {{12, -2, 484, 405}, 117, 135, 4, 3, 0, 539}},
+         {{16, 0, 476, 399}, 115, 133, 4, 3, 0, 531}},
         {"portrait page 5x2: stretch 1.6", {0, 0, 600, 400}, 5, 2, true, 2, {{20, 72, 560, 256}, 112, 128, 5, 2, 0, 0}},
         {"portrait page 6x6: both bars",
          {0, 0, 600, 400},
@@ -107,6 +108,32 @@ TEST(EnlargeLayout, PlacesFrameAndCellsForEachGrid) {
         const ENLARGE_LAYOUT got = LayoutEnlargeCells(c.area, c.columns, c.rows, c.portrait, c.ownerKind, kBars);
         EXPECT_EQ(got, c.expected) << c.name << "\n got      " << Describe(got) << "\n expected "
                                    << Describe(c.expected);
+    }
+}
+
+TEST(EnlargeLayout, TheFrameStaysInsideTheAreaForEveryGridOwnerAndShape) {
+    // The preview areas of the operation and calibration pages, a square and a flat one.
+    const ENLARGE_RECT areas[] = {{25, 217, 287, 189}, {12, 256, 301, 173}, {0, 0, 200, 200}, {5, 5, 400, 120}};
+    for (const ENLARGE_RECT& area : areas) {
+        for (int owner = kEnlargeOwnerVideoWall; owner <= kEnlargeOwnerAdjustColor; ++owner) {
+            for (const bool portrait : {false, true}) {
+                for (int columns = 1; columns <= 8; ++columns) {
+                    for (int rows = 1; rows <= 8; ++rows) {
+                        const ENLARGE_LAYOUT got = LayoutEnlargeCells(area, columns, rows, portrait, owner, kBars);
+                        const std::string name = std::to_string(columns) + "x" + std::to_string(rows) +
+                                                 (portrait ? " portrait" : " landscape") + " owner " +
+                                                 std::to_string(owner) + " in " + std::to_string(area.width) + "x" +
+                                                 std::to_string(area.height);
+                        EXPECT_GE(got.frame.left, area.left) << name;
+                        EXPECT_GE(got.frame.top, area.top) << name;
+                        EXPECT_LE(got.frame.left + got.frame.width, area.left + area.width) << name;
+                        EXPECT_LE(got.frame.top + got.frame.height, area.top + area.height) << name;
+                        EXPECT_GT(got.cellWidth, 0) << name;
+                        EXPECT_GT(got.cellHeight, 0) << name;
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -3,9 +3,12 @@
 #include "MainWindowTestSupport.h"
 
 #include "Linnowar/Linnowar.h"
+#include "Stellwarden/calibration/pages/CCalibrationTabCtrl.h"
+#include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/shell/AuthoritySettings.h"
 #include "Stellwarden/shell/CAuthentificationDlg.h"
 #include "tests/logon/LogonTestSupport.h"
+#include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 
 #include <QAction>
@@ -276,6 +279,31 @@ TEST_F(MainWindowTest, TheSystemMenuOpensFromAnywhereInTheWindow) {
         QTest::keyClick(focus, Qt::Key_Space, Qt::AltModifier);
         EXPECT_TRUE(menu->isVisible()) << "Alt+Space in " << focus->metaObject()->className();
     }
+    menu->hide();
+}
+
+// The pages behind the tabs of the operation and calibration pages pass a right click on to the window too.
+TEST_F(MainWindowTest, TheSystemMenuOpensFromTheTabPages) {
+    settings_.Calibration = 1;
+    window_ = MakeWindow(1);
+    QMenu* menu = window_->GetSystemMenu();
+    const auto rightClickOpensMenu = [menu](QWidget* widget) {
+        menu->hide();
+        const QPoint pos = widget->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos));
+        QApplication::sendEvent(widget, &event);
+        return menu->isVisible();
+    };
+    CInvalidOperation& message = pages_.operation->Tabs().MessagePage();
+    ASSERT_TRUE(message.isVisible());
+    EXPECT_TRUE(rightClickOpensMenu(&message));
+    EXPECT_TRUE(rightClickOpensMenu(ui::FindControlWidget(&message, CInvalidOperation::kMessageId)));
+
+    Click(Dlg::IDC_CALIBRATION);
+    QWidget* tab = pages_.calibration->Tabs().ShownPage();
+    ASSERT_TRUE(tab != nullptr && tab->isVisible());
+    EXPECT_TRUE(rightClickOpensMenu(tab));
+    EXPECT_TRUE(rightClickOpensMenu(pages_.calibration->Tabs().TabBar()));
     menu->hide();
 }
 

@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QTest>
+#include <cstdlib>
+#include <filesystem>
 
 namespace mainwindowtest {
 
@@ -111,6 +113,17 @@ ui::PromptCall MainWindowTest::ClickForOkBox(int id) {
     EXPECT_EQ(calls[0].Buttons(), ui::MB_OK);
     EXPECT_EQ(calls[0].Icon(), 0u);
     return calls[0];
+}
+
+std::string PrepareDemoSite(const std::string& script, const std::string& simulatorProgram, const std::string& work) {
+    namespace fs = std::filesystem;
+    const std::string command = "bash '" + script + "' '" + work + "' '" +
+                                fs::path(simulatorProgram).parent_path().string() + "' > '" + work + ".out' 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        ADD_FAILURE() << command;
+        return {};
+    }
+    return (fs::path(work) / "data" / "Vantrel" / "(Zellan) Quennet").string();
 }
 
 } // namespace mainwindowtest

@@ -162,6 +162,11 @@ protected:
     std::unique_ptr<TestMainWindow> window_;
 };
 
+// Runs the demo's preparation script into the folder work, with the simulator's demo configuration from the
+// folder of simulatorProgram; the data folder it prepared, or the empty text after the script failed (the test
+// fails with its command line).
+std::string PrepareDemoSite(const std::string& script, const std::string& simulatorProgram, const std::string& work);
+
 // The page buttons.
 inline const std::vector<int> kPageButtons = {CStellwardenDlg::IDC_OPERATION,   CStellwardenDlg::IDC_SCHEDULE,
                                               CStellwardenDlg::IDC_VIDEO_WALL,  CStellwardenDlg::IDC_PIP,

@@ -26,11 +26,8 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         const fs::path work = fs::path(program_.Path()) / "demo";
-        const std::string command = std::string("bash '") + STELL_DEMO_PREPARE_SCRIPT + "' '" + work.string() + "' '" +
-                                    fs::path(MONITOR_SIM_PROGRAM).parent_path().string() + "' > '" +
-                                    (work.string() + ".out") + "' 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        dataFolder_ = (work / "data" / "Vantrel" / "(Zellan) Quennet").string();
+        dataFolder_ = mainwindowtest::PrepareDemoSite(STELL_DEMO_PREPARE_SCRIPT, MONITOR_SIM_PROGRAM, work.string());
+        ASSERT_FALSE(dataFolder_.empty());
         fs::create_directories(work / "locks");
         ::setenv("STELL_LOCK_DIR", (work / "locks").c_str(), 1);
         ST_APP_SETTINGS settings;

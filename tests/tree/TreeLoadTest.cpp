@@ -3,6 +3,8 @@
 
 #include "ui/text.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <filesystem>
 
 namespace {
@@ -95,6 +97,20 @@ TEST_F(TreeLoadTest, ChildrenSortGroupsFirstThenByNameAndMonitorsCarryTheListene
     EXPECT_EQ(lobby, tree->FindGroupItem(2)->parent());
     EXPECT_TRUE(lobby->isExpanded());
     EXPECT_EQ(nullptr, tree->FindGroupItem(0));
+}
+
+TEST_F(TreeLoadTest, ALabelLongerThanTheTreeIsWideScrollsSidewaysInsteadOfBeingCut) {
+    listener_.subTexts[5] = "The schedule of the lobby on weekdays and holidays";
+    auto tree = MakeTree(CPanelTreeCtrl::kModeSchedule);
+    tree->resize(160, 200);
+    QApplication::processEvents();
+    HTREEITEM item = tree->FindItemByNumber(5, false);
+    const QRect label = tree->visualItemRect(item);
+    const int labelRight = label.left() + tree->fontMetrics().horizontalAdvance(item->text(0));
+    // The column holds the whole label, and the scroll bar reaches its end.
+    EXPECT_GE(tree->columnWidth(0), labelRight);
+    EXPECT_GT(labelRight, tree->viewport()->width());
+    EXPECT_GE(tree->horizontalScrollBar()->maximum(), labelRight - tree->viewport()->width());
 }
 
 TEST_F(TreeLoadTest, RootRecordComesFromTheGroupTableOrTheDefaults) {

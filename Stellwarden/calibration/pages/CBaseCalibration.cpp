@@ -1,5 +1,6 @@
 #include "Stellwarden/calibration/pages/CBaseCalibration.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -45,4 +46,8 @@ void CBaseCalibration::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void CBaseCalibration::contextMenuEvent(QContextMenuEvent* event) {
+    event->ignore();
 }

@@ -32,6 +32,8 @@ protected:
     // Enter and Esc pressed anywhere in the page are swallowed before a control sees them.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A right click that no control of the page answers goes on to the main window, which offers its menu there.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     int templateId_;

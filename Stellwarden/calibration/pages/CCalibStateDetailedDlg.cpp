@@ -5,6 +5,7 @@
 #include "Stellwarden/calibration/engine/TargetPresets.h"
 #include "Stellwarden/calibration/pages/CColorGeometry.h"
 #include "Stellwarden/calibration/pages/CalibStateRow.h"
+#include "Stellwarden/calibration/pages/ChromaticityScale.h"
 #include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
@@ -84,8 +85,7 @@ CCalibStateDetailedDlg::CCalibStateDetailedDlg(const ST_CALIB_STATE* row, const 
                                                QWidget* parent)
     : QDialog(parent), row_(row), record_(record) {
     BuildDialogControls(this, kTemplate);
-    diagram_ = new CColorGeometry;
-    ReplaceControl(this, kDiagramId, diagram_);
+    diagram_ = PlaceChromaticityDiagram(this, kDiagramId, kScaleYId, kScaleXId);
     OnInitDialog();
 }
 

@@ -6,6 +6,7 @@
 #include "Stellwarden/calibration/pages/CalibrationCopyDlg.h"
 #include "Stellwarden/calibration/pages/CalibrationResultFiles.h"
 #include "Stellwarden/calibration/pages/CalibrationRunChecks.h"
+#include "Stellwarden/calibration/pages/ChromaticityScale.h"
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
 #include "Stellwarden/calibration/pages/MultiCalibrationRun.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
@@ -50,7 +51,7 @@ constexpr int kReadOnlyResultIds[] = {
 void CCalibrationCalibTab::BuildResultArea() {
     for (const int id : kReadOnlyResultIds)
         ui::FindControl<QLineEdit>(this, id)->setReadOnly(true);
-    ReplaceControl(this, kDiagramId, new CColorGeometry);
+    PlaceChromaticityDiagram(this, kDiagramId, kDiagramYAxisId, kDiagramXAxisId);
     // Nothing on the page shows the button; the handler stays for the operator's keyboard.
     Control(kBackId)->hide();
 

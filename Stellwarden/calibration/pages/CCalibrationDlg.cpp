@@ -44,9 +44,9 @@ constexpr ControlTemplate kControls[] = {
     {ControlKind::Label, Dlg::kBrightnessLabelId, "Brightness", 9, 339, 40, 10},
     {ControlKind::DropDownList, Dlg::kBrightnessId, "", 50, 336, 50, 150},
     {ControlKind::PushButton, Dlg::kHistoryId, "Calibration History", 106, 335, 79, 15},
-    {ControlKind::Label, Dlg::kTabId, "", 190, 4, 364, 356},
+    {ControlKind::Label, Dlg::kTabId, "", 190, 4, 376, 356},
 };
-constexpr DialogTemplate kTemplate{"", 559, 363, kControls};
+constexpr DialogTemplate kTemplate{"", 570, 363, kControls};
 
 // The switch controls enabled and disabled together.
 constexpr int kSwitchIds[] = {Dlg::kDisplayIdGroupId,      Dlg::kDisplayIdOnId,       Dlg::kDisplayIdOffId,

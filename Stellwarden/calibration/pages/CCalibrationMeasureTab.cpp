@@ -7,6 +7,7 @@
 #include "Stellwarden/calibration/pages/CalibrationResultFiles.h"
 #include "Stellwarden/calibration/pages/CalibrationResultTexts.h"
 #include "Stellwarden/calibration/pages/CalibrationRunChecks.h"
+#include "Stellwarden/calibration/pages/ChromaticityScale.h"
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
 #include "Stellwarden/calibration/pages/MultiCalibrationRun.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
@@ -105,7 +106,7 @@ CCalibrationMeasureTab::CCalibrationMeasureTab(QWidget* parent)
     // The page fills the tab control's display area rather than keeping its template size.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    ReplaceControl(this, kDiagramId, new CColorGeometry);
+    PlaceChromaticityDiagram(this, kDiagramId, kDiagramYAxisId, kDiagramXAxisId);
     for (const int id :
          {kWhiteBrightnessId, kBlackBrightnessId, kRedId, kGreenId, kBlueId, kWhiteId, kColorTempId, kGammaId})
         ui::FindControl<QLineEdit>(this, id)->setReadOnly(true);

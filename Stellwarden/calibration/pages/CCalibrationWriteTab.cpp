@@ -12,6 +12,7 @@
 #include "Stellwarden/calibration/pages/CColorGeometry.h"
 #include "Stellwarden/calibration/pages/CGammaCorrectionDlg.h"
 #include "Stellwarden/calibration/pages/CalibrationUserFiles.h"
+#include "Stellwarden/calibration/pages/ChromaticityScale.h"
 #include "Stellwarden/registry/CCalibrationSetting.h"
 #include "Stellwarden/registry/CDisplayModelList.h"
 #include "Stellwarden/shell/DialogControlTable.h"
@@ -146,8 +147,7 @@ CCalibrationWriteTab::CCalibrationWriteTab(QWidget* parent) : CCalibrationStatus
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     for (const int id : kValueEdits)
         ui::FindControl<QLineEdit>(this, id)->setReadOnly(true);
-    diagram_ = new CColorGeometry;
-    ReplaceControl(this, kDiagramId, diagram_);
+    diagram_ = PlaceChromaticityDiagram(this, kDiagramId, kScaleYId, kScaleXId);
 
     OnCommand(this, kReadFilesId, [this] { OnReadFiles(); });
     OnCommand(this, kSendId, [this] { OnSend(); });

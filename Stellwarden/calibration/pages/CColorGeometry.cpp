@@ -54,9 +54,22 @@ void CColorGeometry::Clear() {
     SetPoints(none);
 }
 
+CColorGeometry::PlotEdges CColorGeometry::PlotEdgesOfSide(int side) {
+    return {side * kMarginPercent / 100, side * kMarginPercent / 100, side * (100 - kMarginPercent) / 100,
+            side * (100 - kMarginPercent) / 100};
+}
+
+QPoint CColorGeometry::ToPixel(const PlotEdges& plot, double x, double y) {
+    return QPoint(ToCoordinate(plot.left + x * (plot.right - plot.left) / kPlotRange),
+                  ToCoordinate(plot.bottom - y * (plot.bottom - plot.top) / kPlotRange));
+}
+
 QPoint CColorGeometry::ToPixel(double x, double y) const {
-    return QPoint(ToCoordinate(left_ + x * (right_ - left_) / kPlotRange),
-                  ToCoordinate(bottom_ - y * (bottom_ - top_) / kPlotRange));
+    return ToPixel(PlotEdges{left_, top_, right_, bottom_}, x, y);
+}
+
+QPoint CColorGeometry::ToPixelOnSide(int side, double x, double y) {
+    return ToPixel(PlotEdgesOfSide(side), x, y);
 }
 
 QRgb CColorGeometry::PixelColor(double r, double g, double b, double gamma) {
@@ -83,10 +96,11 @@ void CColorGeometry::SetPixelColor(int px, int py, double r, double g, double b,
 void CColorGeometry::Prepare() {
     width_ = height_ = width();
     resize(width_, height_);
-    left_ = width_ * kMarginPercent / 100;
-    top_ = height_ * kMarginPercent / 100;
-    right_ = width_ * (100 - kMarginPercent) / 100;
-    bottom_ = height_ * (100 - kMarginPercent) / 100;
+    const PlotEdges plot = PlotEdgesOfSide(width_);
+    left_ = plot.left;
+    top_ = plot.top;
+    right_ = plot.right;
+    bottom_ = plot.bottom;
     diagram_ = QImage(width_, height_, QImage::Format_RGB32);
     DrawDiagram();
 }

@@ -32,6 +32,9 @@ public:
 
     // The pixel of a chromaticity, and the plot area; both valid from the first paint on.
     QPoint ToPixel(double x, double y) const;
+    // The pixel of a chromaticity on a diagram side pixels square, as the diagram places it once painted; the
+    // axis scales beside the diagram put their numbers there.
+    static QPoint ToPixelOnSide(int side, double x, double y);
     QRect PlotArea() const { return QRect(QPoint(left_, top_), QPoint(right_, bottom_)); }
 
     // The fill colour of linear values r, g, b: clamped to 0..1, scaled so that the largest is full, raised to
@@ -42,6 +45,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The plot area of a diagram side pixels square: left, top, right and bottom.
+    struct PlotEdges {
+        int left;
+        int top;
+        int right;
+        int bottom;
+    };
+    static PlotEdges PlotEdgesOfSide(int side);
+    static QPoint ToPixel(const PlotEdges& plot, double x, double y);
     // First paint: the square size, the plot area and the diagram image.
     void Prepare();
     void DrawDiagram();
