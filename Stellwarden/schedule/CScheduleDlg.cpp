@@ -328,14 +328,16 @@ void CScheduleDlg::OnDeleteSchedule() {
         ui::MessageBox(DeleteQuestion(schedule->name), ui::MB_OKCANCEL | ui::MB_ICONQUESTION, this) != ui::IDOK) {
         return;
     }
-    const int cleared = tree_->ClearSchedule(schedule->number);
-    const bool saved = store_.DeleteSchedule(index);
+    // Monitors leave the schedule only once it is gone from the list; a list that cannot be saved keeps both.
+    const int number = schedule->number;
+    if (!store_.DeleteSchedule(index)) {
+        return;
+    }
+    tree_->ClearSchedule(number);
     FillScheduleList();
     SelectScheduleIndex(-1);
     UpdateRemoveButton();
-    if (saved || cleared > 0) {
-        PostServerNotice(WM_SVR_SCHEDULES_CHANGED);
-    }
+    PostServerNotice(WM_SVR_SCHEDULES_CHANGED);
 }
 
 // ---- Monitors ----

@@ -99,10 +99,16 @@ bool CScheduleStore::DeleteSchedule(int index) {
     if (schedule == nullptr) {
         return false;
     }
-    const std::string path = platform::PathAppend(ScheduleFolderPath(dataFolder_), ScheduleFileName(schedule->number));
-    ::unlink(path.c_str());
+    // The list is written first: a list that cannot be saved keeps the schedule, in memory and with its entries.
+    const CScheduleList removed = *schedule;
     schedules_.erase(schedules_.begin() + index);
-    return SaveScheduleList();
+    if (!SaveScheduleList()) {
+        schedules_.insert(schedules_.begin() + index, removed);
+        return false;
+    }
+    const std::string path = platform::PathAppend(ScheduleFolderPath(dataFolder_), ScheduleFileName(removed.number));
+    ::unlink(path.c_str());
+    return true;
 }
 
 int CScheduleStore::SelectSchedule(int index) {

@@ -315,6 +315,8 @@ void OperationTabTest::OpenTabs(bool multi, std::uint16_t authorityMask) {
     host = std::make_unique<QWidget>();
     host->resize(900, 700);
     tabs = new COperationTabCtrl(host.get());
+    // The size the operation page's template gives its tab control.
+    tabs->setGeometry(DialogUnitsToPixels(host.get(), 0, 0, 376, 356));
     tabs->SetMultiMode(multi);
     tabs->Init(tree.get(), &settings, &boardSettings, authorityMask, &model);
     host->show();

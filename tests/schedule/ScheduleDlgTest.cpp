@@ -424,6 +424,14 @@ TEST_F(ScheduleDlgTest, AChangeThatCannotBeWrittenIsReportedAndNotAnnounced) {
              ClickButton(page_.get(), D::IDC_DELETE_SCHEDULE);
          },
          168},
+        // The schedule keeps its entries and its monitors: nothing is deleted before the list is written.
+        {"delete a schedule with monitors and entries",
+         [&] {
+             SelectLine(0);
+             prompts_.AnswerMessage(ui::IDOK);
+             ClickButton(page_.get(), D::IDC_DELETE_SCHEDULE);
+         },
+         168},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
