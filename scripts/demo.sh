@@ -266,7 +266,7 @@ page_picture schedule 457 7 "$build/Ferrowin-schedule-page.png" true
 click_at "$window" 187 27 86 16
 sheet=""
 for _ in $(seq 50); do
-  sheet=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Configuration$' 2> /dev/null | head -n 1)
+  sheet=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Configuration$' 2> /dev/null | head -n 1)
   [ -n "$sheet" ] && break
   sleep 0.2
 done
