@@ -7,6 +7,7 @@
 #include "TOLVEX/TOLVEX.h"
 #include "tests/logon/LogonTestSupport.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/DemoSite.h"
 #include "ui/control_id.h"
 
 #include <QComboBox>
@@ -26,9 +27,9 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         const fs::path work = fs::path(program_.Path()) / "demo";
-        const std::string command = std::string("bash '") + STELL_DEMO_PREPARE_SCRIPT + "' '" + work.string() + "' '" +
-                                    fs::path(MONITOR_SIM_PROGRAM).parent_path().string() + "' > '" +
-                                    (work.string() + ".out") + "' 2>&1";
+        const std::string command =
+            stelltest::DemoPrepareCommand(STELL_DEMO_PREPARE_SCRIPT, work.string(),
+                                          fs::path(MONITOR_SIM_PROGRAM).parent_path().string(), work.string() + ".out");
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         dataFolder_ = (work / "data" / "Vantrel" / "(Zellan) Quennet").string();
         fs::create_directories(work / "locks");
