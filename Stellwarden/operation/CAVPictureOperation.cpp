@@ -418,11 +418,12 @@ void CAVPictureOperation::UpdatePatternDependents() {
     EnableRgbRange(off);
     EnableValueRow(this, kSharpness, off);
     SetValueControls(kSharpness.editId, kSharpness.spinId, kSharpness.sliderId, picture_->SHRP);
-    EnableModeRow(this, kModeRows[kNr3d], off);
+    // The noise and Y/C rows come back only where the model has them.
+    EnableModeRow(this, kModeRows[kNr3d], off && Supports("TDNR"));
     LatchModeRow(this, kModeRows[kNr3d], picture_->TDNR);
-    EnableModeRow(this, kModeRows[kMpeg], off);
+    EnableModeRow(this, kModeRows[kMpeg], off && Supports("MPNR"));
     LatchModeRow(this, kModeRows[kMpeg], picture_->MPNR != 0 ? 1 : 0);
-    EnableModeRow(this, kModeRows[kYc], off && IsCompositeInputIndex(InputMode()));
+    EnableModeRow(this, kModeRows[kYc], off && Supports("YCSP") && IsCompositeInputIndex(InputMode()));
     LatchModeRow(this, kModeRows[kYc], picture_->YCSP != 0 ? 1 : 0);
     const ST_PICTURE_SETTING& p = *picture_;
     const int values[] = {p.PTDR, p.PTDG, p.PTDB};
