@@ -709,8 +709,11 @@ int CAVPictureOperation::BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out
     if (taken(kSharpness.checkId) && patternOff)
         list.Set("SHRP%04d", p.SHRP);
     const bool gammaAndWb = bmod == 0 || bmod == 1;
-    if (gammaAndWb && taken(kModeRows[kGamma].checkId))
-        list.Set("GAMM%04d", p.GAMM);
+    if (gammaAndWb && taken(kModeRows[kGamma].checkId)) {
+        // 1 and 6 both latch "2.2": a model that does not take 6 gets its own "2.2" value.
+        const bool standardTaken = p.GAMM != 6 || model.IsCommandSupported("GAMM0006", nullptr);
+        list.Set("GAMM%04d", standardTaken ? p.GAMM : 1);
+    }
     if (IsWhiteBalanceMode(model, bmod)) {
         if (allItems || IsTicked(this, kModeRows[kWhiteBalance].checkId) ||
             (p.CTMP >= 1 && p.CTMP <= 18 && IsTicked(this, kPresetCheckId)))

@@ -145,26 +145,9 @@ protected:
 
     void Unsupported(const std::string& where, const CModelCode& code, const std::vector<std::string>& commands) {
         for (const std::string& command : commands) {
-            if (!code.IsCommandSupported(command.c_str(), nullptr) && !IsKnownOpen(where, command))
+            if (!code.IsCommandSupported(command.c_str(), nullptr))
                 failures.push_back(where + ": " + command);
         }
-    }
-
-    // Disagreements found by the walk and not mended yet (the gamma value 6 that the standard gamma button and
-    // the settings defaults use on models whose gamma rule refuses it; screen motion on a model whose data lacks
-    // the feature). Any other disagreement fails.
-    static bool IsKnownOpen(const std::string& where, const std::string& command) {
-        struct Open {
-            const char* modelPrefix;
-            const char* command;
-        };
-        static const Open kOpen[] = {{"", "GAMM0006"}, {"QVR-7715", "SCSV"}, {"QVR-7715", "MTIM"},
-                                     {"QVR-7715", "MINT"}};
-        for (const Open& open : kOpen) {
-            if (where.rfind(open.modelPrefix, 0) == 0 && command.rfind(open.command, 0) == 0)
-                return true;
-        }
-        return false;
     }
 
     std::vector<std::string> failures;
