@@ -411,11 +411,12 @@ void CAVPictureOperation::UpdatePatternDependents() {
     EnableRgbRange(off);
     EnableValueRow(this, kSharpness, off);
     SetValueControls(kSharpness.editId, kSharpness.spinId, kSharpness.sliderId, picture_->SHRP);
-    EnableModeRow(this, kModeRows[kNr3d], off);
+    // The noise and Y/C rows come back only where the model has them.
+    EnableModeRow(this, kModeRows[kNr3d], off && Supports("TDNR"));
     LatchModeRow(this, kModeRows[kNr3d], picture_->TDNR);
-    EnableModeRow(this, kModeRows[kMpeg], off);
+    EnableModeRow(this, kModeRows[kMpeg], off && Supports("MPNR"));
     LatchModeRow(this, kModeRows[kMpeg], picture_->MPNR != 0 ? 1 : 0);
-    EnableModeRow(this, kModeRows[kYc], off && IsCompositeInputIndex(InputMode()));
+    EnableModeRow(this, kModeRows[kYc], off && Supports("YCSP") && IsCompositeInputIndex(InputMode()));
     LatchModeRow(this, kModeRows[kYc], picture_->YCSP != 0 ? 1 : 0);
     const ST_PICTURE_SETTING& p = *picture_;
     const int values[] = {p.PTDR, p.PTDG, p.PTDB};
@@ -698,8 +699,11 @@ int CAVPictureOperation::BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out
     if (taken(kSharpness.checkId) && patternOff)
         list.Set("SHRP%04d", p.SHRP);
     const bool gammaAndWb = bmod == 0 || bmod == 1;
-    if (gammaAndWb && taken(kModeRows[kGamma].checkId))
-        list.Set("GAMM%04d", p.GAMM);
+    if (gammaAndWb && taken(kModeRows[kGamma].checkId)) {
+        // 1 and 6 both latch "2.2": a model that does not take 6 gets its own "2.2" value.
+        const bool standardTaken = p.GAMM != 6 || model.IsCommandSupported("GAMM0006", nullptr);
+        list.Set("GAMM%04d", standardTaken ? p.GAMM : 1);
+    }
     if (IsWhiteBalanceMode(model, bmod)) {
         if (allItems || IsTicked(this, kModeRows[kWhiteBalance].checkId) ||
             (p.CTMP >= 1 && p.CTMP <= 18 && IsTicked(this, kPresetCheckId)))

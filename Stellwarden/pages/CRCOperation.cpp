@@ -266,7 +266,10 @@ void CRCOperation::SetInputMode(int inputMode) {
     SetValueControls(kVolume.editId, kVolume.spinId, kVolume.sliderId, control_->VOLM);
     for (int row = 0; row < kRowCount; ++row)
         ShowRow(static_cast<Row>(row));
-    ui::FindControlWidget(this, kInfoDisplay2Id)->setEnabled(Model() && Model()->HasExpansionBoard());
+    // An information display the model lacks would be passed over by the batch and look sent.
+    const bool informationDisplay = Model() && Model()->IsCommandSupported("DPIF0001", nullptr);
+    ui::FindControlWidget(this, kInfoDisplay1Id)->setEnabled(informationDisplay);
+    ui::FindControlWidget(this, kInfoDisplay2Id)->setEnabled(informationDisplay && Model()->HasExpansionBoard());
 }
 
 int CRCOperation::BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) {

@@ -507,7 +507,8 @@ bool CModelCode::IsCommandSupported(const char* command, char* rewrite) const {
             return true;
         if (value <= 5)
             return IsFamily7OrLater();
-        return IsFamily7Model6Or9Or15();
+        // 6 is the standard curve the picture page's "2.2" (STD) button sends from model 9 of family 7 on.
+        return IsFamily7Model6Or9Or15() || IsFamily7Model9OrLater();
     case Rule::AudioSelect:
         if (!IsFamily7OrLater())
             return false;

@@ -194,8 +194,13 @@ protected:
                 onPositioning_();
             QTest::mouseClick(ui::FindControl<QPushButton>(positioning, ui::IDOK), Qt::LeftButton);
         }
-        // Pressed once the script shows its patches, so that the engine's next step asks the question.
-        if (window_ && cancelOn_ && !cancelPressed_ && Current() == cancelOn_ && window_->Background()) {
+        // Pressed once the script shows its patterns (the display's own, not the positioning black), so that the
+        // engine's next step asks the question.
+        const auto showsScriptPattern = [](const sim::DisplayState& shown) {
+            return shown.shown == sim::Shown::Patc && shown.sourceRgb != std::array<int, 3>{0, 0, 0};
+        };
+        if (window_ && cancelOn_ && !cancelPressed_ && Current() == cancelOn_ &&
+            showsScriptPattern(cancelOn_->display())) {
             QPushButton* cancel = ui::FindControl<QPushButton>(window_, ui::IDCANCEL);
             if (cancel->isEnabled()) {
                 cancelPressed_ = true;

@@ -320,9 +320,15 @@ TEST_F(PreparationTest, AFailedOptionSlotQueryMeansNoSlotAndThePreparationGoesOn
     EXPECT_EQ(Read(monitor), before);
 }
 
+// The saved option slot goes back to a monitor with a slot. A monitor whose slot is empty answers the query with 0
+// and refuses the setting, and one that refuses the query is not sent the setting: both fail silently, without a
+// box, and keep their value.
 TEST_F(PreparationTest, TheOptionSlotIsRestoredWithItsSavedValueAndPassedOverWhereThereIsNone) {
     sim::Monitor& withSlot = AddMonitor(Transport::Lan, kModel, WithOptionSlot());
-    sim::Monitor& withoutSlot = AddMonitor(Transport::Lan, kModel);
+    sim::Monitor& emptySlot = AddMonitor(Transport::Lan, kModel);
+    sim::Profile refusing;
+    refusing.deny = {"OPTS"};
+    sim::Monitor& refusingQuery = AddMonitor(Transport::Lan, kModel, refusing);
     withSlot.set("OPTS", 0);
     ST_PREPARE_STATE state;
     state.options = 2;
@@ -330,8 +336,12 @@ TEST_F(PreparationTest, TheOptionSlotIsRestoredWithItsSavedValueAndPassedOverWhe
     EXPECT_TRUE(RestoreMonitors(false, Monitors(), &state, RunOutcome::WithResult));
     EXPECT_THAT(TakeLines(withSlot), ElementsAre("OPTS????", "OPTS0002"));
     EXPECT_EQ(withSlot.get("OPTS"), 2);
-    // The slot's query fails silently: no box, no setting.
-    EXPECT_THAT(TakeLines(withoutSlot), AllOf(Not(IsEmpty()), Each("OPTS????")));
+    const Lines empty = TakeLines(emptySlot);
+    ASSERT_FALSE(empty.empty());
+    EXPECT_EQ(empty.front(), "OPTS????");
+    EXPECT_THAT(Lines(empty.begin() + 1, empty.end()), AllOf(Not(IsEmpty()), Each("OPTS0002")));
+    EXPECT_EQ(emptySlot.get("OPTS"), 0);
+    EXPECT_THAT(TakeLines(refusingQuery), AllOf(Not(IsEmpty()), Each("OPTS????")));
     EXPECT_TRUE(boxes.Seen().empty());
 }
 

@@ -1,12 +1,15 @@
-// Whole calibrations of a display that starts off its target, one per calibration type, through the worker, the
-// script engine with the installed script and adjustment settings, the simulated instrument and the transfer of
-// the result: each meets its target and its calibration data file is written. The figures (instrument readings,
-// simulated time of the waits) go to the test's output.
+// Whole calibrations of a display that starts off its target, through the worker, the script engine with the
+// installed script and adjustment settings, the simulated instrument and the transfer of the result: each meets
+// its target and its calibration data file is written; with the display's own patterns the gamma judged from its
+// grey and white is the gamma the display then has, and a "Standard value" run leaves the display's tone curve on
+// the standard ratios at the script's levels. The figures (instrument readings, simulated time of the waits) go to
+// the test's output.
 #include "Stellwarden/calibration/engine/CalibrationDataSave.h"
 #include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 #include "Stellwarden/calibration/engine/CalibrationThreadProc.h"
 #include "Stellwarden/registry/CDisplayModelList.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "tests/calibration-tuning/TuningFixture.h"
 
 #include <gmock/gmock.h>
@@ -21,45 +24,71 @@ namespace {
 
 struct Calibration {
     const char* model;
-    int patternSource;
-    int grayStepIndex;
-    int saveKind; // what the transfer reads back: 1 white-balance points, 2 the user-gamma table
+    int patternSource; // 0 the PC draws the patterns, 1 the display
+    int grayStepIndex; // into 2, 4, 6, 8, 16, 32, ...
+    int saveKind;      // what the transfer reads back: 1 white-balance points, 2 the user-gamma table
     friend void PrintTo(const Calibration& c, std::ostream* out) { *out << c.model; }
 };
 
-class ConvergingCalibration : public TuningFixture, public ::testing::WithParamInterface<Calibration> {
+constexpr int kSixSteps = 2;
+
+class ConvergenceFixture : public TuningFixture {
 protected:
-    ConvergingCalibration() : TuningFixture(GetParam().model) {
+    explicit ConvergenceFixture(const Calibration& c) : TuningFixture(c.model), calibration_(c) {
         CopyInstalledScripts();
         CDisplayModelList list;
         list.Load((platform::GetProgramFolder() + "/display.ini").c_str());
         for (const CDisplayModelInfo& entry : list.Entries()) {
-            if (entry.GetModelName() == GetParam().model)
+            if (entry.GetModelName() == c.model)
                 model_ = entry;
         }
-        job_.patternSource = GetParam().patternSource;
-        job_.grayStepIndex = GetParam().grayStepIndex;
+        job_.patternSource = c.patternSource;
+        job_.grayStepIndex = c.grayStepIndex;
     }
+
+    // Runs the calibration as the worker does; the run's log goes to the output when it did not end well.
+    void Calibrate() {
+        ASSERT_EQ(model_.GetModelName(), calibration_.model);
+        const auto started = std::chrono::steady_clock::now();
+        unsigned returned = 99;
+        RunOnWorker([&] { returned = CalibrationThreadProc(&job_, engine_); });
+        seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (returned != 0 || job_.result != 0) {
+            for (const std::string& line : LogLines())
+                std::printf("%s\n", line.c_str());
+        }
+        EXPECT_EQ(returned, 0u);
+        EXPECT_EQ(job_.result, 0);
+        EXPECT_THAT(BoxTexts(), ::testing::IsEmpty());
+    }
+
+    // What the display now shows for a grey of the PC's input (through its tone, colour and backlight stages).
+    double Luminance(int grey) {
+        monitor_.setPcSource(monitor_.display().input, grey, grey, grey);
+        return monitor_.display().reading.Y;
+    }
+
+    // The adjustment settings' levels of the run's script.
+    std::vector<int> Levels() const {
+        const std::string ini = model_.GetGammaAdjIniPath(calibration_.patternSource != 0, calibration_.grayStepIndex);
+        std::vector<int> levels;
+        const int steps = platform::ReadProfileInt("main", "nstep", 0, ini);
+        for (int s = 0; s < steps; ++s)
+            levels.push_back(platform::ReadProfileInt("step" + std::to_string(s), "level", -1, ini));
+        return levels;
+    }
+
+    Calibration calibration_;
+    double seconds_ = 0;
+};
+
+class ConvergingCalibration : public ConvergenceFixture, public ::testing::WithParamInterface<Calibration> {
+protected:
+    ConvergingCalibration() : ConvergenceFixture(GetParam()) {}
 };
 
 TEST_P(ConvergingCalibration, MeetsItsTargetAndWritesTheCalibrationData) {
-    ASSERT_EQ(model_.GetModelName(), GetParam().model);
-    // The display misses the target before the run.
-    const sim::DisplayState before = monitor_.display();
-    (void)before;
-
-    const auto started = std::chrono::steady_clock::now();
-    unsigned returned = 99;
-    RunOnWorker([&] { returned = CalibrationThreadProc(&job_, engine_); });
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-
-    if (::testing::Test::HasFailure() || job_.result != 0) {
-        for (const std::string& line : LogLines())
-            std::printf("%s\n", line.c_str());
-    }
-    EXPECT_EQ(returned, 0u);
-    EXPECT_EQ(job_.result, 0);
-    EXPECT_THAT(BoxTexts(), ::testing::IsEmpty());
+    Calibrate();
     const CCalibrationResult& result = data_.GetResult();
     EXPECT_NEAR(result.BrightnessWhite, 200.0, 15.0);
     EXPECT_NEAR(result.CIE_WX, 0.3127, 0.003);
@@ -71,22 +100,71 @@ TEST_P(ConvergingCalibration, MeetsItsTargetAndWritesTheCalibrationData) {
 
     // The transfer reads the monitor's adjustment back and saves it as the monitor's calibration data.
     int failed = -1;
-    int saved = 0;
-    saved = SaveCalibrationData(0, GetParam().saveKind, &data_, &monitors_, &failed, model_.GetCalibPointNum());
+    const int saved =
+        SaveCalibrationData(0, GetParam().saveKind, &data_, &monitors_, &failed, model_.GetCalibPointNum());
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(failed, 0);
     EXPECT_TRUE(CalibrationDataFileExists(&data_));
 
     std::printf("[figures] %s: %d instrument readings, %zu monitor commands, %.1f s of instrument and pattern waits, "
                 "%.2f s wall time\n",
-                GetParam().model, colorimeter_.reads(), Sent().size(), clock_.SleptMilliseconds() / 1000.0, seconds);
+                GetParam().model, colorimeter_.reads(), Sent().size(), clock_.SleptMilliseconds() / 1000.0, seconds_);
     RecordProperty("readings", colorimeter_.reads());
     RecordProperty("waitedMs", static_cast<int>(clock_.SleptMilliseconds()));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothTypes, ConvergingCalibration,
-                         ::testing::Values(Calibration{"QVR-7709", 0, 0, 1}, Calibration{"QVR-7706", 0, 3, 2}),
-                         [](const auto& info) { return std::string(info.param.model).substr(4); });
+INSTANTIATE_TEST_SUITE_P(BothTypesBothSources, ConvergingCalibration,
+                         ::testing::Values(Calibration{"QVR-7709", 0, 0, 1}, Calibration{"QVR-7709", 1, 0, 1},
+                                           Calibration{"QVR-7706", 0, kSixSteps, 2},
+                                           Calibration{"QVR-7706", 1, kSixSteps, 2}),
+                         [](const auto& info) {
+                             return std::string(info.param.model).substr(4) +
+                                    (info.param.patternSource ? "Display" : "Pc");
+                         });
+
+// The demo's calibration: QVR-7706 in six grey steps of its own patterns.
+class OwnPatternCalibration : public ConvergenceFixture {
+protected:
+    OwnPatternCalibration() : ConvergenceFixture({"QVR-7706", 1, kSixSteps, 2}) {}
+};
+
+// The final measurement judges the gamma from the display's own grey ("PATC070707") and white: it is the gamma
+// the calibrated display has at grey 128 of its input, so a display tuned to 2.2 is judged 2.2 and passes.
+TEST_F(OwnPatternCalibration, TheJudgedGammaIsTheGammaTheDisplayHasAtMidGrey) {
+    Calibrate();
+    const CCalibrationResult& result = data_.GetResult();
+    const double real = std::log(Luminance(128) / Luminance(255)) / std::log(128.0 / 255.0);
+    EXPECT_NEAR(result.Gamma, real, 0.05);
+    EXPECT_NEAR(real, 2.2, 0.1);
+    EXPECT_EQ(result.GetGammaOutOfRange(), 0);
+}
+
+// With "Standard value" each grey step aims at its standard ratio of white; after the run the display's tone
+// curve meets each ratio at the script's level within the step's inspection tolerance and rises step by step, the
+// gamma it implies falling smoothly from the dark steps to the light ones.
+TEST_F(OwnPatternCalibration, AStandardValueRunLeavesTheToneCurveOnTheStandardRatios) {
+    target_.GAMMAType = 1;
+    Calibrate();
+    const std::vector<int> levels = Levels();
+    ASSERT_EQ(levels.size(), 6u);
+    const double ratios[] = {0.008578288, 0.081859703, 0.18886872, 0.335402272, 0.629025647};
+    const double white = Luminance(255);
+    double previousY = 0;
+    double previousGamma = 99;
+    for (std::size_t s = 0; s + 1 < levels.size(); ++s) {
+        SCOPED_TRACE("step " + std::to_string(s) + " at level " + std::to_string(levels[s]));
+        const ST_SPEC_SET& spec = steps_.State().specs[s];
+        const double Y = Luminance(levels[s] / 4);
+        EXPECT_NEAR(spec.lv, steps_.State().baseLuminance * ratios[s], 1e-6) << "the aim is the standard ratio";
+        EXPECT_LE(std::fabs(Y - spec.lv), spec.ins_rad_lv) << "Y " << Y << ", aim " << spec.lv;
+        EXPECT_GT(Y, previousY);
+        const double gamma = std::log(Y / white) / std::log(levels[s] / 1023.0);
+        EXPECT_LT(gamma, previousGamma);
+        EXPECT_LT(std::fabs(gamma - std::log(ratios[s]) / std::log(levels[s] / 1023.0)), 0.05);
+        previousY = Y;
+        previousGamma = gamma;
+    }
+}
 
 } // namespace
 } // namespace enginetest

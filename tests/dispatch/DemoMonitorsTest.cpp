@@ -6,18 +6,16 @@
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "link/common/TpxTypes.h"
 #include "tests/dispatch/DispatchTestSupport.h"
+#include "tests/support/DemoSite.h"
 #include "ui/testing/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <netinet/in.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,35 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kTitleId = 57344;
-constexpr const char* kDemoLanAddresses[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
-
-// Binds a TCP socket on address:port (0: any free port); the bound port, or 0 when it cannot be bound.
-int BindPort(const char* address, int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_port = htons(static_cast<std::uint16_t>(port));
-    ::inet_pton(AF_INET, address, &where.sin_addr);
-    socklen_t size = sizeof where;
-    int bound = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&where), &size) == 0)
-        bound = ntohs(where.sin_port);
-    ::close(fd);
-    return bound;
-}
-
-// One port free on all three of the demo's LAN addresses, as the demo's monitors share one port.
-int FreeDemoPort() {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const int port = BindPort(kDemoLanAddresses[0], 0);
-        if (port != 0 && BindPort(kDemoLanAddresses[1], port) == port && BindPort(kDemoLanAddresses[2], port) == port)
-            return port;
-    }
-    return 0;
-}
 
 // The simulator program on a configuration, until it prints "ready"; stopped with SIGTERM at the end.
 class SimulatorProgram {
@@ -135,9 +104,10 @@ protected:
         ::setenv("STELL_DEMO_PORT", std::to_string(port).c_str(), 1);
         ::setenv("STELL_DEMO_DISCOVERY_PORT", "0", 1);
         ::setenv("STELL_DEMO_COLORIMETER_PORT", "0", 1);
-        const std::string command = std::string("bash '") + STELL_DEMO_PREPARE_SCRIPT + "' '" + work_.string() + "' '" +
-                                    fs::path(MONITOR_SIM_PROGRAM).parent_path().string() + "' > '" +
-                                    (work_ / "prepare.out").string() + "' 2>&1";
+        const std::string command =
+            stelltest::DemoPrepareCommand(STELL_DEMO_PREPARE_SCRIPT, work_.string(),
+                                          fs::path(MONITOR_SIM_PROGRAM).parent_path().string(),
+                                          (work_ / "prepare.out").string());
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
@@ -157,7 +127,7 @@ int AskSerialNumber(std::string* commandText, ZLV_HANDLE handle, const char*, in
 }
 
 TEST_F(DemoMonitors, EveryMonitorOfTheDemoRegistryAnswersThroughTheDispatcher) {
-    const int port = FreeDemoPort();
+    const int port = stelltest::FreeDemoPort();
     ASSERT_NE(port, 0) << "no port free on the demo's addresses";
     PrepareAsTheRunCommandDoes(port);
     SimulatorProgram simulator(work_ / "monitor-sim.conf");

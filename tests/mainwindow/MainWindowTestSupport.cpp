@@ -1,5 +1,7 @@
 #include "MainWindowTestSupport.h"
 
+#include "tests/support/DemoSite.h"
+
 #include "Stellwarden/shell/CPushButton.h"
 #include "Stellwarden/shell/ServerNotice.h"
 #include "tests/logon/LogonTestSupport.h"
@@ -117,8 +119,8 @@ ui::PromptCall MainWindowTest::ClickForOkBox(int id) {
 
 std::string PrepareDemoSite(const std::string& script, const std::string& simulatorProgram, const std::string& work) {
     namespace fs = std::filesystem;
-    const std::string command = "bash '" + script + "' '" + work + "' '" +
-                                fs::path(simulatorProgram).parent_path().string() + "' > '" + work + ".out' 2>&1";
+    const std::string command =
+        stelltest::DemoPrepareCommand(script, work, fs::path(simulatorProgram).parent_path().string(), work + ".out");
     if (std::system(command.c_str()) != 0) {
         ADD_FAILURE() << command;
         return {};

@@ -66,7 +66,6 @@ TEST_F(CommandTest, CouplingsBetweenValues) {
         {"BCLB   3", "OK"},         {"BCLR0000", "OK"},
         {"BCLB????", "31"},         {"STCA????", "0"},
         {"CTMP  99", "OK"},         {"CTMP  19", "ERR"},
-        {"OPTS????", "ERR"}, // no option slot on this profile
         {"HWCK0000", "0010"},       {"MACA????", "00A0B1C2D3E4"},
         {"FMVR????", "VER 1.05"},   {"IDCK0000", "OK"},
         {"DATE0903051407", "OK"},   {"DATE????", "ERR"},
@@ -80,6 +79,35 @@ TEST_F(CommandTest, CouplingsBetweenValues) {
     EXPECT_EQ(Ask("STCA????"), "4");
     EXPECT_EQ(Ask("STCA   1"), "OK");
     EXPECT_EQ(Ask("STCA????"), "0");
+}
+
+// A monitor answers the option-slot query whether a slot is fitted or not; an empty slot reads 0 and refuses every
+// setting. A monitor that refuses the query altogether is the deny switch.
+TEST_F(CommandTest, OptionSlotFittedEmptyAndRefused) {
+    sim::Profile fitted;
+    fitted.optionSlot = true;
+    hub.addMonitor(ep, fitted, 2);
+    sim::Profile refusing;
+    refusing.deny = {"OPTS"};
+    hub.addMonitor(ep, refusing, 3);
+    Run({
+        {"OPTS????", "0"},          {"OPTS0001", "ERR"}, {"OPTS0000", "ERR"}, {"OPTS????", "0"},
+        {"+1,1,0,OPTS,????,XX", "+1,OK,OPTS,0"},         {"+1,1,0,OPTS,1,XX", "+1,ERR,OPTS,1"},
+        {"IDLK   2", "OK"},         {"OPTS0002", "OK"},  {"OPTS????", "2"},    {"IDLK   3", "OK"},
+        {"OPTS????", "ERR"},        {"OPTS0001", "ERR"},
+    });
+    EXPECT_EQ(monitor.get("OPTS"), 0);
+}
+
+// "ENLG0000" (or "EMAG0000") switches an enlargement off: EMHV reads a single screen until "ENLG0001" brings the
+// block back or a new block is set; a model without ENLG is enlarged by EMHV alone.
+TEST_F(CommandTest, EnlargeOffReportsASingleScreen) {
+    Run({
+        {"EMHV????", "11"}, {"ENLG0001", "OK"}, {"EMHV0022", "OK"}, {"EMHV????", "22"}, {"ENLG0000", "OK"},
+        {"EMHV????", "11"}, {"ENLG????", "0"},  {"ENLG0001", "OK"}, {"EMHV????", "22"}, {"EMAG0000", "OK"},
+        {"EMHV????", "11"}, {"EMHV0032", "OK"}, {"EMHV????", "32"}, {"RSET0000", "WAIT|OK"},
+        {"EMHV????", "11"},
+    });
 }
 
 TEST_F(CommandTest, TvTypeRangesAndDefaults) {

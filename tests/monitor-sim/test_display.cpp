@@ -70,6 +70,34 @@ TEST_F(DisplayTest, PrimariesAndSecondaryPatternsLieInTheClientsWindows) {
     EXPECT_NEAR(m.display().reading.Y, 0.65, 0.01);
 }
 
+// The display's own pattern levels are the greys of the final measurement's table: black "PATC000000",
+// grey 128 "PATC070707", white "PATC151515"; between them 16 apart. Each channel shows its own level.
+TEST_F(DisplayTest, OwnPatternLevelsShowTheGreysOfTheMeasurementTable) {
+    struct Level {
+        const char* command;
+        int grey;
+    };
+    const Level levels[] = {{"PATC000000", 0},   {"PATC010101", 32},  {"PATC020202", 48},
+                            {"PATC070707", 128}, {"PATC121212", 208}, {"PATC141414", 240},
+                            {"PATC151515", 255}, {"PATW0007", 128},   {"PATW0015", 255}};
+    for (const Level& level : levels) {
+        SCOPED_TRACE(level.command);
+        ASSERT_EQ(client.Ask(level.command), "OK");
+        const sim::DisplayState shown = m.display();
+        EXPECT_EQ(shown.sourceRgb, (std::array<int, 3>{level.grey, level.grey, level.grey}));
+        EXPECT_NEAR(shown.reading.Y, Show(level.grey, level.grey, level.grey).Y, 1e-9);
+    }
+    ASSERT_EQ(client.Ask("PATC070015"), "OK");
+    EXPECT_EQ(m.display().sourceRgb, (std::array<int, 3>{128, 0, 255}));
+
+    // The client judges the display's gamma from grey and white of its own patterns.
+    ASSERT_EQ(client.Ask("PATC151515"), "OK");
+    const double white = m.display().reading.Y;
+    ASSERT_EQ(client.Ask("PATC070707"), "OK");
+    const double grey = m.display().reading.Y;
+    EXPECT_NEAR(std::log(grey / white) / std::log(128.0 / 255.0), 2.21, 0.01);
+}
+
 TEST_F(DisplayTest, BacklightTemperatureAndColourStages) {
     m.set("BCLM", 1);
     m.set("BCLB", 15);

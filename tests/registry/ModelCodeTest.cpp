@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, ModelCommand, ::testing::Values(
     // 14, 15: features.
     CommandCase{"2306", "CSYS0001", true}, CommandCase{"5503", "CSYS0001", false}, CommandCase{"7715", "CSYS0001", true},
     CommandCase{"1204", "CSYS0001", false}, CommandCase{"3102", "SCSV0001", true}, CommandCase{"3101", "MTIM0001", false},
-    CommandCase{"9901", "MINT0001", true}, CommandCase{"7715", "SCSV0001", false},
+    CommandCase{"9901", "MINT0001", true}, CommandCase{"3101", "SCSV0001", false},
     // 16-18.
     CommandCase{"3101", "OFTM0001", true}, CommandCase{"PELMAR", "OFTM0001", true}, CommandCase{"4401", "OFTM0001", false},
     CommandCase{"7701", "DBSP0001", true}, CommandCase{"7702", "DBSP0001", false}, CommandCase{"8801", "DBSP0001", false},
@@ -352,8 +352,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, ModelCommand, ::testing::Values(
     CommandCase{"1204", "GAMM0003", true}, CommandCase{"PELMAR", "GAMM0003", true}, CommandCase{"X100", "GAMM0003", true},
     CommandCase{"7701", "GAMM0004", true}, CommandCase{"8801", "GAMM0004", true}, CommandCase{"5501", "GAMM0004", false},
     CommandCase{"5501", "GAMM0005", false}, CommandCase{"7702", "GAMM0005", true}, CommandCase{"7706", "GAMM0006", true},
-    CommandCase{"7709", "GAMM0006", true}, CommandCase{"7715", "GAMM0006", true}, CommandCase{"7710", "GAMM0006", false},
-    CommandCase{"8801", "GAMM0006", false}, CommandCase{"1204", "GAMM????", true},
+    CommandCase{"7709", "GAMM0006", true}, CommandCase{"7715", "GAMM0006", true}, CommandCase{"7710", "GAMM0006", true},
+    CommandCase{"8801", "GAMM0006", true}, CommandCase{"7707", "GAMM0006", false}, CommandCase{"1204", "GAMM????", true},
     // 24: audio select, on family 7 only with the board; ASC2 and ASV2 from model 9.
     CommandCase{"5501", "ASDP0001", false}, CommandCase{"7701", "ASDP0001", true}, CommandCase{"7701-nb", "ASDP0001", false},
     CommandCase{"8801", "ASVA0001", true}, CommandCase{"7705", "ASC20001", false}, CommandCase{"7709", "ASC20001", true},

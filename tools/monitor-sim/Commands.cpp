@@ -71,6 +71,10 @@ public:
     void Couple(const std::string& code, int old, int value) {
         if (code == "VOLM" && old != value) {
             st.Put("MUTE", st.TvType() ? 2 : 0);
+        } else if ((code == "ENLG" || code == "EMAG") && value == 0) {
+            st.enlargeOff = true; // both switch the enlargement off
+        } else if ((code == "ENLG" && value == 1) || code == "EMHV") {
+            st.enlargeOff = false;
         } else if (code == "AVMD" && value == 5) {
             st.Put("ACSU", 2);
         } else if (code == "DVSL") {
@@ -365,6 +369,9 @@ const std::unordered_map<std::string, Handler>& Handlers() {
         for (const char* code : {"WBLP", "WBRP", "WBGP", "WBBP"})
             h[code] = [](Run& r) { return r.WbPoints(); };
         h["PATC"] = [](Run& r) { return r.ColourPattern(); };
+        // The block layout outlives "ENLG0000" (the enlargement comes back with "ENLG0001"), but a monitor that
+        // shows no enlargement reports a single screen.
+        h["EMHV"] = [](Run& r) { return r.req.query && r.st.enlargeOff ? Reply::MakeValue("11") : r.Plain(); };
         h["PATW"] = [](Run& r) {
             return r.Action({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, [&](int n) {
                 r.st.pattern = {};
@@ -450,7 +457,8 @@ const std::unordered_map<std::string, Handler>& Handlers() {
             h[code] = [](Run& r) { return r.GammaPoint(); };
         h["PXCK"] = [](Run& r) { return r.PixelClock(); };
         h["PXSL"] = [](Run& r) { return r.SetOnlyRange(0, 10); };
-        h["OPTS"] = [](Run& r) { return r.st.profile.optionSlot ? r.Plain() : Reply::MakeErr(); };
+        // An empty option slot reads 0 and refuses every setting.
+        h["OPTS"] = [](Run& r) { return r.st.profile.optionSlot || r.req.query ? r.Plain() : Reply::MakeErr(); };
         h["IDST"] = [](Run& r) { return r.IdSingle(); };
         // Only NP requests get here (the old form's lock is the dispatcher's): acknowledged, nothing changes.
         h["IDLK"] = [](Run& r) { return r.req.query ? Reply::MakeErr() : Reply::MakeOk(r.req.param); };

@@ -75,6 +75,12 @@ Xyz Add(const Xyz& a, const Xyz& b, double f = 1.0) {
 
 } // namespace
 
+int DisplayModel::PatternGrey(int level) {
+    if (level <= 0)
+        return 0;
+    return std::min(16 * (level + 1), 255);
+}
+
 Xyz DisplayModel::Ambient(const DisplayParams& p) {
     Vec3 w = XyToXyz(p.white[0], p.white[1]);
     return {p.ambientY * w[0], p.ambientY * w[1], p.ambientY * w[2]};
@@ -161,11 +167,12 @@ DisplayState DisplayModel::Snapshot(const MonitorState& st) {
     }
     case Pattern::Patc:
         d.shown = Shown::Patc;
-        d.sourceRgb = {17 * st.pattern.levels[0], 17 * st.pattern.levels[1], 17 * st.pattern.levels[2]};
+        d.sourceRgb = {PatternGrey(st.pattern.levels[0]), PatternGrey(st.pattern.levels[1]),
+                       PatternGrey(st.pattern.levels[2])};
         break;
     case Pattern::Patw:
         d.shown = Shown::Patw;
-        d.sourceRgb = {17 * st.pattern.grey, 17 * st.pattern.grey, 17 * st.pattern.grey};
+        d.sourceRgb = {PatternGrey(st.pattern.grey), PatternGrey(st.pattern.grey), PatternGrey(st.pattern.grey)};
         break;
     case Pattern::None:
         d.shown = d.signal ? Shown::Source : Shown::Black;

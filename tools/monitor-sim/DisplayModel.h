@@ -14,6 +14,9 @@ public:
     // Emission with nothing shown (power off): the ambient floor alone.
     static Xyz Ambient(const DisplayParams& params);
     static Reading ToReading(const Xyz& xyz);
+    // The 8-bit grey of a level (0-15) of the display's own patterns: 0 black, 7 grey 128, 15 white, the levels
+    // between 16 apart (16 x (level + 1)).
+    static int PatternGrey(int level);
     // Notes a change of the emission so that readings settle towards it (only with a settling time).
     static void Track(MonitorState& state, Clock::time_point now);
     // A reading with the monitor's settling and noise applied; updates the settling state.

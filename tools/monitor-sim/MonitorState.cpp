@@ -153,7 +153,7 @@ void MonitorState::ResetSettings() {
         channel = IdentityGamma();
     wb = DefaultWbPoints(profile.wbPoints);
     pattern = {};
-    factoryMode = wbMode = wbEntry = sensorMark = false;
+    factoryMode = wbMode = wbEntry = sensorMark = enlargeOff = false;
     id = 0;
 }
 

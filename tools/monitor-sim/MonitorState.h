@@ -61,6 +61,7 @@ public:
     bool wbMode = false;
     bool wbEntry = false;
     bool sensorMark = false;
+    bool enlargeOff = false; // "ENLG0000" switched the enlargement off; EMHV then reads a single screen
     int tempInternal = 35;
     int tempExternal = 30;
     std::string clock;
