@@ -145,7 +145,7 @@ TEST_F(DemoSiteTest, EachKindOfDemoMonitorOpensOnEveryTabIsReadSavedAndPreparedW
             ST_PREPARE_STATE state;
             state.patternSource = 1;
             EXPECT_TRUE(PrepareMonitors(false, &one, &state));
-            EXPECT_TRUE(RestoreMonitors(false, &one, &state));
+            EXPECT_TRUE(RestoreMonitors(false, &one, &state, RunOutcome::WithoutResult));
         }
         Settings after;
         for (const char* code : kPrepared)
