@@ -44,7 +44,7 @@ const ShippedModel kShipped[] = {
     {"QVR-7701", 7, 1, 0, true, true, 2},   {"QVR-7702", 7, 2, 0, true, true, 2},
     {"QVR-7705", 7, 5, 0, true, true, 2},   {"QVR-7706", 7, 6, 0, true, true, 2},
     {"QVR-7707", 7, 7, 0, true, true, 2},   {"QVR-7709", 7, 9, 0, true, true, 2},
-    {"QVR-7710", 7, 10, 3, true, true, 2},  {"QVR-7715", 7, 15, 0, true, false, 2},
+    {"QVR-7710", 7, 10, 3, true, true, 2},  {"QVR-7715", 7, 15, 0, true, true, 2},
     {"QVR-3917", 7, 16, 0, true, true, 2},  {"QVR-8801", 8, 1, 0, true, true, 2},
     {"QVR-9901", 9, 1, 0, false, true, 2},  {"QVR-X100", 100, 1, 0, false, false, 0},
 };

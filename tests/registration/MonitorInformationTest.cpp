@@ -182,12 +182,16 @@ TEST_F(MonitorInformation, OptionBoardsAreTakenByOneRuleInBothPaths) {
         int registered;   // the flags before "Get Monitor's Information"
         int informed;     // after it
         int searched;     // of the monitor the search adds
+        bool refuseSlot;  // OPTS answers ERR to its query too
     } cases[] = {
-        {"board and slot", 1, true, false, 0, 3, 3},
-        {"no board any more", 0, true, false, 1, 2, 2},
-        {"board query refused", 1, true, true, 1, 3, 2},
-        {"board query refused, none registered", 1, true, true, 0, 2, 2},
-        {"no option slot", 0, false, false, 2, 2, 0},
+        {"board and slot", 1, true, false, 0, 3, 3, false},
+        {"no board any more", 0, true, false, 1, 2, 2, false},
+        {"board query refused", 1, true, true, 1, 3, 2, false},
+        {"board query refused, none registered", 1, true, true, 0, 2, 2, false},
+        // An empty slot reads 0 and refuses its setting: the slot bit is cleared.
+        {"empty option slot", 0, false, false, 2, 0, 0, false},
+        // A slot query the monitor refuses leaves the bit as the record had it.
+        {"option slot query refused", 0, false, false, 2, 2, 0, true},
     };
     int comPort = 20;
     for (const Case& c : cases) {
@@ -196,6 +200,8 @@ TEST_F(MonitorInformation, OptionBoardsAreTakenByOneRuleInBothPaths) {
         sim::Profile profile = Profile("QVR-7709", "SN-" + std::to_string(comPort), "00A0B1C2D3E4", 9);
         profile.optionBoard = c.board;
         profile.optionSlot = c.slot;
+        if (c.refuseSlot)
+            profile.deny = {"OPTS"};
         sim::Endpoint& port = hub_.addSerial("COM" + std::to_string(comPort), zlvtest::Environment::Get().ComFolder());
         sim::Monitor& monitor = hub_.addMonitor(port, profile, 0);
         if (c.refuseBoard) {
