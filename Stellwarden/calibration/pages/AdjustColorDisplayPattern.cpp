@@ -186,7 +186,8 @@ void CAdjustColorDlg::RestoreDisplayPatternMonitors() {
 
 void CAdjustColorDlg::RestorePreviousInput(PanelDataArray* monitors, PANEL_DATA* monitor) {
     const int number = monitor->number;
-    const int input = ReadDcpValue(kDcpInput, number, kDcpNothingSaved);
+    // An input that cannot be sent counts as not saved: the monitor is no longer held, so that OFF completes.
+    const int input = ReadDcpSetting(kDcpInput, number);
     if (input < 0 || input == kDisplayPatternInput || !ModelOf(*monitor).IsFamily7Model6()) {
         WriteDcpValue(kDcpSwitched, number, kNotSwitched);
         return;
@@ -199,7 +200,7 @@ void CAdjustColorDlg::RestorePreviousInput(PanelDataArray* monitors, PANEL_DATA*
         if (!RunRecords(&reads, monitors, kIdsReceiving))
             return;
     }
-    const auto saved = [number](const char* section) { return ReadDcpValue(section, number, kDcpNothingSaved); };
+    const auto saved = [number](const char* section) { return ReadDcpSetting(section, number); };
     const int mode = saved(kDcpColorMode);
     const int gamma = saved(kDcpGamma);
     const int preset = saved(kDcpPreset);
