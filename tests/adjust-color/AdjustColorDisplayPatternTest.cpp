@@ -224,8 +224,9 @@ TEST_F(DisplayPatternTest, DamagedStoredValuesAreNotSentAndOffCompletes) {
         Choose(1);
         ClickOn(Dlg::kPatternWhiteId);
         ASSERT_EQ(monitors[0].sim->get("INPS"), 2);
-        if (c.section != nullptr)
+        if (c.section != nullptr) {
             ASSERT_TRUE(WriteDcpValue(c.section, 1, c.value));
+        }
         const std::string preset = CalibrationPresetPath(*Tree().GetItemData(Tree().FindItemByNumber(1, false)));
         if (c.presetInput != nullptr) {
             std::filesystem::create_directories(GetCalibrationDataFolderPath());

@@ -315,8 +315,9 @@ TEST_F(CalibrationHistoryTest, EveryDeleteKeepsThePresetFileOfAMonitorInCalibrat
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Write("SN-C", {kCalibrationTypeCalibration, 1, kBase, 200});
-        if (!PresetFileExists(preset))
+        if (!PresetFileExists(preset)) {
             ASSERT_TRUE(CreatePresetFile(preset, kModel, "SN-C", "2024/01/01 00:00:00", values));
+        }
         OpenHistory();
         if (c.group) {
             HTREEITEM group = history->Tree().FindGroupItem(1);

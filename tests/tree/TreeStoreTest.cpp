@@ -420,9 +420,9 @@ TEST_F(TreeStoreTest, DeletingAGroupAsksDeletesItsMonitorsCalibrationAndAnEmptie
     std::strcpy(two.serialNo, "S2");
     std::strcpy(three.serialNo, "S3");
     WritePanels({one, two, three});
-    WriteCalibrationFile("QVR-5501_S1_a.ini");
-    WriteCalibrationFile("QVR-5501_S2_b.ini");
-    WriteCalibrationFile("QVR-5501_S3_c.ini");
+    WriteCalibrationFile("QVR-5501_S1_C1.ini");
+    WriteCalibrationFile("QVR-5501_S2_M2.ini");
+    WriteCalibrationFile("QVR-5501_S3_W3.ini");
     WriteBytes(DataFile("Panels.tmp"), "stale\r\n");
     OfferCalibrationRemoval(true);
     auto tree = MakeTree(CPanelTreeCtrl::kModeRegistration);
@@ -444,16 +444,16 @@ TEST_F(TreeStoreTest, DeletingAGroupAsksDeletesItsMonitorsCalibrationAndAnEmptie
     EXPECT_TRUE(StoredGroups().empty());
     ASSERT_EQ(1u, StoredPanels().size());
     EXPECT_EQ(3, StoredPanels()[0].number);
-    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S1_a.ini"));
-    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S2_b.ini"));
-    EXPECT_TRUE(CalibrationFileExists("QVR-5501_S3_c.ini"));
+    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S1_C1.ini"));
+    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S2_M2.ini"));
+    EXPECT_TRUE(CalibrationFileExists("QVR-5501_S3_W3.ini"));
     // Both snapshots taken anew from the tables as they are now.
     EXPECT_EQ(ReadBytes(DataFile("Panels.csv")), ReadBytes(DataFile("Panels.tmp")));
     EXPECT_EQ(ReadBytes(DataFile("Groups.csv")), ReadBytes(DataFile("Groups.tmp")));
 
     // The calibration choice was for that deletion only.
     EXPECT_TRUE(tree->DeleteMonitorItem(MonitorItem(*tree, 3), true));
-    EXPECT_TRUE(CalibrationFileExists("QVR-5501_S3_c.ini"));
+    EXPECT_TRUE(CalibrationFileExists("QVR-5501_S3_W3.ini"));
 }
 
 TEST_F(TreeStoreTest, MonitorsOfAWallAreNotDeletedHere) {

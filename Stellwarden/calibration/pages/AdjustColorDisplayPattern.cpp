@@ -122,8 +122,9 @@ void CAdjustColorDlg::TellPatternNotRecorded(const PANEL_DATA& monitor) {
 
 bool CAdjustColorDlg::PictureValuesOf(PanelDataArray* monitors, ADJUST_COLOR_VALUES* values) {
     // In single mode the page's values are those of the one selected monitor; in multi mode they may belong to
-    // another monitor, so each monitor's own are read while it is still on its own input.
-    if (!multiMode_)
+    // another monitor, and a failed read left none, so each monitor's own are read while it is still on its own
+    // input.
+    if (!multiMode_ && HoldsPictureValues(*values))
         return true;
     std::vector<ST_MONITOR_COMMAND> reads{CalibrationNumberRecord("BMOD????", &values->BMOD),
                                           CalibrationNumberRecord("GAMM????", &values->GAMM),
@@ -195,7 +196,7 @@ void CAdjustColorDlg::RestorePreviousInput(PanelDataArray* monitors, PANEL_DATA*
     // The gains adjusted on the pattern input go to the monitor's own input: the page's in single mode, each
     // monitor's own in multi mode.
     RGB_CONTRAST gains = Contrast();
-    if (multiMode_) {
+    if (multiMode_ || !HoldsPictureValues(values_)) {
         std::vector<ST_MONITOR_COMMAND> reads = ContrastReads(&gains.red, &gains.green, &gains.blue);
         if (!RunRecords(&reads, monitors, kIdsReceiving))
             return;

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QTreeWidgetItem>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -356,12 +357,17 @@ void CCalibrationDlg::LoadMasterTarget(const std::string& modelName, bool modelC
 }
 
 void CCalibrationDlg::OnItemClick(HTREEITEM /*item*/, bool checkClick) {
+    // A label click in single mode moved the caret first, and that move updated the page already: one click,
+    // one update (and one box when the monitor's model is not found).
+    const bool updated = std::exchange(caretUpdatedSelection_, false);
     if (multiMode_ && checkClick)
         UpdateControlStates();
-    UpdateForSelection();
+    if (multiMode_ || !updated)
+        UpdateForSelection();
 }
 
 void CCalibrationDlg::OnSelChanged() {
+    caretUpdatedSelection_ = false;
     HTREEITEM caret = tree_->GetCaretItem();
     PANEL_DATA* data = tree_->GetItemData(caret);
     if (!multiMode_ && data != nullptr && data->enabled)
@@ -387,8 +393,10 @@ void CCalibrationDlg::OnSelChanged() {
         preview_->SetCurrentCell(-2);
     } else if (data->enabled && data->wallCell >= 0) {
         SelectLayoutCell(data->wallCell, true, true);
+        caretUpdatedSelection_ = true; // the cell selected with its tree item updates the page
     } else if (data->enabled) {
         UpdateForSelection();
+        caretUpdatedSelection_ = true;
         currentCell_ = -1;
         preview_->SetCurrentCell(-1);
     } else {

@@ -205,4 +205,6 @@ private:
     CPushButton* singleButton_ = nullptr;
     CPushButton* multiButton_ = nullptr;
     bool multiMode_ = false;
+    // Set when the caret's move ran the selection update, so that the click that moved it does not run it again.
+    bool caretUpdatedSelection_ = false;
 };
