@@ -385,12 +385,13 @@ void CAdjustColorDlg::EnableUndoButtons(bool undo, bool redo, bool saveAndCancel
 }
 
 void CAdjustColorDlg::SetValueControls(int editId, int spinId, int sliderId, int value) {
-    if (QLineEdit* edit = Edit(editId))
-        edit->setText(value == kValueNotRead ? QString() : ui::ToQString(FormatInt("%d", value)));
     if (CUpDownCtrl* spin = UpDown(spinId))
         spin->SetPos(value);
     if (QSlider* slider = Slider(sliderId))
         slider->setValue(value);
+    // The edit last: a value not read stays an empty field whatever the spin and slider clamp it to.
+    if (QLineEdit* edit = Edit(editId))
+        edit->setText(value == kValueNotRead ? QString() : ui::ToQString(FormatInt("%d", value)));
 }
 
 void CAdjustColorDlg::ShowBright() {
@@ -825,6 +826,7 @@ void CAdjustColorDlg::OnPatternButton(PatternKind kind) {
     }
     // The grey link belongs to the GRAY pattern alone: another pattern's colour must go out as it is.
     const bool wasLinked = greyLink_;
+    const int shownCode = patternCode_;
     greyLink_ = false;
     if (SendPatternColor(code)) {
         patternKind_ = kind;
@@ -833,6 +835,7 @@ void CAdjustColorDlg::OnPatternButton(PatternKind kind) {
         return;
     }
     greyLink_ = wasLinked;
+    patternCode_ = shownCode;
     finish();
 }
 
