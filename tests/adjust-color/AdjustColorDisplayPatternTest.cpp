@@ -5,8 +5,8 @@
 #include "AdjustColorPageFixture.h"
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
 #include "Stellwarden/calibration/pages/DcpFile.h"
-#include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
+#include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "platform/clock.h"
 
@@ -205,12 +205,10 @@ TEST_F(DisplayPatternTest, DamagedStoredValuesAreNotSentAndOffCompletes) {
         {"contrast above 256", kDcpRed, 300, nullptr,
          Join({{"WBED0000", "BMOD0000", "GAMM0002", "CTMP0099", "INPS0001"}, rest}), 1},
         {"preset input far too large", nullptr, 0, "123456",
-         Join({{"WBED0000", "BMOD0000", "GAMM0002", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120", "INPS0001"},
-               rest}),
+         Join({{"WBED0000", "BMOD0000", "GAMM0002", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120", "INPS0001"}, rest}),
          1},
         {"preset input negative", nullptr, 0, "-3",
-         Join({{"WBED0000", "BMOD0000", "GAMM0002", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120", "INPS0001"},
-               rest}),
+         Join({{"WBED0000", "BMOD0000", "GAMM0002", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120", "INPS0001"}, rest}),
          1},
     };
     AddModel6Monitors({{1, kOwn}}, kAnalogue);

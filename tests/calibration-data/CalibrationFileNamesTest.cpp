@@ -59,9 +59,9 @@ TEST(CalibrationFileNames, MonitorsWithCollidingTextsKeepTheirOwnFiles) {
         std::string serial;
     };
     const std::vector<Monitor> monitors = {
-        {"QVR-39/17", "5"}, {"QVR-39:17", "5"}, {"QVR*", "5"},   {"QVR", "B"},  {"QVR", "B_X"}, {"QVR_B", "X"},
-        {"QVR\n39", "S"},  {"QVR_39", "S"},    {"QVR?39", "S"}, {"[QVR]", "5"}, {"_QVR_", "5"}, {"QVR", "5..6"},
-        {"QVR", "5__6"},    {"", ""},           {"", "_"},
+        {"QVR-39/17", "5"}, {"QVR-39:17", "5"}, {"QVR*", "5"},   {"QVR", "B"},    {"QVR", "B_X"},
+        {"QVR_B", "X"},     {"QVR\n39", "S"},   {"QVR_39", "S"}, {"QVR?39", "S"}, {"[QVR]", "5"},
+        {"_QVR_", "5"},     {"QVR", "5..6"},    {"QVR", "5__6"}, {"", ""},        {"", "_"},
     };
     const auto filesOf = [](const Monitor& monitor) {
         std::vector<std::string> names = CalibrationDataFileNames(monitor.model, monitor.serial);

@@ -292,8 +292,8 @@ TEST_F(CalibrationHistoryTest, AGroupListsItsMonitorsAndDeleteTakesOnlyTheirFile
 TEST_F(CalibrationHistoryTest, EveryDeleteKeepsThePresetFileOfAMonitorInCalibrationMode) {
     struct Case {
         const char* name;
-        int line;    // monitor number of the selected row; 0: none
-        bool group;  // the group "Floor" is caret instead of the root
+        int line;   // monitor number of the selected row; 0: none
+        bool group; // the group "Floor" is caret instead of the root
         int textId;
     };
     const Case cases[] = {{"row", 3, false, 7720}, {"group", 0, true, 7721}, {"root", 0, false, 7731}};

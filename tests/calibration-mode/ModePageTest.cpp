@@ -368,9 +368,11 @@ TEST_F(CalibrationModeTest, StoredValuesThatNoSettingCarriesAreNotSentBack) {
         {"negative", "[MonitorPresetSection]\r\nDPOT=-4\r\nPWOD=2\r\n", {"PWOD0002"}},
         {"five places", "[MonitorPresetSection]\r\nAADJ=10000\r\nPMAV=1\r\n", {"PMAV0001"}},
         {"nothing left", "[MonitorPresetSection]\r\nAINC=99999\r\n", {}},
-        {"pattern input", "[MonitorPresetSection]\r\nPMNG=1\r\n[PatternDisp]\r\nOn=1\r\nINPS=123456\r\n",
+        {"pattern input",
+         "[MonitorPresetSection]\r\nPMNG=1\r\n[PatternDisp]\r\nOn=1\r\nINPS=123456\r\n",
          {"PATC999999", "PMNG0001"}},
-        {"negative pattern input", "[MonitorPresetSection]\r\nPMNG=1\r\n[PatternDisp]\r\nOn=1\r\nINPS=-9\r\n",
+        {"negative pattern input",
+         "[MonitorPresetSection]\r\nPMNG=1\r\n[PatternDisp]\r\nOn=1\r\nINPS=-9\r\n",
          {"PATC999999", "PMNG0001"}},
     };
     OpenWith({{kModel16}}, false);

@@ -10,10 +10,10 @@
 #include "Stellwarden/calibration/pages/CMultiCalibrationSimpleDlg.h"
 #include "Stellwarden/calibration/pages/CMultiInstSetPosSimpleDlg.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
-#include "tests/calibration-data/GammaFaults.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "outside/instruments/InstrumentBackends.h"
 #include "platform/clock.h"
+#include "tests/calibration-data/GammaFaults.h"
 #include "tools/monitor-sim/ColorimeterPort.h"
 #include "ui/text.h"
 

@@ -490,9 +490,9 @@ TEST_F(TreeStoreTest, CalibrationFilesGoOnlyAfterTheRecordDeletionWasSaved) {
 }
 
 TEST_F(TreeStoreTest, CalibrationFilesAreMatchedByTheirExactNames) {
-    for (const char* name : {"QVR-5501_S1_.ini", "QVR-5501_S1_C2.ini", "QVR-5501_S1_w3.ini", "QVR-5501_S1_a.ini",
-                             "QVR-5501_S1_Preset.ini", "QVR-5501_S1_.txt", "QVR-5501_S10_C1.ini",
-                             "QVR-5501_S1_X_C1.ini", "other.ini", "QVR*_*_d.ini", "__.ini"}) {
+    for (const char* name :
+         {"QVR-5501_S1_.ini", "QVR-5501_S1_C2.ini", "QVR-5501_S1_w3.ini", "QVR-5501_S1_a.ini", "QVR-5501_S1_Preset.ini",
+          "QVR-5501_S1_.txt", "QVR-5501_S10_C1.ini", "QVR-5501_S1_X_C1.ini", "other.ini", "QVR*_*_d.ini", "__.ini"}) {
         WriteCalibrationFile(name);
     }
     fs::create_directories(DataFile("CalibrationData/QVR-5501_S1_M1.ini"));

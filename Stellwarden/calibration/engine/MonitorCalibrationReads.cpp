@@ -10,9 +10,9 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
-#include <cstdio>
 #include <vector>
 
 namespace {

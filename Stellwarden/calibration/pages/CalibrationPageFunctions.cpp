@@ -33,7 +33,8 @@ std::string JoinMonitorNames(const PanelDataArray& monitors, std::string* out) {
 }
 
 std::string CalibrationPresetPath(const PANEL_DATA& monitor) {
-    const std::string name = CalibrationFileStem(monitor.modelName.Str(), monitor.serialNo.Str()) + CalibrationPresetSuffix();
+    const std::string name =
+        CalibrationFileStem(monitor.modelName.Str(), monitor.serialNo.Str()) + CalibrationPresetSuffix();
     return platform::PathAppend(GetCalibrationDataFolderPath(), name);
 }
 
