@@ -20,6 +20,7 @@
 #include "ui/strings.h"
 
 #include <QComboBox>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <cstdio>
 #include <utility>
@@ -366,6 +367,12 @@ void CCalibrationDlg::OnItemClick(HTREEITEM /*item*/, bool checkClick) {
         UpdateForSelection();
 }
 
+void CCalibrationDlg::MarkSelectionUpdatedByCaret() {
+    // Only the click being handled moved the caret: a later click finds the mark gone and updates again.
+    caretUpdatedSelection_ = true;
+    QTimer::singleShot(0, this, [this] { caretUpdatedSelection_ = false; });
+}
+
 void CCalibrationDlg::OnSelChanged() {
     caretUpdatedSelection_ = false;
     HTREEITEM caret = tree_->GetCaretItem();
@@ -392,11 +399,11 @@ void CCalibrationDlg::OnSelChanged() {
         currentCell_ = -2;
         preview_->SetCurrentCell(-2);
     } else if (data->enabled && data->wallCell >= 0) {
-        SelectLayoutCell(data->wallCell, true, true);
-        caretUpdatedSelection_ = true; // the cell selected with its tree item updates the page
+        SelectLayoutCell(data->wallCell, true, true); // selected with its tree item, the cell updates the page
+        MarkSelectionUpdatedByCaret();
     } else if (data->enabled) {
         UpdateForSelection();
-        caretUpdatedSelection_ = true;
+        MarkSelectionUpdatedByCaret();
         currentCell_ = -1;
         preview_->SetCurrentCell(-1);
     } else {
