@@ -4,6 +4,7 @@
 #include "Stellwarden/registry/PANEL_DATA.h"
 #include "platform/paths.h"
 
+#include <QtGlobal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -36,37 +37,40 @@ void MakeWritable(const std::string& path) {
     ::close(fd);
 }
 
+// Deletes one name of the folder: a file, or a link itself (never what it points to); a folder stays.
+void DeleteFileNamed(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        return;
+    }
+    if (S_ISREG(info.st_mode)) {
+        MakeWritable(path);
+    }
+    if (::unlink(path.c_str()) != 0) {
+        qWarning("Cannot delete the calibration data file %s", path.c_str());
+    }
+}
+
 } // namespace
 
 void DeleteCalibrationFiles(const std::string& folder, const PANEL_DATA* monitor) {
-    std::string prefix;
-    if (monitor) {
-        prefix = CalibrationFileStem(monitor->modelName.Str(), monitor->serialNo.Str()) + "_";
-    }
-    // The names first, so that deleting does not disturb the folder listing.
     std::vector<std::string> names;
-    {
+    if (monitor != nullptr) {
+        names = CalibrationDataFileNames(monitor->modelName.Str(), monitor->serialNo.Str());
+    } else {
+        // The names first, so that deleting does not disturb the folder listing.
         const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
         if (!dir) {
             return;
         }
         while (const dirent* entry = ::readdir(dir.get())) {
             const std::string_view name = entry->d_name;
-            if (name.size() >= prefix.size() + kExtension.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-                EndsWithIni(name)) {
+            if (EndsWithIni(name) && !IsMonitorStateFileName(name)) {
                 names.emplace_back(name);
             }
         }
     }
     for (const std::string& name : names) {
-        const std::string path = platform::PathAppend(folder, name);
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
-            continue;
-        }
-        if (S_ISREG(info.st_mode)) {
-            MakeWritable(path);
-        }
-        ::unlink(path.c_str()); // a link goes itself, never what it points to
+        DeleteFileNamed(platform::PathAppend(folder, name));
     }
 }

@@ -5,7 +5,7 @@
 
 struct PANEL_DATA;
 
-// Deletes every file (not folder) in folder named "<modelName>_<serialNo>_<anything>.ini" after the monitor, with
-// model and serial made safe as in every calibration file name, or every "*.ini" for nullptr. The names are
-// matched literally, never as a pattern or a path.
+// Deletes the monitor's calibration data files in folder: exactly the names its current data and histories are
+// saved under, never another monitor's. For nullptr every "*.ini" file of the folder goes, except the files that
+// hold a monitor's calibration mode or unfinished run (CalibrationFileNames.h). Folders stay; a link goes itself.
 void DeleteCalibrationFiles(const std::string& folder, const PANEL_DATA* monitor);

@@ -3,12 +3,15 @@
 // values copied, the way back, a signal on that input, a failed restore tried again, several monitors at once,
 // and the questions the main window asks through the page.
 #include "AdjustColorPageFixture.h"
+#include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
 #include "Stellwarden/calibration/pages/DcpFile.h"
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
+#include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "platform/clock.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/file.h>
 #include <unistd.h>
@@ -178,6 +181,65 @@ TEST_F(DisplayPatternTest, AFailedRestoreKeepsTheMonitorMarkedAndALaterOffPutsIt
     EXPECT_EQ(PictureOf(0, 3), kOwn);
     EXPECT_EQ(Recorded(1), (std::vector<int>{0, -1, -1, -1, -1, -1, -1, -1}));
     EXPECT_FALSE(dialog->WarnIfDisplayPatternOn());
+}
+
+// Damaged values in DCP.ini or the preset file: what cannot be sent counts as not saved, so OFF sends the rest,
+// completes and leaves the monitor no longer marked.
+TEST_F(DisplayPatternTest, DamagedStoredValuesAreNotSentAndOffCompletes) {
+    struct Case {
+        const char* name;
+        const char* section; // DCP.ini section changed, or nullptr
+        int value;
+        const char* presetInput; // [PatternDisp] INPS of a preset file, or nullptr for none
+        Strings sent;
+        int input; // the monitor's input afterwards
+    };
+    const Strings rest{"CRTR0200", "CRTG0210", "CRTB0220", "PATC999999"};
+    const std::vector<Case> cases = {
+        {"input far too large", kDcpInput, 123456, nullptr, {"WBED0000", "PATC999999"}, 2},
+        {"negative input", kDcpInput, -5, nullptr, {"WBED0000", "PATC999999"}, 2},
+        {"colour mode", kDcpColorMode, 123456, nullptr,
+         Join({{"WBED0000", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120", "INPS0001"}, rest}), 1},
+        {"gamma", kDcpGamma, 10000, nullptr,
+         Join({{"WBED0000", "BMOD0000", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120", "INPS0001"}, rest}), 1},
+        {"contrast above 256", kDcpRed, 300, nullptr,
+         Join({{"WBED0000", "BMOD0000", "GAMM0002", "CTMP0099", "INPS0001"}, rest}), 1},
+        {"preset input far too large", nullptr, 0, "123456",
+         Join({{"WBED0000", "BMOD0000", "GAMM0002", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120", "INPS0001"}, rest}),
+         1},
+        {"preset input negative", nullptr, 0, "-3",
+         Join({{"WBED0000", "BMOD0000", "GAMM0002", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120", "INPS0001"}, rest}),
+         1},
+    };
+    AddModel6Monitors({{1, kOwn}}, kAnalogue);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Monitor& sim = *monitors[0].sim;
+        sim.set("INPS", 1);
+        SetPicture(sim, 1, kOwn);
+        SetPicture(sim, 2, kAnalogue);
+        OpenDialog();
+        Choose(1);
+        ClickOn(Dlg::kPatternWhiteId);
+        ASSERT_EQ(monitors[0].sim->get("INPS"), 2);
+        if (c.section != nullptr) {
+            ASSERT_TRUE(WriteDcpValue(c.section, 1, c.value));
+        }
+        const std::string preset = CalibrationPresetPath(*Tree().GetItemData(Tree().FindItemByNumber(1, false)));
+        if (c.presetInput != nullptr) {
+            std::filesystem::create_directories(GetCalibrationDataFolderPath());
+            std::ofstream(preset, std::ios::binary) << "[PatternDisp]\r\nOn=1\r\nINPS=" << c.presetInput << "\r\n";
+        }
+        hub.clearLog();
+        ClickOn(Dlg::kPatternOffId);
+        EXPECT_EQ(Received(0), c.sent);
+        EXPECT_EQ(monitors[0].sim->get("INPS"), c.input);
+        EXPECT_EQ(ReadDcpValue(kDcpSwitched, 1, -7), 0);
+        EXPECT_FALSE(dialog->WarnIfDisplayPatternOn());
+        EXPECT_TRUE(MessageIds().empty());
+        std::filesystem::remove(preset);
+        std::filesystem::remove(DcpFilePath());
+    }
 }
 
 TEST_F(DisplayPatternTest, InMultiModeEveryMonitorKeepsItsOwnValues) {

@@ -437,6 +437,65 @@ TEST_F(AdjustColorPageTest, AFailedLevelSendKeepsTheLevels) {
     EXPECT_EQ(Received(0), (Strings{"PATC080808"}));
 }
 
+// A pattern button that does not go out leaves the levels the monitors still show.
+TEST_F(AdjustColorPageTest, AStoppedPatternButtonKeepsTheLevelsSent) {
+    AddUserMonitors(1);
+    OpenDialog();
+    Choose(1);
+    ClickOn(Dlg::kPatternUserId);
+    TypeInto(Dlg::kLevelRedEditId, "3");
+    ASSERT_EQ(dialog->PatternCode(), 31515);
+    monitors[0].sim->addFault(RefuseSets("PATC"));
+    for (const int button : {Dlg::kPatternWhiteId, Dlg::kPatternGrayId}) {
+        boxes.Answer(dispatchtest::Choice::Abort);
+        ClickOn(button);
+        EXPECT_EQ(Text(Dlg::kLevelRedEditId), "3") << button;
+        EXPECT_EQ(Text(Dlg::kLevelGreenEditId), "15") << button;
+        EXPECT_EQ(dialog->PatternCode(), 31515) << button;
+        EXPECT_TRUE(Enabled(Dlg::kLevelRedEditId)) << "still the USER pattern";
+    }
+    hub.clearFaults();
+    ClickOn(Dlg::kPatternGrayId);
+    EXPECT_EQ(Text(Dlg::kLevelRedEditId), "7") << "a pattern that went out starts at its own levels";
+}
+
+// A monitor whose settings cannot be read shows nothing of the monitor selected before it, and its failure is
+// said once: by the batch sender's box for the first read, and on the page's label.
+TEST_F(AdjustColorPageTest, AFailedReadShowsNothingOfThePreviousMonitor) {
+    AddUserMonitors(2, kPatternModel, {200, 210, 220});
+    monitors[0].sim->set("VLMP", 20);
+    OpenDialog();
+    Choose(1);
+    ASSERT_EQ(Text(Dlg::kBrightEditId), "20");
+    ASSERT_TRUE(Visible(Dlg::kWeakenRedId));
+
+    monitors[1].sim->addFault(RefuseQueries("CTMP"));
+    boxes.Answer(dispatchtest::Choice::Abort);
+    hub.clearLog();
+    Choose(2);
+    EXPECT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_TRUE(prompts_.Calls().empty());
+    EXPECT_FALSE(Visible(Dlg::kWeakenRedId));
+    EXPECT_TRUE(Visible(Dlg::kMessageId));
+    EXPECT_EQ(Text(Dlg::kMessageId), "The settings of the monitor[002] could not be read.");
+    EXPECT_EQ(Text(Dlg::kBrightEditId), "") << "not the 20 of monitor 1";
+    const ADJUST_COLOR_VALUES values = dialog->Values();
+    for (const int value : {values.VLMP, values.CTMP, values.GAMM, values.BMOD, values.INPS, values.CRTR})
+        EXPECT_EQ(value, kValueNotRead);
+    EXPECT_TRUE(Enabled(Dlg::kBrightSliderId)) << "Bright and the patterns stay usable";
+
+    // The contrast read failing alone: the white balance controls stay hidden, the label says why.
+    hub.clearFaults();
+    monitors[1].sim->addFault(RefuseQueries("CRTR"));
+    boxes.Answer(dispatchtest::Choice::Abort);
+    Choose(1);
+    Choose(2);
+    EXPECT_EQ(boxes.Seen().size(), 2u);
+    EXPECT_FALSE(Visible(Dlg::kWeakenRedId));
+    EXPECT_EQ(Text(Dlg::kMessageId), "The settings of the monitor[002] could not be read.");
+    EXPECT_EQ(Text(Dlg::kBrightEditId), "");
+}
+
 TEST_F(AdjustColorPageTest, WithoutASelectionWhiteSendsNothingAndOffAsksForAMonitor) {
     AddUserMonitors(1);
     OpenDialog();

@@ -15,6 +15,7 @@
 #include "tools/monitor-sim/Hub.h"
 #include "ui/testing/ScriptedPrompts.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -266,6 +267,24 @@ TEST_F(CalibrationSave, EveryPointOfTheModelIsSaved) {
     EXPECT_EQ(monitor.wbPoints()[8].b, back.GetPoints()[8].LevelB);
 }
 
+// A monitor that answers fewer white-balance points than the model has: the cut list is refused with a box of
+// its own, and nothing is saved for it.
+TEST_F(CalibrationSave, ACutPointListIsRefused) {
+    sim::Profile profile;
+    profile.wbPoints = 4;
+    AddMonitor("127.0.31.9", profile);
+    CCalibrationData data = Record();
+    prompts.AnswerMessage(ui::IDOK);
+    int failed = -1;
+    EXPECT_EQ(0, SaveCalibrationData(2, kCalibKindPoints, &data, monitors.Array(), &failed, 6));
+    EXPECT_EQ(0, failed) << "no user-gamma failure to report besides";
+    ASSERT_EQ(1u, prompts.Calls().size());
+    EXPECT_EQ(62701, prompts.Calls()[0].message.textId);
+    EXPECT_THAT(prompts.Calls()[0].message.text, ::testing::HasSubstr("4 of 6 points"));
+    EXPECT_TRUE(boxes.Seen().empty());
+    EXPECT_TRUE(Folder().empty());
+}
+
 struct GammaRetryCase {
     const char* name;
     sim::FaultRule fault;
@@ -308,7 +327,7 @@ TEST_F(CalibrationSave, AFailedMonitorReadWritesNothing) {
     EXPECT_TRUE(Folder().empty());
 }
 
-TEST_F(CalibrationSave, MonitorsWhoseTextsAreLeftOutShareTheirHistory) {
+TEST_F(CalibrationSave, MonitorsWhoseTextsOnceCleanedAlikeKeepTheirOwnHistories) {
     AddMonitor("127.0.31.8");
     CCalibrationData first = Record("QVR-39/17", "5");
     first.UsageTime = 1;
@@ -316,9 +335,13 @@ TEST_F(CalibrationSave, MonitorsWhoseTextsAreLeftOutShareTheirHistory) {
     CCalibrationData second = Record("QVR:3917", "5");
     second.UsageTime = 2;
     ASSERT_EQ(1, SaveCalibrationData(2, 0, &second, monitors.Array(), nullptr, 0));
-    EXPECT_EQ((Strings{"_5_M1.ini", "_5_M2.ini"}), Folder());
-    EXPECT_EQ(2, SavedUsage("_5_M1.ini"));
-    EXPECT_TRUE(CalibrationDataFileExists(&first) == CalibrationDataFileExists(&second));
+    EXPECT_EQ((Strings{"QVR%3A3917_5_M1.ini", "QVR-39%2F17_5_M1.ini"}), Folder());
+    EXPECT_EQ(1, SavedUsage("QVR-39%2F17_5_M1.ini"));
+    EXPECT_EQ(2, SavedUsage("QVR%3A3917_5_M1.ini"));
+    EXPECT_FALSE(CalibrationDataFileExists(&first));
+    ASSERT_EQ(1, SaveCalibrationData(0, 0, &second, monitors.Array(), nullptr, 0));
+    EXPECT_FALSE(CalibrationDataFileExists(&first)) << "another monitor's current data is not this one's";
+    EXPECT_TRUE(CalibrationDataFileExists(&second));
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -26,16 +28,17 @@ TEST(CalibrationFileNames, NamesFollowTypeGenerationAndSafeParts) {
         {2, "QVR-3917", "12345", 2, "QVR-3917_12345_M2.ini"},
         {3, "QVR-3917", "12345", 1, "QVR-3917_12345_W1.ini"},
         {4, "QVR-3917", "12345", 1, "QVR-3917_12345_W1.ini"},
-        // A text with a character no file name may hold is left out.
-        {0, "QVR-39/17", "5", 1, "_5_.ini"},
-        {1, "QVR", "A:B", 1, "QVR__C1.ini"},
-        {0, "a\\b", "<5>", 1, "__.ini"},
-        {0, "Q|R", "\"5\"", 1, "__.ini"},
-        // Other texts are made safe character by character.
-        {0, "QVR\n39", "S\x01", 1, "QVR_39_S__.ini"},
-        {0, "..", "5", 1, "___5_.ini"},
-        {0, "QVR.39", "5..6", 1, "QVR.39_5__6_.ini"},
-        {0, "[QVR]", "5", 1, "_QVR__5_.ini"},
+        // A byte that cannot stand in a name, "%", a dot beside a dot, and "_" in the model are written %XX.
+        {0, "QVR-39/17", "5", 1, "QVR-39%2F17_5_.ini"},
+        {1, "QVR", "A:B", 1, "QVR_A%3AB_C1.ini"},
+        {0, "a\\b", "<5>", 1, "a%5Cb_%3C5%3E_.ini"},
+        {0, "Q|R", "\"5\"", 1, "Q%7CR_%225%22_.ini"},
+        {0, "QVR\n39", "S\x01", 1, "QVR%0A39_S%01_.ini"},
+        {0, "..", "5", 1, "%2E%2E_5_.ini"},
+        {0, "QVR.39", "5..6", 1, "QVR.39_5%2E%2E6_.ini"},
+        {0, "[QVR]", "5", 1, "%5BQVR%5D_5_.ini"},
+        {0, "Q_R", "5_6", 1, "Q%5FR_5_6_.ini"},
+        {0, "Q%5FR", "5", 1, "Q%255FR_5_.ini"},
         {0, "", "", 1, "__.ini"},
         // No name for what is no history.
         {5, "QVR", "5", 1, ""},
@@ -48,41 +51,61 @@ TEST(CalibrationFileNames, NamesFollowTypeGenerationAndSafeParts) {
     }
 }
 
-struct DeleteCase {
-    std::string model;
-    std::string serial;
-    std::vector<std::string> deleted;
-};
-
-TEST(CalibrationFileNames, TheTreeDeletesTheFilesSavedUnderTheSameNames) {
-    const std::vector<std::string> files = {
-        "QVR_39_S_.ini", "QVR_39_S_C1.ini",  "QVR_39_S_W3.ini", "QVR_39_T_.ini", "_5_.ini",
-        "_5_M1.ini",     "QVR-5501_S1_.ini", "QVR*_*_C1.ini",   "___5_.ini",
+// Monitors whose texts once cleaned to one name: each keeps its own files, and deleting one's data leaves the
+// others' files, every preset file and every unfinished-run record where they are.
+TEST(CalibrationFileNames, MonitorsWithCollidingTextsKeepTheirOwnFiles) {
+    struct Monitor {
+        std::string model;
+        std::string serial;
     };
-    const std::vector<DeleteCase> cases = {
-        // The text the monitor reported is made safe just as when its files were saved.
-        {"QVR\n39", "S", {"QVR_39_S_.ini", "QVR_39_S_C1.ini", "QVR_39_S_W3.ini"}},
-        // Monitors whose texts are left out share their files.
-        {"QVR-39/17", "5", {"_5_.ini", "_5_M1.ini"}},
-        {"A*B", "5", {"_5_.ini", "_5_M1.ini"}},
-        {"..", "5", {"___5_.ini"}},
-        // Both texts left out: every monitor whose model is left out shares the start of its names.
-        {"QVR*", "*", {"___5_.ini"}},
+    const std::vector<Monitor> monitors = {
+        {"QVR-39/17", "5"}, {"QVR-39:17", "5"}, {"QVR*", "5"},   {"QVR", "B"},    {"QVR", "B_X"},
+        {"QVR_B", "X"},     {"QVR\n39", "S"},   {"QVR_39", "S"}, {"QVR?39", "S"}, {"[QVR]", "5"},
+        {"_QVR_", "5"},     {"QVR", "5..6"},    {"QVR", "5__6"}, {"", ""},        {"", "_"},
     };
-    for (const DeleteCase& c : cases) {
-        SCOPED_TRACE(c.model + " " + c.serial);
+    const auto filesOf = [](const Monitor& monitor) {
+        std::vector<std::string> names = CalibrationDataFileNames(monitor.model, monitor.serial);
+        const std::string stem = CalibrationFileStem(monitor.model, monitor.serial);
+        for (const char* suffix : {"_Preset.ini", kRunRecordSuffix, kRunCalibrationSuffix})
+            names.push_back(stem + suffix);
+        return names;
+    };
+    std::set<std::string> all;
+    for (const Monitor& monitor : monitors) {
+        for (const std::string& name : filesOf(monitor))
+            EXPECT_TRUE(all.insert(name).second) << name << " is shared";
+    }
+    for (const Monitor& deleted : monitors) {
+        SCOPED_TRACE(deleted.model + " " + deleted.serial);
         platform::test::TempDir dir;
-        for (const std::string& name : files)
+        for (const std::string& name : all)
             platform::test::WriteFile(dir.File(name), "x");
         PANEL_DATA monitor(kPanelKindMonitor);
-        monitor.modelName = c.model.c_str();
-        monitor.serialNo = c.serial.c_str();
+        monitor.modelName = deleted.model.c_str();
+        monitor.serialNo = deleted.serial.c_str();
         DeleteCalibrationFiles(dir.Path(), &monitor);
-        for (const std::string& name : files) {
-            const bool deleted = std::find(c.deleted.begin(), c.deleted.end(), name) != c.deleted.end();
-            EXPECT_EQ(!deleted, platform::test::Exists(dir.File(name))) << name;
+        const std::vector<std::string> data = CalibrationDataFileNames(deleted.model, deleted.serial);
+        for (const std::string& name : all) {
+            const bool own = std::find(data.begin(), data.end(), name) != data.end();
+            EXPECT_EQ(!own, platform::test::Exists(dir.File(name))) << name;
         }
     }
+}
+
+TEST(CalibrationFileNames, DeletingAllDataKeepsPresetFilesAndRunRecords) {
+    platform::test::TempDir dir;
+    const std::vector<std::string> kept = {"QVR_5_Preset.ini", "QVR_5_RunRecord.ini", "QVR_5_RunCalibration.ini",
+                                           "QVR_6_PRESET.INI", "notes.txt"};
+    const std::vector<std::string> deleted = {"QVR_5_.ini", "QVR_5_C1.ini", "QVR_6_W3.ini", "other.ini"};
+    for (const auto* names : {&kept, &deleted}) {
+        for (const std::string& name : *names)
+            platform::test::WriteFile(dir.File(name), "x");
+    }
+    DeleteCalibrationFiles(dir.Path(), nullptr);
+    for (const std::string& name : kept)
+        EXPECT_TRUE(platform::test::Exists(dir.File(name))) << name;
+    for (const std::string& name : deleted)
+        EXPECT_FALSE(platform::test::Exists(dir.File(name))) << name;
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "Stellwarden/calibration/pages/CCalibrationTabCtrl.h"
 #include "Stellwarden/calibration/pages/CColorGeometry.h"
 #include "Stellwarden/calibration/pages/CalibStateRow.h"
+#include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
+#include "Stellwarden/calibration/pages/PresetFile.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "tests/operation/OperationTestSupport.h"
@@ -283,6 +285,58 @@ TEST_F(CalibrationHistoryTest, AGroupListsItsMonitorsAndDeleteTakesOnlyTheirFile
     EXPECT_FALSE(fs::exists(FilePath("SN-C", kCalibrationTypeCalibration)));
     EXPECT_FALSE(fs::exists(FilePath("SN-D", kCalibrationTypeCalibration)));
     EXPECT_TRUE(fs::exists(FilePath("SN-A", kCalibrationTypeCalibration)));
+}
+
+// A monitor in calibration mode keeps its preset file through every delete of the history, so that Calibration
+// Mode OFF still gives its settings back.
+TEST_F(CalibrationHistoryTest, EveryDeleteKeepsThePresetFileOfAMonitorInCalibrationMode) {
+    struct Case {
+        const char* name;
+        int line;   // monitor number of the selected row; 0: none
+        bool group; // the group "Floor" is caret instead of the root
+        int textId;
+    };
+    const Case cases[] = {{"row", 3, false, 7720}, {"group", 0, true, 7721}, {"root", 0, false, 7731}};
+    std::vector<TOLVEX_PANEL_DATA> records;
+    for (const FixtureMonitor& m : kMonitors) {
+        TOLVEX_PANEL_DATA record = Monitor(m.number, m.name, m.number >= 3 ? 1 : 0, kModel);
+        std::snprintf(record.serialNo, sizeof record.serialNo, "%s", m.serial);
+        records.push_back(record);
+    }
+    WritePanels(records);
+    WriteGroups(1, {GroupRow(1, "Floor", 0)});
+    PANEL_DATA hall(kPanelKindMonitor);
+    hall.modelName = kModel;
+    hall.serialNo = "SN-C";
+    const std::string preset = CalibrationPresetPath(hall);
+    ST_MONITOR_PRESET values;
+    values.powerMgmt = 1;
+    values.atbf = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("SN-C", {kCalibrationTypeCalibration, 1, kBase, 200});
+        if (!PresetFileExists(preset)) {
+            ASSERT_TRUE(CreatePresetFile(preset, kModel, "SN-C", "2024/01/01 00:00:00", values));
+        }
+        OpenHistory();
+        if (c.group) {
+            HTREEITEM group = history->Tree().FindGroupItem(1);
+            ASSERT_NE(group, nullptr);
+            history->Tree().SelectItemByData(history->Tree().GetItemData(group));
+        }
+        SelectLine(c.line > 0 ? LineOf(c.line) : -1);
+        const std::size_t before = prompts_.Calls().size();
+        prompts_.AnswerMessage(ui::IDYES);
+        history->OnDelete();
+        ASSERT_EQ(prompts_.Calls().size(), before + 1);
+        EXPECT_EQ(prompts_.Calls()[before].message.textId, c.textId);
+        EXPECT_FALSE(fs::exists(FilePath("SN-C", kCalibrationTypeCalibration)));
+        ASSERT_TRUE(PresetFileExists(preset));
+        const ST_MONITOR_PRESET kept = ReadPresetFile(preset);
+        EXPECT_EQ(kept.powerMgmt, 1);
+        EXPECT_EQ(kept.atbf, 2);
+        history.reset();
+    }
 }
 
 TEST_F(CalibrationHistoryTest, ThePagesButtonOpensTheHistoryOnItsTree) {

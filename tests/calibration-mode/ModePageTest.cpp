@@ -356,6 +356,36 @@ TEST_F(CalibrationModeTest, AStoredScheduleThatIsNoEntryIsNotSentBack) {
     EXPECT_FALSE(HasPreset(1));
 }
 
+// A damaged preset file: a value no setting can carry counts as not saved; the rest goes back and the mode ends.
+TEST_F(CalibrationModeTest, StoredValuesThatNoSettingCarriesAreNotSentBack) {
+    struct Case {
+        const char* name;
+        const char* stored;
+        std::vector<std::string> sent;
+    };
+    const std::vector<Case> cases = {
+        {"too large", "[MonitorPresetSection]\r\nPMNG=123456\r\nATBF=3\r\n", {"ATBF0003"}},
+        {"negative", "[MonitorPresetSection]\r\nDPOT=-4\r\nPWOD=2\r\n", {"PWOD0002"}},
+        {"five places", "[MonitorPresetSection]\r\nAADJ=10000\r\nPMAV=1\r\n", {"PMAV0001"}},
+        {"nothing left", "[MonitorPresetSection]\r\nAINC=99999\r\n", {}},
+        {"pattern input",
+         "[MonitorPresetSection]\r\nPMNG=1\r\n[PatternDisp]\r\nOn=1\r\nINPS=123456\r\n",
+         {"PATC999999", "PMNG0001"}},
+        {"negative pattern input",
+         "[MonitorPresetSection]\r\nPMNG=1\r\n[PatternDisp]\r\nOn=1\r\nINPS=-9\r\n",
+         {"PATC999999", "PMNG0001"}},
+    };
+    OpenWith({{kModel16}}, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WritePreset(1, std::string("[CalibrationSection]\r\nType=5\r\n") + c.stored);
+        hub.clearLog();
+        Click(Dlg::kCalibrationModeOffId);
+        EXPECT_EQ(TakeLines(1), c.sent);
+        EXPECT_FALSE(HasPreset(1));
+    }
+}
+
 TEST(ScheduleReply, OnlyWholeEntriesAreTaken) {
     for (const char* entry : {"0", "1", "1abc", "0x1", "1234567890", "1,2:3-a/b."})
         EXPECT_TRUE(IsValidScheduleReply(entry)) << entry;

@@ -327,12 +327,12 @@ TEST_F(MultiCalibrationTest, AMonitorWithoutACurrentDataFileEndsTheRunAndTheRest
     // The second monitor's white-balance points cannot be read, so its current-data file cannot be made.
     sims_[1]->addFault(zlvtest::DispatcherFixture::Fault("WBLP", "get", "locked", -1));
     batchBoxes_.Answer(dispatchtest::Choice::Abort);
-    prompts_.AnswerMessage(ui::IDOK);
 
     EXPECT_EQ(Run(), ui::IDOK);
 
-    const std::string noData = ui::LoadResString(7814);
-    EXPECT_THAT(BoxTexts(), ElementsAre(noData)) << "also in a run of several monitors";
+    // The failed read had its box from the batch sender: no second box, and none naming user gamma.
+    const std::string noData = ui::LoadResString(61330);
+    EXPECT_THAT(BoxTexts(), IsEmpty());
     const std::vector<std::string> lines = Lines(multi_.logText);
     ASSERT_EQ(lines.size(), 3u) << multi_.logText;
     EXPECT_THAT(lines[0], StartsWith(Prefix(0) + " OK : "));

@@ -13,6 +13,7 @@
 #include "Stellwarden/shell/CStellwardenDlg.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "tests/platform/test_support.h"
+#include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
@@ -61,6 +62,26 @@ TEST_F(CalibrationPageTest, WithoutAnOpenedInstrumentOnlyTheWriteAndSensorTabsCa
     EXPECT_EQ(tabs.ShownPage(), &tabs.CalibrationTab());
     ClickTab(CCalibrationTabCtrl::kMeasurementTab);
     EXPECT_EQ(tabs.ShownPage(), &tabs.MeasurementTab());
+}
+
+// A click on a monitor's label moves the caret and is a click as well: the page is updated once, so a monitor
+// whose model is missing from display.ini gives one box, and a click on another label one more.
+TEST_F(CalibrationPageTest, ALabelClickUpdatesThePageOnceWithOneBox) {
+    AddMonitors({{kUnlistedModel}, {kUnlistedModel}});
+    OpenCalibrationPage();
+    CPanelTreeCtrl& tree = page->Tree();
+    for (const int number : {1, 2}) {
+        SCOPED_TRACE(number);
+        prompts_.AnswerMessage(ui::IDOK);
+        HTREEITEM item = tree.FindItemByNumber(number, false);
+        ASSERT_NE(item, nullptr);
+        const QRect place = tree.visualItemRect(item);
+        const QPoint at(place.left() + 40, place.center().y());
+        pointer::Press(tree.viewport(), at);
+        pointer::Release(tree.viewport(), at);
+        EXPECT_EQ(tree.GetCaretItemData()->number, number);
+        EXPECT_EQ(MessageIds(), std::vector<int>(static_cast<std::size_t>(number), 7125));
+    }
 }
 
 struct SelectionCase {

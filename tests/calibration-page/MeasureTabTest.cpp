@@ -13,6 +13,7 @@
 #include "Stellwarden/shell/CStellwardenApp.h"
 #include "outside/instruments/InstrumentBackends.h"
 #include "platform/clock.h"
+#include "tests/calibration-data/GammaFaults.h"
 #include "tools/monitor-sim/ColorimeterPort.h"
 #include "ui/text.h"
 
@@ -35,13 +36,6 @@ const std::string kResetQuestion =
     "reset to default.\nIf you select [NO], measurements will be done using the current Picture settings.\n\n *Please "
     "save the current setting if you need to restore after reset.";
 constexpr unsigned kQuestionIcon = ui::MB_ICONQUESTION;
-
-// A fault rule by which a simulated monitor refuses every query of the command.
-sim::FaultRule RefuseQueries(const std::string& code) {
-    sim::FaultRule rule = RefuseSets(code);
-    rule.dir = "query";
-    return rule;
-}
 
 class MeasureTabTest : public CalibrationPageTest {
 protected:
@@ -171,20 +165,46 @@ INSTANTIATE_TEST_SUITE_P(
             "PatternOnWithTheDisplayPattern", true, true, false, {ui::IDCANCEL}, {kResetQuestion}, {kQuestionIcon}}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(MeasureTabTest, ACurrentDataFileThatCannotBeReadEndsTheRunWithItsWarning) {
+// A current-data file that cannot be made ends the run with one box for its one failure: the batch sender's for a
+// refused read, 7814 for user-gamma replies that stay damaged.
+TEST_F(MeasureTabTest, ACurrentDataFileThatCannotBeReadEndsTheRunWithOneBox) {
+    struct Case {
+        const char* name;
+        bool refused;
+        std::vector<int> messages;
+        std::size_t batchBoxes;
+    };
+    const Case cases[] = {{"refused read", true, {7705}, 1}, {"damaged replies", false, {7705, 7814}, 0}};
     OpenOnOneMonitor(true, false);
-    monitors[0].sim->addFault(RefuseQueries("UGRR"));
-    prompts_.AnswerMessage(ui::IDNO).AnswerMessage(ui::IDOK);
-    boxes.Answer(dispatchtest::Choice::Abort);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hub.clearFaults();
+        if (c.refused)
+            monitors[0].sim->addFault(RefuseQueries("UGRR"));
+        else
+            hub.addFault(GammaQueryFault("UGBR", "gammaNonDigit", -1));
+        const std::size_t promptsBefore = prompts_.Calls().size();
+        const std::size_t boxesBefore = boxes.Seen().size();
+        prompts_.AnswerMessage(ui::IDNO);
+        if (c.messages.size() > 1)
+            prompts_.AnswerMessage(ui::IDOK);
+        if (c.batchBoxes > 0)
+            boxes.Answer(dispatchtest::Choice::Abort);
 
-    ClickTab(Tab::kRunId);
+        ClickTab(Tab::kRunId);
 
-    EXPECT_THAT(MessageIds(), ::testing::ElementsAre(7705, 7814));
-    EXPECT_EQ(prompts_.Calls()[1].Icon(), ui::MB_ICONWARNING);
-    EXPECT_FALSE(std::filesystem::exists(CurrentDataFile()));
-    // Only the reads of the current-data file reach the monitor.
-    EXPECT_THAT(Received(0), ::testing::ElementsAre("UTIM????", "BCLB????", "UGRR0001"));
-    EXPECT_EQ(MeasureTab().ResultRecord().pAllowCancel, nullptr);
+        std::vector<int> ids;
+        const auto calls = prompts_.Calls();
+        for (std::size_t i = promptsBefore; i < calls.size(); ++i)
+            ids.push_back(calls[i].message.textId);
+        EXPECT_EQ(ids, c.messages);
+        if (c.messages.size() > 1) {
+            EXPECT_EQ(calls.back().Icon(), ui::MB_ICONWARNING);
+        }
+        EXPECT_EQ(boxes.Seen().size() - boxesBefore, c.batchBoxes);
+        EXPECT_FALSE(std::filesystem::exists(CurrentDataFile()));
+        EXPECT_EQ(MeasureTab().ResultRecord().pAllowCancel, nullptr);
+    }
 }
 
 // ---- Runs against the simulated monitor and colorimeter ----
@@ -475,11 +495,12 @@ TEST_F(MeasureRunTest, AMultiRunThatCouldNotMakeACurrentDataFileIsNotCalledCompl
     Choose(2);
     monitors[0].sim->addFault(RefuseQueries("WBLP"));
     boxes.Answer(dispatchtest::Choice::Abort);
-    prompts_.AnswerMessage(ui::IDNO).AnswerMessage(ui::IDOK);
+    prompts_.AnswerMessage(ui::IDNO);
 
     ClickTab(Tab::kRunId);
 
-    EXPECT_EQ(MessageIds().back(), 7814);
+    // The refused read had the batch sender's box; nothing names user gamma.
+    EXPECT_EQ(MessageIds().back(), 7705);
     EXPECT_TRUE(Shown(Tab::kSummaryId));
     EXPECT_THAT(Summary(), ::testing::StartsWith("[001] CANCEL"));
     EXPECT_THAT(Summary(), ::testing::Not(::testing::HasSubstr("completed")));

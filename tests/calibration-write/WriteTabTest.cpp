@@ -330,13 +330,14 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 class RefusedReads : public WriteTab, public ::testing::WithParamInterface<RefusedRead> {};
 
-TEST_P(RefusedReads, RefusedFileLeavesThePreviousOneShownAndSendsNothing) {
+TEST_P(RefusedReads, ARefusedFileLeavesTheTabEmptyAndSendsNothing) {
     const RefusedRead& c = GetParam();
     Open({{kGammaModel, "SN001", "[001] Lobby"}});
     CCalibrationData good = TableRecord(kGammaModel, "SN001", 2);
     const std::string goodPath = Save("good.ini", good);
     Read(goodPath);
     ASSERT_EQ(tab->FilePath(), goodPath);
+    ASSERT_TRUE(Shown(Tab::kDiagramId));
     const std::size_t asked = MessageIds().size();
 
     const std::string text = c.text(good);
@@ -351,10 +352,13 @@ TEST_P(RefusedReads, RefusedFileLeavesThePreviousOneShownAndSendsNothing) {
     if (!c.key.empty()) {
         EXPECT_EQ(box.message.text, ui::FormatResString(c.box, {c.key, fs::path(path).filename().string()}));
     }
-    EXPECT_EQ(tab->FilePath(), goodPath);
-    EXPECT_EQ(tab->Text(Tab::kFileId), goodPath);
-    EXPECT_EQ(RecordTable(tab->ReadRecord(), 2), RecordTable(good, 2));
-    EXPECT_TRUE(Button(Tab::kSendId)->isEnabled());
+    // Nothing of the previous file stands beside the box: no path, values, diagram or Send.
+    EXPECT_EQ(tab->FilePath(), "");
+    for (const int id : {Tab::kFileId, Tab::kBrightnessId, Tab::kWhitePointId, Tab::kGammaId, Tab::kDateId})
+        EXPECT_EQ(tab->Text(id), "") << id;
+    EXPECT_FALSE(tab->HasDiagram());
+    EXPECT_FALSE(Shown(Tab::kDiagramId));
+    EXPECT_FALSE(Button(Tab::kSendId)->isEnabled());
     EXPECT_TRUE(hub.received(*monitors[0].sim).empty());
 }
 

@@ -200,6 +200,8 @@ TEST_F(MonitorListImportTest, AddedWallGroupGetsAHolderWithTheFilesWallLayout) {
 TEST_F(MonitorListImportTest, CalibrationDataGoesOnlyWithAnAcceptedReplace) {
     const std::string folder = GetCalibrationDataFolderPath();
     const std::string data = folder + "/QVR-5501_S-100_1.ini";
+    // A monitor in calibration mode keeps its preset file whatever happens to the calibration data.
+    const std::string preset = folder + "/QVR-5501_S-100_Preset.ini";
     struct Case {
         const char* name;
         std::string file; // empty: the file dialog is cancelled
@@ -221,6 +223,7 @@ TEST_F(MonitorListImportTest, CalibrationDataGoesOnlyWithAnAcceptedReplace) {
         WriteSite();
         std::filesystem::create_directories(folder);
         WriteBytes(data, "[Data]\r\n");
+        WriteBytes(preset, "[CalibrationSection]\r\n");
         const std::string panelsBefore = ReadBytes(DataFile("Panels.csv"));
         auto tree = MakeTree(CPanelTreeCtrl::kModeRegistration);
         prompts_.AnswerMessage(ui::IDYES).AnswerMessage(ui::IDYES);
@@ -234,6 +237,7 @@ TEST_F(MonitorListImportTest, CalibrationDataGoesOnlyWithAnAcceptedReplace) {
         }
         EXPECT_EQ(c.imported, ImportMonitorList(*tree, true, &exportFileName_, nullptr));
         EXPECT_EQ(c.dataKept, FileExists(data));
+        EXPECT_TRUE(FileExists(preset));
         EXPECT_EQ(c.imported, panelsBefore != ReadBytes(DataFile("Panels.csv")));
         EXPECT_EQ(kIdsDeleteAllCalibration, prompts_.Calls()[1].message.textId);
     }

@@ -364,6 +364,12 @@ sim::FaultRule RefuseSets(const std::string& code) {
     return rule;
 }
 
+sim::FaultRule RefuseQueries(const std::string& code) {
+    sim::FaultRule rule = RefuseSets(code);
+    rule.dir = "query";
+    return rule;
+}
+
 // ---- The chooser ----
 
 namespace {

@@ -148,6 +148,8 @@ protected:
 // A fault rule by which a simulated monitor refuses every set of the command ("UNSELECTED", never retried, so
 // each send shows one error box).
 sim::FaultRule RefuseSets(const std::string& code);
+// The same for every query of the command.
+sim::FaultRule RefuseQueries(const std::string& code);
 
 // Answers the one-monitor chooser: picks the entry at index with OK, or Cancel when index is -1.
 class ChooserScript {

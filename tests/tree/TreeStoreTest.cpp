@@ -420,9 +420,9 @@ TEST_F(TreeStoreTest, DeletingAGroupAsksDeletesItsMonitorsCalibrationAndAnEmptie
     std::strcpy(two.serialNo, "S2");
     std::strcpy(three.serialNo, "S3");
     WritePanels({one, two, three});
-    WriteCalibrationFile("QVR-5501_S1_a.ini");
-    WriteCalibrationFile("QVR-5501_S2_b.ini");
-    WriteCalibrationFile("QVR-5501_S3_c.ini");
+    WriteCalibrationFile("QVR-5501_S1_C1.ini");
+    WriteCalibrationFile("QVR-5501_S2_M2.ini");
+    WriteCalibrationFile("QVR-5501_S3_W3.ini");
     WriteBytes(DataFile("Panels.tmp"), "stale\r\n");
     OfferCalibrationRemoval(true);
     auto tree = MakeTree(CPanelTreeCtrl::kModeRegistration);
@@ -444,16 +444,16 @@ TEST_F(TreeStoreTest, DeletingAGroupAsksDeletesItsMonitorsCalibrationAndAnEmptie
     EXPECT_TRUE(StoredGroups().empty());
     ASSERT_EQ(1u, StoredPanels().size());
     EXPECT_EQ(3, StoredPanels()[0].number);
-    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S1_a.ini"));
-    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S2_b.ini"));
-    EXPECT_TRUE(CalibrationFileExists("QVR-5501_S3_c.ini"));
+    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S1_C1.ini"));
+    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S2_M2.ini"));
+    EXPECT_TRUE(CalibrationFileExists("QVR-5501_S3_W3.ini"));
     // Both snapshots taken anew from the tables as they are now.
     EXPECT_EQ(ReadBytes(DataFile("Panels.csv")), ReadBytes(DataFile("Panels.tmp")));
     EXPECT_EQ(ReadBytes(DataFile("Groups.csv")), ReadBytes(DataFile("Groups.tmp")));
 
     // The calibration choice was for that deletion only.
     EXPECT_TRUE(tree->DeleteMonitorItem(MonitorItem(*tree, 3), true));
-    EXPECT_TRUE(CalibrationFileExists("QVR-5501_S3_c.ini"));
+    EXPECT_TRUE(CalibrationFileExists("QVR-5501_S3_W3.ini"));
 }
 
 TEST_F(TreeStoreTest, MonitorsOfAWallAreNotDeletedHere) {
@@ -471,7 +471,7 @@ TEST_F(TreeStoreTest, CalibrationFilesGoOnlyAfterTheRecordDeletionWasSaved) {
     TOLVEX_PANEL_DATA one = Monitor(1, "[001] One");
     std::strcpy(one.serialNo, "S1");
     WritePanels({one});
-    WriteCalibrationFile("QVR-5501_S1_a.ini");
+    WriteCalibrationFile("QVR-5501_S1_C1.ini");
     auto tree = MakeTree(CPanelTreeCtrl::kModeRegistration);
     tree->SetDeleteCalibrationData(true);
     {
@@ -482,39 +482,43 @@ TEST_F(TreeStoreTest, CalibrationFilesGoOnlyAfterTheRecordDeletionWasSaved) {
         EXPECT_FALSE(tree->DeleteMonitorItem(MonitorItem(*tree, 1), false));
     }
     EXPECT_EQ(1u, TakeStoreBoxes().size());
-    EXPECT_TRUE(CalibrationFileExists("QVR-5501_S1_a.ini"));
+    EXPECT_TRUE(CalibrationFileExists("QVR-5501_S1_C1.ini"));
     EXPECT_NE(nullptr, MonitorItem(*tree, 1));
     EXPECT_TRUE(tree->DeleteMonitorItem(MonitorItem(*tree, 1), false));
-    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S1_a.ini"));
+    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S1_C1.ini"));
     EXPECT_TRUE(StoredPanels().empty());
 }
 
-TEST_F(TreeStoreTest, CalibrationFilesAreMatchedLiterally) {
-    for (const char* name : {"QVR-5501_S1_a.ini", "QVR-5501_S1_b.INI", "QVR-5501_S1_.txt", "QVR-5501_S10_c.ini",
-                             "other.ini", "QVR*_*_d.ini", "__d.ini"}) {
+TEST_F(TreeStoreTest, CalibrationFilesAreMatchedByTheirExactNames) {
+    for (const char* name :
+         {"QVR-5501_S1_.ini", "QVR-5501_S1_C2.ini", "QVR-5501_S1_w3.ini", "QVR-5501_S1_a.ini", "QVR-5501_S1_Preset.ini",
+          "QVR-5501_S1_.txt", "QVR-5501_S10_C1.ini", "QVR-5501_S1_X_C1.ini", "other.ini", "QVR*_*_d.ini", "__.ini"}) {
         WriteCalibrationFile(name);
     }
-    fs::create_directories(DataFile("CalibrationData/QVR-5501_S1_folder.ini"));
+    fs::create_directories(DataFile("CalibrationData/QVR-5501_S1_M1.ini"));
     PANEL_DATA monitor(kPanelKindMonitor);
     monitor.modelName = "QVR-5501";
     monitor.serialNo = "S1";
     CPanelTreeCtrl::DeleteCalibrationData(&monitor);
-    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S1_a.ini"));
-    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S1_b.INI"));
-    EXPECT_TRUE(CalibrationFileExists("QVR-5501_S1_.txt"));
-    EXPECT_TRUE(CalibrationFileExists("QVR-5501_S10_c.ini"));
-    EXPECT_TRUE(fs::is_directory(DataFile("CalibrationData/QVR-5501_S1_folder.ini")));
-    // Wildcards in a monitor's texts never act as patterns: such texts are left out of the names, as when the
-    // files were saved.
+    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S1_.ini"));
+    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S1_C2.ini"));
+    // Only the names the monitor's data is saved under: not another serial that starts alike, not its preset file.
+    for (const char* kept : {"QVR-5501_S1_w3.ini", "QVR-5501_S1_a.ini", "QVR-5501_S1_Preset.ini", "QVR-5501_S1_.txt",
+                             "QVR-5501_S10_C1.ini", "QVR-5501_S1_X_C1.ini"}) {
+        EXPECT_TRUE(CalibrationFileExists(kept)) << kept;
+    }
+    EXPECT_TRUE(fs::is_directory(DataFile("CalibrationData/QVR-5501_S1_M1.ini")));
+    // Wildcards in a monitor's texts never act as patterns.
     monitor.modelName = "QVR*";
     monitor.serialNo = "*";
     CPanelTreeCtrl::DeleteCalibrationData(&monitor);
-    EXPECT_TRUE(CalibrationFileExists("QVR-5501_S10_c.ini"));
     EXPECT_TRUE(CalibrationFileExists("QVR*_*_d.ini"));
-    EXPECT_FALSE(CalibrationFileExists("__d.ini"));
+    EXPECT_TRUE(CalibrationFileExists("__.ini"));
     CPanelTreeCtrl::DeleteCalibrationData(nullptr);
-    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S10_c.ini"));
+    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S10_C1.ini"));
     EXPECT_FALSE(CalibrationFileExists("other.ini"));
+    EXPECT_FALSE(CalibrationFileExists("__.ini"));
+    EXPECT_TRUE(CalibrationFileExists("QVR-5501_S1_Preset.ini"));
     EXPECT_TRUE(CalibrationFileExists("QVR-5501_S1_.txt"));
 }
 
@@ -524,15 +528,15 @@ TEST_F(TreeStoreTest, CalibrationLinksAreRemovedWithoutTouchingWhatTheyPointTo) 
     const std::string outside = DataFile("outside.ini");
     WriteBytes(outside, "[Data]\r\n");
     fs::permissions(outside, fs::perms::owner_read | fs::perms::group_read);
-    WriteCalibrationFile("QVR-5501_S1_own.ini");
-    fs::permissions(DataFile("CalibrationData/QVR-5501_S1_own.ini"), fs::perms::owner_read);
-    fs::create_symlink(outside, DataFile("CalibrationData/QVR-5501_S1_link.ini"));
+    WriteCalibrationFile("QVR-5501_S1_C1.ini");
+    fs::permissions(DataFile("CalibrationData/QVR-5501_S1_C1.ini"), fs::perms::owner_read);
+    fs::create_symlink(outside, DataFile("CalibrationData/QVR-5501_S1_M1.ini"));
     PANEL_DATA monitor(kPanelKindMonitor);
     monitor.modelName = "QVR-5501";
     monitor.serialNo = "S1";
     CPanelTreeCtrl::DeleteCalibrationData(&monitor);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(DataFile("CalibrationData/QVR-5501_S1_link.ini"))));
-    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S1_own.ini")); // a read-only file of its own goes
+    EXPECT_FALSE(fs::exists(fs::symlink_status(DataFile("CalibrationData/QVR-5501_S1_M1.ini"))));
+    EXPECT_FALSE(CalibrationFileExists("QVR-5501_S1_C1.ini")); // a read-only file of its own goes
     ASSERT_TRUE(FileExists(outside));
     EXPECT_EQ(fs::perms::owner_read | fs::perms::group_read, fs::status(outside).permissions() & fs::perms::mask);
 }

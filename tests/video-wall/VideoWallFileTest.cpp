@@ -150,7 +150,10 @@ protected:
     void WriteCalibrationFile() {
         fs::create_directories(DataFile("CalibrationData"));
         WriteBytes(DataFile("CalibrationData/QVR-3917_123_1.ini"), "[Data]\r\n");
+        // A monitor in calibration mode: its preset file is no calibration data.
+        WriteBytes(DataFile("CalibrationData/QVR-3917_123_Preset.ini"), "[CalibrationSection]\r\n");
     }
+    bool PresetFileExists() { return FileExists(DataFile("CalibrationData/QVR-3917_123_Preset.ini")); }
     bool CalibrationFileExists() { return FileExists(DataFile("CalibrationData/QVR-3917_123_1.ini")); }
 
     QWidget host_;
@@ -536,6 +539,7 @@ TEST_F(VideoWallFileTest, TheQuestionsBeforeALoadAndAFailedSave) {
     EXPECT_TRUE(CalibrationFileExists());
     EXPECT_FALSE(Load(*page, path, false, ui::IDYES));
     EXPECT_FALSE(CalibrationFileExists());
+    EXPECT_TRUE(PresetFileExists());
     EXPECT_NE(nullptr, page->Tree()->FindItemByNumber(1, false));
 
     // Yes before a shown layout is discarded saves the file first. Selecting a wall member shows its wall.

@@ -15,5 +15,5 @@ inline constexpr int kUserGammaEntries = 512;
 int ReadUserGammaData(CCalibrationData* data, PanelDataArray* monitors, int* failed);
 
 // Fills the record's points from the monitor's four lists (positions, red, green, blue levels); 1 on success,
-// 0 when a query failed.
+// 0 when a query failed or a list held fewer values than the record's points (that one said in a box of its own).
 int ReadWhitePointData(CCalibrationData* data, PanelDataArray* monitors);

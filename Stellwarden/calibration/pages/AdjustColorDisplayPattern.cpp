@@ -122,8 +122,9 @@ void CAdjustColorDlg::TellPatternNotRecorded(const PANEL_DATA& monitor) {
 
 bool CAdjustColorDlg::PictureValuesOf(PanelDataArray* monitors, ADJUST_COLOR_VALUES* values) {
     // In single mode the page's values are those of the one selected monitor; in multi mode they may belong to
-    // another monitor, so each monitor's own are read while it is still on its own input.
-    if (!multiMode_)
+    // another monitor, and a failed read left none, so each monitor's own are read while it is still on its own
+    // input.
+    if (!multiMode_ && HoldsPictureValues(*values))
         return true;
     std::vector<ST_MONITOR_COMMAND> reads{CalibrationNumberRecord("BMOD????", &values->BMOD),
                                           CalibrationNumberRecord("GAMM????", &values->GAMM),
@@ -186,7 +187,8 @@ void CAdjustColorDlg::RestoreDisplayPatternMonitors() {
 
 void CAdjustColorDlg::RestorePreviousInput(PanelDataArray* monitors, PANEL_DATA* monitor) {
     const int number = monitor->number;
-    const int input = ReadDcpValue(kDcpInput, number, kDcpNothingSaved);
+    // An input that cannot be sent counts as not saved: the monitor is no longer held, so that OFF completes.
+    const int input = ReadDcpSetting(kDcpInput, number);
     if (input < 0 || input == kDisplayPatternInput || !ModelOf(*monitor).IsFamily7Model6()) {
         WriteDcpValue(kDcpSwitched, number, kNotSwitched);
         return;
@@ -194,12 +196,12 @@ void CAdjustColorDlg::RestorePreviousInput(PanelDataArray* monitors, PANEL_DATA*
     // The gains adjusted on the pattern input go to the monitor's own input: the page's in single mode, each
     // monitor's own in multi mode.
     RGB_CONTRAST gains = Contrast();
-    if (multiMode_) {
+    if (multiMode_ || !HoldsPictureValues(values_)) {
         std::vector<ST_MONITOR_COMMAND> reads = ContrastReads(&gains.red, &gains.green, &gains.blue);
         if (!RunRecords(&reads, monitors, kIdsReceiving))
             return;
     }
-    const auto saved = [number](const char* section) { return ReadDcpValue(section, number, kDcpNothingSaved); };
+    const auto saved = [number](const char* section) { return ReadDcpSetting(section, number); };
     const int mode = saved(kDcpColorMode);
     const int gamma = saved(kDcpGamma);
     const int preset = saved(kDcpPreset);

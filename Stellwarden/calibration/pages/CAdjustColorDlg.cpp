@@ -112,6 +112,7 @@ constexpr int kIdsReceiving = 7826;         // "Receiving Adjust Color setting"
 constexpr int kIdsSending = 7827;           // "Sending Adjust Color setting"
 constexpr int kIdsGammaTo22 = 7828;         // "... GAMMA ... %s to \"2.2\" ..."
 constexpr int kIdsColorModeToStd = 7829;    // "... Color Mode ... from \"sRGB\" ... %s to \"STD\"?"
+constexpr int kIdsNotRead = 62700;          // "The settings of the monitor%s could not be read."
 
 // Blanks before the message label's texts, which centre them under the page's original font.
 constexpr int kSingleModeBlanks = 38;
@@ -384,12 +385,13 @@ void CAdjustColorDlg::EnableUndoButtons(bool undo, bool redo, bool saveAndCancel
 }
 
 void CAdjustColorDlg::SetValueControls(int editId, int spinId, int sliderId, int value) {
-    if (QLineEdit* edit = Edit(editId))
-        edit->setText(ui::ToQString(FormatInt("%d", value)));
     if (CUpDownCtrl* spin = UpDown(spinId))
         spin->SetPos(value);
     if (QSlider* slider = Slider(sliderId))
         slider->setValue(value);
+    // The edit last: a value not read stays an empty field whatever the spin and slider clamp it to.
+    if (QLineEdit* edit = Edit(editId))
+        edit->setText(value == kValueNotRead ? QString() : ui::ToQString(FormatInt("%d", value)));
 }
 
 void CAdjustColorDlg::ShowBright() {
@@ -424,7 +426,7 @@ void CAdjustColorDlg::EnableBrightAndPattern(bool enable) {
     for (const int id : kBrightControls)
         EnableControl(id, enable);
     ShowBright();
-    ShowPatternControls();
+    ShowPatternControls(true);
     EnablePatternLevelControls(false);
     greyLink_ = false;
 }
@@ -436,7 +438,7 @@ void CAdjustColorDlg::EnablePatternLevelControls(bool enable) {
     }
 }
 
-void CAdjustColorDlg::ShowPatternControls() {
+void CAdjustColorDlg::ShowPatternControls(bool resetLevels) {
     const bool gray = patternKind_ == kPatternGray;
     EnablePatternLevelControls(gray || patternKind_ == kPatternUser);
     ui::FindControl<QLabel>(this, kLevelRedLabelId)->setText(gray ? QStringLiteral("R/G/B :") : QStringLiteral("R :"));
@@ -444,9 +446,12 @@ void CAdjustColorDlg::ShowPatternControls() {
         for (const int id : {row.label, row.slider, row.edit, row.spin})
             ShowControl(id, !gray);
     }
-    const int level = gray ? 7 : kMaxLevel;
-    levels_[0] = levels_[1] = levels_[2] = level;
-    patternCode_ = PatternCodeOf(levels_);
+    // The levels start anew only with a pattern that went out: the monitors still show the last one sent.
+    if (resetLevels) {
+        const int level = gray ? 7 : kMaxLevel;
+        levels_[0] = levels_[1] = levels_[2] = level;
+        patternCode_ = PatternCodeOf(levels_);
+    }
     for (int i = 0; i < 3; ++i)
         SetValueControls(kLevelRows[i].edit, kLevelRows[i].spin, kLevelRows[i].slider, levels_[i]);
 }
@@ -576,7 +581,7 @@ void CAdjustColorDlg::OnValueEditEnter(const VALUE_TRIO& trio) {
 }
 
 void CAdjustColorDlg::OnValueEditKillFocus(const VALUE_TRIO& trio) {
-    Edit(trio.editId)->setText(ui::ToQString(FormatInt("%d", *trio.value)));
+    Edit(trio.editId)->setText(*trio.value == kValueNotRead ? QString() : ui::ToQString(FormatInt("%d", *trio.value)));
 }
 
 // ---- Sending ----
@@ -645,10 +650,21 @@ bool CAdjustColorDlg::ConfirmUnsavedChanges() {
 bool CAdjustColorDlg::EnsureWhiteBalanceUser(PanelDataArray* monitors) {
     const PANEL_DATA& monitor = *monitors->front();
     const std::string name = BracketedNumber(monitor);
+    ADJUST_COLOR_VALUES read = values_;
     std::vector<ST_MONITOR_COMMAND> reads{
-        MakeRecord(CMD_GET_NUMBER, "CTMP????", &values_.CTMP), MakeRecord(CMD_GET_NUMBER, "GAMM????", &values_.GAMM),
-        MakeRecord(CMD_GET_NUMBER, "BMOD????", &values_.BMOD), MakeRecord(CMD_GET_NUMBER, "INPS????", &values_.INPS)};
-    RunRecords(&reads, monitors, kIdsReceiving);
+        MakeRecord(CMD_GET_NUMBER, "CTMP????", &read.CTMP), MakeRecord(CMD_GET_NUMBER, "GAMM????", &read.GAMM),
+        MakeRecord(CMD_GET_NUMBER, "BMOD????", &read.BMOD), MakeRecord(CMD_GET_NUMBER, "INPS????", &read.INPS)};
+    if (!RunRecords(&reads, monitors, kIdsReceiving)) {
+        // Nothing of another monitor may stand for this one's: the page holds no values until a read succeeds.
+        values_ = UnreadValues();
+        settingsRead_ = false;
+        SetMessage(ui::FormatResString(kIdsNotRead, {name}));
+        return false;
+    }
+    values_.CTMP = read.CTMP;
+    values_.GAMM = read.GAMM;
+    values_.BMOD = read.BMOD;
+    values_.INPS = read.INPS;
 
     const auto refused = [this] {
         SetMessage(ui::LoadResString(kIdsNotUserMessage));
@@ -691,14 +707,29 @@ bool CAdjustColorDlg::EnsureWhiteBalanceUser(PanelDataArray* monitors) {
     return true;
 }
 
-void CAdjustColorDlg::ReadAdjustValues(PanelDataArray* monitors, bool withContrast) {
-    std::vector<ST_MONITOR_COMMAND> reads{MakeRecord(CMD_GET_NUMBER, "VLMP????", &values_.VLMP)};
+bool CAdjustColorDlg::ReadAdjustValues(PanelDataArray* monitors, bool withContrast) {
+    ADJUST_COLOR_VALUES read = values_;
+    std::vector<ST_MONITOR_COMMAND> reads{MakeRecord(CMD_GET_NUMBER, "VLMP????", &read.VLMP)};
     if (withContrast) {
-        reads.push_back(MakeRecord(CMD_GET_NUMBER, "CRTR????", &values_.CRTR));
-        reads.push_back(MakeRecord(CMD_GET_NUMBER, "CRTG????", &values_.CRTG));
-        reads.push_back(MakeRecord(CMD_GET_NUMBER, "CRTB????", &values_.CRTB));
+        reads.push_back(MakeRecord(CMD_GET_NUMBER, "CRTR????", &read.CRTR));
+        reads.push_back(MakeRecord(CMD_GET_NUMBER, "CRTG????", &read.CRTG));
+        reads.push_back(MakeRecord(CMD_GET_NUMBER, "CRTB????", &read.CRTB));
     }
-    RunRecords(&reads, monitors, kIdsReceiving);
+    if (!RunRecords(&reads, monitors, kIdsReceiving)) {
+        const ADJUST_COLOR_VALUES unread = UnreadValues();
+        values_.VLMP = unread.VLMP;
+        values_.CRTR = unread.CRTR;
+        values_.CRTG = unread.CRTG;
+        values_.CRTB = unread.CRTB;
+        return false;
+    }
+    values_.VLMP = read.VLMP;
+    if (withContrast) {
+        values_.CRTR = read.CRTR;
+        values_.CRTG = read.CRTG;
+        values_.CRTB = read.CRTB;
+    }
+    return true;
 }
 
 // ---- Weaken, undo and redo ----
@@ -781,7 +812,7 @@ bool CAdjustColorDlg::RevertChanges() {
 // ---- Patterns ----
 
 void CAdjustColorDlg::OnPatternButton(PatternKind kind) {
-    const auto finish = [this] { ShowPatternControls(); };
+    const auto finish = [this] { ShowPatternControls(false); };
     if (!AskUnsavedIfNeeded())
         return finish();
     if (kind != kPatternOff && !PrepareDisplayPattern())
@@ -795,13 +826,16 @@ void CAdjustColorDlg::OnPatternButton(PatternKind kind) {
     }
     // The grey link belongs to the GRAY pattern alone: another pattern's colour must go out as it is.
     const bool wasLinked = greyLink_;
+    const int shownCode = patternCode_;
     greyLink_ = false;
     if (SendPatternColor(code)) {
         patternKind_ = kind;
         greyLink_ = kind == kPatternGray;
-    } else {
-        greyLink_ = wasLinked;
+        ShowPatternControls(true);
+        return;
     }
+    greyLink_ = wasLinked;
+    patternCode_ = shownCode;
     finish();
 }
 
@@ -873,8 +907,14 @@ void CAdjustColorDlg::OnSelChanged() {
         SetMessage(std::string(kSingleModeBlanks, ' ') + ui::LoadResString(kIdsSelectMonitorLabel));
         PanelDataArray monitors;
         if (tree_->GetSelectedMonitors(&monitors) > 0 && monitors.front()->enabled) {
-            const bool ok = EnsureWhiteBalanceUser(&monitors);
-            ReadAdjustValues(&monitors, ok);
+            settingsRead_ = true;
+            bool ok = EnsureWhiteBalanceUser(&monitors);
+            // A monitor that did not answer is not asked again: its failure has been said once.
+            if (settingsRead_ && !ReadAdjustValues(&monitors, ok)) {
+                settingsRead_ = false;
+                SetMessage(ui::FormatResString(kIdsNotRead, {BracketedNumber(*monitors.front())}));
+                ok = false;
+            }
             EnableBrightAndPattern(true);
             ShowWhiteBalanceControls(ok);
             RememberCaret();

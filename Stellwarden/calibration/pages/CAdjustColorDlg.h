@@ -38,6 +38,24 @@ struct ADJUST_COLOR_VALUES {
     int INPS = 0;
 };
 
+// A value of the block that the selected monitor did not give: shown as an empty field, never sent.
+inline constexpr int kValueNotRead = -1;
+
+// A value block of which nothing was read.
+inline ADJUST_COLOR_VALUES UnreadValues() {
+    return {kValueNotRead, kValueNotRead, kValueNotRead, kValueNotRead,
+            kValueNotRead, kValueNotRead, kValueNotRead, kValueNotRead};
+}
+
+// Whether the block holds every picture value a copy onto another input sends.
+inline bool HoldsPictureValues(const ADJUST_COLOR_VALUES& values) {
+    for (const int value : {values.CTMP, values.CRTR, values.CRTG, values.CRTB, values.GAMM, values.BMOD}) {
+        if (value == kValueNotRead)
+            return false;
+    }
+    return true;
+}
+
 class CAdjustColorDlg : public CBaseDialog, public CEnlargeOwner {
 public:
     static constexpr int IDD = 7239;
@@ -166,10 +184,12 @@ public:
 
     // ---- White balance ----
     // The monitor must have its white balance preset USER (and a colour mode and gamma that allow it): the page
-    // reads its settings and offers to switch them. True when the gains can be adjusted.
+    // reads its settings and offers to switch them. True when the gains can be adjusted. A failed read empties
+    // the value block and says so on the message label.
     bool EnsureWhiteBalanceUser(PanelDataArray* monitors);
-    // "VLMP????", and with withContrast the three gains, into the values.
-    void ReadAdjustValues(PanelDataArray* monitors, bool withContrast);
+    // "VLMP????", and with withContrast the three gains, into the values; false (and those values not read)
+    // when the read failed.
+    bool ReadAdjustValues(PanelDataArray* monitors, bool withContrast);
     // The button of the colour that the monitor's white shows too much of raises the gains it lacks by the
     // adjustment level (each add is 0 or 1 times the level).
     void WeakenColor(int addRed, int addGreen, int addBlue);
@@ -240,7 +260,8 @@ private:
     void EnableBrightAndPattern(bool enable);
     void EnablePatternLevelControls(bool enable);
     void ShowBright();
-    void ShowPatternControls();
+    // The level trios as the pattern kind allows them; resetLevels starts them at the kind's levels.
+    void ShowPatternControls(bool resetLevels);
     void ShowContrast();
     void SetMessage(const std::string& text);
     void ShowControl(int id, bool show);
@@ -298,6 +319,8 @@ private:
     RGB_CONTRAST reference_;
     ContrastUndoList undo_;
     bool unsaved_ = false;
+    // False once a read of the selected monitor failed, so that its failure is said once.
+    bool settingsRead_ = true;
     // The caret to return to when the operator cancels the unsaved-changes question (kept by number and kind, as
     // the tree's items are replaced when it reloads).
     bool hasRemembered_ = false;

@@ -20,8 +20,10 @@
 #include "ui/strings.h"
 
 #include <QComboBox>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -356,12 +358,23 @@ void CCalibrationDlg::LoadMasterTarget(const std::string& modelName, bool modelC
 }
 
 void CCalibrationDlg::OnItemClick(HTREEITEM /*item*/, bool checkClick) {
+    // A label click in single mode moved the caret first, and that move updated the page already: one click,
+    // one update (and one box when the monitor's model is not found).
+    const bool updated = std::exchange(caretUpdatedSelection_, false);
     if (multiMode_ && checkClick)
         UpdateControlStates();
-    UpdateForSelection();
+    if (multiMode_ || !updated)
+        UpdateForSelection();
+}
+
+void CCalibrationDlg::MarkSelectionUpdatedByCaret() {
+    // Only the click being handled moved the caret: a later click finds the mark gone and updates again.
+    caretUpdatedSelection_ = true;
+    QTimer::singleShot(0, this, [this] { caretUpdatedSelection_ = false; });
 }
 
 void CCalibrationDlg::OnSelChanged() {
+    caretUpdatedSelection_ = false;
     HTREEITEM caret = tree_->GetCaretItem();
     PANEL_DATA* data = tree_->GetItemData(caret);
     if (!multiMode_ && data != nullptr && data->enabled)
@@ -386,9 +399,11 @@ void CCalibrationDlg::OnSelChanged() {
         currentCell_ = -2;
         preview_->SetCurrentCell(-2);
     } else if (data->enabled && data->wallCell >= 0) {
-        SelectLayoutCell(data->wallCell, true, true);
+        SelectLayoutCell(data->wallCell, true, true); // selected with its tree item, the cell updates the page
+        MarkSelectionUpdatedByCaret();
     } else if (data->enabled) {
         UpdateForSelection();
+        MarkSelectionUpdatedByCaret();
         currentCell_ = -1;
         preview_->SetCurrentCell(-1);
     } else {

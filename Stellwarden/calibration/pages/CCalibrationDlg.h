@@ -161,6 +161,8 @@ protected:
     bool OnInitDialog() override;
 
 private:
+    // Notes that the caret's move updated the page, for the click being handled only.
+    void MarkSelectionUpdatedByCaret();
     QWidget* Control(int id) const;
     // Enables or disables the eleven switch controls of the left column.
     void EnableSwitches(bool enabled);
@@ -205,4 +207,6 @@ private:
     CPushButton* singleButton_ = nullptr;
     CPushButton* multiButton_ = nullptr;
     bool multiMode_ = false;
+    // Set while the click that moved the caret is handled, when the move ran the selection update already.
+    bool caretUpdatedSelection_ = false;
 };

@@ -260,17 +260,21 @@ void CCalibrationWriteTab::OnReadFiles() {
 
     const std::string fileName = std::filesystem::path(*path).filename().string();
     CCalibrationData loaded;
+    // A file that is not read or not taken leaves the tab empty: what it shows and sends is always one file's.
     if (loaded.Load(*path) != 1) {
+        ClearReadFile();
         Box(this, kIdsCannotRead, {fileName}, kErrorBox);
         return;
     }
-    diagramFlag_ = 0;
     if (monitor == nullptr || monitor->kind != kPanelKindMonitor) {
+        ClearReadFile();
         Box(this, kIdsSelectMonitor, {}, kErrorBox);
         return;
     }
-    if (!AcceptFile(loaded, *path, fileName, *monitor))
+    if (!AcceptFile(loaded, *path, fileName, *monitor)) {
+        ClearReadFile();
         return;
+    }
     record_.Copy(loaded);
     fileName_ = fileName;
     ShowRecord(*path);
@@ -314,6 +318,21 @@ bool CCalibrationWriteTab::AcceptFile(const CCalibrationData& loaded, const std:
         return false;
     }
     return true;
+}
+
+void CCalibrationWriteTab::ClearReadFile() {
+    record_.Copy(CCalibrationData());
+    filePath_.clear();
+    fileName_.clear();
+    brightness_.clear();
+    whitePoint_.clear();
+    gamma_.clear();
+    date_.clear();
+    ui::FindControlWidget(this, kSendId)->setEnabled(false);
+    diagramFlag_ = 0;
+    diagram_->Clear();
+    ShowDiagram(false);
+    WriteControls();
 }
 
 void CCalibrationWriteTab::ShowRecord(const std::string& path) {

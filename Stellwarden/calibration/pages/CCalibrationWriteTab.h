@@ -85,6 +85,8 @@ private:
     void TakeMonitorIdentity();
     // The record to the texts, the diagram and the Send button.
     void ShowRecord(const std::string& path);
+    // No file read: empty texts, no diagram, Send off.
+    void ClearReadFile();
     void WriteControls();
     void ShowDiagram(bool shown);
 

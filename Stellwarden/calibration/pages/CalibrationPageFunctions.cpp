@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kIdsPresetName = 366;     // "Preset.ini"
 constexpr int kIdsModelNotFound = 7125; // "Can not find the information of selected monitor for calibration."
 constexpr std::size_t kNameNumberLength = 5;
 
@@ -35,7 +34,7 @@ std::string JoinMonitorNames(const PanelDataArray& monitors, std::string* out) {
 
 std::string CalibrationPresetPath(const PANEL_DATA& monitor) {
     const std::string name =
-        CalibrationFileStem(monitor.modelName.Str(), monitor.serialNo.Str()) + "_" + ui::LoadResString(kIdsPresetName);
+        CalibrationFileStem(monitor.modelName.Str(), monitor.serialNo.Str()) + CalibrationPresetSuffix();
     return platform::PathAppend(GetCalibrationDataFolderPath(), name);
 }
 

@@ -56,9 +56,12 @@ bool EnsureCurrentDataFile(CCalibrationData* record, const CDisplayCommunication
     record->pAllowCancel = &kNoCancel;
     if (CalibrationDataFileExists(record))
         return true;
-    if (SaveCalibrationData(0, calibrationType, record, monitors, nullptr,
+    int gammaFailed = 0;
+    if (SaveCalibrationData(0, calibrationType, record, monitors, &gammaFailed,
                             communication.GetModelInfo().GetCalibPointNum()) == 1)
         return true;
-    ui::MessageBox(kIdsNoCurrentData, ui::MB_OK | ui::MB_ICONWARNING, owner);
+    // A failed read or save has had its own box already: one failure, one box.
+    if (gammaFailed != 0)
+        ui::MessageBox(kIdsNoCurrentData, ui::MB_OK | ui::MB_ICONWARNING, owner);
     return false;
 }

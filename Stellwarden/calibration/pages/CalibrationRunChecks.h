@@ -16,6 +16,7 @@ bool CheckMonitorsReadyForRun(const PanelDataArray& monitors, bool patternInPc, 
 
 // Gives record the monitor of the communication object (model, serial number, usage time) and batches without
 // Cancel, then makes sure the monitor has its current-data file, saving one (of the model's calibration kind)
-// when it has none. False after the box 7814 when that file could not be saved.
+// when it has none. False when that file could not be saved: after the box 7814 when the user-gamma read gave up,
+// otherwise after the box of the failed read or save itself.
 bool EnsureCurrentDataFile(CCalibrationData* record, const CDisplayCommunication& communication, int calibrationType,
                            PanelDataArray* monitors, QWidget* owner);

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr char kRecordSuffix[] = "_RunRecord.ini";
-constexpr char kCalibrationSuffix[] = "_RunCalibration.ini";
 constexpr char kSection[] = "Run";
 constexpr char kLockPrefix[] = "Stellwarden calibration run ";
 // What a key that is missing reads as: no value of the record is ever below -1.
@@ -131,11 +129,11 @@ CalibrationRunRecord::~CalibrationRunRecord() {
 }
 
 std::string CalibrationRunRecord::RecordPath(const PANEL_DATA& monitor) {
-    return MonitorFile(monitor, kRecordSuffix);
+    return MonitorFile(monitor, kRunRecordSuffix);
 }
 
 std::string CalibrationRunRecord::CalibrationPath(const PANEL_DATA& monitor) {
-    return MonitorFile(monitor, kCalibrationSuffix);
+    return MonitorFile(monitor, kRunCalibrationSuffix);
 }
 
 bool CalibrationRunRecord::Exists(const PANEL_DATA& monitor) {

@@ -5,11 +5,23 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 
+#include <QtGlobal>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr char kDcpFileName[] = "DCP.ini";
+constexpr int kLargestSettingValue = 9999;
+constexpr int kLargestContrast = 256;
+
+int LargestValueOf(const char* section) {
+    for (const char* contrast : {kDcpRed, kDcpGreen, kDcpBlue}) {
+        if (std::strcmp(section, contrast) == 0)
+            return kLargestContrast;
+    }
+    return kLargestSettingValue;
+}
 
 } // namespace
 
@@ -25,6 +37,15 @@ std::string DcpMonitorKey(int number) {
 
 int ReadDcpValue(const char* section, int number, int defaultValue) {
     return platform::ReadProfileInt(section, DcpMonitorKey(number), defaultValue, DcpFilePath());
+}
+
+int ReadDcpSetting(const char* section, int number) {
+    const int value = ReadDcpValue(section, number, kDcpNothingSaved);
+    if (value == kDcpNothingSaved || (value >= 0 && value <= LargestValueOf(section)))
+        return value;
+    qWarning("%s: [%s] %s=%d is no setting value; it counts as not saved", DcpFilePath().c_str(), section,
+             DcpMonitorKey(number).c_str(), value);
+    return kDcpNothingSaved;
 }
 
 bool WriteDcpValue(const char* section, int number, int value) {

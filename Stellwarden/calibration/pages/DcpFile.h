@@ -25,6 +25,9 @@ std::string DcpFilePath();
 std::string DcpMonitorKey(int number);
 
 int ReadDcpValue(const char* section, int number, int defaultValue);
+// A setting DCP.ini saved for the way back, when its command carries it (0-9999, a contrast 0-256); otherwise
+// kDcpNothingSaved with a log line, so that a damaged file never sends what the monitor refuses.
+int ReadDcpSetting(const char* section, int number);
 bool WriteDcpValue(const char* section, int number, int value);
 
 // Empties each output that is given and puts every monitor item (groups are passed over) whose DCP.ini marks it

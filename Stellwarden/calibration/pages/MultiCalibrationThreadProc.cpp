@@ -34,6 +34,7 @@ namespace {
 constexpr int kIdsCalibratingMonitor = 1825; // "Calibrating monitor %s."
 constexpr int kIdsMeasuringMonitor = 1830;   // "Measuring monitor %s."
 constexpr int kIdsNoCurrentData = 7814;      // "Fail to get user gamma data."
+constexpr int kIdsDataNotSaved = 61330;      // "Calibration data could not be saved."
 constexpr int kIdsSaveFailed = 61330;        // "Calibration data could not be saved."
 constexpr int kIdsResultFileFailed = 61361;
 
@@ -249,8 +250,8 @@ bool StartAndPrepare(ST_MULTICALIB_JOB* job, bool measuring, PanelDataArray* mon
 }
 
 // Saves the monitor's current-data file into the result record when the monitor has none yet; false when it
-// could not be saved.
-bool EnsureCurrentDataFile(ST_MULTICALIB_JOB* job, PanelDataArray* monitors) {
+// could not be saved. *gammaFailed becomes 1 when the user-gamma read gave up on bad replies.
+bool EnsureCurrentDataFile(ST_MULTICALIB_JOB* job, PanelDataArray* monitors, int* gammaFailed) {
     CCalibrationData* record = job->pResultRecord;
     if (!record)
         return true;
@@ -262,7 +263,7 @@ bool EnsureCurrentDataFile(ST_MULTICALIB_JOB* job, PanelDataArray* monitors) {
     if (CalibrationDataFileExists(record))
         return true;
     return OnGui([&] {
-               return SaveCalibrationData(kCalibrationTypeCurrent, ModelKind(calib), record, monitors, nullptr,
+               return SaveCalibrationData(kCalibrationTypeCurrent, ModelKind(calib), record, monitors, gammaFailed,
                                           ModelPointCount(calib));
            }) == 1;
 }
@@ -270,9 +271,11 @@ bool EnsureCurrentDataFile(ST_MULTICALIB_JOB* job, PanelDataArray* monitors) {
 // The run cannot go on without the monitor's current-data file: the operator is told, the monitor is logged
 // with the reason and every later monitor as not done; the quit-all flag keeps the tab from calling the run
 // completed.
-void EndRunWithoutCurrentData(ST_MULTICALIB_JOB* job, const PanelDataArray& all, std::size_t index) {
-    ui::MessageBox(kIdsNoCurrentData, ui::MB_OK | ui::MB_ICONWARNING);
-    job->logText += CancelLine(all[index], ui::LoadResString(kIdsNoCurrentData));
+void EndRunWithoutCurrentData(ST_MULTICALIB_JOB* job, const PanelDataArray& all, std::size_t index, bool gammaFailed) {
+    // A failed read or save has had its own box already; only the user-gamma read that gave up is told here.
+    if (gammaFailed)
+        ui::MessageBox(kIdsNoCurrentData, ui::MB_OK | ui::MB_ICONWARNING);
+    job->logText += CancelLine(all[index], ui::LoadResString(gammaFailed ? kIdsNoCurrentData : kIdsDataNotSaved));
     for (std::size_t later = index + 1; later < all.size(); ++later)
         job->logText += CancelLine(all[later]);
     if (job->pQuitAllFlag)
@@ -343,8 +346,9 @@ Next WorkOnMonitor(ST_MULTICALIB_JOB* job, const PanelDataArray& all, std::size_
     PostMultiCalibNotify(job, MULTICALIB_NOTIFY_ADVANCE, 0);
     OnGui([&] { return GetMonitorModelInfo(&monitors, &job->communication, &job->setting, &job->calibrationType); });
 
-    if (!EnsureCurrentDataFile(job, &monitors)) {
-        EndRunWithoutCurrentData(job, all, index);
+    int gammaFailed = 0;
+    if (!EnsureCurrentDataFile(job, &monitors, &gammaFailed)) {
+        EndRunWithoutCurrentData(job, all, index, gammaFailed != 0);
         return Next::Stop;
     }
     if (calib->pCancelRequest)

@@ -64,8 +64,14 @@ Entries PresetEntries(const ST_MONITOR_PRESET& preset) {
     return entries;
 }
 
+// A stored number as its "%04d" setting carries it; anything else counts as not read, with a log line, so that a
+// damaged file never sends a setting the monitor refuses.
 int ReadNumber(const char* section, const char* key, const std::string& path) {
-    return platform::ReadProfileInt(section, key, kPresetNotRead, path);
+    const int value = platform::ReadProfileInt(section, key, kPresetNotRead, path);
+    if (value == kPresetNotRead || (value >= 0 && value <= kLargestSettingValue))
+        return value;
+    qWarning("Preset file %s: [%s] %s=%d is no setting value; it is not sent", path.c_str(), section, key, value);
+    return kPresetNotRead;
 }
 
 // Runs change on the file with its read-only attribute cleared, and sets the attribute again afterwards.
