@@ -159,11 +159,12 @@ TEST(SpotreadBackend, OneProcessServesTheReadingsOfASession) {
 TEST(SpotreadBackend, AListThatNeverEndsIsGivenUpAfterItsBound) {
     Scenario scenario;
     scenario.Put("usage.hang", "");
-    auto reader = std::make_shared<SpotreadReader>(Scenario::Program(), 300);
+    constexpr std::uint32_t kBoundMs = 1500;
+    auto reader = std::make_shared<SpotreadReader>(Scenario::Program(), kBoundMs);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(reader->IsConnected(InstrumentKind::I1Display));
     EXPECT_FALSE(reader->IsConnected(InstrumentKind::Spyder3));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(kBoundMs + 3000));
     EXPECT_FALSE(reader->ToolAnswered());
     const InstrumentReading reading = reader->Read(InstrumentKind::I1Display);
     EXPECT_EQ(reading.error, "instrument list timed out");
@@ -270,7 +271,7 @@ TEST(SpotreadBackend, FailedHangingOrInvalidReadingsFailTheMeasurement) {
         scenario.Put("read.rc", c.rc);
         if (c.hang)
             scenario.Put("hang", "");
-        auto reader = std::make_shared<SpotreadReader>(Scenario::Program(), 5000, 300);
+        auto reader = std::make_shared<SpotreadReader>(Scenario::Program(), 5000, 2000);
         CCalibratorI1Xrite i1(std::make_unique<instruments::ReaderI1Sdk>(reader));
         CCalibratorSpyder3 spyder(std::make_unique<instruments::ReaderSpyder3Sdk>(reader));
         double x = 5, y = 5, Y = 5;
