@@ -2,6 +2,7 @@
 
 #include "outside/instruments/ReaderSdks.h"
 #include "outside/instruments/SimulatedReader.h"
+#include "outside/instruments/SpotreadInstrumentList.h"
 #include "outside/instruments/SpotreadReader.h"
 #include "platform/socket.h"
 
@@ -46,6 +47,14 @@ std::shared_ptr<InstrumentReader> MakeInstrumentReader(const char* setting) {
 
 std::shared_ptr<InstrumentReader> MakeInstrumentReader() {
     return MakeInstrumentReader(std::getenv(kBackendSetting));
+}
+
+bool InstrumentToolAnswered() {
+    return MakeInstrumentReader()->ToolAnswered();
+}
+
+void StopInstrumentQueries() {
+    SpotreadInstrumentList::StopAll();
 }
 
 std::unique_ptr<I1Sdk> MakeI1Sdk() {

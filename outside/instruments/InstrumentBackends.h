@@ -22,6 +22,11 @@ std::shared_ptr<InstrumentReader> MakeInstrumentReader(const char* setting);
 // The reader of the current setting.
 std::shared_ptr<InstrumentReader> MakeInstrumentReader();
 
+// False when the instrument tool of the current setting did not answer when asked for its instruments.
+bool InstrumentToolAnswered();
+// Stops asking the instrument tools for their instruments (the program is ending); unanswered questions fail.
+void StopInstrumentQueries();
+
 std::unique_ptr<I1Sdk> MakeI1Sdk();
 std::unique_ptr<ColormunkiSdk> MakeColormunkiSdk();
 std::unique_ptr<Spyder3Sdk> MakeSpyder3Sdk();

@@ -2,6 +2,8 @@
 // and one absolute reading of the patch in front of it.
 #pragma once
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace instruments {
@@ -19,6 +21,21 @@ struct InstrumentReading {
     std::string error;
 };
 
+// The reading as the instruments' callers may use it: a reading with a component that is not a finite number, or
+// whose X + Y + Z is not above 0 (no light, or negative light), has no chromaticity and is a failed reading.
+inline InstrumentReading CheckedReading(InstrumentReading reading) {
+    if (reading.status != InstrumentReading::Status::Ok)
+        return reading;
+    const bool finite = std::isfinite(reading.X) && std::isfinite(reading.Y) && std::isfinite(reading.Z);
+    if (finite && reading.X + reading.Y + reading.Z > 0)
+        return reading;
+    char text[96];
+    std::snprintf(text, sizeof text, "invalid reading XYZ %g %g %g", reading.X, reading.Y, reading.Z);
+    reading.status = InstrumentReading::Status::Failed;
+    reading.error = text;
+    return reading;
+}
+
 class InstrumentReader {
 public:
     virtual ~InstrumentReader() = default;
@@ -27,6 +44,8 @@ public:
     // True when an instrument of this kind is connected.
     virtual bool IsConnected(InstrumentKind kind) = 0;
     virtual InstrumentReading Read(InstrumentKind kind) = 0;
+    // False when the tool behind the reader did not answer when asked which instruments are connected.
+    virtual bool ToolAnswered() { return true; }
     // Sets the instrument's status light; false when the instrument has none that can be set from here.
     virtual bool SetIndicator(InstrumentKind, int /*mode*/, int /*period*/) { return false; }
 };

@@ -41,16 +41,15 @@ int ReaderCallTable::Trigger() {
         lastError_ = "no instrument";
         return 1;
     }
-    const InstrumentReading reading = reader_->Read(kind_);
+    const InstrumentReading reading = CheckedReading(reader_->Read(kind_));
     sensorMisplaced_ = reading.status == InstrumentReading::Status::SensorPosition;
     if (reading.status != InstrumentReading::Status::Ok) {
         lastError_ = reading.error;
         return 1;
     }
-    const double sum = reading.X + reading.Y + reading.Z;
-    // A reading without light has no chromaticity; x and y stay 0 and the caller judges it by Y.
-    last_[0] = sum > 0 ? static_cast<float>(reading.X / sum) : 0.0f;
-    last_[1] = sum > 0 ? static_cast<float>(reading.Y / sum) : 0.0f;
+    const double sum = reading.X + reading.Y + reading.Z; // above 0 in a checked reading
+    last_[0] = static_cast<float>(reading.X / sum);
+    last_[1] = static_cast<float>(reading.Y / sum);
     last_[2] = static_cast<float>(reading.Y);
     return 0;
 }
@@ -122,7 +121,7 @@ int ReaderSpyder3Sdk::SetLED(int mode, int period) {
 int ReaderSpyder3Sdk::GetXYZ(std::uint16_t, int* X, int* Y, int* Z) {
     if (!started_ || !X || !Y || !Z)
         return 0;
-    const InstrumentReading reading = reader_->Read(InstrumentKind::Spyder3);
+    const InstrumentReading reading = CheckedReading(reader_->Read(InstrumentKind::Spyder3));
     if (reading.status != InstrumentReading::Status::Ok)
         return 0;
     *X = ToThousandths(reading.X);

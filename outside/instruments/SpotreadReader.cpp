@@ -1,6 +1,6 @@
 #include "outside/instruments/SpotreadReader.h"
 
-#include "platform/process_output.h"
+#include "outside/instruments/SpotreadInstrumentList.h"
 
 #include <algorithm>
 #include <cctype>
@@ -65,6 +65,63 @@ bool ParseNumber(std::string_view& text, double* value) {
     if (!text.empty() && text.front() == ',')
         text.remove_prefix(1);
     return true;
+}
+
+
+// spotread asks for a key before every reading; any key but those of its other commands takes one.
+constexpr std::string_view kPrompt = "take a reading";
+constexpr std::string_view kPromptStart = "Place instrument on spot";
+constexpr std::string_view kReadKey = " ";
+constexpr std::string_view kResultLine = "Result is XYZ:";
+constexpr std::uint32_t kQuitWaitMs = 200;
+
+// What follows the result line (the next prompt, when it came with it).
+std::string_view AfterResult(std::string_view output) {
+    const std::size_t at = output.find(kResultLine);
+    if (at == std::string_view::npos)
+        return {};
+    const std::size_t end = output.find('\n', at);
+    return end == std::string_view::npos ? std::string_view() : output.substr(end + 1);
+}
+
+// The output up to the line where the prompt for the next reading begins.
+std::string_view BeforePrompt(std::string_view output) {
+    std::size_t at = std::min(FindNoCase(output, kPrompt), FindNoCase(output, kPromptStart));
+    if (at == std::string_view::npos)
+        return output;
+    const std::size_t lineStart = output.rfind('\n', at);
+    return output.substr(0, lineStart == std::string_view::npos ? 0 : lineStart + 1);
+}
+
+bool PromptShown(std::string_view output) {
+    return FindNoCase(output, kPrompt) != std::string_view::npos;
+}
+
+// A reading is answered by a whole result line, or by the prompt for the next one (the reading failed).
+bool ReadingAnswered(std::string_view output) {
+    const std::size_t at = output.find(kResultLine);
+    if (at != std::string_view::npos)
+        return output.find('\n', at) != std::string_view::npos;
+    return PromptShown(output);
+}
+
+} // namespace
+
+namespace {
+
+// The failed reading of a session that did not answer, ended, or explained why it took none.
+InstrumentReading SessionFailure(platform::ChildProcess::ReadEnd end, std::string_view output) {
+    if (end == platform::ChildProcess::ReadEnd::TimedOut) {
+        InstrumentReading reading;
+        reading.error = "reading timed out";
+        return reading;
+    }
+    InstrumentReading reading = SpotreadReader::ParseReading(output);
+    if (reading.status == InstrumentReading::Status::Ok) { // a result, and the program ended with it
+        reading.status = InstrumentReading::Status::Failed;
+        reading.error = "spotread ended";
+    }
+    return reading;
 }
 
 } // namespace
@@ -153,27 +210,17 @@ int SpotreadReader::FindPort(InstrumentKind kind, std::string* error) {
         *error = program_ + " is not installed";
         return 0;
     }
-    // Asking for the usage makes spotread list the instruments it finds.
-    const platform::ProgramOutput run = platform::RunForOutput(program_, {"-?"}, listTimeoutMs_);
-    if (run.status != platform::ProgramOutput::Status::Exited) {
-        *error = run.status == platform::ProgramOutput::Status::TimedOut ? "instrument list timed out"
-                                                                         : program_ + " could not be started";
+    const SpotreadInstrumentList::Result list = SpotreadInstrumentList::For(program_, listTimeoutMs_)->Wait();
+    if (list.state != SpotreadInstrumentList::State::Listed) {
+        *error = list.state == SpotreadInstrumentList::State::NoAnswer ? "instrument list timed out"
+                                                                       : program_ + " could not be started";
         return 0;
     }
-    int& port = ports_[static_cast<int>(kind)];
-    port = 0;
-    const std::vector<std::string> names = ParseInstrumentList(run.output);
-    for (std::size_t i = 0; i < names.size() && port == 0; ++i)
-        if (NameMatchesKind(names[i], kind))
-            port = static_cast<int>(i) + 1;
-    if (port == 0)
-        *error = "instrument not connected";
-    return port;
-}
-
-int SpotreadReader::KnownPort(InstrumentKind kind, std::string* error) {
-    const int known = ports_[static_cast<int>(kind)];
-    return known > 0 ? known : FindPort(kind, error);
+    for (std::size_t i = 0; i < list.names.size(); ++i)
+        if (NameMatchesKind(list.names[i], kind))
+            return static_cast<int>(i) + 1;
+    *error = "instrument not connected";
+    return 0;
 }
 
 bool SpotreadReader::IsConnected(InstrumentKind kind) {
@@ -181,28 +228,75 @@ bool SpotreadReader::IsConnected(InstrumentKind kind) {
     return FindPort(kind, &error) > 0;
 }
 
-InstrumentReading SpotreadReader::Read(InstrumentKind kind) {
-    InstrumentReading reading;
-    const int port = KnownPort(kind, &reading.error);
+bool SpotreadReader::ToolAnswered() {
+    return !IsUsable() ||
+           SpotreadInstrumentList::For(program_, listTimeoutMs_)->Wait().state != SpotreadInstrumentList::State::NoAnswer;
+}
+
+SpotreadReader::~SpotreadReader() {
+    EndSession();
+}
+
+void SpotreadReader::EndSession() {
+    if (session_.Running()) {
+        // Asked to quit first; whatever still runs is stopped.
+        session_.Write("q");
+        std::string rest;
+        session_.ReadUntil(rest, nullptr, kQuitWaitMs);
+    }
+    session_.Stop();
+    sessionKind_ = -1;
+    prompted_ = false;
+}
+
+bool SpotreadReader::EnsureSession(InstrumentKind kind, InstrumentReading& reading) {
+    if (sessionKind_ == static_cast<int>(kind) && session_.Running())
+        return true;
+    EndSession();
+    const int port = FindPort(kind, &reading.error);
     if (port == 0)
+        return false;
+    // Emissive (display) mode, x and y shown with Y; a reading for every key until it is told to quit.
+    if (!session_.Start(program_, {"-c", std::to_string(port), "-e", "-x"})) {
+        reading.error = program_ + " could not be started";
+        return false;
+    }
+    sessionKind_ = static_cast<int>(kind);
+    return true;
+}
+
+InstrumentReading SpotreadReader::Read(InstrumentKind kind) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    InstrumentReading reading;
+    if (!EnsureSession(kind, reading))
         return reading;
-    // Emissive (display) mode, x and y shown with Y, one reading and exit.
-    const platform::ProgramOutput run =
-        platform::RunForOutput(program_, {"-c", std::to_string(port), "-e", "-x", "-O"}, readTimeoutMs_);
-    if (run.status != platform::ProgramOutput::Status::Exited) {
-        ports_[static_cast<int>(kind)] = 0;
-        reading.error = run.status == platform::ProgramOutput::Status::TimedOut ? "reading timed out"
-                                                                                : program_ + " could not be started";
+    std::string output;
+    using End = platform::ChildProcess::ReadEnd;
+    if (!prompted_) {
+        const End end = session_.ReadUntil(output, PromptShown, readTimeoutMs_);
+        if (end != End::Done) {
+            reading = SessionFailure(end, output);
+            EndSession();
+            return reading;
+        }
+    }
+    output.clear();
+    prompted_ = false;
+    if (!session_.Write(kReadKey)) {
+        EndSession();
+        reading.error = "spotread ended";
         return reading;
     }
-    reading = ParseReading(run.output);
-    if (reading.status == InstrumentReading::Status::Ok && run.exitCode != 0) {
-        reading.status = InstrumentReading::Status::Failed;
-        reading.error = "spotread ended with code " + std::to_string(run.exitCode);
+    const End end = session_.ReadUntil(output, ReadingAnswered, readTimeoutMs_);
+    if (end != End::Done) {
+        reading = SessionFailure(end, output);
+        EndSession();
+        return reading;
     }
-    if (reading.status != InstrumentReading::Status::Ok)
-        ports_[static_cast<int>(kind)] = 0;
-    return reading;
+    if (output.find(kResultLine) == std::string::npos)
+        return ParseReading(BeforePrompt(output)); // spotread's explanation, not its prompt
+    prompted_ = PromptShown(AfterResult(output));
+    return ParseReading(output);
 }
 
 } // namespace instruments

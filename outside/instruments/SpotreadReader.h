@@ -1,10 +1,14 @@
 // Reads real instruments through the spotread program of the instrument tools: the instrument list of its usage
-// text tells which instruments are connected, one emissive reading per run gives X, Y, Z in cd/m2.
+// text (taken once per start of this program) tells which instruments are connected; one spotread process per
+// instrument session, started at the first reading and kept, gives every reading (X, Y, Z in cd/m2) of the
+// session, and is started again only when it has ended.
 #pragma once
 
 #include "outside/instruments/InstrumentReader.h"
+#include "platform/child_process.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,16 +18,21 @@ namespace instruments {
 class SpotreadReader : public InstrumentReader {
 public:
     static constexpr const char* kDefaultProgram = "/usr/bin/spotread";
-    static constexpr std::uint32_t kListTimeoutMs = 20000;
+    static constexpr std::uint32_t kListTimeoutMs = 5000;
+    // A reading includes the instrument's start (and its own calibration) at the first reading of a session.
     static constexpr std::uint32_t kReadTimeoutMs = 60000;
 
-    // program must be an absolute path; any other path makes the reader unusable.
+    // program must be an absolute path; any other path makes the reader unusable. listTimeoutMs bounds the
+    // instrument list when this reader is the first to ask for it.
     explicit SpotreadReader(std::string program = kDefaultProgram, std::uint32_t listTimeoutMs = kListTimeoutMs,
                             std::uint32_t readTimeoutMs = kReadTimeoutMs);
+    ~SpotreadReader() override;
 
     bool IsUsable() const override;
     bool IsConnected(InstrumentKind kind) override;
     InstrumentReading Read(InstrumentKind kind) override;
+    // False when spotread did not list its instruments in time (waits for the list).
+    bool ToolAnswered() override;
 
     // The instrument names listed in spotread's usage text, by list number (index 0 = number 1).
     static std::vector<std::string> ParseInstrumentList(std::string_view usage);
@@ -33,17 +42,20 @@ public:
     static InstrumentReading ParseReading(std::string_view output);
 
 private:
-    // The list number of the first connected instrument of the kind, 0 when none (or the list failed). Asks
-    // spotread for its list and remembers the answer for the kind's readings.
+    // The list number of the first connected instrument of the kind, 0 when none (error says why).
     int FindPort(InstrumentKind kind, std::string* error);
-    // The remembered list number, else FindPort.
-    int KnownPort(InstrumentKind kind, std::string* error);
+    // Starts the session of the kind's instrument unless it runs; false with reading.error set when it cannot.
+    bool EnsureSession(InstrumentKind kind, InstrumentReading& reading);
+    void EndSession();
 
     std::string program_;
     std::uint32_t listTimeoutMs_;
     std::uint32_t readTimeoutMs_;
-    // List numbers found per kind (0: not known); a failed reading forgets it, as the list may have changed.
-    int ports_[3] = {0, 0, 0};
+    std::mutex mutex_; // one reading at a time
+    platform::ChildProcess session_;
+    int sessionKind_ = -1;
+    // True when the session's prompt for the next reading has been read.
+    bool prompted_ = false;
 };
 
 } // namespace instruments

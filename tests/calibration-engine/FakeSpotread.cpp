@@ -1,8 +1,12 @@
 // Stand-in for spotread: prints the lines a scenario folder (FAKE_SPOTREAD_DIR) holds, as spotread would.
-//   usage.txt   printed for "-?" (the instrument list); usage.rc its exit code (default 1)
-//   read.txt    printed for a reading;                  read.rc  its exit code (default 0)
-//   hang        when present, the reading never ends
-// Every run's arguments are appended to args.log, one run a line.
+//   usage.txt    printed for "-?" (the instrument list); usage.rc its exit code (default 1)
+//   usage.hang   when present, the list never ends
+//   read.txt     printed for each reading of a session; read.rc, when present and not 0, ends the session with
+//                that code after the reading
+//   hang         when present, a reading never ends
+// A session prompts for a key, takes a reading for every key but "q" (which ends it, as does the end of its input)
+// and prompts again. Every start's arguments are appended to args.log, its process id to pids.log, and every
+// reading's key to reads.log.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +15,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
+
+const char kPrompt[] = "\nPlace instrument on spot to be measured,\n"
+                       "and hit 'r' to set reference, 'k' to do a calibration\n"
+                       "Hit ESC or Q to exit, any other key to take a reading: ";
 
 std::string Slurp(const std::string& path, bool* found = nullptr) {
     std::ifstream in(path, std::ios::binary);
@@ -29,6 +38,19 @@ int ExitCode(const std::string& path, int fallback) {
     return found ? std::atoi(text.c_str()) : fallback;
 }
 
+bool Exists(const std::string& path) {
+    return static_cast<bool>(std::ifstream(path));
+}
+
+void Append(const std::string& path, const std::string& line) {
+    std::ofstream(path, std::ios::app) << line << "\n";
+}
+
+[[noreturn]] void HangForever() {
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -36,18 +58,29 @@ int main(int argc, char** argv) {
     if (!dir)
         return 99;
     const std::string folder = dir;
-    {
-        std::ofstream log(folder + "/args.log", std::ios::app);
-        for (int i = 1; i < argc; ++i)
-            log << (i > 1 ? " " : "") << argv[i];
-        log << "\n";
+    std::string args;
+    for (int i = 1; i < argc; ++i)
+        args += (i > 1 ? " " : "") + std::string(argv[i]);
+    Append(folder + "/args.log", args);
+    Append(folder + "/pids.log", std::to_string(::getpid()));
+
+    if (argc == 2 && std::string(argv[1]) == "-?") {
+        if (Exists(folder + "/usage.hang"))
+            HangForever();
+        std::cout << Slurp(folder + "/usage.txt") << std::flush;
+        return ExitCode(folder + "/usage.rc", 1);
     }
-    const bool usage = argc == 2 && std::string(argv[1]) == "-?";
-    if (!usage && std::ifstream(folder + "/hang")) {
-        std::this_thread::sleep_for(std::chrono::hours(1));
-        return 0;
+    for (;;) {
+        std::cout << kPrompt << std::flush;
+        char key = 0;
+        if (::read(0, &key, 1) != 1 || key == 'q' || key == 'Q' || key == 27)
+            return 0;
+        Append(folder + "/reads.log", std::string(1, key));
+        if (Exists(folder + "/hang"))
+            HangForever();
+        std::cout << Slurp(folder + "/read.txt") << std::flush;
+        const int code = ExitCode(folder + "/read.rc", 0);
+        if (code != 0)
+            return code;
     }
-    const std::string name = usage ? "usage" : "read";
-    std::cout << Slurp(folder + "/" + name + ".txt") << std::flush;
-    return ExitCode(folder + "/" + name + ".rc", usage ? 1 : 0);
 }

@@ -5,7 +5,10 @@
 #include "Stellwarden/calibration/engine/CCalibratorSpyder3.h"
 #include "outside/instruments/InstrumentBackends.h"
 #include "outside/instruments/ReaderSdks.h"
+#include "outside/instruments/SpotreadInstrumentList.h"
 #include "outside/instruments/SpotreadReader.h"
+#include "platform/child_process.h"
+#include "tests/calibration-engine/SpotreadScenario.h"
 #include "tests/calibration-engine/AlarmScript.h"
 #include "ui/testing/ScriptedPrompts.h"
 
@@ -13,12 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
-namespace fs = std::filesystem;
+using calibtest::Scenario;
 using instruments::InstrumentKind;
 using instruments::InstrumentReading;
 using instruments::SpotreadReader;
@@ -41,31 +43,6 @@ const char kUsageNoInstrument[] = "usage: spotread [-options] [logfile]\n"
                                   " -t                   Use transmission measurement mode\n";
 const char kReadWhite[] = "\nPlace instrument on spot to be measured\n"
                           " Result is XYZ: 237.700000 250.000000 272.300000, Yxy: 250.000000 0.312763 0.328947\n";
-
-class Scenario {
-public:
-    Scenario() {
-        char pattern[] = "/tmp/fake-spotread-XXXXXX";
-        folder_ = ::mkdtemp(pattern);
-        ::setenv("FAKE_SPOTREAD_DIR", folder_.c_str(), 1);
-    }
-    ~Scenario() {
-        ::unsetenv("FAKE_SPOTREAD_DIR");
-        fs::remove_all(folder_);
-    }
-    void Put(const std::string& name, const std::string& text) { std::ofstream(folder_ / name) << text; }
-    std::vector<std::string> Runs() const {
-        std::ifstream in(folder_ / "args.log");
-        std::vector<std::string> runs;
-        for (std::string line; std::getline(in, line);)
-            runs.push_back(line);
-        return runs;
-    }
-    static std::string Program() { return FAKE_SPOTREAD_PATH; }
-
-private:
-    fs::path folder_;
-};
 
 } // namespace
 
@@ -137,31 +114,86 @@ TEST(SpotreadBackend, I1MeasuresThroughTheListedPortWithFixedArguments) {
     EXPECT_NEAR(Y, 250.0, 1e-4);
     const auto runs = scenario.Runs();
     ASSERT_FALSE(runs.empty());
-    EXPECT_EQ(runs.back(), "-c 1 -e -x -O");
+    EXPECT_EQ(runs.back(), "-c 1 -e -x");
 }
 
-TEST(SpotreadBackend, TheInstrumentListIsAskedOnceUntilAReadingFails) {
+// One list per start of the program, one spotread process for the readings of a session (from whichever thread
+// measures), started again only when it has ended.
+TEST(SpotreadBackend, OneProcessServesTheReadingsOfASession) {
     Scenario scenario;
     scenario.Put("usage.txt", kUsageTwoInstruments);
     scenario.Put("read.txt", kReadWhite);
     auto reader = std::make_shared<SpotreadReader>(Scenario::Program());
-    const auto lists = [&] {
-        const auto runs = scenario.Runs();
-        return std::count(runs.begin(), runs.end(), "-?");
-    };
-    ASSERT_EQ(reader->Read(InstrumentKind::Spyder3).status, InstrumentReading::Status::Ok);
-    ASSERT_EQ(reader->Read(InstrumentKind::Spyder3).status, InstrumentReading::Status::Ok);
-    EXPECT_EQ(lists(), 1);
+    const auto sessions = [&] { return scenario.Count("-c 2 -e -x"); };
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(reader->Read(InstrumentKind::Spyder3).status, InstrumentReading::Status::Ok) << i;
+    std::thread worker([&] {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(reader->Read(InstrumentKind::Spyder3).status, InstrumentReading::Status::Ok) << i;
+    });
+    worker.join();
+    EXPECT_EQ(scenario.Count("-?"), 1);
+    EXPECT_EQ(sessions(), 1);
+    EXPECT_EQ(scenario.Lines("reads.log").size(), 8u);
 
-    // The instrument was unplugged: the failed reading forgets its place in the list.
+    // The instrument was unplugged: spotread says so and ends; the next reading starts it again.
     scenario.Put("read.txt", "Instrument initialisation failed\n");
     scenario.Put("read.rc", "1");
-    EXPECT_EQ(reader->Read(InstrumentKind::Spyder3).status, InstrumentReading::Status::Failed);
-    scenario.Put("usage.txt", kUsageNoInstrument);
-    const InstrumentReading gone = reader->Read(InstrumentKind::Spyder3);
-    EXPECT_EQ(gone.status, InstrumentReading::Status::Failed);
-    EXPECT_EQ(gone.error, "instrument not connected");
-    EXPECT_EQ(lists(), 2);
+    const InstrumentReading failed = reader->Read(InstrumentKind::Spyder3);
+    EXPECT_EQ(failed.status, InstrumentReading::Status::Failed);
+    EXPECT_EQ(failed.error, "Instrument initialisation failed");
+    scenario.Put("read.txt", kReadWhite);
+    scenario.Put("read.rc", "0");
+    EXPECT_EQ(reader->Read(InstrumentKind::Spyder3).status, InstrumentReading::Status::Ok);
+    EXPECT_EQ(sessions(), 2);
+    EXPECT_EQ(scenario.Count("-?"), 1) << "the list is taken once per start";
+
+    // The reader ends the session when it goes: no spotread is left running.
+    const std::vector<std::string> pids = scenario.Lines("pids.log");
+    reader.reset();
+    for (const std::string& pid : pids)
+        EXPECT_TRUE(calibtest::ProcessGone(std::stoi(pid))) << pid;
+}
+
+// A list that never ends is given up after its bound: nobody waits longer, and the tool is asked once.
+TEST(SpotreadBackend, AListThatNeverEndsIsGivenUpAfterItsBound) {
+    Scenario scenario;
+    scenario.Put("usage.hang", "");
+    constexpr std::uint32_t kBoundMs = 1500;
+    auto reader = std::make_shared<SpotreadReader>(Scenario::Program(), kBoundMs);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(reader->IsConnected(InstrumentKind::I1Display));
+    EXPECT_FALSE(reader->IsConnected(InstrumentKind::Spyder3));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(kBoundMs + 3000));
+    EXPECT_FALSE(reader->ToolAnswered());
+    const InstrumentReading reading = reader->Read(InstrumentKind::I1Display);
+    EXPECT_EQ(reading.error, "instrument list timed out");
+    EXPECT_EQ(scenario.Count("-?"), 1);
+    for (const std::string& pid : scenario.Lines("pids.log"))
+        EXPECT_TRUE(calibtest::ProcessGone(std::stoi(pid))) << "the stuck list was stopped";
+}
+
+// Whether this program ends or is killed while the list is taken, the list's spotread goes with it.
+TEST(SpotreadBackend, NoSpotreadOutlivesTheProgram) {
+    for (const char* ending : {"exit", "killed"}) {
+        SCOPED_TRACE(ending);
+        Scenario scenario;
+        scenario.Put("usage.hang", "");
+        platform::ChildProcess program;
+        ASSERT_TRUE(program.Start(SPOTREAD_LIST_CHILD_PATH, {Scenario::Program(), ending}));
+        std::string output;
+        ASSERT_EQ(program.ReadUntil(
+                      output, [](std::string_view text) { return text.find("listing") != std::string_view::npos; },
+                      10000),
+                  platform::ChildProcess::ReadEnd::Done);
+        const std::vector<std::string> pids = scenario.Lines("pids.log");
+        ASSERT_EQ(pids.size(), 1u);
+        if (std::string(ending) == "killed")
+            ::kill(program.Pid(), SIGKILL);
+        program.ReadUntil(output, nullptr, 10000);
+        program.Stop();
+        EXPECT_TRUE(calibtest::ProcessGone(std::stoi(pids[0])));
+    }
 }
 
 TEST(SpotreadBackend, Spyder3ReadsThousandthsFromItsOwnPort) {
@@ -176,7 +208,7 @@ TEST(SpotreadBackend, Spyder3ReadsThousandthsFromItsOwnPort) {
     ASSERT_EQ(spyder.Measure(&x, &y, &Y), 0);
     EXPECT_DOUBLE_EQ(Y, 250.0);
     EXPECT_NEAR(x, 237.7 / 760.0, 1e-9);
-    EXPECT_EQ(scenario.Runs().back(), "-c 2 -e -x -O");
+    EXPECT_EQ(scenario.Runs().back(), "-c 2 -e -x");
     EXPECT_FALSE(spyder.SetLED(1, 1000)); // spotread cannot set the status light
 }
 
@@ -209,7 +241,8 @@ TEST(SpotreadBackend, MissingProgramFindsNoInstrument) {
     EXPECT_FALSE(i1.IsAvailable());
 }
 
-TEST(SpotreadBackend, FailedOrHangingReadingsFailTheMeasurement) {
+// A reading that fails, never comes, or is no number of light fails the measurement with the instrument's message.
+TEST(SpotreadBackend, FailedHangingOrInvalidReadingsFailTheMeasurement) {
     struct Case {
         const char* name;
         const char* read;
@@ -217,9 +250,18 @@ TEST(SpotreadBackend, FailedOrHangingReadingsFailTheMeasurement) {
         bool hang;
         std::string error;
     } cases[] = {
-        {"spotread explains", "Instrument read failed\n", "1", false, "I1Error Instrument read failed\n"},
-        {"a result but a failed exit", kReadWhite, "3", false, "I1Error spotread ended with code 3\n"},
+        {"spotread explains and ends", "Instrument read failed\n", "1", false, "I1Error Instrument read failed\n"},
+        {"spotread explains and asks again", "Spot read failed due to a communication error\n", "0", false,
+         "I1Error Spot read failed due to a communication error\n"},
         {"no answer in time", "", "0", true, "I1Error reading timed out\n"},
+        {"not a number", " Result is XYZ: nan 250.0 272.3, Yxy: 250 nan nan\n", "0", false,
+         "I1Error invalid reading XYZ nan 250 272.3\n"},
+        {"infinite", " Result is XYZ: 237.7 inf 272.3, Yxy: inf 0 1\n", "0", false,
+         "I1Error invalid reading XYZ 237.7 inf 272.3\n"},
+        {"negative light", " Result is XYZ: -2.0 -1.5 -0.5, Yxy: -1.5 0.5 0.375\n", "0", false,
+         "I1Error invalid reading XYZ -2 -1.5 -0.5\n"},
+        {"no light at all", " Result is XYZ: 0.000000 0.000000 0.000000, Yxy: 0 0 0\n", "0", false,
+         "I1Error invalid reading XYZ 0 0 0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,13 +271,18 @@ TEST(SpotreadBackend, FailedOrHangingReadingsFailTheMeasurement) {
         scenario.Put("read.rc", c.rc);
         if (c.hang)
             scenario.Put("hang", "");
-        auto reader = std::make_shared<SpotreadReader>(Scenario::Program(), 5000, 300);
+        auto reader = std::make_shared<SpotreadReader>(Scenario::Program(), 5000, 2000);
         CCalibratorI1Xrite i1(std::make_unique<instruments::ReaderI1Sdk>(reader));
+        CCalibratorSpyder3 spyder(std::make_unique<instruments::ReaderSpyder3Sdk>(reader));
         double x = 5, y = 5, Y = 5;
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(i1.Measure(&x, &y, &Y), -1);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.error);
         EXPECT_EQ(Y, 0);
+        if (std::string(c.error).find("invalid reading") != std::string::npos) {
+            ASSERT_TRUE(spyder.Open());
+            EXPECT_EQ(spyder.Measure(&x, &y, &Y), 1) << "the Spyder3 kind fails it too";
+        }
     }
 }
 
@@ -257,7 +304,7 @@ TEST(SpotreadBackend, ColormunkiDiskOutOfPlaceRaisesTheAlarmUntilReExecuted) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(result, -99);
     EXPECT_EQ(alarms.size(), 1u);
-    EXPECT_EQ(scenario.Runs().back(), "-c 3 -e -x -O");
+    EXPECT_EQ(scenario.Runs().back(), "-c 3 -e -x");
 
     // The operator turns the disk and executes again: the next reading is taken.
     scenario.Put("read.txt", kReadWhite);

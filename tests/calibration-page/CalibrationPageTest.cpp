@@ -11,6 +11,8 @@
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/shell/CPushButton.h"
 #include "Stellwarden/shell/CStellwardenDlg.h"
+#include "outside/instruments/InstrumentBackends.h"
+#include "tests/calibration-engine/SpotreadScenario.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "tests/platform/test_support.h"
 #include "tests/support/WindowPointer.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -382,6 +385,31 @@ public:
 protected:
     int RunLogOn() override { return 1; }
 };
+
+// An instrument tool that never lists its instruments, with three kinds listed: the main window comes up without
+// waiting for it, and its sensor tab then says that the tool did not answer; the tool was started once.
+TEST_F(CalibrationPageTest, TheMainWindowDoesNotWaitForAnInstrumentToolThatNeverAnswers) {
+    TempFolder runtime;
+    platform::test::ScopedEnv runtimeEnv("STELL_RUNTIME_DIR", runtime.Path());
+    SetCalibratorKinds({}); // the program's own kinds, over the stand-in
+    calibtest::Scenario scenario;
+    scenario.Put("usage.hang", "");
+    platform::test::ScopedEnv setting(instruments::kBackendSetting, "spotread:" + calibtest::Scenario::Program());
+    instruments::SpotreadInstrumentList::For(calibtest::Scenario::Program(), 2000); // the bound, short for the test
+    WriteProgramFile("Calibration.ini",
+                     "[InstrumentSection]\r\nInstNum=3\r\nInst1=Spyder3\r\nInst2=I1\r\nInst3=Colormunki\r\n");
+    AddMonitors({{kGammaModel}});
+    MainWindow window(*app_);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(window.OnInitDialog());
+    window.show();
+    EXPECT_LT(std::chrono::steady_clock::now() - started,
+              std::chrono::milliseconds(CCalibrationInitTab::kChoiceWaitMs + 1500));
+    CCalibrationInitTab& sensor = window.CalibrationPage().Tabs().SensorTab();
+    QTRY_VERIFY_WITH_TIMEOUT(sensor.InstrumentChosen(), 10000);
+    EXPECT_EQ(sensor.MessageText(), ui::LoadResString(62851));
+    EXPECT_EQ(scenario.Runs(), Strings{"-?"});
+}
 
 TEST_F(CalibrationPageTest, TheMainWindowKeepsThePageAndTheProgramWhileAMonitorShowsThePattern) {
     TempFolder runtime;

@@ -4,6 +4,7 @@
 #include "FakeCalibrator.h"
 #include "Stellwarden/calibration/pages/CCalibrationInitTab.h"
 #include "outside/instruments/InstrumentBackends.h"
+#include "tests/calibration-engine/SpotreadScenario.h"
 #include "tests/platform/test_support.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tools/monitor-sim/ColorimeterPort.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <fstream>
 #include <gmock/gmock.h>
 
@@ -272,6 +274,60 @@ TEST_F(SimulatedSensorTest, WithoutAnInstrumentTheDummyStandsIn) {
     EXPECT_EQ(tab->MessageText(), Text(7105));
     EXPECT_FALSE(Execute()->isEnabled());
     EXPECT_TRUE(prompts_.Calls().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The real kinds over the spotread stand-in, listed three times over in Calibration.ini.
+class SpotreadSensorTest : public SensorTabTest {
+protected:
+    void SetUp() override {
+        SensorTabTest::SetUp();
+        ListInstruments({"Spyder3", "I1", "Colormunki"});
+    }
+    calibtest::Scenario scenario_;
+    platform::test::ScopedEnv setting_{instruments::kBackendSetting, "spotread:" + calibtest::Scenario::Program()};
+};
+
+// A tool that never lists its instruments: the page appears at once and says that it is looking; once the list's
+// bound has passed it says that the tool did not answer. The tool was started once for all three kinds.
+TEST_F(SpotreadSensorTest, AToolThatNeverAnswersDelaysNeitherThePageNorItsChoice) {
+    scenario_.Put("usage.hang", "");
+    instruments::SpotreadInstrumentList::For(calibtest::Scenario::Program(), 2000); // the bound, short for the test
+    const auto started = std::chrono::steady_clock::now();
+    Open();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(Tab::kChoiceWaitMs + 1000));
+    EXPECT_FALSE(tab->InstrumentChosen());
+    EXPECT_EQ(g_pCalibrator, nullptr);
+    EXPECT_EQ(tab->MessageText(), Text(62850));
+    EXPECT_FALSE(Execute()->isEnabled());
+    ClickExecute(); // nothing to initialise yet
+
+    QTRY_VERIFY_WITH_TIMEOUT(tab->InstrumentChosen(), 10000);
+    ASSERT_NE(g_pCalibrator, nullptr);
+    EXPECT_EQ(g_pCalibrator->GetName(), "dummy");
+    EXPECT_EQ(tab->MessageText(), Text(62851));
+    EXPECT_EQ(tab->SensorName(), Text(7134));
+    EXPECT_FALSE(Execute()->isEnabled());
+    EXPECT_EQ(scenario_.Runs(), Calls{"-?"});
+}
+
+// A tool that lists at once: the page chooses while it is created, and Execute asks the tool nothing again.
+TEST_F(SpotreadSensorTest, AToolThatAnswersIsAskedOnceForTheListAndExecuteDoesNotWait) {
+    scenario_.Put("usage.txt", " -c listno            Set instrument port from the following list (default 1)\n"
+                               "    1 = 'usb:/bus1/dev4/ (GretagMacbeth i1 Display)'\n"
+                               " -t                   Use transmission measurement mode\n");
+    Open();
+    ASSERT_TRUE(tab->InstrumentChosen());
+    EXPECT_EQ(g_pCalibrator->GetName(), "I1");
+    const auto started = std::chrono::steady_clock::now();
+    ClickExecute();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_TRUE(g_pCalibrator->IsOpened());
+    EXPECT_EQ(tab->MessageText(), Text(7108));
+    EXPECT_EQ(scenario_.Runs(), Calls{"-?"});
 }
 
 } // namespace

@@ -150,6 +150,46 @@ TEST_F(Primitives, AFinalReadingWaitsAndTakesTheColourTemperature) {
     EXPECT_EQ(engine_.MeasureXyzCct(x, y, Y, cct), -1);
 }
 
+// An instrument that reads one chromaticity and luminance, whatever the patch.
+class FixedInstrument : public CCalibrator {
+public:
+    FixedInstrument(double x, double y, double Y) : x_(x), y_(y), Y_(Y) {}
+    bool Open() override { return opened = true; }
+    int Measure(double* x, double* y, double* Y) override {
+        *x = x_;
+        *y = y_;
+        *Y = Y_;
+        return kMeasureOk;
+    }
+    std::string GetName() override { return "fixed"; }
+    bool SetLED(int, int) override { return true; }
+
+private:
+    double x_, y_, Y_;
+};
+
+TEST_F(Primitives, AReadingWithoutColourTemperatureFailsWhereTheTemperatureIsNeeded) {
+    struct Case {
+        const char* name;
+        double x, y;
+        bool hasTemperature;
+    } cases[] = {
+        {"a white near D65", 0.3127, 0.3290, true},
+        {"a saturated red", 0.68, 0.31, false},
+        {"a saturated blue", 0.15, 0.06, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixedInstrument instrument(c.x, c.y, 100.0);
+        g_pCalibrator = &instrument;
+        double x = 0, y = 0, Y = 0, cct = 0;
+        EXPECT_EQ(engine_.MeasureXyzCct(x, y, Y, cct), c.hasTemperature ? 0 : -1) << "temperature needed";
+        EXPECT_DOUBLE_EQ(Y, 100.0) << "the outputs are filled even after a failure";
+        EXPECT_EQ(engine_.MeasureXyzCct(x, y, Y, cct, false), 0) << "temperature not needed";
+        g_pCalibrator = nullptr;
+    }
+}
+
 // A run of the model has begun: the engine writes in the form of the run's model.
 class BlockPrimitives : public Primitives {
 protected:

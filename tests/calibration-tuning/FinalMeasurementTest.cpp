@@ -2,7 +2,11 @@
 // the way out of the display's factory mode on every path.
 #include "Linnowar/Linnowar.h"
 #include "Stellwarden/calibration/engine/CCalibratorColormunkiXrite.h"
+#include "Stellwarden/calibration/engine/CCalibratorI1Xrite.h"
 #include "Stellwarden/calibration/engine/CMultiCalibrationCancelDlg.h"
+#include "outside/instruments/ReaderSdks.h"
+#include "outside/instruments/SpotreadReader.h"
+#include "tests/calibration-engine/SpotreadScenario.h"
 #include "tests/calibration-tuning/TuningFixture.h"
 
 #include <gmock/gmock.h>
@@ -134,6 +138,26 @@ TEST_F(FinalMeasurements, AMeasurementRunReportsTheInstrumentsAlarm) {
     EXPECT_EQ(Measure(FinalMeasurement::PcPatterns), -99);
     EXPECT_THAT(Sent(), IsEmpty());
     g_pCalibrator = instrument_.get();
+}
+
+// Two measurement runs, each on a worker thread of its own, against the spotread stand-in: the instrument's
+// spotread is started once, at the first reading, and serves every reading of both runs.
+TEST_F(FinalMeasurements, OneSpotreadProcessServesEveryReadingOfTheSession) {
+    calibtest::Scenario scenario;
+    scenario.Put("usage.txt", " -c listno            Set instrument port from the following list (default 1)\n"
+                              "    1 = 'usb:/bus1/dev4/ (GretagMacbeth i1 Display)'\n"
+                              " -t                   Use transmission measurement mode\n");
+    scenario.Put("read.txt", " Result is XYZ: 237.700000 250.000000 272.300000, Yxy: 250.000000 0.312763 0.328947\n");
+    CCalibratorI1Xrite i1(std::make_unique<instruments::ReaderI1Sdk>(
+        std::make_shared<instruments::SpotreadReader>(calibtest::Scenario::Program())));
+    ASSERT_TRUE(i1.Open());
+    g_pCalibrator = &i1;
+    EXPECT_EQ(Measure(FinalMeasurement::PcPatterns), 0);
+    EXPECT_EQ(Measure(FinalMeasurement::PcPatterns), 0);
+    g_pCalibrator = instrument_.get();
+    EXPECT_EQ(scenario.Count("-c 1 -e -x"), 1);
+    EXPECT_EQ(scenario.Count("-?"), 1);
+    EXPECT_EQ(scenario.Lines("reads.log").size(), 12u) << "six colours, twice";
 }
 
 } // namespace

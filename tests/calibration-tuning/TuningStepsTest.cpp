@@ -1,14 +1,17 @@
 // The adjustment settings, start gains, tunings and checks, each on a simulated monitor whose display starts off
 // the target (native white (0.300, 0.320), panel exponent 2.4), read by the simulator's colorimeter.
 #include "Linnowar/Linnowar.h"
+#include "Stellwarden/calibration/engine/CCalibratorI1Xrite.h"
 #include "Stellwarden/calibration/engine/CMultiCalibrationCancelDlg.h"
 #include "Stellwarden/calibration/engine/WhitePointMath.h"
+#include "outside/instruments/ReaderSdks.h"
 #include "tests/calibration-tuning/TuningFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace enginetest {
@@ -104,6 +107,51 @@ TEST_F(TuningSteps, BaseLuminanceSetsTheAimsOfTheGroup) {
     AnswerBoxes(1);
     EXPECT_THAT(Execute({"mesbaselv_ug,0,0,1000,460,0"}), ElementsAre(38));
     EXPECT_THAT(BoxTexts().back(), HasSubstr("Brightness is too low. Measurement=450.6  Minimum=460.0(CODE=059)"));
+}
+
+// An instrument whose every reading is the same X, Y, Z.
+class FixedReader : public instruments::InstrumentReader {
+public:
+    FixedReader(double X, double Y, double Z) : X_(X), Y_(Y), Z_(Z) {}
+    bool IsUsable() const override { return true; }
+    bool IsConnected(instruments::InstrumentKind) override { return true; }
+    instruments::InstrumentReading Read(instruments::InstrumentKind) override {
+        instruments::InstrumentReading reading;
+        reading.status = instruments::InstrumentReading::Status::Ok;
+        reading.X = X_;
+        reading.Y = Y_;
+        reading.Z = Z_;
+        return reading;
+    }
+
+private:
+    double X_, Y_, Z_;
+};
+
+// Readings that are no numbers of light are failed readings: the step reports the sensor, not the monitor.
+TEST_F(TuningSteps, ReadingsThatAreNoLightReportTheSensor) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        double X, Y, Z;
+    } cases[] = {
+        {"not a number", nan, 250, 270}, {"infinite", 240, inf, 270}, {"negative", -2, -1, -1}, {"all zero", 0, 0, 0}};
+    ShowGrey(255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCalibratorI1Xrite i1(std::make_unique<instruments::ReaderI1Sdk>(std::make_shared<FixedReader>(c.X, c.Y, c.Z)));
+        ASSERT_TRUE(i1.Open());
+        g_pCalibrator = &i1;
+        AnswerBoxes(1);
+        ::testing::internal::CaptureStdout();
+        const auto codes = Steps(TwoSteps(), {"mesbaselv_ug,0,0,1000,20,0"});
+        ::testing::internal::GetCapturedStdout();
+        g_pCalibrator = instrument_.get();
+        ASSERT_EQ(codes.size(), 1u);
+        EXPECT_NE(codes[0], 0);
+        EXPECT_THAT(BoxTexts().back(), HasSubstr("Sensor respondency defect."));
+    }
 }
 
 TEST_F(TuningSteps, StartGainsComeFromResultsInTheirStoredOrder) {

@@ -218,9 +218,9 @@ TEST_F(GammaEditor, TransmitsAWhiteDragAndKeepsTheMonitorsTablesInItsHistory) {
     Dlg& dlg = Open();
     Click(Dlg::kRedId + 3);
     Click(Dlg::kPartId);
-    RaiseCell(100, 5);
+    RaiseCell(100, 5); // a lone cell rises no higher than the next one
     ASSERT_EQ(1, dlg.History().Count());
-    EXPECT_EQ(205, dlg.WorkTables()[0][100]);
+    EXPECT_EQ(202, dlg.WorkTables()[0][100]);
     EXPECT_EQ(dlg.WorkTables()[0], dlg.WorkTables()[2]);
     EXPECT_TRUE(dlg.IsModified());
     EXPECT_TRUE(Enabled(Dlg::kTransmitId));
@@ -243,8 +243,8 @@ TEST_F(GammaEditor, TransmitsAWhiteDragAndKeepsTheMonitorsTablesInItsHistory) {
     EXPECT_EQ(4, saved.Type);
     EXPECT_EQ(37, saved.Bright);
     ASSERT_EQ(512, saved.GetRange());
-    EXPECT_EQ(205, saved.GetGammaTable()[100].R);
-    EXPECT_EQ(205, saved.GetGammaTable()[100].B);
+    EXPECT_EQ(202, saved.GetGammaTable()[100].R);
+    EXPECT_EQ(202, saved.GetGammaTable()[100].B);
     EXPECT_EQ(600, saved.GetGammaTable()[300].G);
     EXPECT_TRUE(boxes.Seen().empty());
     EXPECT_FALSE(ui::SaveWidgetPng(dialog.get(), STELL_GAMMA_PICTURES, "editor-white-part").empty());
@@ -366,8 +366,8 @@ TEST_F(GammaEditor, UndoOfAWhiteDragRestoresAllFourCurvesAndSelectsWhite) {
     Dlg& dlg = Open();
     Click(Dlg::kRedId + 3);
     Click(Dlg::kPartId);
-    RaiseCell(200, 30);
-    ASSERT_EQ(430, dlg.WorkTables()[0][200]);
+    RaiseCell(200, 1);
+    ASSERT_EQ(401, dlg.WorkTables()[0][200]);
     Click(Dlg::kRedId);
     Click(Dlg::kUndoId);
     EXPECT_EQ(IdentityBlock(), dlg.WorkTables());

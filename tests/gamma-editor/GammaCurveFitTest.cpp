@@ -126,8 +126,7 @@ struct MonotonyCase {
 };
 
 // On a rising curve a point moved within the values of the stretch's ends leaves the stretch rising and between
-// those values. (A point pulled far below the chord of a short stretch may dip a level below its start: the bend's
-// left quadratic starts with a slight fall there.)
+// those values.
 class RefitMonotony : public ::testing::TestWithParam<MonotonyCase> {};
 
 TEST_P(RefitMonotony, RisingStretchStaysRisingBetweenItsEnds) {
@@ -151,6 +150,95 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefitMonotony,
                                            MonotonyCase{0, 511, 100, 400}, MonotonyCase{0, 511, 400, 900},
                                            MonotonyCase{100, 300, 200, 350}, MonotonyCase{100, 300, 101, 210},
                                            MonotonyCase{100, 300, 299, 590}, MonotonyCase{0, 511, 256, 1000}));
+
+// Every interior drag over a grid of stretches, points and values on the identity curve: the moved cell ends at
+// exactly the value dragged to, and the stretch's ends keep theirs.
+TEST(RefitGrid, EveryMovedCellEndsAtItsValue) {
+    const GammaCurve identity = IdentityGammaCurve();
+    int drags = 0;
+    for (int x0 : {0, 37, 100, 255, 400}) {
+        for (int x1 : {x0 + 2, x0 + 5, x0 + 64, 300, 511}) {
+            if (x1 <= x0 || x1 > 511)
+                continue;
+            for (int step = 1; step < 8; ++step) {
+                const int m = x0 + (x1 - x0) * step / 8;
+                if (m <= x0 || m >= x1)
+                    continue;
+                for (int v = 0; v <= 1023; v += 31) {
+                    GammaCurve table = identity;
+                    fit_segment(table, x0, x1, m, v);
+                    ++drags;
+                    ASSERT_EQ(table[static_cast<std::size_t>(m)], v) << x0 << ".." << x1 << " m " << m;
+                    ASSERT_EQ(table[static_cast<std::size_t>(x0)], identity[static_cast<std::size_t>(x0)]);
+                    ASSERT_EQ(table[static_cast<std::size_t>(x1)], identity[static_cast<std::size_t>(x1)]);
+                }
+            }
+        }
+    }
+    EXPECT_GT(drags, 1000) << "the grid covers many drags";
+}
+
+TEST(RefitGrid, CellsWhoseExactValueIsAnIntegerKeepIt) {
+    // The stretch 100..300 on the identity: dragging 200 to 350 gives 350 (not 349), and a straight refit of a
+    // line whose exact values are integers writes those integers.
+    GammaCurve table = IdentityGammaCurve();
+    fit_segment(table, 100, 300, 200, 350);
+    EXPECT_EQ(table[200], 350);
+    GammaCurve line = IdentityGammaCurve();
+    fill_lut_linear(line, 30, 330, 330, 960); // slope 3 from T[30] = 60
+    for (int i = 31; i <= 330; ++i)
+        ASSERT_EQ(line[static_cast<std::size_t>(i)], 60 + 3 * (i - 30)) << i;
+}
+
+struct BendCase {
+    const char* name;
+    int x0, x1, m, v;
+};
+
+// Bends of short stretches pulled hard towards one end: the quadratics overshoot, but the curve never falls.
+class ShortBend : public ::testing::TestWithParam<BendCase> {};
+
+TEST_P(ShortBend, TheWholeCurveNeverFalls) {
+    const BendCase& c = GetParam();
+    GammaCurve table = IdentityGammaCurve();
+    fit_segment(table, c.x0, c.x1, c.m, c.v);
+    EXPECT_EQ(table[static_cast<std::size_t>(c.m)], c.v);
+    for (int i = 1; i < kGammaCurveSize; ++i)
+        ASSERT_GE(table[static_cast<std::size_t>(i)], table[static_cast<std::size_t>(i - 1)]) << "cell " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShortBend,
+                         ::testing::Values(BendCase{"FourCellsPulledDown", 100, 104, 102, 200},
+                                           BendCase{"FourCellsPulledUp", 100, 104, 102, 208},
+                                           BendCase{"TenCellsNearStart", 200, 210, 207, 401},
+                                           BendCase{"TenCellsNearEnd", 200, 210, 203, 419},
+                                           BendCase{"TwentyCellsLowPoint", 50, 70, 64, 101},
+                                           BendCase{"TwentyCellsHighPoint", 50, 70, 56, 139},
+                                           BendCase{"AtTheTop", 490, 511, 500, 1022},
+                                           BendCase{"AtTheBottom", 0, 12, 8, 1},
+                                           BendCase{"ThirtyCellsFlatToTheStart", 300, 330, 320, 600}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(NonFallingRange, LimitsADragToTheCellsThatStay) {
+    const GammaCurve identity = IdentityGammaCurve();
+    struct Case {
+        const char* name;
+        int x0, x1, m, low, high;
+    } cases[] = {
+        {"interior point: the stretch's ends", 100, 200, 150, 200, 400},
+        {"moved start: the cell before it and the far end", 100, 200, 100, 198, 400},
+        {"moved end: the far start and the cell after it", 100, 200, 200, 200, 402},
+        {"lone cell: its neighbours", -1, -1, 50, 98, 102},
+        {"first cell alone", -1, -1, 0, 0, 2},
+        {"last cell alone", -1, -1, 511, 1020, 1023},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CurveValueRange range = NonFallingRange(identity, c.x0, c.x1, c.m);
+        EXPECT_EQ(range.low, c.low);
+        EXPECT_EQ(range.high, c.high);
+    }
+}
 
 TEST(ClampCurveValue, StoresWithinTenBitsTruncatingTowardZero) {
     const std::pair<double, int> cases[] = {

@@ -141,12 +141,36 @@ TEST_F(View, MouseDragOfAnInteriorPointBendsTheStretchAndTellsTheOwnerOnce) {
 
 TEST_F(View, DraggingAnEndOfTheSelectionStraightensTheStretch) {
     SelectWithMouse(100, 200);
-    DragPoint(200, 100);
+    DragPoint(200, 300);
     EXPECT_EQ(1, owner.finished);
     EXPECT_EQ(200, table[100]);
-    EXPECT_EQ(150, table[150]);
-    EXPECT_NEAR(100, table[200], 2);
+    EXPECT_NEAR(250, table[150], 1);
+    EXPECT_NEAR(300, table[200], 2);
     EXPECT_EQ(402, table[201]);
+}
+
+// The curve is a tone curve: however far the pointer goes, a drag stops where the curve would begin to fall.
+TEST_F(View, ADragNeverMakesTheCurveFall) {
+    struct Case {
+        const char* name;
+        int first, last, point, value, stored;
+    } cases[] = {
+        {"end pulled below the stretch's start", 100, 200, 200, 100, 200},
+        {"end pulled above the next cell", 100, 200, 200, 900, 402},
+        {"start pulled below the cell before it", 300, 400, 300, 40, 598},
+        {"interior point pulled above the stretch's end", 100, 150, 120, 900, 300},
+        {"interior point pulled below the stretch's start", 300, 350, 320, 20, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table = IdentityGammaCurve();
+        SelectWithMouse(c.first, c.last);
+        DragPoint(c.point, c.value);
+        EXPECT_NEAR(c.stored, table[static_cast<std::size_t>(c.point)], 2);
+        for (int i = 1; i < 512; ++i)
+            ASSERT_GE(table[static_cast<std::size_t>(i)], table[static_cast<std::size_t>(i - 1)]) << i;
+        Tap(Qt::Key_Escape); // drop the selection
+    }
 }
 
 TEST_F(View, WithoutSelectionTheMouseCannotDragButShiftUpChangesOneCell) {

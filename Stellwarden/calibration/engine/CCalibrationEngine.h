@@ -40,7 +40,8 @@ public:
     // Measurement, pattern and write primitives.
     void InitGammaTables();
     int MeasureXyy(ST_CALIB_JOB* job, double& x, double& y, double& Y);
-    int MeasureXyzCct(double& x, double& y, double& Y, double& colorTemperature);
+    // A final reading with its colour temperature; a reading without one fails when the temperature is needed.
+    int MeasureXyzCct(double& x, double& y, double& Y, double& colorTemperature, bool temperatureNeeded = true);
     int WaitStableLv(int milliseconds, double threshold, ST_CALIB_JOB* job);
     int ColorPat(int red, int green, int blue, ST_CALIB_JOB* job);
     int WriteBacklight(int value, ST_CALIB_JOB* job);

@@ -54,7 +54,8 @@ int CCalibrationEngine::MeasureXyy(ST_CALIB_JOB* job, double& x, double& y, doub
     return result;
 }
 
-int CCalibrationEngine::MeasureXyzCct(double& x, double& y, double& Y, double& colorTemperature) {
+int CCalibrationEngine::MeasureXyzCct(double& x, double& y, double& Y, double& colorTemperature,
+                                      bool temperatureNeeded) {
     platform::Sleep(kFinalReadingWaitMs);
     const int result = g_pCalibrator ? g_pCalibrator->Measure(&x, &y, &Y) : CCalibrator::kMeasureFailed;
     colorTemperature = 0;
@@ -67,7 +68,10 @@ int CCalibrationEngine::MeasureXyzCct(double& x, double& y, double& Y, double& c
         return CCalibrator::kMeasureFailed;
     const double X = x * Y / y;
     const double Z = (1 - x - y) * Y / y;
-    xyz_to_cct(X, Y, Z, &colorTemperature);
+    // A chromaticity far from the black-body line has no colour temperature: no use where one is needed.
+    const bool hasTemperature = xyz_to_cct(X, Y, Z, &colorTemperature) == 0;
+    if (temperatureNeeded && !hasTemperature)
+        return CCalibrator::kMeasureFailed;
     return result == CCalibrator::kMeasureOk ? 0 : CCalibrator::kMeasureFailed;
 }
 

@@ -113,7 +113,8 @@ int CTuningSteps::FinalMeasure(FinalMeasurement kind) {
         engine_->ShowProgress(job_, calibration ? 90 : progressStep * (colour - first + 1));
 
         Entry& entry = entries[static_cast<std::size_t>(colour)];
-        const int read = engine_->MeasureXyzCct(entry[0], entry[1], entry[2], entry[3]);
+        // Only white keeps its colour temperature.
+        const int read = engine_->MeasureXyzCct(entry[0], entry[1], entry[2], entry[3], colour == kWhite);
         entry[4] = -1;
         // A grey or white without light has no gamma: the measurement fails as a failed reading would.
         const bool noGamma = colour == kGrey && !(entry[2] > 0 && entries[kWhite][2] > 0);

@@ -10,6 +10,8 @@ namespace {
 
 // The share of the tangent's offset from an end that the guide line at that end keeps.
 constexpr double kGuideShare = 0.95;
+// How near to an integer a computed level counts as that integer.
+constexpr double kIntegerTolerance = 1e-7;
 
 bool ValidStretch(int x0, int x1, int m) {
     return x0 >= 0 && x1 < kGammaCurveSize && x0 < x1 && m >= x0 && m <= x1;
@@ -20,33 +22,69 @@ double LineAt(double xa, double ya, double xb, double yb, double x) {
     return ya + (yb - ya) * (x - xa) / (xb - xa);
 }
 
-// Writes the polynomial c0 + c1 x + c2 x^2 to the cells first..last.
-void WriteQuadratic(GammaCurve& table, const double* c, int first, int last) {
-    for (int i = first; i <= last; ++i) {
-        const double x = i;
-        table[static_cast<std::size_t>(i)] = ClampCurveValue(c[0] + c[1] * x + c[2] * x * x);
+// The quadratic through three points (distinct x), in Lagrange form: at each of the three x it gives that point's
+// y exactly, which the solved coefficients of the same quadratic do not (in raw x they are off by rounding, and a
+// truncated v - 1e-9 is v - 1).
+double QuadraticAt(const double* px, const double* py, double x) {
+    double sum = 0;
+    for (int k = 0; k < 3; ++k) {
+        double numerator = 1;
+        double denominator = 1;
+        for (int j = 0; j < 3; ++j) {
+            if (j == k)
+                continue;
+            numerator *= x - px[j];
+            denominator *= px[k] - px[j];
+        }
+        sum += py[k] * (numerator / denominator);
     }
+    return sum;
 }
 
 // One side of an interior stretch from (xa, ya) to (xb, yb): the quadratic through the shoulder when there is one,
 // otherwise the straight line between the two points; written to first..last.
 void WriteSide(GammaCurve& table, double xa, double ya, bool hasShoulder, double xs, double ys, double xb, double yb,
                int first, int last) {
-    double c[3] = {0, 0, 0};
-    if (hasShoulder) {
-        const double x[3] = {xa, xs, xb};
-        const double y[3] = {ya, ys, yb};
-        lstsq(x, y, 3, 2, c);
-    } else {
-        c[1] = (yb - ya) / (xb - xa);
-        c[0] = ya - c[1] * xa;
+    const double px[3] = {xa, xs, xb};
+    const double py[3] = {ya, ys, yb};
+    for (int i = first; i <= last; ++i) {
+        const double x = i;
+        const double value = hasShoulder ? QuadraticAt(px, py, x) : LineAt(xa, ya, xb, yb, x);
+        table[static_cast<std::size_t>(i)] = ClampCurveValue(value);
     }
-    WriteQuadratic(table, c, first, last);
+}
+
+// A bend may overshoot: keeps the cells between x0 and x1 monotone in the direction of the stretch, each side
+// within the values of its ends, when the moved value lies between the end values. The ends and the moved cell
+// keep their values.
+void KeepStretchMonotone(GammaCurve& table, int x0, int x1, int m) {
+    const auto at = [&table](int i) -> std::uint16_t& { return table[static_cast<std::size_t>(i)]; };
+    const int start = at(x0);
+    const int end = at(x1);
+    const int moved = at(m);
+    const bool rising = start <= moved && moved <= end;
+    const bool falling = start >= moved && moved >= end;
+    if (!rising && !falling)
+        return;
+    for (int i = x0 + 1; i < x1; ++i) {
+        if (i == m)
+            continue;
+        const int limit = i < m ? moved : end;
+        const int previous = at(i - 1);
+        const int value = at(i);
+        at(i) = static_cast<std::uint16_t>(rising ? std::clamp(value, previous, std::max(previous, limit))
+                                                  : std::clamp(value, std::min(previous, limit), previous));
+    }
 }
 
 } // namespace
 
 std::uint16_t ClampCurveValue(double value) {
+    // A value whose exact result is an integer keeps that integer: rounding of the arithmetic must not truncate
+    // 512 - 1e-12 to 511.
+    const double nearest = std::round(value);
+    if (std::fabs(value - nearest) < kIntegerTolerance)
+        value = nearest;
     if (!(value >= 0)) // also not-a-number
         return 0;
     if (value >= kGammaCurveMax + 1)
@@ -182,6 +220,23 @@ void fit_segment(GammaCurve& table, int x0, int x1, int m, int v) {
     WriteSide(table, x0, y0, plan.hasLeft, plan.leftX, plan.leftY, m, v, x0 + 1, m);
     // The moved cell is written last, by the right side.
     WriteSide(table, m, v, plan.hasRight, plan.rightX, plan.rightY, x1, y1, m, x1 - 1);
+    KeepStretchMonotone(table, x0, x1, m);
+}
+
+CurveValueRange NonFallingRange(const GammaCurve& table, int x0, int x1, int m) {
+    const auto value = [&table](int i) { return static_cast<int>(table[static_cast<std::size_t>(i)]); };
+    m = std::clamp(m, 0, kGammaCurveSize - 1);
+    const int before = m > 0 ? value(m - 1) : 0;
+    const int after = m < kGammaCurveSize - 1 ? value(m + 1) : kGammaCurveMax;
+    CurveValueRange range{before, after};
+    if (ValidStretch(x0, x1, m)) {
+        // The line or bend runs to the stretch's far end, which stays; the end that moves meets the cell beyond it.
+        range.low = m == x0 ? before : value(x0);
+        range.high = m == x1 ? after : value(x1);
+    }
+    if (range.low > range.high) // the curve falls there already: the drag stays between the two
+        std::swap(range.low, range.high);
+    return range;
 }
 
 void scale_lut_percent(GammaCurveBlock& destination, const GammaCurveBlock& base, double percent, int channel) {

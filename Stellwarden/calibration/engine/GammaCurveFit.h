@@ -16,7 +16,7 @@ using GammaCurve = std::array<std::uint16_t, kGammaCurveSize>;
 using GammaCurveBlock = std::array<GammaCurve, kGammaChannels>;
 
 // The value a computed level is stored as: below 0 gives 0, 1024 or more 1023, anything else truncated toward zero
-// (511.9 gives 511); not-a-number gives 0.
+// (511.9 gives 511); not-a-number gives 0. A value within rounding (1e-7) of an integer is that integer.
 std::uint16_t ClampCurveValue(double value);
 
 // The identity curve of a monitor: T[i] = 2i, T[511] = 1023.
@@ -24,8 +24,9 @@ GammaCurve IdentityGammaCurve();
 
 // Refits the stretch x0..x1 (0 <= x0 < x1 <= 511) after its point m (x0 <= m <= x1) was given the value v: a
 // straight line when m is an end, otherwise a smooth bend through (m, v) made of two quadratics. T[x0] and T[x1]
-// keep their values unless m is that end; cells outside the stretch are never written. Arguments outside those
-// ranges leave the table as it was.
+// keep their values unless m is that end; cells outside the stretch are never written; the moved cell ends at v
+// (clamped). When v lies between the end values, the bent stretch is monotone from end to end. Arguments outside
+// those ranges leave the table as it was.
 void fit_segment(GammaCurve& table, int x0, int x1, int m, int v);
 
 // The straight line between the stretch's ends, the end at m taking the value v: written to x0..x1-1 when m = x0,
@@ -54,3 +55,12 @@ struct SegmentShoulders {
 };
 // The shoulders of an interior refit (x0 < m < x1, with the ranges of fit_segment).
 SegmentShoulders PlanSegmentShoulders(const GammaCurve& table, int x0, int x1, int m, int v);
+
+// The values a drag may give point m so that the curve does not fall: between the cells the refit leaves in place
+// on either side (the stretch's ends for an interior point, the cell beyond a moved end, the neighbours of a lone
+// cell). x0 = x1 (or no valid stretch) means the lone cell m.
+struct CurveValueRange {
+    int low = 0;
+    int high = kGammaCurveMax;
+};
+CurveValueRange NonFallingRange(const GammaCurve& table, int x0, int x1, int m);

@@ -18,6 +18,11 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -48,6 +53,11 @@ constexpr int kIdsReinitialized = 7707;
 constexpr int kIdsDiskInitialize = 7900;
 constexpr int kIdsDiskInitialized = 7901;
 constexpr int kIdsDiskInitializeFailed = 7902;
+constexpr int kIdsLookingForSensor = 62850;
+constexpr int kIdsToolDidNotAnswer = 62851;
+
+// How often the page looks whether a choice still being made is done.
+constexpr int kChoicePollMs = 50;
 
 constexpr char kColormunkiName[] = "Colormunki";
 
@@ -82,6 +92,16 @@ QPixmap DiskPicture(QChar position, int size) {
 
 } // namespace
 
+// The probe of the kinds, shared by the page and its chooser thread.
+struct InstrumentChoice {
+    std::mutex mutex;
+    std::condition_variable made;
+    bool done = false;
+    std::unique_ptr<CCalibrator> instrument; // null: no listed kind is present
+    int matchedIndex = -1;
+    bool toolAnswered = true;
+};
+
 CCalibrationInitTab::CCalibrationInitTab(QWidget* parent) : CBaseCalibration(IDD, parent) {
     g_pCalibrator = nullptr;
     BuildDialogControls(this, kTemplate);
@@ -99,6 +119,17 @@ CCalibrationInitTab::CCalibrationInitTab(QWidget* parent) : CBaseCalibration(IDD
 }
 
 CCalibrationInitTab::~CCalibrationInitTab() {
+    if (chooser_.joinable()) {
+        // The program is ending while the kinds are still probed: nobody waits for the tool any more.
+        bool done = false;
+        {
+            const std::lock_guard<std::mutex> lock(choice_->mutex);
+            done = choice_->done;
+        }
+        if (!done)
+            StopCalibratorQueries();
+        chooser_.join();
+    }
     if (instrument_ && instrument_->IsAvailable() && instrument_->IsOpened())
         instrument_->SetLED(0, 0);
     if (g_pCalibrator == instrument_.get())
@@ -107,9 +138,88 @@ CCalibrationInitTab::~CCalibrationInitTab() {
 }
 
 bool CCalibrationInitTab::OnInitDialog() {
-    ChooseInstrument();
+    execute_->setText(ui::LoadResQString(kIdsExecute));
+    StartChoice();
+    bool done = false;
+    {
+        std::unique_lock<std::mutex> lock(choice_->mutex);
+        done = choice_->made.wait_for(lock, std::chrono::milliseconds(kChoiceWaitMs), [this] { return choice_->done; });
+    }
+    if (done) {
+        TakeChoice();
+        return true;
+    }
+    SetMessage(kIdsLookingForSensor);
+    execute_->setEnabled(false);
+    UpdateData();
+    choiceTimer_ = new QTimer(this);
+    choiceTimer_->setInterval(kChoicePollMs);
+    QObject::connect(choiceTimer_, &QTimer::timeout, this, [this] {
+        {
+            const std::lock_guard<std::mutex> lock(choice_->mutex);
+            if (!choice_->done)
+                return;
+        }
+        choiceTimer_->stop();
+        TakeChoice();
+    });
+    choiceTimer_->start();
+    return true;
+}
+
+void CCalibrationInitTab::StartChoice() {
+    CCalibrationSetting settings;
+    settings.Load();
+    const int count = settings.GetInstrumentCount();
+    // Only a kind the settings list is made: making one probes for its device.
+    std::vector<std::pair<CalibratorKind, int>> listed;
+    for (const CalibratorKind& kind : CurrentCalibratorKinds()) {
+        int matched = -1;
+        for (int i = 1; i <= count; ++i) {
+            if (settings.GetInstrumentName(i) == kind.name)
+                matched = i;
+        }
+        if (matched >= 0)
+            listed.emplace_back(kind, matched);
+    }
+    choice_ = std::make_shared<InstrumentChoice>();
+    chooser_ = std::thread([choice = choice_, listed = std::move(listed)] {
+        std::unique_ptr<CCalibrator> chosen;
+        int matchedIndex = -1;
+        for (const auto& [kind, matched] : listed) {
+            std::unique_ptr<CCalibrator> candidate = kind.make();
+            if (candidate && candidate->IsAvailable()) {
+                chosen = std::move(candidate);
+                matchedIndex = matched;
+                break;
+            }
+        }
+        // Only a tool that was asked can have failed to answer.
+        const bool answered = chosen || listed.empty() || CalibratorToolAnswered();
+        const std::lock_guard<std::mutex> lock(choice->mutex);
+        choice->instrument = std::move(chosen);
+        choice->matchedIndex = matchedIndex;
+        choice->toolAnswered = answered;
+        choice->done = true;
+        choice->made.notify_all();
+    });
+}
+
+void CCalibrationInitTab::TakeChoice() {
+    if (instrument_ || !chooser_.joinable())
+        return;
+    chooser_.join();
+    instrument_ = std::move(choice_->instrument);
+    matchedIndex_ = choice_->matchedIndex;
+    if (!instrument_)
+        instrument_ = std::make_unique<CCalibratorDummy>();
+    g_pCalibrator = instrument_.get();
+    ShowChosenInstrument(choice_->toolAnswered);
+}
+
+void CCalibrationInitTab::ShowChosenInstrument(bool toolAnswered) {
     if (instrument_->GetName() == CCalibratorDummy().GetName()) {
-        SetMessage(kIdsRestartAfterConnecting);
+        SetMessage(toolAnswered ? kIdsRestartAfterConnecting : kIdsToolDidNotAnswer);
         execute_->setEnabled(false);
         sensorName_ = ui::LoadResString(kIdsUnconnected);
     } else {
@@ -122,37 +232,12 @@ bool CCalibrationInitTab::OnInitDialog() {
             SetMessage(kIdsInitialize);
         }
     }
-    execute_->setText(ui::LoadResQString(kIdsExecute));
     UpdateData();
-    return true;
-}
-
-void CCalibrationInitTab::ChooseInstrument() {
-    CCalibrationSetting settings;
-    settings.Load();
-    const int count = settings.GetInstrumentCount();
-    for (const CalibratorKind& kind : CurrentCalibratorKinds()) {
-        // Only a kind the settings list is made: making one probes for its device.
-        matchedIndex_ = -1;
-        for (int i = 1; i <= count; ++i) {
-            if (settings.GetInstrumentName(i) == kind.name)
-                matchedIndex_ = i;
-        }
-        if (matchedIndex_ < 0)
-            continue;
-        std::unique_ptr<CCalibrator> candidate = kind.make();
-        if (candidate && candidate->IsAvailable()) {
-            instrument_ = std::move(candidate);
-            break;
-        }
-        matchedIndex_ = -1;
-    }
-    if (!instrument_)
-        instrument_ = std::make_unique<CCalibratorDummy>();
-    g_pCalibrator = instrument_.get();
 }
 
 void CCalibrationInitTab::OnExecute() {
+    if (!instrument_)
+        return; // still looking for the sensor
     execute_->setEnabled(false);
     if (!instrument_->IsAvailable()) {
         SetMessage(kIdsRestartAfterConnecting);

@@ -1,6 +1,8 @@
 // CCalibrationInitTab: the "Sensor setting" tab (template 7148). When it is created it chooses, once, the
 // colorimeter the whole program measures with: the first kind that Calibration.ini lists and that is present,
-// else the dummy. It owns that instrument (g_pCalibrator) until it is destroyed, and its Execute button
+// else the dummy. The kinds are probed on a thread of their own (asking an instrument tool may take seconds): the
+// page waits for them only a moment and otherwise says that it is looking, and there is no current instrument
+// until the choice is made. It owns that instrument (g_pCalibrator) until it is destroyed, and its Execute button
 // initialises it.
 #pragma once
 
@@ -8,12 +10,15 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 class CCalibrator;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
+struct InstrumentChoice;
 
 class CCalibrationInitTab : public CBaseCalibration {
 public:
@@ -24,6 +29,8 @@ public:
     static constexpr int kSensorNameId = 7560;
     static constexpr int kDiskPositionCIconId = 1840; // beside texts 7900 and 7902
     static constexpr int kDiskPositionDIconId = 1839; // beside text 7901
+    // How long the page's creation waits for the kinds to be probed before it shows that it is looking.
+    static constexpr int kChoiceWaitMs = 1000;
 
     explicit CCalibrationInitTab(QWidget* parent = nullptr);
     // Switches the instrument's light off and deletes it.
@@ -31,6 +38,9 @@ public:
 
     // Handler of Execute: initialises (opens) the instrument.
     void OnExecute();
+
+    // True once the instrument has been chosen (g_pCalibrator set).
+    bool InstrumentChosen() const { return instrument_ != nullptr; }
 
     // The page's texts as the controls show them.
     const std::string& MessageText() const { return message_; }
@@ -40,13 +50,19 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    // Probes the kinds and makes the chosen one (or the dummy) the current instrument.
-    void ChooseInstrument();
+    // Starts probing the listed kinds on the chooser thread.
+    void StartChoice();
+    // Once the probe is done: makes the chosen kind (or the dummy) the current instrument and fills the page.
+    void TakeChoice();
+    void ShowChosenInstrument(bool toolAnswered);
     void SetMessage(int textId);
     void ShowDiskIcons(bool positionC, bool positionD);
     // Writes the members to the controls.
     void UpdateData();
 
+    std::shared_ptr<InstrumentChoice> choice_;
+    std::thread chooser_;
+    QTimer* choiceTimer_ = nullptr;
     std::unique_ptr<CCalibrator> instrument_;
     std::string message_;
     std::string sensorName_;

@@ -3,6 +3,7 @@
 #include "Stellwarden/calibration/engine/CCalibratorColormunkiXrite.h"
 #include "Stellwarden/calibration/engine/CCalibratorI1Xrite.h"
 #include "Stellwarden/calibration/engine/CCalibratorSpyder3.h"
+#include "outside/instruments/InstrumentBackends.h"
 
 #include <mutex>
 
@@ -36,4 +37,17 @@ std::vector<CalibratorKind> CurrentCalibratorKinds() {
 void SetCalibratorKinds(std::vector<CalibratorKind> kinds) {
     const std::lock_guard<std::mutex> lock(KindsMutex());
     SetKinds() = std::move(kinds);
+}
+
+bool CalibratorToolAnswered() {
+    {
+        const std::lock_guard<std::mutex> lock(KindsMutex());
+        if (!SetKinds().empty())
+            return true;
+    }
+    return instruments::InstrumentToolAnswered();
+}
+
+void StopCalibratorQueries() {
+    instruments::StopInstrumentQueries();
 }

@@ -21,3 +21,9 @@ std::vector<CalibratorKind> DefaultCalibratorKinds();
 std::vector<CalibratorKind> CurrentCalibratorKinds();
 // Puts kinds in place of the default ones; an empty list goes back to them.
 void SetCalibratorKinds(std::vector<CalibratorKind> kinds);
+
+// False when the instrument tool behind the program's kinds did not answer when asked for its instruments (waits
+// for its answer); kinds put in place by tests have no tool and always answer.
+bool CalibratorToolAnswered();
+// Stops asking the instrument tool for its instruments: the program is ending.
+void StopCalibratorQueries();

@@ -100,6 +100,9 @@ void GammaView::RefitCurve(int v) {
             *backup_ = *table_;
         dragState_ = kDragging;
     }
+    // The curve is a tone curve: a drag never makes it fall.
+    const CurveValueRange range = NonFallingRange(*table_, stretchStart_, stretchEnd_, dragIndex_);
+    v = std::clamp(v, range.low, range.high);
     dragValue_ = v;
     if (stretchStart_ == stretchEnd_)
         (*table_)[static_cast<std::size_t>(dragIndex_)] = ClampCurveValue(v);
