@@ -15,6 +15,11 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra)
+
+# Some GCC releases (12.2 among them) drop a double's rounding to float when the superword vectorizer merges two
+# such conversions behind one condition, so the optimised program keeps values the unoptimised one rounds. Where
+# the compiler at hand does so, that vectorizer stays off.
+include(cmake/VectorizerCheck.cmake)
 if(STELL_WERROR)
   add_compile_options(-Werror)
 endif()

@@ -298,14 +298,18 @@ int TPX_GetInterfaceList(int argument, void** list) {
         if (list != nullptr)
             *list = nullptr;
         ReachableInterfaces found = ListReachableInterfaces(argument);
-        int count = static_cast<int>(Lan() ? found.monitors.size() : found.ports.size());
+        // The count, the size and the source all come from the one list this library hands out.
+        const bool lan = Lan();
+        const void* entries = lan ? static_cast<const void*>(found.monitors.data()) : found.ports.data();
+        const std::size_t entryCount = lan ? found.monitors.size() : found.ports.size();
+        const std::size_t bytes = entryCount * (lan ? sizeof(TPX_LAN_INTERFACE) : sizeof(int));
+        int count = static_cast<int>(entryCount);
         if (count > 0 && list != nullptr) {
-            size_t bytes = Lan() ? count * sizeof(TPX_LAN_INTERFACE) : count * sizeof(int);
             void* array = std::malloc(bytes);
             if (array == nullptr) {
                 count = 0;
             } else {
-                std::memcpy(array, Lan() ? static_cast<const void*>(found.monitors.data()) : found.ports.data(), bytes);
+                std::memcpy(array, entries, bytes);
                 HandedOutLists().Add(array);
                 *list = array;
             }

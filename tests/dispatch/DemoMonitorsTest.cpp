@@ -7,6 +7,7 @@
 #include "link/common/TpxTypes.h"
 #include "tests/dispatch/DispatchTestSupport.h"
 #include "tests/support/DemoSite.h"
+#include "tests/platform/test_support.h"
 #include "ui/testing/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <list>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,14 +98,14 @@ protected:
         for (const char* sub : {"com", "locks", "run", "data"})
             fs::create_directories(work_ / sub);
         fs::permissions(work_ / "run", fs::perms::owner_all);
-        ::setenv("STELL_COM_DIR", (work_ / "com").c_str(), 1);
-        ::setenv("STELL_LOCK_DIR", (work_ / "locks").c_str(), 1);
-        ::setenv("STELL_RUNTIME_DIR", (work_ / "run").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (work_ / "data").c_str(), 1);
-        ::setenv("STELL_ZELVARIN_INI", (work_ / "Zelvarin.ini").c_str(), 1);
-        ::setenv("STELL_DEMO_PORT", std::to_string(port).c_str(), 1);
-        ::setenv("STELL_DEMO_DISCOVERY_PORT", "0", 1);
-        ::setenv("STELL_DEMO_COLORIMETER_PORT", "0", 1);
+        Set("STELL_COM_DIR", (work_ / "com").string());
+        Set("STELL_LOCK_DIR", (work_ / "locks").string());
+        Set("STELL_RUNTIME_DIR", (work_ / "run").string());
+        Set("XDG_DATA_HOME", (work_ / "data").string());
+        Set("STELL_ZELVARIN_INI", (work_ / "Zelvarin.ini").string());
+        Set("STELL_DEMO_PORT", std::to_string(port));
+        Set("STELL_DEMO_DISCOVERY_PORT", "0");
+        Set("STELL_DEMO_COLORIMETER_PORT", "0");
         const std::string command =
             stelltest::DemoPrepareCommand(STELL_DEMO_PREPARE_SCRIPT, work_.string(),
                                           fs::path(MONITOR_SIM_PROGRAM).parent_path().string(),
@@ -111,7 +113,12 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
+    // Sets a variable for this test only: the tests after it in the same process keep their own link settings,
+    // COM and lock folders, not this test's removed ones.
+    void Set(const char* name, const std::string& value) { environment_.emplace_back(name, value); }
+
     fs::path work_;
+    std::list<platform::test::ScopedEnv> environment_; // each variable set once, restored at the end
     ui::ScriptedPrompts prompts;        // no message box is expected: any would fail the test
     dispatchtest::ErrorBoxScript boxes; // an unscripted communication error box fails the test and is aborted
 };

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace simtest {
@@ -15,6 +16,14 @@ namespace simtest {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a reader waits for the answer a WAIT line promised.
+constexpr int kAnswerAfterWaitMs = 2000;
+
+// "WAIT" of the old form or "+<id>,WAIT" of the NP form.
+bool IsWaitLine(const std::string& line) {
+    return line == "WAIT" || (line.starts_with('+') && line.ends_with(",WAIT"));
+}
 
 sockaddr_in Address(const std::string& address, int port) {
     sockaddr_in sa{};
@@ -92,8 +101,14 @@ std::vector<std::string> LineClient::ReadReply(int firstMs, int quietMs) {
     if (!first)
         return lines;
     lines.push_back(*first);
-    while (std::optional<std::string> line = ReadLine(quietMs))
+    // A WAIT line promises the answer: it is awaited as long as a first line, however long the pause before it.
+    for (;;) {
+        const int timeoutMs = IsWaitLine(lines.back()) ? std::max(firstMs, kAnswerAfterWaitMs) : quietMs;
+        std::optional<std::string> line = ReadLine(timeoutMs);
+        if (!line)
+            break;
         lines.push_back(*line);
+    }
     return lines;
 }
 

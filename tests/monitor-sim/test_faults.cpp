@@ -148,19 +148,22 @@ TEST_F(FaultTest, StateChangesUnlessTheFaultRefuses) {
 }
 
 TEST_F(FaultTest, DelayedLinesArriveLate) {
+    // The delays are lower bounds from the moment the line was sent; how soon a loaded machine delivers the lines
+    // after them is bounded by the reads' time-outs only.
+    using Clock = std::chrono::steady_clock;
     hub.addFault(Rule("wait", "POWR", "", 150));
-    auto start = std::chrono::steady_clock::now();
+    Clock::time_point sent = Clock::now();
     client.SendLine("POWR????");
-    EXPECT_EQ(client.ReadLine(100), "WAIT");
-    EXPECT_EQ(client.ReadLine(100), std::nullopt);
-    EXPECT_EQ(client.ReadLine(500), "1");
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
+    EXPECT_EQ(client.ReadLine(), "WAIT");
+    EXPECT_EQ(client.ReadLine(), "1");
+    EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(140)) << "the reply comes after the delay";
 
     hub.addFault(Rule("lateLine", "VOLM", "LATE", 200));
+    sent = Clock::now();
     client.SendLine("VOLM????");
     EXPECT_EQ(client.ReadLine(), "15");
-    EXPECT_EQ(client.ReadLine(120), std::nullopt); // not within the drain window
-    EXPECT_EQ(client.ReadLine(500), "LATE");
+    EXPECT_EQ(client.ReadLine(), "LATE");
+    EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(190)) << "beyond a 100 ms drain window";
 }
 
 TEST_F(FaultTest, LongAndSplitLines) {

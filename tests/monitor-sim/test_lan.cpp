@@ -219,7 +219,7 @@ TEST_F(LanTest, PartialLinesAreDroppedAndOverlongLinesRefused) {
     hub.setPartialLineMs(50);
     auto c = Connect();
     c->Send("VOLM??");
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    ASSERT_TRUE(hub.waitForLine("partial line dropped: VOLM??", std::chrono::seconds(5)));
     c->Send("??\r\n"); // only "??" remains of the line: ERR
     EXPECT_EQ(c->ReadLine(), "ERR");
     hub.setPartialLineMs(1000);

@@ -423,58 +423,81 @@ TEST_F(NamedLockTest, AnotherUsersClosedFolderIsNamed) {
     EXPECT_EQ(other.Wait(), 0);
 }
 
-// A waiter gets the lock at the holder's next release, although the holder takes it again at once.
+// A waiter gets the lock at the holder's next release, although the holder takes it again at once. The holds
+// are counted from the moment the waiter is in line (its cancel predicate is polled only then), so a slow start of
+// either side on a loaded machine does not count.
 TEST_F(NamedLockTest, AWaiterIsServedBeforeAHolderThatTakesItAgain) {
     constexpr int kHolds = 200;
     constexpr auto kHold = std::chrono::milliseconds(10);
-    auto holdAgainAndAgain = [&](auto&& say, const std::atomic<bool>& stop) {
+    // Holds until stopped or kHolds are done; returns the holds begun after the waiter was in line.
+    auto holdAgainAndAgain = [&](auto&& say, const std::atomic<bool>& waiterInLine, const std::atomic<bool>& stop) {
         NamedLock lock(name_);
-        int holds = 0;
-        for (; holds < kHolds && !stop; ++holds) {
+        int holdsAfterWaiter = 0;
+        for (int holds = 0; holds < kHolds && !stop; ++holds) {
             lock.Acquire();
             if (holds == 0) {
                 say();
             }
+            if (waiterInLine && !stop) {
+                ++holdsAfterWaiter;
+            }
             std::this_thread::sleep_for(kHold);
             lock.Release();
         }
-        return holds;
+        return holdsAfterWaiter;
     };
     // Another thread of this process.
     {
         std::atomic<bool> started{false};
+        std::atomic<bool> inLine{false};
         std::atomic<bool> stop{false};
         int holds = 0;
-        std::thread holder([&] { holds = holdAgainAndAgain([&] { started = true; }, stop); });
+        std::thread holder([&] { holds = holdAgainAndAgain([&] { started = true; }, inLine, stop); });
         while (!started) {
             std::this_thread::yield();
         }
         NamedLock lock(name_);
-        EXPECT_EQ(lock.Acquire(), WaitResult::Acquired);
+        EXPECT_EQ(lock.Acquire(NamedLock::kInfinite, [&] { return inLine = true, false; }), WaitResult::Acquired);
         stop = true;
         lock.Release();
         holder.join();
-        EXPECT_LE(holds, 3) << "the waiter got it after the holder's first or second hold";
+        EXPECT_LE(holds, 1) << "the holder took it again after the waiter was in line";
     }
     // Another process.
     {
         stelltest::ForkedChild holder([&](const stelltest::ChildChannel& channel) {
+            std::atomic<bool> inLine{false};
             std::atomic<bool> stop{false};
+            // "in line" (when the waiter had to wait), then "stop", which is acknowledged before the waiter
+            // releases, so that the hold after its release is not counted.
             std::thread listener([&] {
-                channel.Hear();
+                if (channel.Hear() == "in line") {
+                    inLine = true;
+                    channel.Hear();
+                }
                 stop = true;
+                channel.Say("stopped");
             });
-            const int holds = holdAgainAndAgain([&] { channel.Say("holding"); }, stop);
+            const int holds = holdAgainAndAgain([&] { channel.Say("holding"); }, inLine, stop);
             channel.Say(std::to_string(holds));
             listener.join();
             return 0;
         });
         ASSERT_EQ(holder.ReadLine(), "holding");
         NamedLock lock(name_);
-        EXPECT_EQ(lock.Acquire(), WaitResult::Acquired);
+        bool told = false;
+        const auto tellInLine = [&] {
+            if (!told) {
+                holder.Send("in line");
+                told = true;
+            }
+            return false;
+        };
+        EXPECT_EQ(lock.Acquire(NamedLock::kInfinite, tellInLine), WaitResult::Acquired);
         holder.Send("stop");
+        EXPECT_EQ(holder.ReadLine(), "stopped");
         lock.Release();
-        EXPECT_LE(std::stoi("0" + holder.ReadLine()), 4) << "the waiter got it after one or two holds";
+        EXPECT_LE(std::stoi("0" + holder.ReadLine()), 1) << "the holder took it again after the waiter was in line";
         EXPECT_EQ(holder.Wait(), 0);
     }
 }
