@@ -71,14 +71,20 @@ protected:
         std::ofstream(programFolder_ + "/display.ini", std::ios::binary)
             << "[ModelSection]\r\nMODELNUM=1\r\n"
                "[Model1]\r\nMODELNAME=QVR-7705\r\nCALIBTYPE=2\r\nBrightnessMaxValue=1000\r\n";
+        WriteSite(false);
+        fs::create_directories(GetCalibrationDataFolderPath());
+    }
+    // The fixture's monitors; with floor, monitors 3 and up stand in the group "Floor".
+    void WriteSite(bool floor) {
         std::vector<TOLVEX_PANEL_DATA> records;
         for (const FixtureMonitor& m : kMonitors) {
-            TOLVEX_PANEL_DATA record = Monitor(m.number, m.name, 0, kModel);
+            TOLVEX_PANEL_DATA record = Monitor(m.number, m.name, floor && m.number >= 3 ? 1 : 0, kModel);
             std::snprintf(record.serialNo, sizeof record.serialNo, "%s", m.serial);
             records.push_back(record);
         }
         WritePanels(records);
-        fs::create_directories(GetCalibrationDataFolderPath());
+        if (floor)
+            WriteGroups(1, {GroupRow(1, "Floor", 0)});
     }
     void TearDown() override {
         history.reset();
@@ -258,14 +264,7 @@ TEST_F(CalibrationHistoryTest, DeleteWithoutRowAtTheRootRemovesEveryFile) {
 }
 
 TEST_F(CalibrationHistoryTest, AGroupListsItsMonitorsAndDeleteTakesOnlyTheirFiles) {
-    std::vector<TOLVEX_PANEL_DATA> records;
-    for (const FixtureMonitor& m : kMonitors) {
-        TOLVEX_PANEL_DATA record = Monitor(m.number, m.name, m.number >= 3 ? 1 : 0, kModel);
-        std::snprintf(record.serialNo, sizeof record.serialNo, "%s", m.serial);
-        records.push_back(record);
-    }
-    WritePanels(records);
-    WriteGroups(1, {GroupRow(1, "Floor", 0)});
+    WriteSite(true);
     for (const char* serial : {"SN-A", "SN-C", "SN-D"})
         Write(serial, {kCalibrationTypeCalibration, 1, kBase, 200});
     OpenHistory();
@@ -297,14 +296,7 @@ TEST_F(CalibrationHistoryTest, EveryDeleteKeepsThePresetFileOfAMonitorInCalibrat
         int textId;
     };
     const Case cases[] = {{"row", 3, false, 7720}, {"group", 0, true, 7721}, {"root", 0, false, 7731}};
-    std::vector<TOLVEX_PANEL_DATA> records;
-    for (const FixtureMonitor& m : kMonitors) {
-        TOLVEX_PANEL_DATA record = Monitor(m.number, m.name, m.number >= 3 ? 1 : 0, kModel);
-        std::snprintf(record.serialNo, sizeof record.serialNo, "%s", m.serial);
-        records.push_back(record);
-    }
-    WritePanels(records);
-    WriteGroups(1, {GroupRow(1, "Floor", 0)});
+    WriteSite(true);
     PANEL_DATA hall(kPanelKindMonitor);
     hall.modelName = kModel;
     hall.serialNo = "SN-C";
