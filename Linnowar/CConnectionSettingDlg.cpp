@@ -1,6 +1,6 @@
 #include "Linnowar/CConnectionSettingDlg.h"
 
-#include "Stellwarden/shell/DialogControlTable.h"
+#include "Linnowar/DialogControlTable.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "ui/control_id.h"

@@ -1,5 +1,5 @@
 // Ferrowin: the application object's start-up runs the main window; its shut-down gives the exit code.
-#include "Stellwarden/shell/CStellwardenApp.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 
 #include <QApplication>
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "Stellwarden/shell/StoredText.h"
 #include "TOLVEX/CsvRow.h"
+#include "TOLVEX/StoredText.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "Stellwarden/dispatch/CCommunicateDlg.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/dispatch/WorkerNotify.h"
 #include "Stellwarden/dispatch/WorkerThread.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"

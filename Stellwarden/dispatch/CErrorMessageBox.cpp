@@ -1,7 +1,7 @@
 #include "Stellwarden/dispatch/CErrorMessageBox.h"
 
-#include "Stellwarden/shell/CCsvFile.h"
-#include "Stellwarden/shell/DialogControlTable.h"
+#include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/kit/CCsvFile.h"
 #include "link/common/TpxTypes.h"
 #include "platform/paths.h"
 #include "ui/control_id.h"

@@ -1,7 +1,7 @@
 // One command record on an open link.
 #include "Stellwarden/dispatch/CommandBatch.h"
 
-#include "Stellwarden/shell/ScaledDecimal.h"
+#include "Stellwarden/kit/ScaledDecimal.h"
 #include "link/common/TpxTypes.h"
 #include "platform/clock.h"
 

@@ -1,7 +1,7 @@
 #include "Stellwarden/layout/CEasyLayoutRemovedDlg.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/registry/MonitorListText.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/strings.h"
 #include "ui/text.h"

@@ -1,8 +1,8 @@
 #include "Stellwarden/layout/CEasyLayoutSettingDlg.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/layout/EasyLayout.h"
 #include "Stellwarden/layout/EasyLayoutPreview.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 

@@ -4,10 +4,10 @@
 // layout in the monitor tree and its store. The tree copies Panels.csv and Groups.csv before its first change,
 // so that an unfinished layout can be undone at the next start of the page.
 
+#include "Stellwarden/kit/CBaseDialog.h"
+#include "Stellwarden/kit/CPanelTreeListner.h"
 #include "Stellwarden/layout/CEnlargeOwner.h"
 #include "Stellwarden/layout/WallRecords.h"
-#include "Stellwarden/registry/CPanelTreeListner.h"
-#include "Stellwarden/shell/CBaseDialog.h"
 
 #include <string>
 #include <utility>

@@ -2,6 +2,7 @@
 // and the input mode. The records and batches themselves live in WallRecords and WallSend.
 #include "Stellwarden/layout/CEnlargeDlg.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/layout/WallInputMode.h"
@@ -10,7 +11,6 @@
 #include "Stellwarden/pages/PageRecords.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/text.h"

@@ -1,10 +1,10 @@
 #include "Stellwarden/layout/PipSettingFile.h"
 
+#include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/layout/PipCommands.h"
 #include "Stellwarden/layout/PipStrings.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/MonitorListFile.h"
-#include "Stellwarden/shell/CCsvFile.h"
 
 #include <algorithm>
 #include <string>

@@ -1,15 +1,15 @@
 #include "Stellwarden/layout/WallFile.h"
 
+#include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/MonitorListFile.h"
 #include "Stellwarden/registry/MonitorListText.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/registry/StoreTransaction.h"
-#include "Stellwarden/shell/CCsvFile.h"
-#include "Stellwarden/shell/StoredText.h"
 #include "TOLVEX/CsvRow.h"
 #include "TOLVEX/GroupRow.h"
 #include "TOLVEX/PanelRow.h"
+#include "TOLVEX/StoredText.h"
 #include "ui/strings.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/CColorManagementDlg.h"
 #include "Stellwarden/operation/CCopyPictureDlg.h"
 #include "Stellwarden/operation/CmsRecords.h"
@@ -12,7 +13,6 @@
 #include "Stellwarden/operation/PictureStrings.h"
 #include "Stellwarden/operation/ValueText.h"
 #include "Stellwarden/registry/CModelCode.h"
-#include "Stellwarden/shell/CPushButton.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"

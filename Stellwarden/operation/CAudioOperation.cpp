@@ -1,11 +1,11 @@
 #include "Stellwarden/operation/CAudioOperation.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/OperationStrings.h"
 #include "Stellwarden/operation/SettingQueries.h"
 #include "Stellwarden/operation/ValueText.h"
 #include "Stellwarden/registry/CModelCode.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 
 #include <QAbstractButton>

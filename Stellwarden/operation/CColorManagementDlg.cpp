@@ -1,9 +1,9 @@
 #include "Stellwarden/operation/CColorManagementDlg.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/OperationStrings.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"

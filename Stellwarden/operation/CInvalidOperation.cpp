@@ -1,7 +1,7 @@
 #include "Stellwarden/operation/CInvalidOperation.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/operation/OperationStrings.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 
 #include <QLabel>

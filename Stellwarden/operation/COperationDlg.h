@@ -5,10 +5,10 @@
 // records the tab pages work on, and a grid preview under the tree shows the wall of the caret monitor.
 
 #include "Stellwarden/dispatch/MonitorCommand.h"
+#include "Stellwarden/kit/CBaseDialog.h"
 #include "Stellwarden/layout/CEnlargeOwner.h"
 #include "Stellwarden/operation/ST_MONITOR_SETTING.h"
 #include "Stellwarden/registry/CModelCode.h"
-#include "Stellwarden/shell/CBaseDialog.h"
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,8 @@
 #include "Stellwarden/operation/COperationDlg.h"
 
 #include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/kit/CCsvFile.h"
+#include "Stellwarden/kit/OpenForReading.h"
 #include "Stellwarden/operation/CBackupSettingValueDlg.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/MonitorBackupFile.h"
@@ -12,8 +14,6 @@
 #include "Stellwarden/pages/PageRecords.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/MonitorListText.h"
-#include "Stellwarden/shell/CCsvFile.h"
-#include "Stellwarden/shell/OpenForReading.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"

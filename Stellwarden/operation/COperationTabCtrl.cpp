@@ -1,12 +1,12 @@
 #include "Stellwarden/operation/COperationTabCtrl.h"
 
 #include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/kit/AuthoritySettings.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/operation/COperationDlg.h"
 #include "Stellwarden/operation/OperationStrings.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
-#include "Stellwarden/shell/AuthoritySettings.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "ui/strings.h"
 #include "ui/text.h"
 

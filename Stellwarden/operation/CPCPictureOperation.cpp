@@ -1,6 +1,7 @@
 #include "Stellwarden/operation/CPCPictureOperation.h"
 
 #include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/CCopyPictureDlg.h"
 #include "Stellwarden/operation/MonitorSettingDefaults.h"
 #include "Stellwarden/operation/OperationStrings.h"
@@ -9,7 +10,6 @@
 #include "Stellwarden/operation/PictureStrings.h"
 #include "Stellwarden/operation/ValueText.h"
 #include "Stellwarden/registry/CModelCode.h"
-#include "Stellwarden/shell/CPushButton.h"
 #include "link/common/TpxTypes.h"
 #include "ui/control_id.h"
 

@@ -1,8 +1,8 @@
 #include "Stellwarden/operation/MonitorBackupFile.h"
 
 #include "Stellwarden/calibration/engine/UserGammaBlocks.h"
+#include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/operation/MonitorSettingFile.h"
-#include "Stellwarden/shell/CCsvFile.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include "Stellwarden/operation/MonitorSettingFile.h"
 
+#include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/registry/CModelCode.h"
-#include "Stellwarden/shell/CCsvFile.h"
 
 #include <charconv>
 #include <climits>

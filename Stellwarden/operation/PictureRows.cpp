@@ -1,10 +1,10 @@
 #include "Stellwarden/operation/PictureRows.h"
 
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/CUpDownCtrl.h"
 #include "Stellwarden/operation/PictureCommands.h"
 #include "Stellwarden/operation/PictureStrings.h"
 #include "Stellwarden/registry/CModelCode.h"
-#include "Stellwarden/shell/CPushButton.h"
 #include "ui/control_id.h"
 #include "ui/strings.h"
 

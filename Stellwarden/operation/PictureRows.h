@@ -2,7 +2,7 @@
 // mode buttons, and enabling a row's controls together.
 #pragma once
 
-#include "Stellwarden/shell/DialogControlTable.h"
+#include "Linnowar/DialogControlTable.h"
 
 #include <initializer_list>
 #include <span>

@@ -1,12 +1,12 @@
 #include "Stellwarden/pages/CIROperation.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/OperationStrings.h"
 #include "Stellwarden/operation/ValueText.h"
 #include "Stellwarden/pages/CIRButton.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/PANEL_DATA.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "outside/Zelvarin/Zelvarin.h"
 #include "ui/control_id.h"
 #include "ui/text.h"

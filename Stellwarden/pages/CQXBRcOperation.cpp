@@ -1,11 +1,11 @@
 #include "Stellwarden/pages/CQXBRcOperation.h"
 #include "Stellwarden/pages/PageRecords.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/OperationStrings.h"
 #include "Stellwarden/operation/ValueText.h"
-#include "Stellwarden/shell/CPushButton.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/text.h"
 

@@ -1,12 +1,12 @@
 #include "Stellwarden/pages/CRCOperation.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/OperationStrings.h"
 #include "Stellwarden/operation/ValueText.h"
 #include "Stellwarden/pages/PageRecords.h"
 #include "Stellwarden/registry/CModelCode.h"
-#include "Stellwarden/shell/CPushButton.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 
 #include <QAbstractButton>

@@ -1,14 +1,14 @@
 #include "Stellwarden/pages/CSetupOperation.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/kit/CPushButton.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/operation/OperationStrings.h"
 #include "Stellwarden/operation/SettingQueries.h"
 #include "Stellwarden/pages/CBrightnessSensorDlg.h"
 #include "Stellwarden/pages/PageRecords.h"
 #include "Stellwarden/registry/CModelCode.h"
-#include "Stellwarden/shell/CPushButton.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/strings.h"
 

@@ -1,8 +1,8 @@
 #include "Stellwarden/pages/PageRecords.h"
 
 #include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/ValueText.h"
-#include "Stellwarden/shell/CPushButton.h"
 #include "ui/control_id.h"
 
 #include <QAbstractButton>

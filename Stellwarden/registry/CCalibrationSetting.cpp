@@ -1,7 +1,7 @@
 #include "Stellwarden/registry/CCalibrationSetting.h"
 
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "platform/message_sink.h"
 #include "platform/number_text.h"
 #include "platform/paths.h"

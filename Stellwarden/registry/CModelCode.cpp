@@ -1,6 +1,6 @@
 #include "Stellwarden/registry/CModelCode.h"
 
-#include "Stellwarden/shell/CCsvFile.h"
+#include "Stellwarden/kit/CCsvFile.h"
 #include "outside/Quadrelle/Quadrelle.h"
 #include "platform/number_text.h"
 #include "platform/paths.h"

@@ -1,6 +1,8 @@
 #include "Stellwarden/registry/CMonitorAccountDlg.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CMonitorFindDlg.h"
 #include "Stellwarden/registry/CMonitorPasswordDlg.h"
@@ -9,8 +11,6 @@
 #include "Stellwarden/registry/MonitorRegistration.h"
 #include "Stellwarden/registry/MonitorSearch.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "link/common/TpxTypes.h"
 #include "platform/number_text.h"
 #include "ui/control_id.h"

@@ -3,7 +3,7 @@
 // its registration mode and an information panel that edits the item the caret is on. Every change reaches the
 // monitor and group tables at once through the tree; "Close" keeps everything.
 
-#include "Stellwarden/registry/CPanelTreeListner.h"
+#include "Stellwarden/kit/CPanelTreeListner.h"
 
 #include <QDialog>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "Stellwarden/registry/CMonitorFindDlg.h"
 
+#include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/kit/AuthoritySettings.h"
 #include "Stellwarden/registry/MonitorSearch.h"
-#include "Stellwarden/shell/AuthoritySettings.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "platform/number_text.h"
 #include "platform/profile.h"
 #include "ui/control_id.h"

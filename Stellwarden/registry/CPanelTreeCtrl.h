@@ -4,7 +4,7 @@
 // and writes each edit back to the store (Panels.csv, Groups.csv) in locked transactions.
 #pragma once
 
-#include "Stellwarden/registry/CPanelTreeListner.h"
+#include "Stellwarden/kit/CPanelTreeListner.h"
 #include "Stellwarden/registry/PANEL_DATA.h"
 #include "TOLVEX/TOLVEX.h"
 

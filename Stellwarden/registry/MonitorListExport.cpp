@@ -1,11 +1,11 @@
 // Writing the monitor list file.
+#include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/MonitorListFile.h"
 #include "Stellwarden/registry/MonitorListText.h"
 #include "Stellwarden/registry/PANEL_DATA.h"
-#include "Stellwarden/shell/CCsvFile.h"
-#include "Stellwarden/shell/StoredText.h"
 #include "TOLVEX/CsvRow.h"
+#include "TOLVEX/StoredText.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"
 

@@ -1,8 +1,8 @@
 #include "Stellwarden/registry/MonitorListImport.h"
 
+#include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/registry/MonitorListFile.h"
 #include "Stellwarden/registry/MonitorNumbering.h"
-#include "Stellwarden/shell/CCsvFile.h"
 #include "TOLVEX/CsvRow.h"
 #include "TOLVEX/GroupRow.h"
 #include "TOLVEX/PanelRow.h"

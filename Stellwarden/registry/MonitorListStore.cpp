@@ -1,5 +1,8 @@
 // The import's questions and its one change of the store: both tables replaced under the store lock, after the
 // whole file was read and accepted.
+#include "Stellwarden/kit/CCsvFile.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
+#include "Stellwarden/kit/OpenForReading.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/MonitorListFile.h"
@@ -8,9 +11,6 @@
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/registry/StoreTransaction.h"
 #include "Stellwarden/schedule/CScheduleStore.h"
-#include "Stellwarden/shell/CCsvFile.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/OpenForReading.h"
 #include "platform/shared_file.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"

@@ -1,10 +1,10 @@
 #include "Stellwarden/registry/MonitorRegistration.h"
 
 #include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/MonitorSearchText.h"
 #include "Stellwarden/registry/OptionBoards.h"
-#include "Stellwarden/shell/CCsvFile.h"
 #include "platform/number_text.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "Stellwarden/registry/PanelTreeFiles.h"
 
-#include "Stellwarden/shell/CStellwardenApp.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 

@@ -3,8 +3,8 @@
 // periodical and error mails to, kept in EMailAddress.csv and saved at once on every change, and a test mail to
 // the selected address.
 
+#include "Stellwarden/kit/PropertyPage.h"
 #include "Stellwarden/schedule/MailAddressFile.h"
-#include "Stellwarden/shell/PropertyPage.h"
 
 #include <cstdint>
 #include <string>

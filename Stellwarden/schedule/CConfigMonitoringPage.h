@@ -2,7 +2,7 @@
 // The "Monitoring" page of the configuration sheet (template 160): the companion server's periodical monitoring,
 // kept in HLVCtrl.ini [Check] of the data folder and written by Apply or OK, after which the server is told.
 
-#include "Stellwarden/shell/PropertyPage.h"
+#include "Stellwarden/kit/PropertyPage.h"
 
 class QComboBox;
 

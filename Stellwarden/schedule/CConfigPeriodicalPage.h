@@ -3,8 +3,8 @@
 // server sends its periodical mail, kept in MailSchedule.csv. Every change is saved at once and, once saved,
 // announced to the server; a change that cannot be saved stays on screen with the error.
 
+#include "Stellwarden/kit/PropertyPage.h"
 #include "Stellwarden/schedule/CMailScheduleList.h"
-#include "Stellwarden/shell/PropertyPage.h"
 
 class QTableWidget;
 

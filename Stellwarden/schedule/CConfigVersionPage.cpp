@@ -1,7 +1,7 @@
 #include "Stellwarden/schedule/CConfigVersionPage.h"
 
-#include "Stellwarden/shell/DialogControlTable.h"
-#include "Stellwarden/shell/ModuleFileVersion.h"
+#include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/kit/ModuleFileVersion.h"
 #include "ui/control_id.h"
 #include "ui/text.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The "Version" page of the configuration sheet (template 161): the program's file version.
 
-#include "Stellwarden/shell/PropertyPage.h"
+#include "Stellwarden/kit/PropertyPage.h"
 
 class CConfigVersionPage : public PropertyPage {
 public:

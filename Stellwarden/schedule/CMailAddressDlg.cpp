@@ -1,8 +1,8 @@
 #include "Stellwarden/schedule/CMailAddressDlg.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/schedule/ConfigPageStrings.h"
 #include "Stellwarden/schedule/MailAddressFile.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"

@@ -1,9 +1,9 @@
 #include "Stellwarden/schedule/CMailScheduleList.h"
 
+#include "Stellwarden/kit/CCsvFile.h"
+#include "Stellwarden/kit/OpenForReading.h"
 #include "Stellwarden/schedule/ScheduleFiles.h"
 #include "Stellwarden/schedule/ScheduleStrings.h"
-#include "Stellwarden/shell/CCsvFile.h"
-#include "Stellwarden/shell/OpenForReading.h"
 #include "platform/paths.h"
 #include "ui/prompt.h"
 

@@ -1,5 +1,8 @@
 #include "Stellwarden/schedule/CScheduleDlg.h"
 
+#include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
+#include "Stellwarden/kit/ServerNotice.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
@@ -10,9 +13,6 @@
 #include "Stellwarden/schedule/ScheduleFamilies.h"
 #include "Stellwarden/schedule/ScheduleFiles.h"
 #include "Stellwarden/schedule/ScheduleStrings.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/DialogControlTable.h"
-#include "Stellwarden/shell/ServerNotice.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"

@@ -3,9 +3,9 @@
 // companion server carries out, the weekly and selected-days entries of the selected schedule, and the monitors
 // of the tree assigned to them. Every change is stored at once; the companion server is told of each one stored.
 
+#include "Stellwarden/kit/CBaseDialog.h"
 #include "Stellwarden/schedule/CScheduleStore.h"
 #include "Stellwarden/schedule/ScheduleSort.h"
-#include "Stellwarden/shell/CBaseDialog.h"
 
 #include <vector>
 

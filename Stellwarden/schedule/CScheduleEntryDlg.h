@@ -3,7 +3,7 @@
 // choice (which of the two switches the entry makes), the optional input change at power on from the list of
 // one of the two model families, and the refusal of an input that does not fit the schedule.
 
-#include "Stellwarden/shell/DialogControlTable.h"
+#include "Linnowar/DialogControlTable.h"
 
 #include <QDialog>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "Stellwarden/schedule/CSendMailScheduleDlg.h"
 
-#include "Stellwarden/shell/DialogControlTable.h"
+#include "Linnowar/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 

@@ -1,7 +1,7 @@
 #include "Stellwarden/schedule/MailAddressFile.h"
 
-#include "Stellwarden/shell/CCsvFile.h"
-#include "Stellwarden/shell/OpenForReading.h"
+#include "Stellwarden/kit/CCsvFile.h"
+#include "Stellwarden/kit/OpenForReading.h"
 
 MailAddressCheck CheckMailAddress(std::string_view address) {
     // An at-sign byte never occurs inside a multi-byte UTF-8 character, so a byte search finds only real ones.

@@ -1,6 +1,6 @@
 #include "Stellwarden/schedule/ReportList.h"
 
-#include "Stellwarden/shell/DialogControlTable.h"
+#include "Linnowar/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/strings.h"
 #include "ui/text.h"

@@ -1,8 +1,8 @@
 #include "Stellwarden/schedule/ScheduleFiles.h"
 
+#include "Stellwarden/kit/CCsvFile.h"
+#include "Stellwarden/kit/OpenForReading.h"
 #include "Stellwarden/schedule/ScheduleStrings.h"
-#include "Stellwarden/shell/CCsvFile.h"
-#include "Stellwarden/shell/OpenForReading.h"
 #include "platform/number_text.h"
 #include "platform/paths.h"
 #include "ui/strings.h"

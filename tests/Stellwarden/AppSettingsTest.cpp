@@ -1,6 +1,6 @@
 // Settings record: every field from HLVCtrlEnv.ini and HLVCtrl.ini, the defaults when both are missing, and
 // the rule that each read falls back on the field's current value.
-#include "Stellwarden/shell/CStellwardenApp.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 
 #include "ShellTestSupport.h"
 

@@ -1,8 +1,8 @@
 // Start-up and shut-down of the application object: the main window's run, the resource library, the
 // single-instance lock and a second start (in this process and as a real second Ferrowin) raising the
 // running instance's window.
-#include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/CStellwardenDlg.h"
+#include "Stellwarden/app/CStellwardenDlg.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 
 #include "ShellTestSupport.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"

@@ -1,6 +1,6 @@
 // The comma-separated key file: splitting rules, key-and-value lines, the text form on disk, round trips,
 // the exclusive open with its retries against another process, and files that are not rewritten.
-#include "Stellwarden/shell/CCsvFile.h"
+#include "Stellwarden/kit/CCsvFile.h"
 
 #include "ShellTestSupport.h"
 #include "platform/clock.h"

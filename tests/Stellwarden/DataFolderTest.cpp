@@ -1,6 +1,6 @@
 // The data folder from Folder and FolderRelative, its creation, the paths inside it, cutting file names and
 // starting programs.
-#include "Stellwarden/shell/CStellwardenApp.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 
 #include "ShellTestSupport.h"
 #include "platform/message_sink.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "Stellwarden/shell/StoredText.h"
 #include "StoreTestSupport.h"
+#include "TOLVEX/StoredText.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Stellwarden/shell/StoredText.h"
+#include "TOLVEX/StoredText.h"
 
 namespace {
 

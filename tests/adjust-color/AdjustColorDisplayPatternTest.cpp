@@ -6,8 +6,8 @@
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
 #include "Stellwarden/calibration/pages/DcpFile.h"
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "platform/clock.h"
 
 #include <fcntl.h>

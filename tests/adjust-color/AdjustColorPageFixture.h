@@ -4,11 +4,11 @@
 
 #include "Stellwarden/calibration/pages/CAdjustColorDlg.h"
 #include "Stellwarden/calibration/pages/DisplayPatternSwitch.h"
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/operation/CUpDownCtrl.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
-#include "Stellwarden/shell/CPushButton.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

@@ -2,7 +2,7 @@
 // calibration data folder.
 #pragma once
 
-#include "Stellwarden/shell/CStellwardenApp.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "tests/calibration-prepare/PreparationTestSupport.h"
 #include "tests/platform/test_support.h"
 

@@ -1,8 +1,8 @@
 // The calibration log: the dated file per model (its name made safe), the line form and length, the console, and
 // a file that cannot be opened.
 #include "Stellwarden/calibration/engine/CalibrationLog.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "platform/clock.h"
 #include "tests/support/TempFolder.h"
 #include "ui/testing/ScriptedPrompts.h"

@@ -4,7 +4,7 @@
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CDisplayCommunication.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "tests/Zelvarin/ZelvarinTestSupport.h"
 #include "tests/dispatch/DispatchTestSupport.h"
 #include "tools/monitor-sim/Hub.h"

@@ -5,7 +5,7 @@
 #include "Stellwarden/dispatch/CCommunicateDlg.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/dispatch/WorkerNotify.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "link/common/TpxTypes.h"
 #include "platform/clock.h"
 #include "tests/Zelvarin/ZelvarinTestSupport.h"

@@ -2,7 +2,7 @@
 // does with each type before any link is involved (a call on a handle the dispatcher never gave answers 4).
 
 #include "Stellwarden/dispatch/CommandBatch.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "link/common/TpxTypes.h"
 #include "platform/clock.h"
 #include "tests/dispatch/DispatchTestSupport.h"

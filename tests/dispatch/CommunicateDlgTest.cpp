@@ -5,7 +5,7 @@
 #include "Stellwarden/dispatch/MonitorCommand.h"
 #include "Stellwarden/dispatch/WorkerNotify.h"
 #include "Stellwarden/dispatch/WorkerThread.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "platform/clock.h"
 #include "tests/dispatch/DispatchTestSupport.h"
 #include "ui/control_id.h"

@@ -2,16 +2,16 @@
 // to a file of the operator's: each is reported as a file that cannot be read (or read as the missing file the
 // Windows rules make of it), every save of it fails, and the file the link names is never copied into the data
 // folder, where the whole group could read it.
+#include "Stellwarden/app/CAuthentificationDlg.h"
+#include "Stellwarden/app/LogonStrings.h"
+#include "Stellwarden/app/PasswordFile.h"
 #include "Stellwarden/calibration/pages/DcpFile.h"
+#include "Stellwarden/kit/AuthoritySettings.h"
 #include "Stellwarden/schedule/CConfigMailPage.h"
 #include "Stellwarden/schedule/CMailAddressDlg.h"
 #include "Stellwarden/schedule/CMailScheduleList.h"
 #include "Stellwarden/schedule/CScheduleStore.h"
 #include "Stellwarden/schedule/ScheduleFiles.h"
-#include "Stellwarden/shell/AuthoritySettings.h"
-#include "Stellwarden/shell/CAuthentificationDlg.h"
-#include "Stellwarden/shell/LogonStrings.h"
-#include "Stellwarden/shell/PasswordFile.h"
 #include "TOLVEX/TOLVEX.h"
 #include "tests/logon/LogonTestSupport.h"
 #include "tests/schedule/ScheduleTestSupport.h"

@@ -3,6 +3,8 @@
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CCalibrationTarget.h"
 #include "Stellwarden/calibration/engine/CalibrationScript.h"
+#include "Stellwarden/kit/CCsvFile.h"
+#include "Stellwarden/kit/ST_APP_SETTINGS.h"
 #include "Stellwarden/layout/PipSettingFile.h"
 #include "Stellwarden/layout/WallFile.h"
 #include "Stellwarden/operation/MonitorBackupFile.h"
@@ -14,8 +16,6 @@
 #include "Stellwarden/schedule/CScheduleStore.h"
 #include "Stellwarden/schedule/MailAddressFile.h"
 #include "Stellwarden/schedule/ScheduleFiles.h"
-#include "Stellwarden/shell/CCsvFile.h"
-#include "Stellwarden/shell/ST_APP_SETTINGS.h"
 #include "platform/profile.h"
 
 #include <filesystem>

@@ -9,6 +9,8 @@
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CCalibrationTarget.h"
 #include "Stellwarden/calibration/pages/DcpFile.h"
+#include "Stellwarden/kit/AuthoritySettings.h"
+#include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/layout/PipSettingFile.h"
 #include "Stellwarden/layout/WallFile.h"
 #include "Stellwarden/operation/MonitorBackupFile.h"
@@ -19,8 +21,6 @@
 #include "Stellwarden/schedule/CScheduleStore.h"
 #include "Stellwarden/schedule/MailAddressFile.h"
 #include "Stellwarden/schedule/ScheduleFiles.h"
-#include "Stellwarden/shell/AuthoritySettings.h"
-#include "Stellwarden/shell/CCsvFile.h"
 #include "platform/paths.h"
 
 #include <chrono>

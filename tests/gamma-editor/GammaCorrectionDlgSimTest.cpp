@@ -3,9 +3,9 @@
 // resetting with the tables checked on the monitor, saving, closing with unsaved changes, and a damaged file.
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/pages/CGammaCorrectionDlg.h"
+#include "Stellwarden/kit/CSpinFloatButtonCtrl.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
-#include "Stellwarden/shell/CSpinFloatButtonCtrl.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "tests/Zelvarin/ZelvarinTestSupport.h"
 #include "tests/calibration-data/GammaFaults.h"
 #include "tests/dispatch/DispatchTestSupport.h"

@@ -6,6 +6,10 @@
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
 #include "Linnowar/Linnowar.h"
+#include "Stellwarden/app/CAuthentificationDlg.h"
+#include "Stellwarden/app/CCustomizeAuthorityDlg.h"
+#include "Stellwarden/app/CSecurityDlg.h"
+#include "Stellwarden/app/CSetPasswordDlg.h"
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CMultiCalibrationCancelDlg.h"
 #include "Stellwarden/calibration/pages/CCalibStateDetailedDlg.h"
@@ -15,6 +19,8 @@
 #include "Stellwarden/dispatch/CCommunicateDlg.h"
 #include "Stellwarden/dispatch/CErrorMessageBox.h"
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
+#include "Stellwarden/kit/PropertyPage.h"
+#include "Stellwarden/kit/PropertySheet.h"
 #include "Stellwarden/layout/CEasyLayoutRemovedDlg.h"
 #include "Stellwarden/layout/CEasyLayoutSettingDlg.h"
 #include "Stellwarden/operation/CBackupSettingValueDlg.h"
@@ -29,12 +35,6 @@
 #include "Stellwarden/schedule/CEveryScheduleDlg.h"
 #include "Stellwarden/schedule/CMailAddressDlg.h"
 #include "Stellwarden/schedule/CSendMailScheduleDlg.h"
-#include "Stellwarden/shell/CAuthentificationDlg.h"
-#include "Stellwarden/shell/CCustomizeAuthorityDlg.h"
-#include "Stellwarden/shell/CSecurityDlg.h"
-#include "Stellwarden/shell/CSetPasswordDlg.h"
-#include "Stellwarden/shell/PropertyPage.h"
-#include "Stellwarden/shell/PropertySheet.h"
 #include "ui/prompt_flags.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // what the rules let pass: stacked controls, a box-only check box, a wrapped label, a scrolled area's content.
 #include "GeometryCheck.h"
 
-#include "Stellwarden/shell/DialogControlTable.h"
+#include "Linnowar/DialogControlTable.h"
 #include "ui/control_id.h"
 
 #include <QCheckBox>

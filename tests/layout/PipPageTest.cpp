@@ -2,11 +2,11 @@
 // LAN monitors of several model families through the real batch sender, dispatcher and link libraries: what a
 // selection reads, what each click sends (lines on the wire), multi mode with its ticks and Send, the family-3
 // rules, the size range by model, Save and Load of the setting file, and the preview of a wall.
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/layout/CPipDlg.h"
 #include "Stellwarden/operation/CUpDownCtrl.h"
-#include "Stellwarden/shell/CPushButton.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"

@@ -2,11 +2,11 @@
 // password set, the level remembered in HLVCtrl.ini, and a password file that cannot be read.
 #include "LogonTestSupport.h"
 
-#include "Stellwarden/shell/AuthoritySettings.h"
-#include "Stellwarden/shell/CAuthentificationDlg.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/LogonStrings.h"
-#include "Stellwarden/shell/StoredText.h"
+#include "Stellwarden/app/CAuthentificationDlg.h"
+#include "Stellwarden/app/LogonStrings.h"
+#include "Stellwarden/kit/AuthoritySettings.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
+#include "TOLVEX/StoredText.h"
 #include "platform/profile.h"
 #include "ui/control_id.h"
 #include "ui/testing/ScriptedPrompts.h"

@@ -2,9 +2,9 @@
 // settings, and the mask that OK makes.
 #include "LogonTestSupport.h"
 
-#include "Stellwarden/shell/AuthoritySettings.h"
-#include "Stellwarden/shell/CCustomizeAuthorityDlg.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
+#include "Stellwarden/app/CCustomizeAuthorityDlg.h"
+#include "Stellwarden/kit/AuthoritySettings.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 

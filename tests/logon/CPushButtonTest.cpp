@@ -1,6 +1,6 @@
 // The latched push button: its look follows the latched value through clicks, double clicks, disabling and the
 // Space key, and the owner's SetPushed.
-#include "Stellwarden/shell/CPushButton.h"
+#include "Stellwarden/kit/CPushButton.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,8 +1,8 @@
 // Set Password: both fields start with the current password; OK needs them equal.
 #include "LogonTestSupport.h"
 
-#include "Stellwarden/shell/CSetPasswordDlg.h"
-#include "Stellwarden/shell/LogonStrings.h"
+#include "Stellwarden/app/CSetPasswordDlg.h"
+#include "Stellwarden/app/LogonStrings.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/testing/ScriptedPrompts.h"

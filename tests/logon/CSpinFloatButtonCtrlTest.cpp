@@ -1,6 +1,6 @@
 // The scaled up-down control with its buddy edit: stepping by arrows, keys and notices, reading typed text back,
 // clamping to the 16-bit range, negative values and two-decimal scales.
-#include "Stellwarden/shell/CSpinFloatButtonCtrl.h"
+#include "Stellwarden/kit/CSpinFloatButtonCtrl.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "LogonTestSupport.h"
 
-#include "Stellwarden/shell/AuthoritySettings.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/PasswordFile.h"
-#include "Stellwarden/shell/StoredText.h"
+#include "Stellwarden/app/PasswordFile.h"
+#include "Stellwarden/kit/AuthoritySettings.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
+#include "TOLVEX/StoredText.h"
 #include "platform/profile.h"
 #include "ui/control_id.h"
 #include "ui/text.h"

@@ -2,9 +2,9 @@
 // atomic rewrite, shared with the group in the group-shared data folder and owner-only elsewhere.
 #include "LogonTestSupport.h"
 
-#include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/PasswordFile.h"
-#include "Stellwarden/shell/StoredText.h"
+#include "Stellwarden/app/PasswordFile.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
+#include "TOLVEX/StoredText.h"
 #include "platform/clock.h"
 #include "platform/shared_file.h"
 #include "support/TempFolder.h"

@@ -1,5 +1,5 @@
 // The decimal text of scaled integers and reading it back: signs, zero-padded fractions, formats and bounds.
-#include "Stellwarden/shell/ScaledDecimal.h"
+#include "Stellwarden/kit/ScaledDecimal.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // the model list of ModelName.txt five names to a line, and the box the About button shows.
 #include "MainWindowTestSupport.h"
 
-#include "Stellwarden/shell/AboutText.h"
-#include "Stellwarden/shell/ModuleFileVersion.h"
+#include "Stellwarden/app/AboutText.h"
+#include "Stellwarden/kit/ModuleFileVersion.h"
 #include "platform/paths.h"
 #include "ui/prompt_flags.h"
 #include "ui/testing/ScriptedPrompts.h"

@@ -2,8 +2,8 @@
 // system menu opens.
 #include "MainWindowTestSupport.h"
 
-#include "Stellwarden/shell/PropertyPage.h"
-#include "Stellwarden/shell/PropertySheet.h"
+#include "Stellwarden/kit/PropertyPage.h"
+#include "Stellwarden/kit/PropertySheet.h"
 #include "tests/logon/LogonTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

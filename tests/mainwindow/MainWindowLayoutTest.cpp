@@ -3,10 +3,10 @@
 #include "MainWindowTestSupport.h"
 
 #include "Linnowar/Linnowar.h"
+#include "Stellwarden/app/CAuthentificationDlg.h"
 #include "Stellwarden/calibration/pages/CCalibrationTabCtrl.h"
+#include "Stellwarden/kit/AuthoritySettings.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
-#include "Stellwarden/shell/AuthoritySettings.h"
-#include "Stellwarden/shell/CAuthentificationDlg.h"
 #include "tests/logon/LogonTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

@@ -2,8 +2,8 @@
 
 #include "tests/support/DemoSite.h"
 
-#include "Stellwarden/shell/CPushButton.h"
-#include "Stellwarden/shell/ServerNotice.h"
+#include "Stellwarden/kit/CPushButton.h"
+#include "Stellwarden/kit/ServerNotice.h"
 #include "tests/logon/LogonTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

@@ -3,14 +3,14 @@
 // that gives each test its own program folder, runtime folder and settings record.
 #pragma once
 
+#include "Stellwarden/app/CStellwardenDlg.h"
 #include "Stellwarden/calibration/pages/CAdjustColorDlg.h"
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/layout/CEnlargeDlg.h"
 #include "Stellwarden/layout/CPipDlg.h"
 #include "Stellwarden/operation/COperationDlg.h"
 #include "Stellwarden/schedule/CScheduleDlg.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/CStellwardenDlg.h"
 #include "platform/window_messages.h"
 #include "tests/platform/test_support.h"
 #include "ui/testing/ScriptedPrompts.h"

@@ -2,11 +2,11 @@
 // registration, the wall layout the pages ask the main window for, and the questions before the program closes.
 #include "MainWindowTestSupport.h"
 
+#include "Stellwarden/app/CSecurityDlg.h"
+#include "Stellwarden/kit/CPushButton.h"
+#include "Stellwarden/kit/PropertySheet.h"
+#include "Stellwarden/kit/ServerNotice.h"
 #include "Stellwarden/registry/CMonitorAccountDlg.h"
-#include "Stellwarden/shell/CPushButton.h"
-#include "Stellwarden/shell/CSecurityDlg.h"
-#include "Stellwarden/shell/PropertySheet.h"
-#include "Stellwarden/shell/ServerNotice.h"
 #include "tests/logon/LogonTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

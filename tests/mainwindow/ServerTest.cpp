@@ -2,8 +2,8 @@
 // that it cannot), and the three notices reach a window of the server's class with both parameters 0.
 #include "MainWindowTestSupport.h"
 
-#include "Stellwarden/shell/AuthoritySettings.h"
-#include "Stellwarden/shell/ServerNotice.h"
+#include "Stellwarden/kit/AuthoritySettings.h"
+#include "Stellwarden/kit/ServerNotice.h"
 #include "platform/paths.h"
 #include "tests/logon/LogonTestSupport.h"
 #include "ui/prompt_flags.h"

@@ -2,7 +2,7 @@
 #include "MonitorListTestSupport.h"
 
 #include "Stellwarden/registry/MonitorListFile.h"
-#include "Stellwarden/shell/StoredText.h"
+#include "TOLVEX/StoredText.h"
 
 #include <sstream>
 #include <sys/stat.h>

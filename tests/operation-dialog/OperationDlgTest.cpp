@@ -1,5 +1,6 @@
 // The operation page in a host window, offscreen, over its own monitor tree and data folder, against simulated
 // LAN monitors and a serial chain: selection, single and multi mode, power, input, send all and receive all.
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/operation/COperationDlg.h"
@@ -7,7 +8,6 @@
 #include "Stellwarden/operation/OperationStrings.h"
 #include "Stellwarden/pages/CFunctionOperation.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
-#include "Stellwarden/shell/CPushButton.h"
 #include "platform/clock.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"

@@ -3,9 +3,9 @@
 // in multi mode (only ticked, then sent by Send to every ticked monitor), Receive from one chosen monitor, and
 // the message page.
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/CInvalidOperation.h"
 #include "Stellwarden/operation/OperationStrings.h"
-#include "Stellwarden/shell/CPushButton.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

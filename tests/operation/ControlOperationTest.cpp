@@ -1,9 +1,9 @@
 // The CONTROL page end to end: shown by the operation tab control in its host, offscreen, against simulated LAN
 // monitors through the real batch sender, dispatcher and link libraries. Size codes by input kind, the size row
 // locked by a video-wall enlargement, the volume that unmutes, the information display, multi-mode Send.
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/OperationStrings.h"
-#include "Stellwarden/shell/CPushButton.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

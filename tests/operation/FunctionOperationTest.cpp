@@ -2,9 +2,9 @@
 // operation tab control in its host, offscreen, against simulated LAN monitors through the real batch sender,
 // dispatcher and link libraries: rows read and sent, ALL RESET with the tree reloaded and the selection brought
 // up to date, and the hidden console that sends typed commands to each selected monitor.
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/OperationStrings.h"
-#include "Stellwarden/shell/CPushButton.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

@@ -1,10 +1,10 @@
 // The remote-control simulation page, shown by the operation tab control in its host, offscreen: remote keys
 // over a link of their own to monitors of a serial chain on a pseudo-terminal, and the brightness and volume
 // steps through the real batch sender, with the keys each simulated monitor received and the page's log.
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/OperationStrings.h"
 #include "Stellwarden/pages/CIRButton.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"

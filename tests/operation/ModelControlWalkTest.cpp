@@ -3,6 +3,7 @@
 // does not support, so an enabled control whose command its model lacks would look effective while nothing
 // reaches the monitor. The tabs run in multi mode, where a click only ticks its item for Send, and the walk reads
 // the records Send would run.
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/CAVPictureOperation.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/CPCPictureOperation.h"
@@ -10,7 +11,6 @@
 #include "Stellwarden/pages/CRCOperation.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
-#include "Stellwarden/shell/CPushButton.h"
 #include "platform/paths.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/prompt.h"

@@ -1,10 +1,10 @@
 // The operation tab control in a host standing in for the operation page, offscreen, over a real monitor tree:
 // which tabs stand for a selection, input, power state and authority mask, which page a tab shows, the mode and
 // power switches, and the records collected for sending and receiving all values.
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/MonitorSettingDefaults.h"
 #include "Stellwarden/pages/CSetupOperation.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
 

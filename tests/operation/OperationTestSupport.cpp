@@ -1,13 +1,13 @@
 #include "tests/operation/OperationTestSupport.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
+#include "Stellwarden/kit/CPushButton.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/MonitorSettingDefaults.h"
 #include "Stellwarden/operation/SettingQueries.h"
 #include "Stellwarden/operation/ValueText.h"
-#include "Stellwarden/shell/CPushButton.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/text.h"
 

@@ -2,10 +2,10 @@
 // settings; its rows enabled and shown by model and input; and the page end to end, shown by the operation tab
 // control in its host, offscreen, against simulated LAN monitors through the real batch sender, dispatcher and
 // link libraries, with the monitor clock set from a fake clock.
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/MonitorSettingDefaults.h"
 #include "Stellwarden/operation/OperationStrings.h"
-#include "Stellwarden/shell/CPushButton.h"
 #include "platform/clock.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"

@@ -1,9 +1,9 @@
 // The expansion-board page of television-type monitors, shown by the operation tab control in its host,
 // offscreen, against simulated monitors through the real batch sender, dispatcher and link libraries: the
 // lines each monitor received for clicks, typed values, Send and Receive in both modes.
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/OperationStrings.h"
-#include "Stellwarden/shell/CPushButton.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

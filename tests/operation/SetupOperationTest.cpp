@@ -2,12 +2,12 @@
 // brightness sensor dialog end to end, shown by the operation tab control in its host, offscreen, against
 // simulated LAN monitors through the real batch sender, dispatcher and link libraries, with the lines each
 // monitor received. The dialog's dark/light rule as a table of cases.
+#include "Stellwarden/kit/CPushButton.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/MonitorSettingDefaults.h"
 #include "Stellwarden/pages/CBrightnessSensorDlg.h"
 #include "Stellwarden/pages/CSetupOperation.h"
-#include "Stellwarden/shell/CPushButton.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

@@ -2,11 +2,11 @@
 // monitors through the real batch sender, dispatcher and link libraries. Single mode reads the page when it is
 // shown and sends each change at once, with the lines checked on the wire; multi mode ticks and sends with Send;
 // the family rules of ranges and enables; Receive, RESET and COPY TO USER.
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/CAVPictureOperation.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/OperationStrings.h"
 #include "Stellwarden/registry/CModelCode.h"
-#include "Stellwarden/shell/CPushButton.h"
 #include "tests/picture/PictureTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

@@ -3,10 +3,10 @@
 // shown and sends each change at once; multi mode ticks and sends with Send, where the colour temperature record
 // carries gamma and white balance in the order the monitor's gamma needs; the colour-mode, gamma, firmware and
 // pattern rules; AUTO, RESET and the no-monitor messages; which pages the PICTURE and SCREEN tabs show.
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/CPCPictureOperation.h"
 #include "Stellwarden/operation/OperationStrings.h"
-#include "Stellwarden/shell/CPushButton.h"
 #include "tests/picture/PictureTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

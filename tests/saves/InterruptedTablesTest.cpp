@@ -4,9 +4,9 @@
 // the old groups; a pair that cannot be finished is reported at the start.
 #include "KilledSave.h"
 
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/registry/StoreTransaction.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "tests/platform/test_support.h"
 #include "ui/prompt_flags.h"
 #include "ui/testing/ScriptedPrompts.h"

@@ -3,12 +3,12 @@
 // remain.
 #include "KilledSave.h"
 
+#include "Stellwarden/app/PasswordFile.h"
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CalibrationHistory.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/registry/StoreTransaction.h"
 #include "Stellwarden/schedule/CMailScheduleList.h"
-#include "Stellwarden/shell/PasswordFile.h"
 #include "TOLVEX/TOLVEX.h"
 #include "platform/profile.h"
 #include "platform/shared_file.h"

@@ -2,6 +2,10 @@
 // folder of their own, with the companion server's window class open in each test's runtime folder and a stand-in
 // for the system's sendmail program: what the files and HLVCtrl.ini hold after each action, what the server is
 // told, and what the test mail hands to the mail system.
+#include "Stellwarden/kit/CStellwardenApp.h"
+#include "Stellwarden/kit/ModuleFileVersion.h"
+#include "Stellwarden/kit/PropertySheet.h"
+#include "Stellwarden/kit/ServerNotice.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/schedule/CConfigMailPage.h"
 #include "Stellwarden/schedule/CConfigMonitoringPage.h"
@@ -9,10 +13,6 @@
 #include "Stellwarden/schedule/CConfigVersionPage.h"
 #include "Stellwarden/schedule/CMailAddressDlg.h"
 #include "Stellwarden/schedule/CSendMailScheduleDlg.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/ModuleFileVersion.h"
-#include "Stellwarden/shell/PropertySheet.h"
-#include "Stellwarden/shell/ServerNotice.h"
 #include "platform/mail_transport.h"
 #include "platform/profile.h"
 #include "platform/window_messages.h"

@@ -1,14 +1,14 @@
 // The schedule page offscreen over a registry like the demo's (three LAN monitors, one of them of the
 // television-type model, and an RS-232C chain of three), with the companion server's window class open in this
 // test's runtime folder: every change is stored at once and reaches the server as a notice.
+#include "Stellwarden/kit/CStellwardenApp.h"
+#include "Stellwarden/kit/ServerNotice.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/schedule/CEnterNameDlg.h"
 #include "Stellwarden/schedule/CEspecialScheduleDlg.h"
 #include "Stellwarden/schedule/CEveryScheduleDlg.h"
 #include "Stellwarden/schedule/CScheduleDlg.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/ServerNotice.h"
 #include "TOLVEX/TOLVEX.h"
 #include "platform/message_sink.h"
 #include "platform/window_messages.h"

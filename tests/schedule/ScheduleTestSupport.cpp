@@ -1,8 +1,8 @@
 #include "tests/schedule/ScheduleTestSupport.h"
 
+#include "Stellwarden/kit/CStellwardenApp.h"
+#include "Stellwarden/kit/ServerNotice.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/ServerNotice.h"
 #include "ui/control_id.h"
 
 #include <QAbstractButton>

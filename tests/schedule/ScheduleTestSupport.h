@@ -2,7 +2,7 @@
 // Shared pieces of the schedule tests: a data folder of each test's own, prompts answered by script, and the
 // golden files.
 
-#include "Stellwarden/shell/ST_APP_SETTINGS.h"
+#include "Stellwarden/kit/ST_APP_SETTINGS.h"
 #include "platform/window_messages.h"
 #include "tests/platform/test_support.h"
 #include "ui/testing/ScriptedPrompts.h"

@@ -1,6 +1,7 @@
 // The operation page's file buttons in a host window, offscreen, against simulated family-7 monitors on
 // loopback through the real batch sender, dispatcher and link libraries: a setting file saved from one monitor
 // and loaded back into it, a backup taken and restored, and damaged or altered files refused with nothing sent.
+#include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/CAudioOperation.h"
 #include "Stellwarden/operation/CBackupSettingValueDlg.h"
 #include "Stellwarden/operation/COperationDlg.h"
@@ -8,7 +9,6 @@
 #include "Stellwarden/operation/ValueText.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
-#include "Stellwarden/shell/CPushButton.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "tests/setting-file/FileLines.h"
 #include "tests/support/TempFolder.h"

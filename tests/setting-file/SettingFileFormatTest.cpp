@@ -1,9 +1,9 @@
 // The monitor setting file and the monitor backup file on disk: what is written, what comes back, and damaged
 // or altered files, each refused before anything of it is taken.
+#include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/operation/MonitorBackupFile.h"
 #include "Stellwarden/operation/MonitorSettingDefaults.h"
 #include "Stellwarden/operation/MonitorSettingFile.h"
-#include "Stellwarden/shell/CCsvFile.h"
 #include "tests/setting-file/FileLines.h"
 #include "tests/support/TempFolder.h"
 

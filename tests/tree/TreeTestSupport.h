@@ -3,8 +3,8 @@
 // with its boxes recorded, prompts answered by script, a recording listener and table helpers.
 
 #include "../TOLVEX/StoreTestSupport.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "ui/testing/ScriptedPrompts.h"
 
 #include <QMouseEvent>

@@ -4,12 +4,12 @@
 // refused with the registration, its snapshots and the calibration data untouched.
 #include "../TOLVEX/ChildProcess.h"
 #include "../tree/TreeTestSupport.h"
+#include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeDlg.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/layout/WallFile.h"
 #include "Stellwarden/registry/MonitorListFile.h"
-#include "Stellwarden/shell/CCsvFile.h"
 #include "TOLVEX/CsvRow.h"
 #include "TOLVEX/GroupRow.h"
 #include "TOLVEX/PanelRow.h"

@@ -4,13 +4,13 @@
 // place), clearing a monitor that left the wall, the position shift of a block cell, the ID indication and the
 // input mode combo.
 #include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeDlg.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/layout/WallInputMode.h"
 #include "Stellwarden/layout/WallSend.h"
 #include "Stellwarden/registry/CModelCode.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "outside/Quadrelle/Quadrelle.h"
 #include "platform/clock.h"
 #include "tests/Zelvarin/ZelvarinTestSupport.h"

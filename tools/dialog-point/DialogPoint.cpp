@@ -1,7 +1,7 @@
 // dialog-point: prints the centre, in pixels, of a place given in dialog units, as the program's dialogs lay it
 // out on the current display ("x y"). The demo uses it to click a button of Ferrowin's main window.
 // Usage: dialog-point X Y CX CY
-#include "Stellwarden/shell/DialogControlTable.h"
+#include "Linnowar/DialogControlTable.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "Stellwarden/calibration/engine/CalibrationLog.h"
 
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/registry/MonitorSearchText.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "ui/prompt.h"

@@ -7,8 +7,8 @@
 #include "Stellwarden/calibration/pages/ContrastUndoList.h"
 #include "Stellwarden/calibration/pages/RgbContrast.h"
 #include "Stellwarden/dispatch/MonitorCommand.h"
+#include "Stellwarden/kit/CBaseDialog.h"
 #include "Stellwarden/layout/CEnlargeOwner.h"
-#include "Stellwarden/shell/CBaseDialog.h"
 
 #include <QRect>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "Stellwarden/calibration/pages/CCalibStateDetailedDlg.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/NumberFormat.h"
 #include "Stellwarden/calibration/engine/TargetPresets.h"
 #include "Stellwarden/calibration/pages/CColorGeometry.h"
 #include "Stellwarden/calibration/pages/CalibStateRow.h"
 #include "Stellwarden/calibration/pages/ChromaticityScale.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"

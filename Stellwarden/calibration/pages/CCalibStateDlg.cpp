@@ -1,5 +1,6 @@
 #include "Stellwarden/calibration/pages/CCalibStateDlg.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/pages/CCalibStateDetailedDlg.h"
 #include "Stellwarden/calibration/pages/CCalibrationCalibTab.h"
@@ -9,7 +10,6 @@
 #include "Stellwarden/registry/CDisplayModelList.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"

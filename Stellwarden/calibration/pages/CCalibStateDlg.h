@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Stellwarden/calibration/pages/ST_CALIB_STATE.h"
-#include "Stellwarden/registry/CPanelTreeListner.h"
+#include "Stellwarden/kit/CPanelTreeListner.h"
 #include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <QDialog>

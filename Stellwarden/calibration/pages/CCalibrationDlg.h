@@ -11,10 +11,10 @@
 #include "Stellwarden/calibration/engine/CDisplayCommunication.h"
 #include "Stellwarden/calibration/pages/CalibrationRunRecord.h"
 #include "Stellwarden/calibration/pages/ST_PREPARE_STATE.h"
+#include "Stellwarden/kit/CBaseDialog.h"
 #include "Stellwarden/layout/CEnlargeOwner.h"
 #include "Stellwarden/registry/CCalibrationSetting.h"
 #include "Stellwarden/registry/PANEL_DATA.h"
-#include "Stellwarden/shell/CBaseDialog.h"
 
 #include <QRect>
 #include <string>

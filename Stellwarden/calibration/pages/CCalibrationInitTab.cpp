@@ -1,10 +1,10 @@
 #include "Stellwarden/calibration/pages/CCalibrationInitTab.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/calibration/engine/CCalibrator.h"
 #include "Stellwarden/calibration/engine/CCalibratorDummy.h"
 #include "Stellwarden/calibration/pages/CalibratorKinds.h"
 #include "Stellwarden/registry/CCalibrationSetting.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"

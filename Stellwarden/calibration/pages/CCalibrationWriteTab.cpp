@@ -1,5 +1,6 @@
 #include "Stellwarden/calibration/pages/CCalibrationWriteTab.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/calibration/engine/CGammaCalibration.h"
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
 #include "Stellwarden/calibration/engine/CalibrationDataSave.h"
@@ -15,7 +16,6 @@
 #include "Stellwarden/calibration/pages/ChromaticityScale.h"
 #include "Stellwarden/registry/CCalibrationSetting.h"
 #include "Stellwarden/registry/CDisplayModelList.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "platform/profile.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"

@@ -1,7 +1,7 @@
 #include "Stellwarden/calibration/pages/CColorPatternDlg.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/calibration/pages/PatchScreen.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"

@@ -1,5 +1,6 @@
 #include "Stellwarden/calibration/pages/CGammaCorrectionDlg.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
 #include "Stellwarden/calibration/engine/CalibrationDataSave.h"
@@ -9,9 +10,8 @@
 #include "Stellwarden/calibration/engine/UserGammaBlocks.h"
 #include "Stellwarden/calibration/engine/UserGammaReplies.h"
 #include "Stellwarden/calibration/pages/CalibrationUserFiles.h"
-#include "Stellwarden/shell/CSpinFloatButtonCtrl.h"
-#include "Stellwarden/shell/DialogControlTable.h"
-#include "Stellwarden/shell/WaitCursor.h"
+#include "Stellwarden/kit/CSpinFloatButtonCtrl.h"
+#include "Stellwarden/kit/WaitCursor.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"

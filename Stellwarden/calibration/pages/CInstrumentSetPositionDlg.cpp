@@ -1,8 +1,8 @@
 #include "Stellwarden/calibration/pages/CInstrumentSetPositionDlg.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/calibration/pages/PatchScreen.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"

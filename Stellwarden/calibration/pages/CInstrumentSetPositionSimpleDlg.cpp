@@ -1,6 +1,6 @@
 #include "Stellwarden/calibration/pages/CInstrumentSetPositionSimpleDlg.h"
 
-#include "Stellwarden/shell/DialogControlTable.h"
+#include "Linnowar/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"

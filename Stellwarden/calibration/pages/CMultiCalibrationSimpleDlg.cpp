@@ -1,11 +1,11 @@
 #include "Stellwarden/calibration/pages/CMultiCalibrationSimpleDlg.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/calibration/engine/CalibrationJob.h"
 #include "Stellwarden/calibration/engine/CalibrationNotify.h"
 #include "Stellwarden/calibration/pages/MultiCalibrationNotify.h"
 #include "Stellwarden/calibration/pages/MultiCalibrationThreadProc.h"
 #include "Stellwarden/calibration/pages/PatchScreen.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"

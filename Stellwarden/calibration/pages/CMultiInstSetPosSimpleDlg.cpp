@@ -1,11 +1,11 @@
 #include "Stellwarden/calibration/pages/CMultiInstSetPosSimpleDlg.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Linnowar/Linnowar.h"
 #include "Stellwarden/calibration/engine/CCalibrator.h"
 #include "Stellwarden/calibration/engine/CalibrationCancel.h"
 #include "Stellwarden/calibration/engine/CalibrationJob.h"
 #include "Stellwarden/registry/CModelCode.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"

@@ -2,9 +2,9 @@
 
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CalibrationFileNames.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
+#include "Stellwarden/kit/WaitCursor.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/WaitCursor.h"
 #include "platform/paths.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"

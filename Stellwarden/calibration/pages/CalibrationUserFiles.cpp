@@ -1,8 +1,8 @@
 #include "Stellwarden/calibration/pages/CalibrationUserFiles.h"
 
 #include "Stellwarden/calibration/engine/CalibrationFileNames.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "platform/paths.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "Stellwarden/calibration/pages/ChromaticityScale.h"
 
+#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/calibration/pages/CColorGeometry.h"
-#include "Stellwarden/shell/DialogControlTable.h"
 
 #include <QFontMetrics>
 #include <QPainter>

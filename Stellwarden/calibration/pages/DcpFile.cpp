@@ -1,7 +1,7 @@
 #include "Stellwarden/calibration/pages/DcpFile.h"
 
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 

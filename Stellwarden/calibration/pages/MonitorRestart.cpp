@@ -3,8 +3,8 @@
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/registry/CModelCode.h"
-#include "Stellwarden/shell/CStellwardenApp.h"
 #include "link/common/TpxTypes.h"
 #include "platform/clock.h"
 

@@ -3,7 +3,7 @@
 // Operator may change the input mode. Closing the dialog writes HLVCtrl.ini and the password file and tells the
 // companion server of what was written; the running program keeps its level and mask until the next start.
 
-#include "Stellwarden/shell/PasswordFile.h"
+#include "Stellwarden/app/PasswordFile.h"
 
 #include <QDialog>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // page area, and that listens to its monitor tree. The main window asks a page to bring itself up to date
 // before it is shown and whether it may be left before another page is shown or the program closes.
 
-#include "Stellwarden/registry/CPanelTreeListner.h"
+#include "Stellwarden/kit/CPanelTreeListner.h"
 
 #include <QDialog>
 

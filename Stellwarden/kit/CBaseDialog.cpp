@@ -1,4 +1,4 @@
-#include "Stellwarden/shell/CBaseDialog.h"
+#include "Stellwarden/kit/CBaseDialog.h"
 
 #include <QContextMenuEvent>
 

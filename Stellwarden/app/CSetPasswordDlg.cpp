@@ -1,7 +1,7 @@
-#include "Stellwarden/shell/CSetPasswordDlg.h"
+#include "Stellwarden/app/CSetPasswordDlg.h"
 
-#include "Stellwarden/shell/DialogControlTable.h"
-#include "Stellwarden/shell/LogonStrings.h"
+#include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/app/LogonStrings.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/text.h"

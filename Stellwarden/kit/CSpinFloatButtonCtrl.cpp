@@ -1,6 +1,6 @@
-#include "Stellwarden/shell/CSpinFloatButtonCtrl.h"
+#include "Stellwarden/kit/CSpinFloatButtonCtrl.h"
 
-#include "Stellwarden/shell/ScaledDecimal.h"
+#include "Stellwarden/kit/ScaledDecimal.h"
 #include "ui/text.h"
 
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
-#include "Stellwarden/shell/CStellwardenApp.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 
+#include "Stellwarden/app/CStellwardenDlg.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/registry/StoreTransaction.h"
-#include "Stellwarden/shell/CStellwardenDlg.h"
 #include "TOLVEX/TOLVEX.h"
 #include "platform/paths.h"
 #include "platform/process.h"

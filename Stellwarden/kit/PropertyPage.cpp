@@ -1,6 +1,6 @@
-#include "Stellwarden/shell/PropertyPage.h"
+#include "Stellwarden/kit/PropertyPage.h"
 
-#include "Stellwarden/shell/PropertySheet.h"
+#include "Stellwarden/kit/PropertySheet.h"
 
 PropertyPage::PropertyPage(int templateId, QWidget* parent) : QDialog(parent), templateId_(templateId) {}
 

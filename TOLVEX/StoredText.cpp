@@ -1,4 +1,4 @@
-#include "Stellwarden/shell/StoredText.h"
+#include "TOLVEX/StoredText.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "Stellwarden/shell/PasswordFile.h"
+#include "Stellwarden/app/PasswordFile.h"
 
-#include "Stellwarden/shell/CStellwardenApp.h"
-#include "Stellwarden/shell/StoredText.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
+#include "TOLVEX/StoredText.h"
 #include "platform/file_text.h"
 #include "platform/paths.h"
 #include "platform/shared_file.h"

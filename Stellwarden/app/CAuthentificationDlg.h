@@ -2,7 +2,7 @@
 // The log-on dialog that the main window runs before anything else: the operator chooses an authority level and
 // types its password. Without any password set there is no question and the operator is Administrator.
 
-#include "Stellwarden/shell/PasswordFile.h"
+#include "Stellwarden/app/PasswordFile.h"
 
 #include <QDialog>
 #include <string>

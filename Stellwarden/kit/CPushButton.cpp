@@ -1,6 +1,6 @@
-#include "Stellwarden/shell/CPushButton.h"
+#include "Stellwarden/kit/CPushButton.h"
 
-#include "Stellwarden/shell/DialogControlTable.h"
+#include "Linnowar/DialogControlTable.h"
 #include "ui/control_id.h"
 
 #include <QKeyEvent>

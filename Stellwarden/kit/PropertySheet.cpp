@@ -1,6 +1,6 @@
-#include "Stellwarden/shell/PropertySheet.h"
+#include "Stellwarden/kit/PropertySheet.h"
 
-#include "Stellwarden/shell/PropertyPage.h"
+#include "Stellwarden/kit/PropertyPage.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/text.h"

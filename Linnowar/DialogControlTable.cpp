@@ -1,4 +1,4 @@
-#include "Stellwarden/shell/DialogControlTable.h"
+#include "Linnowar/DialogControlTable.h"
 
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

@@ -1,4 +1,4 @@
-#include "Stellwarden/shell/ScaledDecimal.h"
+#include "Stellwarden/kit/ScaledDecimal.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Stellwarden/shell/ModuleFileVersion.h"
+#include "Stellwarden/kit/ModuleFileVersion.h"
 
 // The build gives the program's version as STELL_FILE_VERSION.
 bool GetModuleFileVersion(std::string& version) {

@@ -1,4 +1,4 @@
-#include "Stellwarden/shell/WindowClassListener.h"
+#include "Stellwarden/app/WindowClassListener.h"
 
 #include "ui/window_message.h"
 

@@ -1,6 +1,6 @@
-#include "Stellwarden/shell/AuthoritySettings.h"
+#include "Stellwarden/kit/AuthoritySettings.h"
 
-#include "Stellwarden/shell/CStellwardenApp.h"
+#include "Stellwarden/kit/CStellwardenApp.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 

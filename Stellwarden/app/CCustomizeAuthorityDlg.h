@@ -2,7 +2,7 @@
 // Customize Authority: the Administrator ticks what a Normal Operator may use; the ticks make the Customize
 // mask (bits in AuthoritySettings.h).
 
-#include "Stellwarden/shell/ST_APP_SETTINGS.h"
+#include "Stellwarden/kit/ST_APP_SETTINGS.h"
 
 #include <QDialog>
 #include <cstdint>

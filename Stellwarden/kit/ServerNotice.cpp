@@ -1,4 +1,4 @@
-#include "Stellwarden/shell/ServerNotice.h"
+#include "Stellwarden/kit/ServerNotice.h"
 
 #include "platform/window_messages.h"
 

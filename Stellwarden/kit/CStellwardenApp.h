@@ -2,7 +2,7 @@
 // The application object of Ferrowin: start-up and shut-down around the main window, the settings record,
 // the shared data folder with every path inside it, and starting other programs.
 
-#include "Stellwarden/shell/ST_APP_SETTINGS.h"
+#include "Stellwarden/kit/ST_APP_SETTINGS.h"
 #include "platform/message_sink.h"
 #include "platform/named_lock.h"
 

@@ -1,8 +1,8 @@
-#include "Stellwarden/shell/CAuthentificationDlg.h"
+#include "Stellwarden/app/CAuthentificationDlg.h"
 
-#include "Stellwarden/shell/AuthoritySettings.h"
-#include "Stellwarden/shell/DialogControlTable.h"
-#include "Stellwarden/shell/LogonStrings.h"
+#include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/app/LogonStrings.h"
+#include "Stellwarden/kit/AuthoritySettings.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"

@@ -1,6 +1,6 @@
-#include "Stellwarden/shell/AboutText.h"
+#include "Stellwarden/app/AboutText.h"
 
-#include "Stellwarden/shell/CCsvFile.h"
+#include "Stellwarden/kit/CCsvFile.h"
 #include "platform/paths.h"
 #include "ui/strings.h"
 

@@ -1,4 +1,4 @@
-#include "Stellwarden/shell/CCsvFile.h"
+#include "Stellwarden/kit/CCsvFile.h"
 
 #include "platform/file_text.h"
 #include "platform/number_text.h"

@@ -1,6 +1,6 @@
-#include "Stellwarden/shell/OpenForReading.h"
+#include "Stellwarden/kit/OpenForReading.h"
 
-#include "Stellwarden/shell/CCsvFile.h"
+#include "Stellwarden/kit/CCsvFile.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"

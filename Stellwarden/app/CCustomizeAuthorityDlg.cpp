@@ -1,7 +1,7 @@
-#include "Stellwarden/shell/CCustomizeAuthorityDlg.h"
+#include "Stellwarden/app/CCustomizeAuthorityDlg.h"
 
-#include "Stellwarden/shell/AuthoritySettings.h"
-#include "Stellwarden/shell/DialogControlTable.h"
+#include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/kit/AuthoritySettings.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 
