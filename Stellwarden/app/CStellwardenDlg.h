@@ -4,6 +4,8 @@
 // behind the other buttons, starts the companion server, shows the About box, asks the pages before the program
 // closes and tells the companion server when the monitor tables may have changed.
 
+#include "Stellwarden/kit/VideoWallLayoutSource.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -18,7 +20,7 @@ class CScheduleDlg;
 class CStellwardenApp;
 class QMenu;
 
-class CStellwardenDlg : public QDialog {
+class CStellwardenDlg : public QDialog, public VideoWallLayoutSource {
 public:
     static constexpr int IDD = 102;
     // Controls of template 102.
@@ -58,10 +60,8 @@ public:
     // server that the monitor tables may have changed.
     void RefreshPage(QWidget* page);
 
-    // The video wall page's current wall size and direction (portrait non-zero = portrait).
-    void GetVideoWallLayout(int* columns, int* rows, int* portrait);
-    // The wall size and direction the video wall page keeps for the root group.
-    void GetRootVideoWallLayout(int* columns, int* rows, int* portrait);
+    void GetVideoWallLayout(int* columns, int* rows, int* portrait) override;
+    void GetRootVideoWallLayout(int* columns, int* rows, int* portrait) override;
 
     // System commands: IDM_VERSION_INFO opens the configuration sheet's version page, SC_CLOSE asks the pages and
     // ends the window when all agree.

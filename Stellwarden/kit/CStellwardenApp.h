@@ -1,6 +1,6 @@
 #pragma once
-// The application object of Ferrowin: start-up and shut-down around the main window, the settings record,
-// the shared data folder with every path inside it, and starting other programs.
+// The application object of Ferrowin: start-up and shut-down around the main window (app/CStellwardenAppRun.cpp),
+// the settings record, the shared data folder with every path inside it, and starting other programs.
 
 #include "Stellwarden/kit/ST_APP_SETTINGS.h"
 #include "platform/message_sink.h"

@@ -1,12 +1,12 @@
 #include "Stellwarden/layout/CPipDlg.h"
 
 #include "Linnowar/DialogControlTable.h"
-#include "Stellwarden/app/CStellwardenDlg.h"
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/kit/OpenForReading.h"
+#include "Stellwarden/kit/VideoWallLayoutSource.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/layout/PipSettingFile.h"
 #include "Stellwarden/layout/PipStrings.h"
@@ -748,7 +748,7 @@ void CPipDlg::UpdateLayoutPreview(bool setRect) {
     // wall page's root layout.
     WALL_GRID current;
     WALL_GRID root;
-    if (auto* mainWindow = dynamic_cast<CStellwardenDlg*>(parentWidget())) {
+    if (auto* mainWindow = dynamic_cast<VideoWallLayoutSource*>(parentWidget())) {
         int portrait = 0;
         mainWindow->GetVideoWallLayout(&current.columns, &current.rows, &portrait);
         current.portrait = portrait != 0;

@@ -2,12 +2,12 @@
 #include "Stellwarden/pages/CFunctionOperation.h"
 
 #include "Linnowar/DialogControlTable.h"
-#include "Stellwarden/app/CStellwardenDlg.h"
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/kit/ST_APP_SETTINGS.h"
+#include "Stellwarden/kit/VideoWallLayoutSource.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/layout/TreeWallPreview.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
@@ -829,7 +829,7 @@ void COperationDlg::UpdateLayoutPreview(bool setRect) {
     const tagTOLVEX_GROUP_DATA* root = tree_->GetRootGroupData();
     const WALL_GRID fallback{root->columns, root->rows, root->portrait != 0};
     WALL_GRID rootLayout = fallback;
-    if (auto* mainWindow = dynamic_cast<CStellwardenDlg*>(parentWidget())) {
+    if (auto* mainWindow = dynamic_cast<VideoWallLayoutSource*>(parentWidget())) {
         int wallPortrait = 0;
         mainWindow->GetRootVideoWallLayout(&rootLayout.columns, &rootLayout.rows, &wallPortrait);
         rootLayout.portrait = wallPortrait != 0;

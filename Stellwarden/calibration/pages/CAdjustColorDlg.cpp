@@ -1,10 +1,10 @@
 #include "Stellwarden/calibration/pages/CAdjustColorDlg.h"
 
 #include "Linnowar/DialogControlTable.h"
-#include "Stellwarden/app/CStellwardenDlg.h"
 #include "Stellwarden/calibration/pages/DisplayPatternSwitch.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/CPushButton.h"
+#include "Stellwarden/kit/VideoWallLayoutSource.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/layout/TreeWallPreview.h"
 #include "Stellwarden/operation/CUpDownCtrl.h"
@@ -947,7 +947,7 @@ void CAdjustColorDlg::UpdateLayoutPreview(bool setRect) {
         preview_->SetLayoutRect({previewArea_.left(), previewArea_.top(), previewArea_.width(), previewArea_.height()});
     WALL_GRID grid{2, 2, false};
     WALL_GRID root = grid;
-    if (auto* mainWindow = dynamic_cast<CStellwardenDlg*>(parentWidget())) {
+    if (auto* mainWindow = dynamic_cast<VideoWallLayoutSource*>(parentWidget())) {
         int portrait = 0;
         mainWindow->GetVideoWallLayout(&grid.columns, &grid.rows, &portrait);
         grid.portrait = portrait != 0;

@@ -1,7 +1,6 @@
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 
 #include "Linnowar/DialogControlTable.h"
-#include "Stellwarden/app/CStellwardenDlg.h"
 #include "Stellwarden/calibration/engine/CCalibrator.h"
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
 #include "Stellwarden/calibration/engine/CalibrationFileNames.h"
@@ -9,6 +8,7 @@
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
 #include "Stellwarden/calibration/pages/DefaultTarget.h"
 #include "Stellwarden/kit/CPushButton.h"
+#include "Stellwarden/kit/VideoWallLayoutSource.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/layout/TreeWallPreview.h"
 #include "Stellwarden/registry/CModelCode.h"
@@ -447,7 +447,7 @@ void CCalibrationDlg::UpdateLayoutPreview(bool setRect) {
     // The video wall page's wall size and its root layout; without the main window, the root group's own.
     WALL_GRID wall;
     WALL_GRID rootLayout;
-    if (auto* mainWindow = dynamic_cast<CStellwardenDlg*>(parentWidget())) {
+    if (auto* mainWindow = dynamic_cast<VideoWallLayoutSource*>(parentWidget())) {
         int portrait = 0;
         mainWindow->GetVideoWallLayout(&wall.columns, &wall.rows, &portrait);
         wall.portrait = portrait != 0;
