@@ -1,7 +1,7 @@
 #include "Stellwarden/layout/PipCommands.h"
 
 #include "Stellwarden/dispatch/CommandBatch.h"
-#include "Stellwarden/pages/PageRecords.h"
+#include "Stellwarden/operation/tabs/PageRecords.h"
 #include "Stellwarden/registry/CModelCode.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // operation pages' value handlers. The page is no operation page, so it lends its controls to this hidden
 // helper, which sends each change through the page.
 
-#include "Stellwarden/operation/CBaseOperation.h"
+#include "Stellwarden/operation/tabs/CBaseOperation.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "Stellwarden/layout/WallRecords.h"
 
 #include "Stellwarden/layout/WallCellNumbering.h"
-#include "Stellwarden/operation/ValueText.h"
-#include "Stellwarden/pages/PageRecords.h"
+#include "Stellwarden/operation/tabs/PageRecords.h"
+#include "Stellwarden/operation/tabs/ValueText.h"
 #include "Stellwarden/registry/CModelCode.h"
 
 #include <cstring>

@@ -2,8 +2,8 @@
 
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/layout/EasyLayout.h"
-#include "Stellwarden/operation/ValueText.h"
-#include "Stellwarden/pages/PageRecords.h"
+#include "Stellwarden/operation/tabs/PageRecords.h"
+#include "Stellwarden/operation/tabs/ValueText.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/MonitorListText.h"
 #include "platform/number_text.h"

@@ -7,7 +7,7 @@
 #include "Stellwarden/dispatch/MonitorCommand.h"
 #include "Stellwarden/kit/CBaseDialog.h"
 #include "Stellwarden/layout/CEnlargeOwner.h"
-#include "Stellwarden/operation/ST_MONITOR_SETTING.h"
+#include "Stellwarden/operation/tabs/ST_MONITOR_SETTING.h"
 #include "Stellwarden/registry/CModelCode.h"
 
 #include <cstdint>

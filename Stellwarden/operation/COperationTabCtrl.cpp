@@ -4,7 +4,7 @@
 #include "Stellwarden/kit/AuthoritySettings.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/operation/COperationDlg.h"
-#include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "ui/strings.h"

@@ -4,17 +4,17 @@
 // shown page that has not been read yet, and collects the pages' records for sending and receiving all values.
 #pragma once
 
-#include "Stellwarden/operation/CAVPictureOperation.h"
-#include "Stellwarden/operation/CAudioOperation.h"
-#include "Stellwarden/operation/CInvalidOperation.h"
-#include "Stellwarden/operation/CPCPictureOperation.h"
-#include "Stellwarden/operation/CScreenOperation.h"
-#include "Stellwarden/pages/CFunctionOperation.h"
-#include "Stellwarden/pages/CIROperation.h"
-#include "Stellwarden/pages/COptionOperation.h"
-#include "Stellwarden/pages/CQXBRcOperation.h"
-#include "Stellwarden/pages/CRCOperation.h"
-#include "Stellwarden/pages/CSetupOperation.h"
+#include "Stellwarden/operation/tabs/CAVPictureOperation.h"
+#include "Stellwarden/operation/tabs/CAudioOperation.h"
+#include "Stellwarden/operation/tabs/CFunctionOperation.h"
+#include "Stellwarden/operation/tabs/CIROperation.h"
+#include "Stellwarden/operation/tabs/CInvalidOperation.h"
+#include "Stellwarden/operation/tabs/COptionOperation.h"
+#include "Stellwarden/operation/tabs/CPCPictureOperation.h"
+#include "Stellwarden/operation/tabs/CQXBRcOperation.h"
+#include "Stellwarden/operation/tabs/CRCOperation.h"
+#include "Stellwarden/operation/tabs/CScreenOperation.h"
+#include "Stellwarden/operation/tabs/CSetupOperation.h"
 
 #include <QWidget>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // file changes nothing.
 #pragma once
 
-#include "Stellwarden/operation/ST_MONITOR_SETTING.h"
+#include "Stellwarden/operation/tabs/ST_MONITOR_SETTING.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
-#include "Stellwarden/operation/CUpDownCtrl.h"
+#include "Stellwarden/operation/tabs/CUpDownCtrl.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"

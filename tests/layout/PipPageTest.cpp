@@ -6,7 +6,7 @@
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/layout/CPipDlg.h"
-#include "Stellwarden/operation/CUpDownCtrl.h"
+#include "Stellwarden/operation/tabs/CUpDownCtrl.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"

@@ -2,9 +2,9 @@
 // monitors through the real batch sender, dispatcher and link libraries. Single mode reads the page when it is
 // shown and sends each change at once; multi mode ticks and sends with Send; RESET, Receive and the PIP lock.
 #include "Stellwarden/operation/COperationTabCtrl.h"
-#include "Stellwarden/operation/MonitorSettingDefaults.h"
-#include "Stellwarden/operation/OperationStrings.h"
-#include "Stellwarden/pages/CSetupOperation.h"
+#include "Stellwarden/operation/tabs/CSetupOperation.h"
+#include "Stellwarden/operation/tabs/MonitorSettingDefaults.h"
+#include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

@@ -4,8 +4,8 @@
 // the message page.
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 #include "Stellwarden/kit/CPushButton.h"
-#include "Stellwarden/operation/CInvalidOperation.h"
-#include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/operation/tabs/CInvalidOperation.h"
+#include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

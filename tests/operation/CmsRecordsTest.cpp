@@ -1,6 +1,6 @@
 // The C.M.S. record builders: the six records of a block always in the colour order red, green, blue, cyan,
 // magenta, yellow, with the mode's commands, the block's values and reply targets in the block.
-#include "Stellwarden/operation/CmsRecords.h"
+#include "Stellwarden/operation/tabs/CmsRecords.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The colour management dialog offscreen, opened on monitors of a real monitor tree that are simulated on
 // loopback, through the real batch sender, dispatcher and link libraries: single mode sends each colour at once,
 // multi mode ticks and sends with Send, Receive reads the six colours of one monitor, RESET zeroes the mode.
-#include "Stellwarden/operation/CColorManagementDlg.h"
-#include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/operation/tabs/CColorManagementDlg.h"
+#include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"

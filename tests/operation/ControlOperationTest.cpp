@@ -3,7 +3,7 @@
 // locked by a video-wall enlargement, the volume that unmutes, the information display, multi-mode Send.
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
-#include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

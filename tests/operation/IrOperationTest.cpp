@@ -3,8 +3,8 @@
 // steps through the real batch sender, with the keys each simulated monitor received and the page's log.
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
-#include "Stellwarden/operation/OperationStrings.h"
-#include "Stellwarden/pages/CIRButton.h"
+#include "Stellwarden/operation/tabs/CIRButton.h"
+#include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"

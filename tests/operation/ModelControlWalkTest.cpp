@@ -4,11 +4,11 @@
 // reaches the monitor. The tabs run in multi mode, where a click only ticks its item for Send, and the walk reads
 // the records Send would run.
 #include "Stellwarden/kit/CPushButton.h"
-#include "Stellwarden/operation/CAVPictureOperation.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
-#include "Stellwarden/operation/CPCPictureOperation.h"
-#include "Stellwarden/pages/COptionOperation.h"
-#include "Stellwarden/pages/CRCOperation.h"
+#include "Stellwarden/operation/tabs/CAVPictureOperation.h"
+#include "Stellwarden/operation/tabs/COptionOperation.h"
+#include "Stellwarden/operation/tabs/CPCPictureOperation.h"
+#include "Stellwarden/operation/tabs/CRCOperation.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "platform/paths.h"

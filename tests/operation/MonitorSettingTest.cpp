@@ -1,6 +1,6 @@
 // The settings record's layout and defaults against the table of positions, for real models of the model-data
 // library (libQuadrelle.so and Quadrelle.dat in the program's folder), and marking the page blocks as read.
-#include "Stellwarden/operation/MonitorSettingDefaults.h"
+#include "Stellwarden/operation/tabs/MonitorSettingDefaults.h"
 #include "Stellwarden/registry/CModelCode.h"
 
 #include <gtest/gtest.h>

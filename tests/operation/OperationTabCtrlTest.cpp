@@ -3,8 +3,8 @@
 // power switches, and the records collected for sending and receiving all values.
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
-#include "Stellwarden/operation/MonitorSettingDefaults.h"
-#include "Stellwarden/pages/CSetupOperation.h"
+#include "Stellwarden/operation/tabs/CSetupOperation.h"
+#include "Stellwarden/operation/tabs/MonitorSettingDefaults.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
 

@@ -5,9 +5,9 @@
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
-#include "Stellwarden/operation/MonitorSettingDefaults.h"
-#include "Stellwarden/operation/SettingQueries.h"
-#include "Stellwarden/operation/ValueText.h"
+#include "Stellwarden/operation/tabs/MonitorSettingDefaults.h"
+#include "Stellwarden/operation/tabs/SettingQueries.h"
+#include "Stellwarden/operation/tabs/ValueText.h"
 #include "ui/control_id.h"
 #include "ui/text.h"
 

@@ -3,8 +3,8 @@
 // fixture with a monitor tree over a data folder of its own whose monitors are simulated on loopback.
 #pragma once
 
-#include "Stellwarden/operation/CBaseOperation.h"
-#include "Stellwarden/operation/ST_MONITOR_SETTING.h"
+#include "Stellwarden/operation/tabs/CBaseOperation.h"
+#include "Stellwarden/operation/tabs/ST_MONITOR_SETTING.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "tests/Zelvarin/ZelvarinTestSupport.h"
 #include "tests/dispatch/DispatchTestSupport.h"

@@ -4,8 +4,8 @@
 // link libraries, with the monitor clock set from a fake clock.
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
-#include "Stellwarden/operation/MonitorSettingDefaults.h"
-#include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/operation/tabs/MonitorSettingDefaults.h"
+#include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "platform/clock.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"

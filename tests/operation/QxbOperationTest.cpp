@@ -3,7 +3,7 @@
 // lines each monitor received for clicks, typed values, Send and Receive in both modes.
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
-#include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

@@ -5,8 +5,8 @@
 // pattern rules; AUTO, RESET and the no-monitor messages; which pages the PICTURE and SCREEN tabs show.
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
-#include "Stellwarden/operation/CPCPictureOperation.h"
-#include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/operation/tabs/CPCPictureOperation.h"
+#include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "tests/picture/PictureTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

@@ -3,9 +3,9 @@
 // of other inputs; single-mode changes go out at once, resolutions in steps of 2; multi-mode Send sends the ticked
 // groups; AUTO and RESET load the defaults of the input kind; a colour pattern closes the groups.
 #include "Stellwarden/operation/COperationTabCtrl.h"
-#include "Stellwarden/operation/CScreenOperation.h"
-#include "Stellwarden/operation/CUpDownCtrl.h"
-#include "Stellwarden/operation/OperationStrings.h"
+#include "Stellwarden/operation/tabs/CScreenOperation.h"
+#include "Stellwarden/operation/tabs/CUpDownCtrl.h"
+#include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "tests/picture/PictureTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

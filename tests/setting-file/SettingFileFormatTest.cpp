@@ -2,8 +2,8 @@
 // or altered files, each refused before anything of it is taken.
 #include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/operation/MonitorBackupFile.h"
-#include "Stellwarden/operation/MonitorSettingDefaults.h"
 #include "Stellwarden/operation/MonitorSettingFile.h"
+#include "Stellwarden/operation/tabs/MonitorSettingDefaults.h"
 #include "tests/setting-file/FileLines.h"
 #include "tests/support/TempFolder.h"
 

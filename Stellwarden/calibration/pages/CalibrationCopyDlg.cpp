@@ -2,8 +2,8 @@
 
 #include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
-#include "Stellwarden/operation/CopyCommand.h"
-#include "Stellwarden/operation/PictureStrings.h"
+#include "Stellwarden/operation/tabs/CopyCommand.h"
+#include "Stellwarden/operation/tabs/PictureStrings.h"
 #include "Stellwarden/registry/CModelCode.h"
 #include "link/common/TpxTypes.h"
 #include "ui/control_id.h"

@@ -1,7 +1,7 @@
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
 
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
-#include "Stellwarden/operation/CCopyPictureDlg.h"
+#include "Stellwarden/operation/tabs/CCopyPictureDlg.h"
 
 #include <QtGlobal>
 #include <cstdio>
