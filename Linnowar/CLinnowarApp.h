@@ -4,8 +4,8 @@
 // the caller's tree items, sends commands, reads numbers and texts through the dispatcher, and words every
 // failure in an "Error Information" box shown through the platform's message sink.
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Linnowar/ZelvarinDispatcher.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <cstdint>
 #include <string>

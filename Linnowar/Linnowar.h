@@ -8,7 +8,7 @@
 // modal and the call returns once the box is closed. No export throws.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #if defined(__GNUC__)
 #define LINWA_EXPORT __attribute__((visibility("default")))

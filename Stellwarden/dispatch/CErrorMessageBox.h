@@ -2,7 +2,7 @@
 // opened or a command failed. It explains the failure in the operator's terms and returns the operator's choice.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include <QDialog>
 #include <string>

@@ -2,7 +2,7 @@
 // action reads from.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include <QDialog>
 

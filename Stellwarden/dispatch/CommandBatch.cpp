@@ -2,10 +2,10 @@
 
 #include "Stellwarden/dispatch/CCommunicateDlg.h"
 #include "Stellwarden/dispatch/CErrorMessageBox.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/WorkerNotify.h"
 #include "Stellwarden/dispatch/WorkerThread.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "link/common/TpxTypes.h"
 #include "platform/clock.h"
 #include "platform/socket.h"

@@ -1,7 +1,7 @@
 // The command records that pages hand to the batch sender, and the worker's order for one batch.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 #include "outside/Zelvarin/Zelvarin.h"
 
 #include <atomic>

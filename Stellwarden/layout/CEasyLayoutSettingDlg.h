@@ -3,7 +3,7 @@
 // fills the wall's cells.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include <QDialog>
 #include <QImage>

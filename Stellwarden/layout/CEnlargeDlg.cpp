@@ -1,6 +1,7 @@
 #include "Stellwarden/layout/CEnlargeDlg.h"
 
 #include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/kit/OpenForReading.h"
@@ -10,7 +11,6 @@
 #include "Stellwarden/layout/EasyLayout.h"
 #include "Stellwarden/layout/WallCellNumbering.h"
 #include "Stellwarden/layout/WallFile.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/MonitorListFile.h"
 #include "Stellwarden/registry/MonitorListText.h"

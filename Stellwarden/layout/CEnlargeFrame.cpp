@@ -1,8 +1,8 @@
 #include "Stellwarden/layout/CEnlargeFrame.h"
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeOwner.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <QScrollBar>
 #include <QStyle>

@@ -1,6 +1,7 @@
 #include "Stellwarden/layout/CPipDlg.h"
 
 #include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/CCsvFile.h"
@@ -15,7 +16,6 @@
 #include "Stellwarden/operation/tabs/CUpDownCtrl.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/operation/tabs/PageRecords.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/MonitorListFile.h"
 #include "ui/control_id.h"

@@ -6,11 +6,11 @@
 // a monitor back; Save and Load keep the settings in a PIP setting file. A monitor-grid preview shows the video
 // wall that the selection belongs to.
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/kit/CBaseDialog.h"
 #include "Stellwarden/layout/CEnlargeOwner.h"
 #include "Stellwarden/layout/PipCommands.h"
 #include "Stellwarden/layout/ST_PIP_SETTING.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <QRect>
 #include <string>

@@ -1,8 +1,8 @@
 #include "Stellwarden/layout/PipCommands.h"
 
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/tabs/PageRecords.h"
-#include "Stellwarden/registry/CModelCode.h"
 
 #include <algorithm>
 #include <cstdio>

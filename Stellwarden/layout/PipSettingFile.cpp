@@ -1,9 +1,9 @@
 #include "Stellwarden/layout/PipSettingFile.h"
 
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/layout/PipCommands.h"
 #include "Stellwarden/layout/PipStrings.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/MonitorListFile.h"
 
 #include <algorithm>

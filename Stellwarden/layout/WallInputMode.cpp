@@ -1,9 +1,9 @@
 #include "Stellwarden/layout/WallInputMode.h"
 
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/tabs/PageRecords.h"
 #include "Stellwarden/operation/tabs/ValueText.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "platform/clock.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "Stellwarden/layout/WallRecords.h"
 
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/layout/WallCellNumbering.h"
 #include "Stellwarden/operation/tabs/PageRecords.h"
 #include "Stellwarden/operation/tabs/ValueText.h"
-#include "Stellwarden/registry/CModelCode.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 #include "Stellwarden/layout/WallSend.h"
 
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/layout/EasyLayout.h"
 #include "Stellwarden/operation/tabs/PageRecords.h"
 #include "Stellwarden/operation/tabs/ValueText.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/MonitorListText.h"
 #include "platform/number_text.h"
 #include "ui/prompt.h"

@@ -3,8 +3,8 @@
 // Every batch runs under the progress window; the questions go through the prompt service, owned by owner.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/layout/WallRecords.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 class QWidget;
 

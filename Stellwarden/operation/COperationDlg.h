@@ -4,11 +4,11 @@
 // input, works through the operation tabs and sends or reads all values at once. The page owns the settings
 // records the tab pages work on, and a grid preview under the tree shows the wall of the caret monitor.
 
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/MonitorCommand.h"
 #include "Stellwarden/kit/CBaseDialog.h"
 #include "Stellwarden/layout/CEnlargeOwner.h"
 #include "Stellwarden/operation/tabs/ST_MONITOR_SETTING.h"
-#include "Stellwarden/registry/CModelCode.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
 #include "Stellwarden/operation/COperationTabCtrl.h"
 
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/AuthoritySettings.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/operation/COperationDlg.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "ui/strings.h"
 #include "ui/text.h"

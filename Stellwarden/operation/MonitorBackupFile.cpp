@@ -1,6 +1,6 @@
 #include "Stellwarden/operation/MonitorBackupFile.h"
 
-#include "Stellwarden/calibration/engine/UserGammaBlocks.h"
+#include "Stellwarden/dispatch/UserGammaBlocks.h"
 #include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/operation/MonitorSettingFile.h"
 

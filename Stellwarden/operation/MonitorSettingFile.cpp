@@ -1,7 +1,7 @@
 #include "Stellwarden/operation/MonitorSettingFile.h"
 
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CCsvFile.h"
-#include "Stellwarden/registry/CModelCode.h"
 
 #include <charconv>
 #include <climits>

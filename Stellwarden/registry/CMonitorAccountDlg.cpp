@@ -1,9 +1,9 @@
 #include "Stellwarden/registry/CMonitorAccountDlg.h"
 
 #include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CMonitorFindDlg.h"
 #include "Stellwarden/registry/CMonitorPasswordDlg.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"

@@ -1,6 +1,6 @@
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 
-#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/registry/PanelTreeDelegate.h"
 #include "Stellwarden/registry/PanelTreeImages.h"
 #include "Stellwarden/registry/PanelTreeItem.h"

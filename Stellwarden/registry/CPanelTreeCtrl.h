@@ -4,8 +4,8 @@
 // and writes each edit back to the store (Panels.csv, Groups.csv) in locked transactions.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/kit/CPanelTreeListner.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 #include "TOLVEX/TOLVEX.h"
 
 #include <QPoint>

@@ -1,7 +1,7 @@
 #include "Stellwarden/registry/CalibrationDataFiles.h"
 
-#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
+#include "Stellwarden/registry/CalibrationFileNames.h"
 #include "platform/paths.h"
 
 #include <QtGlobal>

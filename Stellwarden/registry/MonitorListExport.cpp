@@ -1,9 +1,9 @@
 // Writing the monitor list file.
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/MonitorListFile.h"
 #include "Stellwarden/registry/MonitorListText.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 #include "TOLVEX/CsvRow.h"
 #include "TOLVEX/StoredText.h"
 #include "ui/prompt.h"

@@ -1,16 +1,16 @@
 // The import's questions and its one change of the store: both tables replaced under the store lock, after the
 // whole file was read and accepted.
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/kit/OpenForReading.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/MonitorListFile.h"
 #include "Stellwarden/registry/MonitorListImport.h"
 #include "Stellwarden/registry/MonitorListText.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/registry/StoreTransaction.h"
-#include "Stellwarden/schedule/CScheduleStore.h"
+#include "Stellwarden/schedule/store/CScheduleStore.h"
 #include "platform/shared_file.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"

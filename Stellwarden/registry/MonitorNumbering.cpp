@@ -1,6 +1,6 @@
 #include "Stellwarden/registry/MonitorNumbering.h"
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 #include "platform/socket.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "Stellwarden/registry/MonitorRegistration.h"
 
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/CCsvFile.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/MonitorSearchText.h"
 #include "Stellwarden/registry/OptionBoards.h"
 #include "platform/number_text.h"

@@ -1,7 +1,7 @@
 #include "Stellwarden/registry/MonitorSearchText.h"
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 #include "link/common/TPX.h"
 #include "platform/number_text.h"
 

@@ -1,6 +1,6 @@
 #include "Stellwarden/registry/OptionBoards.h"
 
-#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 
 #include <cstdio>
 

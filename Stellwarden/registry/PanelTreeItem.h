@@ -2,7 +2,7 @@
 // sort groups before monitors, then by name.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include <QTreeWidgetItem>
 

@@ -1,6 +1,6 @@
 #include "Stellwarden/registry/PanelTreeSnapshots.h"
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/registry/StoreTransaction.h"
 #include "TOLVEX/CsvRow.h"

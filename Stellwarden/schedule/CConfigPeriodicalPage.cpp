@@ -7,7 +7,7 @@
 #include "Stellwarden/schedule/CSendMailScheduleDlg.h"
 #include "Stellwarden/schedule/ConfigPageStrings.h"
 #include "Stellwarden/schedule/ReportList.h"
-#include "Stellwarden/schedule/ScheduleStrings.h"
+#include "Stellwarden/schedule/store/ScheduleStrings.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"

@@ -1,7 +1,7 @@
 #include "Stellwarden/schedule/CEnterNameDlg.h"
 
 #include "Linnowar/DialogControlTable.h"
-#include "Stellwarden/schedule/ScheduleStrings.h"
+#include "Stellwarden/schedule/store/ScheduleStrings.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"

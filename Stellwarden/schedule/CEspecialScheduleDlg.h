@@ -2,7 +2,7 @@
 // "Selected Days Schedule" (template 157): one selected-days entry of a schedule, a single day or a term.
 
 #include "Stellwarden/schedule/CScheduleEntryDlg.h"
-#include "Stellwarden/schedule/ScheduleRecords.h"
+#include "Stellwarden/schedule/store/ScheduleRecords.h"
 
 class QDate;
 class QDateEdit;

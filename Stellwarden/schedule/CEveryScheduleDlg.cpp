@@ -1,6 +1,6 @@
 #include "Stellwarden/schedule/CEveryScheduleDlg.h"
 
-#include "Stellwarden/schedule/ScheduleStrings.h"
+#include "Stellwarden/schedule/store/ScheduleStrings.h"
 #include "ui/prompt.h"
 
 namespace {

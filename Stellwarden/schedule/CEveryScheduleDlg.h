@@ -2,7 +2,7 @@
 // "Every Week Schedule" (template 156): one weekly entry of a schedule.
 
 #include "Stellwarden/schedule/CScheduleEntryDlg.h"
-#include "Stellwarden/schedule/ScheduleRecords.h"
+#include "Stellwarden/schedule/store/ScheduleRecords.h"
 
 class CEveryScheduleDlg : public CScheduleEntryDlg {
 public:

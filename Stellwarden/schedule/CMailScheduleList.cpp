@@ -2,8 +2,8 @@
 
 #include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/kit/OpenForReading.h"
-#include "Stellwarden/schedule/ScheduleFiles.h"
-#include "Stellwarden/schedule/ScheduleStrings.h"
+#include "Stellwarden/schedule/store/ScheduleFiles.h"
+#include "Stellwarden/schedule/store/ScheduleStrings.h"
 #include "platform/paths.h"
 #include "ui/prompt.h"
 

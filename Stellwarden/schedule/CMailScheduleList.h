@@ -2,7 +2,7 @@
 // The times of the periodical mail, kept in MailSchedule.csv in the data folder for the companion server: one
 // "hour,minute,weekdays" line per entry. Edits change the list only; the caller saves.
 
-#include "Stellwarden/schedule/ScheduleRecords.h"
+#include "Stellwarden/schedule/store/ScheduleRecords.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 // of the tree assigned to them. Every change is stored at once; the companion server is told of each one stored.
 
 #include "Stellwarden/kit/CBaseDialog.h"
-#include "Stellwarden/schedule/CScheduleStore.h"
 #include "Stellwarden/schedule/ScheduleSort.h"
+#include "Stellwarden/schedule/store/CScheduleStore.h"
 
 #include <vector>
 

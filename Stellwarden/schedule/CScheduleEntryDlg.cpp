@@ -1,6 +1,6 @@
 #include "Stellwarden/schedule/CScheduleEntryDlg.h"
 
-#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/schedule/ScheduleFamilies.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"

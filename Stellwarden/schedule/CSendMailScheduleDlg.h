@@ -1,7 +1,7 @@
 #pragma once
 // "Set Send Day and Time" (template 167): the days and the quarter hour of one periodical mail time.
 
-#include "Stellwarden/schedule/ScheduleRecords.h"
+#include "Stellwarden/schedule/store/ScheduleRecords.h"
 
 #include <QDialog>
 

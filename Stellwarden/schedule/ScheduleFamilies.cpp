@@ -1,7 +1,7 @@
 #include "Stellwarden/schedule/ScheduleFamilies.h"
 
-#include "Stellwarden/registry/CModelCode.h"
-#include "Stellwarden/schedule/ScheduleStrings.h"
+#include "Stellwarden/dispatch/CModelCode.h"
+#include "Stellwarden/schedule/store/ScheduleStrings.h"
 #include "ui/strings.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // family behind the expansion board (codes above 100). A schedule's entries and the monitors assigned to it
 // must not mix them; these rules decide which message refuses a choice.
 
-#include "Stellwarden/schedule/ScheduleRecords.h"
+#include "Stellwarden/schedule/store/ScheduleRecords.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // The order of the schedule page's entry lists when the operator sorts them by a column.
 
-#include "Stellwarden/schedule/ScheduleRecords.h"
+#include "Stellwarden/schedule/store/ScheduleRecords.h"
 
 #include <vector>
 

@@ -3,7 +3,6 @@
 // shows, deleting the files of the right monitor, taking a row as the calibration tab's target, sorting, and
 // the details of a record.
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
-#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 #include "Stellwarden/calibration/pages/CCalibStateDetailedDlg.h"
 #include "Stellwarden/calibration/pages/CCalibStateDlg.h"
 #include "Stellwarden/calibration/pages/CCalibrationCalibTab.h"
@@ -14,6 +13,7 @@
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
 #include "Stellwarden/calibration/pages/PresetFile.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "Stellwarden/registry/CalibrationFileNames.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "ui/control_id.h"

@@ -4,13 +4,13 @@
 // calibration data, log and result files in temporary folders. Also the ways a run ends early: a monitor whose
 // current-data file cannot be made, the operator's Cancel, a failed write-back and a failed save.
 #include "Stellwarden/calibration/engine/CMultiCalibrationCancelDlg.h"
-#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 #include "Stellwarden/calibration/pages/CInstrumentSetPositionDlg.h"
 #include "Stellwarden/calibration/pages/CMultiCalibrationSimpleDlg.h"
 #include "Stellwarden/calibration/pages/CalibrationWriteBack.h"
 #include "Stellwarden/calibration/pages/MultiCalibrationThreadProc.h"
 #include "Stellwarden/calibration/pages/UnfinishedRun.h"
 #include "Stellwarden/registry/CDisplayModelList.h"
+#include "Stellwarden/registry/CalibrationFileNames.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "platform/paths.h"
 #include "tests/calibration-tuning/TuningFixture.h"

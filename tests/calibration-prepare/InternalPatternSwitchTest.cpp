@@ -3,8 +3,8 @@
 // does.
 #include "PreparationTestSupport.h"
 #include "Stellwarden/calibration/pages/InternalPatternSwitch.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "ui/prompt_flags.h"
 
 #include <gmock/gmock.h>

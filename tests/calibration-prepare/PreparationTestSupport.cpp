@@ -1,8 +1,8 @@
 #include "PreparationTestSupport.h"
 
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
-#include "Stellwarden/registry/CModelCode.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // the lines each received in the plain command form, and the running children of the test process.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 #include "platform/clock.h"
 #include "tests/Zelvarin/ZelvarinTestSupport.h"
 #include "tests/dispatch/DispatchTestSupport.h"

@@ -4,8 +4,8 @@
 #include "PreparationTestSupport.h"
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
 #include "Stellwarden/calibration/pages/MonitorRestart.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "ui/prompt_flags.h"
 
 #include <gmock/gmock.h>

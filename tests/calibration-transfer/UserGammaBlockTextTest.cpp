@@ -1,5 +1,5 @@
 // The text of a user-gamma block write: block number, 32 four-digit values and the checksum.
-#include "Stellwarden/calibration/engine/UserGammaBlocks.h"
+#include "Stellwarden/dispatch/UserGammaBlocks.h"
 
 #include <gtest/gtest.h>
 

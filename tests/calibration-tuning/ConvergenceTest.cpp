@@ -5,9 +5,9 @@
 // the standard ratios at the script's levels. The figures (instrument readings, simulated time of the waits) go to
 // the test's output.
 #include "Stellwarden/calibration/engine/CalibrationDataSave.h"
-#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 #include "Stellwarden/calibration/engine/CalibrationThreadProc.h"
 #include "Stellwarden/registry/CDisplayModelList.h"
+#include "Stellwarden/registry/CalibrationFileNames.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "tests/calibration-tuning/TuningFixture.h"

@@ -3,8 +3,8 @@
 // a condition holds while a modal window runs.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/dispatch/MonitorCommand.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <QPointer>
 #include <QString>

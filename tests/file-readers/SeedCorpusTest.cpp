@@ -18,9 +18,9 @@
 #include "Stellwarden/operation/tabs/MonitorSettingDefaults.h"
 #include "Stellwarden/registry/MonitorListFile.h"
 #include "Stellwarden/schedule/CMailScheduleList.h"
-#include "Stellwarden/schedule/CScheduleStore.h"
 #include "Stellwarden/schedule/MailAddressFile.h"
-#include "Stellwarden/schedule/ScheduleFiles.h"
+#include "Stellwarden/schedule/store/CScheduleStore.h"
+#include "Stellwarden/schedule/store/ScheduleFiles.h"
 #include "platform/paths.h"
 
 #include <chrono>

@@ -5,8 +5,8 @@
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
 #include "Stellwarden/calibration/pages/CCalibrationTabCtrl.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "ui/control_id.h"
 
 #include <initializer_list>

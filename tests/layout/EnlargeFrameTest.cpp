@@ -1,10 +1,10 @@
 // The monitor-grid preview offscreen on an owner page that records what the preview asks of it: cells and their
 // ids, what they hold, the highlight, clicks by owner kind, drags from a tree, scrolling of large walls, and the
 // drawing of the cells (saved as pictures under the build folder and checked pixel by pixel).
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/layout/CEnlargeOwner.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 #include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/testing/widget_png.h"

@@ -1,6 +1,6 @@
 #include "MonitorListTestSupport.h"
 
-#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/registry/MonitorListFile.h"
 
 #include <cstdlib>

@@ -3,13 +3,13 @@
 // does not support, so an enabled control whose command its model lacks would look effective while nothing
 // reaches the monitor. The tabs run in multi mode, where a click only ticks its item for Send, and the walk reads
 // the records Send would run.
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/tabs/CAVPictureOperation.h"
 #include "Stellwarden/operation/tabs/COptionOperation.h"
 #include "Stellwarden/operation/tabs/CPCPictureOperation.h"
 #include "Stellwarden/operation/tabs/CRCOperation.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "platform/paths.h"
 #include "tests/operation/OperationTestSupport.h"

@@ -1,7 +1,7 @@
 // The settings record's layout and defaults against the table of positions, for real models of the model-data
 // library (libQuadrelle.so and Quadrelle.dat in the program's folder), and marking the page blocks as read.
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/operation/tabs/MonitorSettingDefaults.h"
-#include "Stellwarden/registry/CModelCode.h"
 
 #include <gtest/gtest.h>
 

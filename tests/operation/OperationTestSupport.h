@@ -3,9 +3,9 @@
 // fixture with a monitor tree over a data folder of its own whose monitors are simulated on loopback.
 #pragma once
 
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/operation/tabs/CBaseOperation.h"
 #include "Stellwarden/operation/tabs/ST_MONITOR_SETTING.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "tests/Zelvarin/ZelvarinTestSupport.h"
 #include "tests/dispatch/DispatchTestSupport.h"
 #include "tests/tree/TreeTestSupport.h"

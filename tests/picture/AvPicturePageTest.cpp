@@ -2,11 +2,11 @@
 // monitors through the real batch sender, dispatcher and link libraries. Single mode reads the page when it is
 // shown and sends each change at once, with the lines checked on the wire; multi mode ticks and sends with Send;
 // the family rules of ranges and enables; Receive, RESET and COPY TO USER.
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/tabs/CAVPictureOperation.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "tests/picture/PictureTestSupport.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

@@ -2,8 +2,8 @@
 // real batch sender, dispatcher and link libraries: each monitor's own values reach its own target input in the NP
 // form, a value one monitor refuses is left out for that monitor only, and a read that does not reach a monitor
 // writes nothing anywhere.
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/operation/tabs/CCopyPictureDlg.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "tests/picture/PictureTestSupport.h"
 #include "ui/control_id.h"

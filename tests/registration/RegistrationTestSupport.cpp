@@ -1,6 +1,6 @@
 #include "tests/registration/RegistrationTestSupport.h"
 
-#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "ui/control_id.h"
 
 #include <QAbstractButton>

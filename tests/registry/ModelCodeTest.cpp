@@ -1,7 +1,7 @@
 // The model capability rules over the fictional models of the model-data library (libQuadrelle.so and its
 // Quadrelle.dat in the program's folder): codes and aliases, predicates, command rules with the reset rewrite,
 // input positions, INPS conversions, input-select commands, wall sizes and the free helpers.
-#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 
 #include "tests/TOLVEX/StoreTestSupport.h"
 

@@ -1,6 +1,6 @@
 // The tree item: its defaults, independent copies, the layout the connection control library reads, and the
 // mappings to and from the store's monitor and group records, also through the real store and its files.
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include "TOLVEX/TOLVEX.h"
 #include "tests/TOLVEX/StoreTestSupport.h"

@@ -1,9 +1,9 @@
 // The schedule store and the mail files: what is written byte for byte (golden files the companion server
 // reads), what is read back from written, damaged and hand-made files, and write failures.
 #include "Stellwarden/schedule/CMailScheduleList.h"
-#include "Stellwarden/schedule/CScheduleStore.h"
 #include "Stellwarden/schedule/MailAddressFile.h"
-#include "Stellwarden/schedule/ScheduleFiles.h"
+#include "Stellwarden/schedule/store/CScheduleStore.h"
+#include "Stellwarden/schedule/store/ScheduleFiles.h"
 #include "tests/schedule/ScheduleTestSupport.h"
 #include "ui/prompt_flags.h"
 

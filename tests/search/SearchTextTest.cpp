@@ -1,8 +1,8 @@
 // What the search builds and reads: the open flags word, interface names, the ID list of a chain, MAC addresses
 // and monitor texts made fit for file names.
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/registry/MonitorSearchText.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <gtest/gtest.h>
 

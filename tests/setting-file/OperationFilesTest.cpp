@@ -1,13 +1,13 @@
 // The operation page's file buttons in a host window, offscreen, against simulated family-7 monitors on
 // loopback through the real batch sender, dispatcher and link libraries: a setting file saved from one monitor
 // and loaded back into it, a backup taken and restored, and damaged or altered files refused with nothing sent.
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/CBackupSettingValueDlg.h"
 #include "Stellwarden/operation/COperationDlg.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/tabs/CAudioOperation.h"
 #include "Stellwarden/operation/tabs/ValueText.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "tests/setting-file/FileLines.h"

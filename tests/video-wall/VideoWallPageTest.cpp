@@ -3,10 +3,10 @@
 // cancelled, with Panels.csv and Groups.csv read back after each step; the snapshots that undo an unfinished
 // layout at the next start; the question before a shown layout is discarded.
 #include "../tree/TreeTestSupport.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeDlg.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/MonitorListFile.h"
 #include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"

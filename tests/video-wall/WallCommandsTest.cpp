@@ -3,6 +3,7 @@
 // monitor received, the checks that stop a Send (which then leaves the layout unsent and the snapshots in
 // place), clearing a monitor that left the wall, the position shift of a block cell, the ID indication and the
 // input mode combo.
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
@@ -10,7 +11,6 @@
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/layout/WallInputMode.h"
 #include "Stellwarden/layout/WallSend.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "outside/Quadrelle/Quadrelle.h"
 #include "platform/clock.h"
 #include "tests/Zelvarin/ZelvarinTestSupport.h"

@@ -3,10 +3,10 @@
 // white-balance points (CALIBTYPE 1) or the user-gamma table (CALIBTYPE 2).
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/calibration/engine/CGammaCalibration.h"
 #include "Stellwarden/calibration/engine/CPointCalibration.h"
 #include "Stellwarden/registry/CDisplayModelInfo.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
 #include "Stellwarden/calibration/engine/CalibrationIdentityReplies.h"
 #include "Stellwarden/calibration/engine/MonitorCalibrationReads.h"
-#include "Stellwarden/calibration/engine/UserGammaBlocks.h"
+#include "Stellwarden/dispatch/UserGammaBlocks.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // monitors of the array.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 class CCalibrationData;
 

@@ -2,11 +2,11 @@
 
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
-#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 #include "Stellwarden/calibration/engine/CalibrationHistory.h"
 #include "Stellwarden/calibration/engine/CalibrationTime.h"
 #include "Stellwarden/calibration/engine/MonitorCalibrationReads.h"
 #include "Stellwarden/kit/WaitCursor.h"
+#include "Stellwarden/registry/CalibrationFileNames.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "platform/paths.h"
 #include "ui/prompt.h"

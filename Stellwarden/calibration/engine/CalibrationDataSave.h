@@ -2,7 +2,7 @@
 // current-data file exists, and saving a record after refreshing from the monitor what it must hold.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "Stellwarden/calibration/engine/CalibrationHistory.h"
 
-#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
+#include "Stellwarden/registry/CalibrationFileNames.h"
 #include "platform/fault_point.h"
 #include "platform/named_lock.h"
 #include "platform/paths.h"

@@ -2,8 +2,8 @@
 // worker, and the codes of the notices the worker and the engine post to that window.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/dispatch/WorkerNotify.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <atomic>
 

@@ -6,7 +6,7 @@
 #include "Stellwarden/calibration/engine/CalibrationNotify.h"
 #include "Stellwarden/calibration/engine/ColorTemperature.h"
 #include "Stellwarden/calibration/engine/UserGammaCommands.h"
-#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "platform/clock.h"
 #include "ui/strings.h"
 

@@ -9,8 +9,8 @@
 #include "Stellwarden/calibration/engine/CalibrationCancel.h"
 #include "Stellwarden/calibration/engine/CalibrationJob.h"
 #include "Stellwarden/calibration/engine/CalibrationNotify.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/registry/CDisplayModelInfo.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "platform/clock.h"
 #include "ui/strings.h"
 

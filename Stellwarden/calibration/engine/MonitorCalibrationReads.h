@@ -2,7 +2,7 @@
 // while a reply is not all digits, and the white-balance points.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 class CCalibrationData;
 

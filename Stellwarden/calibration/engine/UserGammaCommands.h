@@ -2,7 +2,7 @@
 // channel, and one adjustment point. Channel 0 red, 1 green, 2 blue.
 #pragma once
 
-#include "Stellwarden/calibration/engine/UserGammaBlocks.h"
+#include "Stellwarden/dispatch/UserGammaBlocks.h"
 
 #include <span>
 #include <string>

@@ -1,7 +1,7 @@
 #include "Stellwarden/calibration/engine/UserGammaReplies.h"
 
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
-#include "Stellwarden/calibration/engine/UserGammaBlocks.h"
+#include "Stellwarden/dispatch/UserGammaBlocks.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 // monitor adjusts itself to it, and closed again.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // and written back after the run.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/calibration/pages/ST_PREPARE_STATE.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 // Reads the four values into state (-1 each when not read); a calibration (measuring false) then keeps them in the
 // state's journal and resets the backlight and switches the backlight mode on. On a failed batch, the values read

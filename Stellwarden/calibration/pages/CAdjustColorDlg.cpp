@@ -2,6 +2,7 @@
 
 #include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/calibration/pages/DisplayPatternSwitch.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/kit/VideoWallLayoutSource.h"
@@ -11,7 +12,6 @@
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/operation/tabs/ValueSlider.h"
 #include "Stellwarden/operation/tabs/ValueText.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "platform/number_text.h"
 #include "ui/control_id.h"

@@ -4,9 +4,9 @@
 // record's details.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/calibration/pages/ST_CALIB_STATE.h"
 #include "Stellwarden/kit/CPanelTreeListner.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <QDialog>
 #include <vector>

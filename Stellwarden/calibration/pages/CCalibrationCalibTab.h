@@ -6,12 +6,12 @@
 // monitors, saves the result and applies the adjusted values to the monitor's other inputs.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CCalibrationTarget.h"
 #include "Stellwarden/calibration/pages/CCalibrationStatusTab.h"
 #include "Stellwarden/calibration/pages/CalibrationResultView.h"
 #include "Stellwarden/calibration/pages/ST_CALIB_STATE.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <array>
 #include <optional>

@@ -6,6 +6,7 @@
 // working data, master target, run states), decides after every selection change whether the selection can be
 // calibrated, and answers the main window before it changes page or closes.
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CCalibrationTarget.h"
 #include "Stellwarden/calibration/engine/CDisplayCommunication.h"
@@ -14,7 +15,6 @@
 #include "Stellwarden/kit/CBaseDialog.h"
 #include "Stellwarden/layout/CEnlargeOwner.h"
 #include "Stellwarden/registry/CCalibrationSetting.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <QRect>
 #include <string>

@@ -2,7 +2,6 @@
 
 #include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/calibration/engine/CalibrationDataSave.h"
-#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/calibration/pages/CColorGeometry.h"
 #include "Stellwarden/calibration/pages/CalibrationResultFiles.h"
@@ -14,6 +13,7 @@
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/kit/WaitCursor.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "Stellwarden/registry/CalibrationFileNames.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"

@@ -5,10 +5,10 @@
 // measurement file and restores the monitor. The result can be saved to a file of the operator's choice.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/pages/CCalibrationStatusTab.h"
 #include "Stellwarden/calibration/pages/CalibrationResultView.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 class CCalibrationDlg;
 

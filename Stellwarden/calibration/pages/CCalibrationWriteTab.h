@@ -5,9 +5,9 @@
 // and opens the manual gamma editor.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/pages/CCalibrationStatusTab.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <string>
 

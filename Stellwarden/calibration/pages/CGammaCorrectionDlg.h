@@ -4,10 +4,10 @@
 // from the monitor, sent to it, reset to the identity curves on it, and saved to a data file.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/calibration/engine/GammaCurveFit.h"
 #include "Stellwarden/calibration/pages/GammaEditHistory.h"
 #include "Stellwarden/calibration/pages/GammaView.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <QDialog>
 #include <array>

@@ -3,7 +3,7 @@
 // monitor's sensor mark while it is open.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include <QDialog>
 #include <QRect>

@@ -2,7 +2,7 @@
 // monitor's own patterns (template 7141). It sends nothing itself.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include <QDialog>
 

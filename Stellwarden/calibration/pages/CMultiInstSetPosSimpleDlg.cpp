@@ -5,7 +5,7 @@
 #include "Stellwarden/calibration/engine/CCalibrator.h"
 #include "Stellwarden/calibration/engine/CalibrationCancel.h"
 #include "Stellwarden/calibration/engine/CalibrationJob.h"
-#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"

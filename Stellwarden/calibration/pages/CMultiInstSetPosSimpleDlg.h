@@ -4,7 +4,7 @@
 // once every colour was seen twice. It puts the monitor back as it found it when it closes.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include <QDialog>
 #include <QTimer>

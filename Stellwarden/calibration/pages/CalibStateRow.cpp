@@ -1,8 +1,8 @@
 #include "Stellwarden/calibration/pages/CalibStateRow.h"
 
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
-#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
-#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/dispatch/CModelCode.h"
+#include "Stellwarden/registry/CalibrationFileNames.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "platform/profile.h"
 

@@ -1,10 +1,10 @@
 #include "Stellwarden/calibration/pages/CalibrationCopyDlg.h"
 
 #include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/tabs/CopyCommand.h"
 #include "Stellwarden/operation/tabs/PictureStrings.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "link/common/TpxTypes.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"

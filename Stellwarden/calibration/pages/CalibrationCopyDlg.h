@@ -4,7 +4,7 @@
 // ticked ones. "Send" writes them at once, one batch per target input, in the NP per-input form ("BMOD*3*,0").
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include <QDialog>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
 #include "Stellwarden/calibration/pages/PresetFile.h"
 #include "Stellwarden/calibration/pages/UnfinishedRun.h"
-#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "platform/paths.h"

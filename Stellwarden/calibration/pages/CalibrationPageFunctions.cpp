@@ -1,11 +1,11 @@
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
 
 #include "Stellwarden/calibration/engine/CDisplayCommunication.h"
-#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 #include "Stellwarden/calibration/pages/PresetFile.h"
 #include "Stellwarden/dispatch/MonitorCommand.h"
 #include "Stellwarden/registry/CCalibrationSetting.h"
 #include "Stellwarden/registry/CDisplayModelList.h"
+#include "Stellwarden/registry/CalibrationFileNames.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "platform/paths.h"
 #include "platform/profile.h"

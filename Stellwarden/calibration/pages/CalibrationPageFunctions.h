@@ -3,7 +3,7 @@
 // Display ID command.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include <string>
 

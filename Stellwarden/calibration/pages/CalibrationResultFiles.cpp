@@ -1,9 +1,9 @@
 #include "Stellwarden/calibration/pages/CalibrationResultFiles.h"
 
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
-#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/kit/WaitCursor.h"
+#include "Stellwarden/registry/CalibrationFileNames.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "platform/paths.h"
 #include "ui/prompt.h"

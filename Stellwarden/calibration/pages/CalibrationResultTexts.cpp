@@ -2,7 +2,7 @@
 
 #include "Stellwarden/calibration/engine/CCalibrationResult.h"
 #include "Stellwarden/calibration/engine/NumberFormat.h"
-#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "ui/strings.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // such a run writes. It keeps the flags that say which of these is shown and for which monitor.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/calibration/pages/CalibrationResultTexts.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <array>
 #include <span>

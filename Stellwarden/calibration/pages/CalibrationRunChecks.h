@@ -2,7 +2,7 @@
 // is never touched.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 class CCalibrationData;
 class CDisplayCommunication;

@@ -2,8 +2,8 @@
 
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
-#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
+#include "Stellwarden/registry/CalibrationFileNames.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "platform/paths.h"
 #include "platform/profile.h"

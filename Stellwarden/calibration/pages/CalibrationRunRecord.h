@@ -6,8 +6,8 @@
 // While a run is live, its process holds the record's lock.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/calibration/pages/ST_PREPARE_STATE.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 #include "platform/named_lock.h"
 
 #include <string>

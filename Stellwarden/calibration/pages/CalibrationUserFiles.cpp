@@ -1,7 +1,7 @@
 #include "Stellwarden/calibration/pages/CalibrationUserFiles.h"
 
-#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
+#include "Stellwarden/registry/CalibrationFileNames.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "platform/paths.h"
 

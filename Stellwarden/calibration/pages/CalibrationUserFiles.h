@@ -2,7 +2,7 @@
 // for a monitor's written or hand-adjusted data.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 // preparation changed.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/calibration/pages/ST_PREPARE_STATE.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <functional>
 

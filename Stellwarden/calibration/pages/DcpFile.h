@@ -3,7 +3,7 @@
 // monitor switched before a restart is still known afterwards.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include <string>
 

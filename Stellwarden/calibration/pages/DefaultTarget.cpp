@@ -1,7 +1,7 @@
 #include "Stellwarden/calibration/pages/DefaultTarget.h"
 
 #include "Stellwarden/calibration/engine/TargetPresets.h"
-#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
 // Ending the display's own pattern that a monitor was left showing for a calibration or measurement run.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/calibration/pages/ST_PREPARE_STATE.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 // When the monitor's preset file says the display pattern is on: sends the input stored to return to (unless it
 // is none or the pattern input 2) and, after a calibration (measuring false) that produced its result,

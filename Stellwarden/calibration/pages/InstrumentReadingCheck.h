@@ -2,8 +2,8 @@
 // the screen or saw the wrong window reads primaries far from any panel's, or almost no light.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 class QWidget;
 

@@ -3,7 +3,7 @@
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
 #include "Stellwarden/calibration/pages/MonitorRestart.h"
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
-#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "platform/clock.h"
 #include "ui/prompt.h"
 

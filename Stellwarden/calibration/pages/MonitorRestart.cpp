@@ -2,9 +2,9 @@
 
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "link/common/TpxTypes.h"
 #include "platform/clock.h"
 

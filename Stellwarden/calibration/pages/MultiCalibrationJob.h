@@ -2,11 +2,11 @@
 // tabs hand it to the progress window, and the codes of the notices its worker posts to that window.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/calibration/engine/CDisplayCommunication.h"
 #include "Stellwarden/calibration/pages/CalibrationRunRecord.h"
 #include "Stellwarden/calibration/pages/ST_PREPARE_STATE.h"
 #include "Stellwarden/registry/CCalibrationSetting.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 #include "ui/window_message.h"
 
 #include <atomic>

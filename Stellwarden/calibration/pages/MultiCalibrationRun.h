@@ -2,7 +2,7 @@
 // jobs built from the page and the tab's choices, the progress window run modally, and what the run left.
 #pragma once
 
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include <string>
 

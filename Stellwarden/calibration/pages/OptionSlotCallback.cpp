@@ -1,8 +1,8 @@
 // The option slot of the preparation and the restoration: read, and set only on monitors that have the slot.
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "link/common/TpxTypes.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "Stellwarden/calibration/pages/ST_PREPARE_STATE.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/MonitorCommand.h"
-#include "Stellwarden/registry/CModelCode.h"
 
 #include <array>
 #include <string>

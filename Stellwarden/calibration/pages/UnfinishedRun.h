@@ -2,8 +2,8 @@
 // the monitor is put back from it the next time Calibration Mode OFF, the page's selection or a new run meets it.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/calibration/pages/CalibrationRunRecord.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <string>
 

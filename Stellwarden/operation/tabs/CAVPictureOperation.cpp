@@ -1,5 +1,6 @@
 #include "Stellwarden/operation/tabs/CAVPictureOperation.h"
 
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/CPushButton.h"
@@ -12,7 +13,6 @@
 #include "Stellwarden/operation/tabs/PictureRows.h"
 #include "Stellwarden/operation/tabs/PictureStrings.h"
 #include "Stellwarden/operation/tabs/ValueText.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"

@@ -1,10 +1,10 @@
 #include "Stellwarden/operation/tabs/CCopyPictureDlg.h"
 
 #include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/operation/tabs/PictureStrings.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"

@@ -1,12 +1,12 @@
 #include "Stellwarden/operation/tabs/CIROperation.h"
 
 #include "Linnowar/DialogControlTable.h"
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/tabs/CIRButton.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/operation/tabs/ValueText.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 #include "outside/Zelvarin/Zelvarin.h"
 #include "ui/control_id.h"
 #include "ui/text.h"

@@ -5,8 +5,8 @@
 // input mode does not change it. Its one receive record reads the monitor ID that the key path addresses.
 #pragma once
 
+#include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/operation/tabs/CBaseOperation.h"
-#include "Stellwarden/registry/PANEL_DATA.h"
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "Stellwarden/operation/tabs/CPCPictureOperation.h"
 
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/tabs/CCopyPictureDlg.h"
@@ -9,7 +10,6 @@
 #include "Stellwarden/operation/tabs/PictureRows.h"
 #include "Stellwarden/operation/tabs/PictureStrings.h"
 #include "Stellwarden/operation/tabs/ValueText.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "link/common/TpxTypes.h"
 #include "ui/control_id.h"
 

@@ -1,12 +1,12 @@
 #include "Stellwarden/operation/tabs/CRCOperation.h"
 
 #include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/operation/tabs/PageRecords.h"
 #include "Stellwarden/operation/tabs/ValueText.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "ui/control_id.h"
 
 #include <QAbstractButton>

@@ -1,12 +1,12 @@
 #include "Stellwarden/operation/tabs/CScreenOperation.h"
 
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/tabs/MonitorSettingDefaults.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/operation/tabs/PictureCommands.h"
 #include "Stellwarden/operation/tabs/PictureRows.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"

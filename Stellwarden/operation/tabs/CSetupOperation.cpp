@@ -1,6 +1,7 @@
 #include "Stellwarden/operation/tabs/CSetupOperation.h"
 
 #include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
@@ -8,7 +9,6 @@
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/operation/tabs/PageRecords.h"
 #include "Stellwarden/operation/tabs/SettingQueries.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "ui/control_id.h"
 #include "ui/strings.h"
 

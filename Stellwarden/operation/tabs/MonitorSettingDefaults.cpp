@@ -1,6 +1,6 @@
 #include "Stellwarden/operation/tabs/MonitorSettingDefaults.h"
 
-#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 
 void LoadScreenDefaults(const SettingDefaultsModel& model, ST_SCREEN_SETTING* screen) {
     const bool analog = model.analogPcInput;

@@ -1,8 +1,8 @@
 #include "Stellwarden/operation/tabs/PictureCommands.h"
 
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/tabs/ValueText.h"
-#include "Stellwarden/registry/CModelCode.h"
 
 #include <cstdio>
 #include <cstdlib>

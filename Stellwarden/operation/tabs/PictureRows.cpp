@@ -1,10 +1,10 @@
 #include "Stellwarden/operation/tabs/PictureRows.h"
 
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/tabs/CUpDownCtrl.h"
 #include "Stellwarden/operation/tabs/PictureCommands.h"
 #include "Stellwarden/operation/tabs/PictureStrings.h"
-#include "Stellwarden/registry/CModelCode.h"
 #include "ui/control_id.h"
 #include "ui/strings.h"
 

@@ -1,7 +1,7 @@
 #include "Stellwarden/operation/tabs/SettingQueries.h"
 
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
-#include "Stellwarden/registry/CModelCode.h"
 
 #include <cstring>
 

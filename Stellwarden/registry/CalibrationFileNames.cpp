@@ -1,4 +1,4 @@
-#include "Stellwarden/calibration/engine/CalibrationFileNames.h"
+#include "Stellwarden/registry/CalibrationFileNames.h"
 
 #include "Stellwarden/registry/MonitorSearchText.h"
 #include "ui/strings.h"

@@ -1,4 +1,4 @@
-#include "Stellwarden/calibration/engine/UserGammaBlocks.h"
+#include "Stellwarden/dispatch/UserGammaBlocks.h"
 
 #include <cstdio>
 #include <numeric>

@@ -1,8 +1,8 @@
-#include "Stellwarden/schedule/ScheduleFiles.h"
+#include "Stellwarden/schedule/store/ScheduleFiles.h"
 
 #include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/kit/OpenForReading.h"
-#include "Stellwarden/schedule/ScheduleStrings.h"
+#include "Stellwarden/schedule/store/ScheduleStrings.h"
 #include "platform/number_text.h"
 #include "platform/paths.h"
 #include "ui/strings.h"

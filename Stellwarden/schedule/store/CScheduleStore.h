@@ -4,7 +4,7 @@
 // (weekly entries, then selected-days entries). Every change is written at once; a file that cannot be
 // written is reported to the operator and the change stays in memory.
 
-#include "Stellwarden/schedule/ScheduleRecords.h"
+#include "Stellwarden/schedule/store/ScheduleRecords.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // with ScheduleList.scl and one Schedule<n>.scf per schedule, and MailSchedule.csv beside it. The companion
 // server reads the same files, so their forms are fixed.
 
-#include "Stellwarden/schedule/ScheduleRecords.h"
+#include "Stellwarden/schedule/store/ScheduleRecords.h"
 
 #include <string>
 #include <string_view>

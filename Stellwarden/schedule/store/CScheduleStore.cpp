@@ -1,8 +1,8 @@
-#include "Stellwarden/schedule/CScheduleStore.h"
+#include "Stellwarden/schedule/store/CScheduleStore.h"
 
 #include "Stellwarden/kit/CCsvFile.h"
-#include "Stellwarden/schedule/ScheduleFiles.h"
-#include "Stellwarden/schedule/ScheduleStrings.h"
+#include "Stellwarden/schedule/store/ScheduleFiles.h"
+#include "Stellwarden/schedule/store/ScheduleStrings.h"
 #include "platform/paths.h"
 #include "ui/prompt.h"
 

@@ -1,4 +1,4 @@
-#include "Stellwarden/registry/PANEL_DATA.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include "TOLVEX/TOLVEX.h"
 

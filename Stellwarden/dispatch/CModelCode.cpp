@@ -1,4 +1,4 @@
-#include "Stellwarden/registry/CModelCode.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 
 #include "Stellwarden/kit/CCsvFile.h"
 #include "outside/Quadrelle/Quadrelle.h"
