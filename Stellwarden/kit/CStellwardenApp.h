@@ -19,7 +19,7 @@ inline constexpr char kInstanceLockName[] = "Ferrowin";
 // The data folder below the common application-data folder when Folder is empty.
 inline constexpr char kDefaultDataFolder[] = "Vantrel\\(Zellan) Quennet";
 
-// String ids of the shell.
+// String ids of the application object.
 inline constexpr int kIdsTitle = 57344;                  // "Quennet"
 inline constexpr int kIdsCalibrationData = 312;          // "\CalibrationData"
 inline constexpr int kIdsCalibrationUserData = 313;      // "\CalibrationUserData"

@@ -1,7 +1,7 @@
 // The names of a monitor's calibration data files, and the tree's deletion meeting exactly those names.
+#include "Stellwarden/registry/CalibrationFileNames.h"
 #include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/registry/CalibrationDataFiles.h"
-#include "Stellwarden/registry/CalibrationFileNames.h"
 #include "tests/platform/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The switch to the display's own pattern on the analogue PC input, against simulated monitors: the backlight
 // level carried over, the restart, the pattern only when the input carries no signal, and the way back when it
 // does.
-#include "PreparationTestSupport.h"
 #include "Stellwarden/calibration/pages/InternalPatternSwitch.h"
+#include "PreparationTestSupport.h"
 #include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "ui/prompt_flags.h"

@@ -1,11 +1,11 @@
 // The result area shared by the calibration and measurement tabs on a small page of its own, offscreen: which
 // controls each state shows (single and multi mode, a result, a cancelled run, a summary), the result following
 // its monitor, the texts of a result, the summary of a run over several monitors and the folder dialog.
+#include "Stellwarden/calibration/pages/CalibrationResultView.h"
 #include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/calibration/engine/CCalibrationResult.h"
 #include "Stellwarden/calibration/pages/CColorGeometry.h"
 #include "Stellwarden/calibration/pages/CalibrationResultTexts.h"
-#include "Stellwarden/calibration/pages/CalibrationResultView.h"
 #include "ui/control_id.h"
 #include "ui/testing/ScriptedPrompts.h"
 #include "ui/text.h"

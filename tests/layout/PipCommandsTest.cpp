@@ -1,8 +1,8 @@
 // The PIP/PbyP page's command builders against the real model data: the terminal selection of a main input by
 // model and input, the Send records by mode, ticked groups and family-3 mix, and the records of a main or sub
 // input change.
-#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/layout/PipCommands.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,9 +1,9 @@
 // The PIP setting file in real files of a temporary folder: the lines as written, round trips of settings with
 // and without a D-SUB input, and a table of damaged files, each leaving the settings as they were or bringing
 // their values into the page's ranges.
+#include "Stellwarden/layout/PipSettingFile.h"
 #include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CCsvFile.h"
-#include "Stellwarden/layout/PipSettingFile.h"
 #include "tests/support/TempFolder.h"
 
 #include <fstream>
