@@ -151,7 +151,7 @@ constexpr int kMultiModeChecks[] = {1070, 1090, 1016, 1017, 1018, 1154, 1098, 11
 
 } // namespace
 
-CAVPictureOperation::CAVPictureOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+CAVPictureOperation::CAVPictureOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingPicture) {
     BuildDialogControls(this, DialogTemplate{"", 372, 322, Controls()});
     for (const ModeButtonRow& row : kModeRows)
         MakeLatchedButtons(this, row);
@@ -161,6 +161,7 @@ CAVPictureOperation::CAVPictureOperation(QWidget* parent) : CBaseOperation(IDD, 
 
 bool CAVPictureOperation::OnInitDialog() {
     picture_ = Settings() ? &Settings()->picture : nullptr;
+    SetReceivedFlag(picture_ ? &picture_->received : nullptr);
     for (const auto& row : {kBright, kContrast, kBlackLevel, kTint, kColors, kSharpness, kGainR, kGainG, kGainB,
                             kOffsetR, kOffsetG, kOffsetB, kPatternR, kPatternG, kPatternB})
         CreateUpDown(row.spinId, row.editId);
@@ -739,19 +740,6 @@ int CAVPictureOperation::BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out
     if (range && Supports(range) && patternOff && taken(kModeRows[kRange].checkId))
         list.Set((std::string(range) + "%04d").c_str(), *RgbRangeField());
     return list.Count();
-}
-
-int CAVPictureOperation::GetReceiveCaptionId() {
-    return kIdsReceivingPicture;
-}
-
-bool CAVPictureOperation::NeedsReceive() {
-    return Settings() && Settings()->picture.received == 0;
-}
-
-void CAVPictureOperation::SetReceived(bool received) {
-    if (Settings())
-        Settings()->picture.received = received ? 1 : 0;
 }
 
 int ReceiveAvPictureCallback(std::string* commandText, ZLV_HANDLE handle, const char* modelName, int optionFlags,

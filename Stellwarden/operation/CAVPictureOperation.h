@@ -39,9 +39,6 @@ public:
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
-    int GetReceiveCaptionId() override;
-    bool NeedsReceive() override;
-    void SetReceived(bool received) override;
 
     // The RGB input range command of an input-list position ("PHDR" for 2); nullptr for a position without one.
     static const char* GetRgbRangeCommand(int position);

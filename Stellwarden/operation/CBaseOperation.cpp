@@ -29,7 +29,8 @@ int Quantised(int v, bool quantise, int step) {
 
 } // namespace
 
-CBaseOperation::CBaseOperation(int templateId, QWidget* parent) : QDialog(parent), templateId_(templateId) {}
+CBaseOperation::CBaseOperation(int templateId, QWidget* parent, int receiveCaptionId)
+    : QDialog(parent), templateId_(templateId), receiveCaptionId_(receiveCaptionId) {}
 
 CBaseOperation::~CBaseOperation() = default;
 
@@ -85,11 +86,18 @@ int CBaseOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* /*out*/) {
     return 0;
 }
 
-bool CBaseOperation::NeedsReceive() {
-    return false;
+int CBaseOperation::GetReceiveCaptionId() {
+    return receiveCaptionId_;
 }
 
-void CBaseOperation::SetReceived(bool /*received*/) {}
+bool CBaseOperation::NeedsReceive() {
+    return receivedFlag_ && *receivedFlag_ == 0;
+}
+
+void CBaseOperation::SetReceived(bool received) {
+    if (receivedFlag_)
+        *receivedFlag_ = received ? 1 : 0;
+}
 
 // ---- Sending one change ----
 

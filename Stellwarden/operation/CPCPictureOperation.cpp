@@ -178,7 +178,7 @@ bool StdOrOffice(int bmod) {
 
 } // namespace
 
-CPCPictureOperation::CPCPictureOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+CPCPictureOperation::CPCPictureOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingPicture) {
     BuildDialogControls(this, DialogTemplate{"", 372, 322, Controls()});
     for (const ModeButtonRow& row : kModeRows)
         MakeLatchedButtons(this, row);
@@ -189,6 +189,7 @@ CPCPictureOperation::CPCPictureOperation(QWidget* parent) : CBaseOperation(IDD, 
 
 bool CPCPictureOperation::OnInitDialog() {
     picture_ = Settings() ? &Settings()->picture : nullptr;
+    SetReceivedFlag(picture_ ? &picture_->received : nullptr);
     for (const PictureValueRow& row : kRows)
         CreateUpDown(row.spinId, row.editId);
     for (int row : {kTint, kColors})
@@ -765,19 +766,6 @@ int CPCPictureOperation::BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out
         callback.callback = SendPcPictureCallback;
     }
     return list.Count();
-}
-
-int CPCPictureOperation::GetReceiveCaptionId() {
-    return kIdsReceivingPicture;
-}
-
-bool CPCPictureOperation::NeedsReceive() {
-    return Settings() && Settings()->picture.received == 0;
-}
-
-void CPCPictureOperation::SetReceived(bool received) {
-    if (Settings())
-        Settings()->picture.received = received ? 1 : 0;
 }
 
 // ---- Record callbacks (batch worker thread) ----

@@ -188,7 +188,7 @@ QString OutputLine(const std::string& text) {
 
 } // namespace
 
-CFunctionOperation::CFunctionOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+CFunctionOperation::CFunctionOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingFunction) {
     BuildDialogControls(this, kTemplate);
     for (const LatchedRow& row : kRows) {
         for (int i = 0; i < row.buttonCount; ++i)
@@ -206,6 +206,7 @@ bool CFunctionOperation::OnInitDialog() {
     if (Settings()) {
         function_ = &Settings()->function;
         setup_ = &Settings()->setup;
+        SetReceivedFlag(&function_->received);
     }
     for (int row = 0; row < kRowCount; ++row) {
         for (int i = 0; i < kRows[row].buttonCount; ++i) {
@@ -383,19 +384,6 @@ int CFunctionOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* out) {
         records.AddCallback("ALTG????", ReceiveAdjustmentLockCallback, function_);
     records.Add(CMD_GET_NUMBER, "STBM????", &setup_->STBM);
     return records.Count();
-}
-
-int CFunctionOperation::GetReceiveCaptionId() {
-    return kIdsReceivingFunction;
-}
-
-bool CFunctionOperation::NeedsReceive() {
-    return function_ && function_->received == 0;
-}
-
-void CFunctionOperation::SetReceived(bool received) {
-    if (function_)
-        function_->received = received ? 1 : 0;
 }
 
 // ---- ALL RESET ----

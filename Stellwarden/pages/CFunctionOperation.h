@@ -85,9 +85,6 @@ public:
     // Every row, CONTROLLER INPUT and ADJUSTMENT LOCK TARGET too whatever POWER BUTTON and ADJUSTMENT LOCK hold.
     int BuildRestoreRecords(ST_MONITOR_COMMAND* out) override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
-    int GetReceiveCaptionId() override;
-    bool NeedsReceive() override;
-    void SetReceived(bool received) override;
 
     // True when text can go to a monitor as one command: not longer than a record's 255 characters and free of
     // control characters, which would end or split the line on the wire.

@@ -230,7 +230,7 @@ constexpr int kOffTimerHours = 24;
 
 } // namespace
 
-COptionOperation::COptionOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+COptionOperation::COptionOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingOption) {
     BuildDialogControls(this, kTemplate);
     for (const LatchedRow& row : kRows) {
         for (int i = 0; i < row.buttonCount; ++i)
@@ -242,6 +242,7 @@ bool COptionOperation::OnInitDialog() {
     if (Settings()) {
         option_ = &Settings()->option;
         picture_ = &Settings()->picture;
+        SetReceivedFlag(&option_->received);
     }
     auto* colorSystems = ui::FindControl<QComboBox>(this, kColorSystemListId);
     for (int i = 0; i < kColorSystemCount; ++i)
@@ -598,19 +599,6 @@ int COptionOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* out) {
     query("TMFT", &option_->TMFT);
     query("PTDF", &picture_->PTDF);
     return records.Count();
-}
-
-int COptionOperation::GetReceiveCaptionId() {
-    return kIdsReceivingOption;
-}
-
-bool COptionOperation::NeedsReceive() {
-    return option_ && option_->received == 0;
-}
-
-void COptionOperation::SetReceived(bool received) {
-    if (option_)
-        option_->received = received ? 1 : 0;
 }
 
 // ---- The controls ----

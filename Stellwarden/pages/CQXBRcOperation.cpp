@@ -194,7 +194,7 @@ bool IsChecked(const QDialog* page, int id) {
 
 } // namespace
 
-CQXBRcOperation::CQXBRcOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+CQXBRcOperation::CQXBRcOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingSettings) {
     BuildDialogControls(this, kTemplate);
     for (const LatchedRow& row : kRows) {
         for (int i = 0; i < row.buttonCount; ++i)
@@ -374,22 +374,10 @@ int CQXBRcOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* out) {
     return records.Count();
 }
 
-int CQXBRcOperation::GetReceiveCaptionId() {
-    return kIdsReceivingSettings;
-}
-
-bool CQXBRcOperation::NeedsReceive() {
-    return boardSettings_ && boardSettings_->received == 0;
-}
-
-void CQXBRcOperation::SetReceived(bool received) {
-    if (boardSettings_)
-        boardSettings_->received = received ? 1 : 0;
-}
-
 void CQXBRcOperation::AttachBoardSetting(CPanelTreeCtrl* tree, ST_QXB_SETTING* settings) {
     CBaseOperation::Attach(tree, nullptr);
     boardSettings_ = settings;
+    SetReceivedFlag(settings ? &settings->received : nullptr);
 }
 
 void CQXBRcOperation::SetMute(bool on) {

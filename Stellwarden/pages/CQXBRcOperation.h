@@ -96,9 +96,6 @@ public:
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
-    int GetReceiveCaptionId() override;
-    bool NeedsReceive() override;
-    void SetReceived(bool received) override;
 
     // The tree and the board's record; called instead of Attach, before the page is created.
     virtual void AttachBoardSetting(CPanelTreeCtrl* tree, ST_QXB_SETTING* settings);

@@ -368,7 +368,7 @@ int ReceiveOptionSlotCallback(std::string* commandText, ZLV_HANDLE handle, const
 
 // ---- The page ----
 
-CSetupOperation::CSetupOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+CSetupOperation::CSetupOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingSetup) {
     BuildDialogControls(this, kTemplate);
     for (const LatchedRow& row : kRows) {
         for (int i = 0; i < row.buttonCount; ++i)
@@ -383,6 +383,7 @@ bool CSetupOperation::OnInitDialog() {
         setup_ = &Settings()->setup;
         picture_ = &Settings()->picture;
         function_ = &Settings()->function;
+        SetReceivedFlag(&setup_->received);
     }
     CreateUpDown(kPowerDelaySpinId, kPowerDelayEditId);
     CreateUpDown(kMotionTime1SpinId, kMotionTime1EditId);
@@ -749,19 +750,6 @@ int CSetupOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* out) {
     query("OFLD", &function_->OFLD);
     records.AddCallback("OPTS????", ReceiveOptionSlotCallback, setup_);
     return records.Count();
-}
-
-int CSetupOperation::GetReceiveCaptionId() {
-    return kIdsReceivingSetup;
-}
-
-bool CSetupOperation::NeedsReceive() {
-    return setup_ && setup_->received == 0;
-}
-
-void CSetupOperation::SetReceived(bool received) {
-    if (setup_)
-        setup_->received = received ? 1 : 0;
 }
 
 // ---- The value items ----
