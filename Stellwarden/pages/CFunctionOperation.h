@@ -10,7 +10,6 @@
 #include <string>
 
 class COperationDlg;
-class CPushButton;
 
 class CFunctionOperation : public CBaseOperation {
 public:
@@ -112,7 +111,6 @@ private:
     bool Supports(const std::string& command) const;
     bool IsLateModel() const;
     int* RowField(Row row) const;
-    CPushButton* Latched(int id) const;
     void ShowRow(Row row);
     void EnableRow(Row row, bool enabled);
     void EnableTargetRow();

@@ -8,8 +8,6 @@
 
 #include <string>
 
-class CPushButton;
-
 class CQXBRcOperation : public CBaseOperation {
 public:
     static constexpr int IDD = 164;
@@ -126,7 +124,6 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    CPushButton* Button(int id) const;
     int* RowField(Row row) const;
     void ShowRow(Row row);
     void ApplySurroundRow();
