@@ -1,6 +1,5 @@
 #include "Stellwarden/operation/CAVPictureOperation.h"
 
-#include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/CColorManagementDlg.h"
 #include "Stellwarden/operation/CmsRecords.h"
@@ -502,34 +501,14 @@ void CAVPictureOperation::OnCms(int mode) {
 
 // ---- Reading ----
 
-void CAVPictureOperation::ReceivePictureValues() {
-    PanelDataArray monitors;
-    if (!TakeSelectedMonitors(&monitors))
-        return;
-    PANEL_DATA* monitor = monitors.front();
-    if (monitors.size() > 1) {
-        CSelectMonitorDlg chooser(this);
-        chooser.monitors = &monitors;
-        if (chooser.DoModal() != ui::IDOK || !chooser.chosen)
-            return;
-        monitor = chooser.chosen;
-    }
-    const bool cms = Model() && !Model()->IsPelmarFamily() && !GetPcInputName(InputMode()) && Supports("CMHR");
-    std::vector<ST_MONITOR_COMMAND> records(static_cast<size_t>(BuildReceiveRecords(nullptr)));
-    BuildReceiveRecords(records.data());
-    if (cms) {
-        ST_CMS_SETTING* blocks[] = {&Settings()->cmsHue, &Settings()->cmsSaturation, &Settings()->cmsValue};
-        for (int mode = 0; mode < kCmsModeCount; ++mode) {
-            const size_t at = records.size();
-            records.resize(at + static_cast<size_t>(BuildCmsReceiveRecords(nullptr, mode, blocks[mode])));
-            BuildCmsReceiveRecords(&records[at], mode, blocks[mode]);
-        }
-    }
-    PanelDataArray one{monitor};
-    // A read that failed leaves the page to be read again before its values are relied on.
-    if (RunCommandBatch(static_cast<int>(records.size()), records.data(), &one, kIdsReceivingPicture, 0, nullptr,
-                        false))
-        SetReceived(true);
+int CAVPictureOperation::BuildOwnReceiveRecords(ST_MONITOR_COMMAND* out) {
+    int count = BuildReceiveRecords(out);
+    if (!Settings() || !Model() || Model()->IsPelmarFamily() || GetPcInputName(InputMode()) || !Supports("CMHR"))
+        return count;
+    ST_CMS_SETTING* blocks[] = {&Settings()->cmsHue, &Settings()->cmsSaturation, &Settings()->cmsValue};
+    for (int mode = 0; mode < kCmsModeCount; ++mode)
+        count += BuildCmsReceiveRecords(out ? out + count : nullptr, mode, blocks[mode]);
+    return count;
 }
 
 int CAVPictureOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* out) {

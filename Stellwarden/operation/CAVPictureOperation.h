@@ -38,9 +38,8 @@ public:
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
-
-    // Reads the page's values (and the C.M.S. blocks where the model has them) from one selected monitor.
-    void ReceivePictureValues() override;
+    // The page's own Receive reads the C.M.S. blocks too, where the model has them.
+    int BuildOwnReceiveRecords(ST_MONITOR_COMMAND* out) override;
 
 protected:
     bool OnInitDialog() override;

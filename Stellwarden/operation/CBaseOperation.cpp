@@ -86,6 +86,10 @@ int CBaseOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* /*out*/) {
     return 0;
 }
 
+int CBaseOperation::BuildOwnReceiveRecords(ST_MONITOR_COMMAND* out) {
+    return BuildReceiveRecords(out);
+}
+
 int CBaseOperation::GetReceiveCaptionId() {
     return receiveCaptionId_;
 }
@@ -420,10 +424,10 @@ bool CBaseOperation::ReceiveFromOneMonitor(bool reportNoMonitor) {
         monitors = PanelDataArray{chooser.chosen};
     }
     bool done = true;
-    const int count = BuildReceiveRecords(nullptr);
+    const int count = BuildOwnReceiveRecords(nullptr);
     if (count > 0) {
         std::vector<ST_MONITOR_COMMAND> records(static_cast<size_t>(count));
-        const int built = std::min(count, BuildReceiveRecords(records.data()));
+        const int built = std::min(count, BuildOwnReceiveRecords(records.data()));
         done = RunCommandBatch(built, records.data(), &monitors, GetReceiveCaptionId(), 0, nullptr, false);
     }
     if (done)

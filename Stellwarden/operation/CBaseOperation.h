@@ -68,6 +68,9 @@ public:
     void ClampValuesToRanges();
     // The records that read the page's values, written to out unless it is null; the count.
     virtual int BuildReceiveRecords(ST_MONITOR_COMMAND* out);
+    // The records the page's own Receive reads; out and result as BuildReceiveRecords. By default the receive
+    // records; a page adds what only its own Receive reads.
+    virtual int BuildOwnReceiveRecords(ST_MONITOR_COMMAND* out);
     virtual int GetReceiveCaptionId();
     // True while the page's block has not been read from the monitor: its received flag is 0. A page without a
     // block never needs a read.

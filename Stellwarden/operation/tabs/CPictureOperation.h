@@ -42,7 +42,7 @@ public:
     int* RgbRangeField() const;
 
     // Reads the page's values from one selected monitor (chosen by the operator when there are several).
-    virtual void ReceivePictureValues();
+    void ReceivePictureValues();
 
 protected:
     // Takes the PICTURE block of the attached record; the page's OnInitDialog calls it first.
