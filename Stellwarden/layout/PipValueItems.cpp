@@ -4,7 +4,8 @@
 
 #include <QLineEdit>
 
-PipValueItems::PipValueItems(QWidget* page, Sender send) : CBaseOperation(0, page), send_(std::move(send)) {
+PipValueItems::PipValueItems(QWidget* page, Sender send)
+    : CBaseOperation(0, page, kIdsReceivingPip), send_(std::move(send)) {
     SetControlHost(page);
     hide();
 }
@@ -27,8 +28,4 @@ bool PipValueItems::EnterInEdit(const QWidget* focus) {
 
 bool PipValueItems::SendCommandString(int checkId, const char* command, int /*captionId*/) {
     return send_(checkId, command);
-}
-
-int PipValueItems::GetReceiveCaptionId() {
-    return kIdsReceivingPip;
 }

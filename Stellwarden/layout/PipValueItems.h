@@ -22,7 +22,6 @@ public:
     bool EnterInEdit(const QWidget* focus);
 
     bool SendCommandString(int checkId, const char* command, int captionId) override;
-    int GetReceiveCaptionId() override;
 
 private:
     Sender send_;

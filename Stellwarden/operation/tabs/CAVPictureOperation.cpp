@@ -1,13 +1,10 @@
 #include "Stellwarden/operation/tabs/CAVPictureOperation.h"
 
 #include "Stellwarden/dispatch/CModelCode.h"
-#include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/tabs/CColorManagementDlg.h"
-#include "Stellwarden/operation/tabs/CCopyPictureDlg.h"
 #include "Stellwarden/operation/tabs/CmsRecords.h"
-#include "Stellwarden/operation/tabs/MonitorSettingDefaults.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/operation/tabs/PictureCommands.h"
 #include "Stellwarden/operation/tabs/PictureRows.h"
@@ -149,9 +146,14 @@ constexpr int kSingleModeLabels[] = {1121, 1122, 1123, 1124, 1125, 1153, 1126, 1
 constexpr int kMultiModeChecks[] = {1070, 1090, 1016, 1017, 1018, 1154, 1098, 1101, 1105, 1108, 1110,
                                     1057, 1058, 1059, 1060, 1095, 1142, 1150, 1147, 1148, 1149, 1561};
 
+constexpr CPictureOperation::SharedControls kSharedControls{
+    Id::kPresetComboId, Id::kPresetCheckId, Id::kPatternGroupId,     Id::kPatternComboId, Id::kPatternCheckId,
+    Id::kResetId,       Id::kCopyToUserId,  Id::kPictureCopyId,      Id::kReceiveId,      Id::kSendId,
+    kSingleModeLabels,  kMultiModeChecks,   ReceiveAvPictureCallback};
+
 } // namespace
 
-CAVPictureOperation::CAVPictureOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+CAVPictureOperation::CAVPictureOperation(QWidget* parent) : CPictureOperation(IDD, kSharedControls, parent) {
     BuildDialogControls(this, DialogTemplate{"", 372, 322, Controls()});
     for (const ModeButtonRow& row : kModeRows)
         MakeLatchedButtons(this, row);
@@ -160,7 +162,7 @@ CAVPictureOperation::CAVPictureOperation(QWidget* parent) : CBaseOperation(IDD, 
 }
 
 bool CAVPictureOperation::OnInitDialog() {
-    picture_ = Settings() ? &Settings()->picture : nullptr;
+    TakePictureBlock();
     for (const auto& row : {kBright, kContrast, kBlackLevel, kTint, kColors, kSharpness, kGainR, kGainG, kGainB,
                             kOffsetR, kOffsetG, kOffsetB, kPatternR, kPatternG, kPatternB})
         CreateUpDown(row.spinId, row.editId);
@@ -183,21 +185,12 @@ bool CAVPictureOperation::OnInitDialog() {
     for (int r = 0; r < static_cast<int>(std::size(kModeRows)); ++r)
         for (const ModeButton& button : kModeRows[r].buttons)
             OnCommand(this, button.id, [this, r, button] { OnModeButton(r, button.id, button.value); });
-    connect(ui::FindControl<QComboBox>(this, kPresetComboId), &QComboBox::activated, this,
-            [this](int position) { OnPresetSelected(position); });
     connect(ui::FindControl<QComboBox>(this, kPatternComboId), &QComboBox::activated, this,
             [this](int position) { OnPatternSelected(position); });
     OnCommand(this, kHueId, [this] { OnCms(kCmsHue); });
     OnCommand(this, kSaturationId, [this] { OnCms(kCmsSaturation); });
     OnCommand(this, kValueId, [this] { OnCms(kCmsValue); });
-    OnCommand(this, kResetId, [this] { OnReset(); });
-    OnCommand(this, kCopyToUserId, [this] { OnCopyToUser(); });
-    OnCommand(this, kPictureCopyId, [this] { OnPictureCopy(); });
-    OnCommand(this, kReceiveId, [this] {
-        ReceivePictureValues();
-        Refresh();
-    });
-    OnCommand(this, kSendId, [this] { SendCheckedItems(kSendCaption); });
+    ConnectSharedControls();
     Refresh();
     return true;
 }
@@ -212,35 +205,7 @@ bool CAVPictureOperation::Family7Model9OrLater() const {
     return Model() && Model()->IsFamily7Model9OrLater();
 }
 
-int* CAVPictureOperation::RgbRangeField() const {
-    if (!picture_ || InputMode() < 0 || InputMode() >= kSettingInputCount)
-        return nullptr;
-    return &picture_->rgbRange[InputMode()];
-}
-
-const char* CAVPictureOperation::GetRgbRangeCommand(int position) {
-    return RgbRangeCommandOf(position);
-}
-
-int CAVPictureOperation::GetFirmwareNumber(const char* firmware) {
-    return FirmwareNumberOf(firmware);
-}
-
 // ---- The page contract ----
-
-void CAVPictureOperation::SetMultiMode(bool multi) {
-    CBaseOperation::SetMultiMode(multi);
-    for (int id : kSingleModeLabels)
-        if (QWidget* label = ui::FindControlWidget(this, id))
-            label->setVisible(!multi);
-    for (int id : kMultiModeChecks) {
-        auto* check = ui::FindControl<QAbstractButton>(this, id);
-        check->setVisible(multi);
-        if (multi)
-            check->setChecked(false);
-    }
-    ui::FindControlWidget(this, kSendId)->setVisible(multi);
-}
 
 void CAVPictureOperation::SetInputMode(int inputMode) {
     CBaseOperation::SetInputMode(inputMode);
@@ -397,15 +362,6 @@ void CAVPictureOperation::UpdateLocalDimming() {
     LatchModeRow(this, kModeRows[kPower], picture_->PWSV);
 }
 
-void CAVPictureOperation::EnablePatternGroup(bool enable) {
-    EnableControls(this, {kPatternGroupId, kPatternCheckId, kPatternComboId}, enable);
-    if (!enable)
-        Untick(this, kPatternCheckId);
-    if (enable)
-        ui::FindControl<QComboBox>(this, kPatternComboId)->setCurrentIndex(PatternListPosition(picture_->PTDF));
-    UpdatePatternDependents();
-}
-
 void CAVPictureOperation::UpdatePatternDependents() {
     const bool off = picture_->PTDF == 0;
     EnableRgbRange(off);
@@ -524,39 +480,13 @@ void CAVPictureOperation::OnModeButton(int rowIndex, int buttonId, int value) {
     }
 }
 
-void CAVPictureOperation::SendModeCommand(int checkId, const char* format, int* field, int value) {
-    ST_MONITOR_COMMAND records[2];
-    SetCommandRecord(&records[0], CMD_SET, FormatInt(format, value), nullptr, 0);
-    SetCommandRecord(&records[1], CMD_CALLBACK, "BMOD????", Settings(), 0);
-    records[1].callback = ReceiveAvPictureCallback;
-    SendModeChange(checkId, kSendCaption, field, value, 2, records);
-}
-
-void CAVPictureOperation::OnPresetSelected(int position) {
-    if (!picture_ || position < 0 || picture_->CTMP == position + 1)
-        return;
-    if (SendCommandString(kPresetCheckId, FormatInt("CTMP%04d", position + 1).c_str(), kSendCaption))
-        picture_->CTMP = position + 1;
-    else
-        ui::FindControl<QComboBox>(this, kPresetComboId)->setCurrentIndex(picture_->CTMP - 1);
-}
-
-void CAVPictureOperation::OnPatternSelected(int position) {
-    if (!picture_)
-        return;
-    if (position >= 0) {
-        const int value = PatternOfListPosition(position);
-        if (value != picture_->PTDF) {
-            if (SendCommandString(kPatternCheckId, FormatInt("PTDF%04d", value).c_str(), kSendCaption))
-                picture_->PTDF = value;
-            else
-                ui::FindControl<QComboBox>(this, kPatternComboId)->setCurrentIndex(PatternListPosition(picture_->PTDF));
-        }
-    }
-    UpdatePatternDependents();
-}
-
 // ---- The buttons ----
+
+void CAVPictureOperation::ResetOtherBlocks() {
+    for (ST_CMS_SETTING* block : {&Settings()->cmsHue, &Settings()->cmsSaturation, &Settings()->cmsValue})
+        for (int color = 0; color < kCmsColorCount; ++color)
+            *CmsField(block, color) = 0;
+}
 
 void CAVPictureOperation::OnCms(int mode) {
     PanelDataArray monitors = SelectedMonitors();
@@ -569,72 +499,16 @@ void CAVPictureOperation::OnCms(int mode) {
     dialog.DoModal();
 }
 
-void CAVPictureOperation::OnReset() {
-    PanelDataArray monitors;
-    if (!TakeSelectedMonitors(&monitors))
-        return;
-    SendResetCommand("ARST0002");
-    if (picture_ && Model()) {
-        ST_MONITOR_SETTING defaults{};
-        ST_QXB_SETTING boardDefaults{};
-        LoadMonitorSettingDefaults(DefaultsModelOf(*Model(), InputMode()), 0, &defaults, &boardDefaults);
-        *picture_ = defaults.picture;
-        for (ST_CMS_SETTING* block : {&Settings()->cmsHue, &Settings()->cmsSaturation, &Settings()->cmsValue})
-            for (int color = 0; color < kCmsColorCount; ++color)
-                *CmsField(block, color) = 0;
-        Settings()->control.BMOD = 0;
-    }
-    if (!IsMultiMode())
-        ReceivePictureValues();
-    Refresh();
-}
-
-void CAVPictureOperation::OnCopyToUser() {
-    PanelDataArray monitors;
-    if (!TakeSelectedMonitors(&monitors))
-        return;
-    const std::vector<std::string> commands{"CPTU0000"};
-    RunCommandStrings(&commands, &monitors, kSendCaption, 0, nullptr, false);
-}
-
-void CAVPictureOperation::OnPictureCopy() {
-    PanelDataArray monitors = SelectedMonitors();
-    if (monitors.empty())
-        return;
-    CCopyPictureDlg dialog(&monitors, this);
-    dialog.DoModal();
-}
-
 // ---- Reading ----
 
-void CAVPictureOperation::ReceivePictureValues() {
-    PanelDataArray monitors;
-    if (!TakeSelectedMonitors(&monitors))
-        return;
-    PANEL_DATA* monitor = monitors.front();
-    if (monitors.size() > 1) {
-        CSelectMonitorDlg chooser(this);
-        chooser.monitors = &monitors;
-        if (chooser.DoModal() != ui::IDOK || !chooser.chosen)
-            return;
-        monitor = chooser.chosen;
-    }
-    const bool cms = Model() && !Model()->IsPelmarFamily() && !GetPcInputName(InputMode()) && Supports("CMHR");
-    std::vector<ST_MONITOR_COMMAND> records(static_cast<size_t>(BuildReceiveRecords(nullptr)));
-    BuildReceiveRecords(records.data());
-    if (cms) {
-        ST_CMS_SETTING* blocks[] = {&Settings()->cmsHue, &Settings()->cmsSaturation, &Settings()->cmsValue};
-        for (int mode = 0; mode < kCmsModeCount; ++mode) {
-            const size_t at = records.size();
-            records.resize(at + static_cast<size_t>(BuildCmsReceiveRecords(nullptr, mode, blocks[mode])));
-            BuildCmsReceiveRecords(&records[at], mode, blocks[mode]);
-        }
-    }
-    PanelDataArray one{monitor};
-    // A read that failed leaves the page to be read again before its values are relied on.
-    if (RunCommandBatch(static_cast<int>(records.size()), records.data(), &one, kIdsReceivingPicture, 0, nullptr,
-                        false))
-        SetReceived(true);
+int CAVPictureOperation::BuildOwnReceiveRecords(ST_MONITOR_COMMAND* out) {
+    int count = BuildReceiveRecords(out);
+    if (!Settings() || !Model() || Model()->IsPelmarFamily() || GetPcInputName(InputMode()) || !Supports("CMHR"))
+        return count;
+    ST_CMS_SETTING* blocks[] = {&Settings()->cmsHue, &Settings()->cmsSaturation, &Settings()->cmsValue};
+    for (int mode = 0; mode < kCmsModeCount; ++mode)
+        count += BuildCmsReceiveRecords(out ? out + count : nullptr, mode, blocks[mode]);
+    return count;
 }
 
 int CAVPictureOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* out) {
@@ -739,19 +613,6 @@ int CAVPictureOperation::BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out
     if (range && Supports(range) && patternOff && taken(kModeRows[kRange].checkId))
         list.Set((std::string(range) + "%04d").c_str(), *RgbRangeField());
     return list.Count();
-}
-
-int CAVPictureOperation::GetReceiveCaptionId() {
-    return kIdsReceivingPicture;
-}
-
-bool CAVPictureOperation::NeedsReceive() {
-    return Settings() && Settings()->picture.received == 0;
-}
-
-void CAVPictureOperation::SetReceived(bool received) {
-    if (Settings())
-        Settings()->picture.received = received ? 1 : 0;
 }
 
 int ReceiveAvPictureCallback(std::string* commandText, ZLV_HANDLE handle, const char* modelName, int optionFlags,

@@ -4,9 +4,9 @@
 // picture dialog.
 #pragma once
 
-#include "Stellwarden/operation/tabs/CBaseOperation.h"
+#include "Stellwarden/operation/tabs/CPictureOperation.h"
 
-class CAVPictureOperation : public CBaseOperation {
+class CAVPictureOperation : public CPictureOperation {
 public:
     static constexpr int IDD = 132;
 
@@ -35,56 +35,33 @@ public:
 
     explicit CAVPictureOperation(QWidget* parent = nullptr);
 
-    void SetMultiMode(bool multi) override;
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
-    int GetReceiveCaptionId() override;
-    bool NeedsReceive() override;
-    void SetReceived(bool received) override;
-
-    // The RGB input range command of an input-list position ("PHDR" for 2); nullptr for a position without one.
-    static const char* GetRgbRangeCommand(int position);
-    // The firmware text's characters 4, 6 and 7 read as a number ("...1.05" gives 105); 0 for an empty text.
-    static int GetFirmwareNumber(const char* firmware);
-    const char* Firmware() const { return firmware_; }
-
-    // Reads the page's values (and the C.M.S. blocks where the model has them) from one selected monitor.
-    void ReceivePictureValues();
+    // The page's own Receive reads the C.M.S. blocks too, where the model has them.
+    int BuildOwnReceiveRecords(ST_MONITOR_COMMAND* out) override;
 
 protected:
     bool OnInitDialog() override;
 
 private:
-    ST_PICTURE_SETTING* Picture() const { return picture_; }
     bool Supports(const char* command) const;
     bool Family7Model9OrLater() const;
-    int* RgbRangeField() const;
 
     void OnModeButton(int rowIndex, int buttonId, int value);
-    // A COLOR MODE, GAMMA or WHITE BALANCE button: *field takes value, the mode goes out with the read-back of
-    // the values that depend on it, and a mode the monitor did not take leaves *field as it was.
-    void SendModeCommand(int checkId, const char* format, int* field, int value);
-    void OnPresetSelected(int position);
-    void OnPatternSelected(int position);
     void OnCms(int mode);
-    void OnReset();
-    void OnCopyToUser();
-    void OnPictureCopy();
 
     void UpdateColorModeButtons();
     void UpdateModeGroups(bool enable);
     void UpdateWhiteBalance();
     void UpdateLocalDimming();
-    void UpdatePatternDependents();
+    void UpdatePatternDependents() override;
+    // RESET clears the C.M.S. blocks too.
+    void ResetOtherBlocks() override;
     void EnableRgbRange(bool enable);
     void UpdateRgbRangeButtons();
     void LatchFleshTone();
     void LatchGamma();
-    void EnablePatternGroup(bool enable);
-
-    ST_PICTURE_SETTING* picture_ = nullptr;
-    char firmware_[20] = {};
 };
 
 // Reads BMOD and the values that depend on it (GAMM, CTMP and, for the USER white balance, the gains and offsets)

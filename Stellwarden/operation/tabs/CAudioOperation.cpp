@@ -81,12 +81,13 @@ int* FieldOf(ST_AUDIO_SETTING* audio, const AudioItem& item) {
 
 } // namespace
 
-CAudioOperation::CAudioOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+CAudioOperation::CAudioOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingAudio) {
     BuildDialogControls(this, kTemplate);
 }
 
 bool CAudioOperation::OnInitDialog() {
     audio_ = Settings() ? &Settings()->audio : nullptr;
+    SetReceivedFlag(audio_ ? &audio_->received : nullptr);
     for (const AudioItem& item : kItems) {
         CreateUpDown(item.spinId, item.editId);
         if (audio_)
@@ -174,19 +175,6 @@ int CAudioOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* out) {
         out->callback = ReceiveAudioCallback;
     }
     return 1;
-}
-
-int CAudioOperation::GetReceiveCaptionId() {
-    return kIdsReceivingAudio;
-}
-
-bool CAudioOperation::NeedsReceive() {
-    return audio_ && audio_->received == 0;
-}
-
-void CAudioOperation::SetReceived(bool received) {
-    if (audio_)
-        audio_->received = received ? 1 : 0;
 }
 
 // ---- The buttons ----

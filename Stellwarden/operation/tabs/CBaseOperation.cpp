@@ -29,7 +29,8 @@ int Quantised(int v, bool quantise, int step) {
 
 } // namespace
 
-CBaseOperation::CBaseOperation(int templateId, QWidget* parent) : QDialog(parent), templateId_(templateId) {}
+CBaseOperation::CBaseOperation(int templateId, QWidget* parent, int receiveCaptionId)
+    : QDialog(parent), templateId_(templateId), receiveCaptionId_(receiveCaptionId) {}
 
 CBaseOperation::~CBaseOperation() = default;
 
@@ -85,11 +86,22 @@ int CBaseOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* /*out*/) {
     return 0;
 }
 
-bool CBaseOperation::NeedsReceive() {
-    return false;
+int CBaseOperation::BuildOwnReceiveRecords(ST_MONITOR_COMMAND* out) {
+    return BuildReceiveRecords(out);
 }
 
-void CBaseOperation::SetReceived(bool /*received*/) {}
+int CBaseOperation::GetReceiveCaptionId() {
+    return receiveCaptionId_;
+}
+
+bool CBaseOperation::NeedsReceive() {
+    return receivedFlag_ && *receivedFlag_ == 0;
+}
+
+void CBaseOperation::SetReceived(bool received) {
+    if (receivedFlag_)
+        *receivedFlag_ = received ? 1 : 0;
+}
 
 // ---- Sending one change ----
 
@@ -412,10 +424,10 @@ bool CBaseOperation::ReceiveFromOneMonitor(bool reportNoMonitor) {
         monitors = PanelDataArray{chooser.chosen};
     }
     bool done = true;
-    const int count = BuildReceiveRecords(nullptr);
+    const int count = BuildOwnReceiveRecords(nullptr);
     if (count > 0) {
         std::vector<ST_MONITOR_COMMAND> records(static_cast<size_t>(count));
-        const int built = std::min(count, BuildReceiveRecords(records.data()));
+        const int built = std::min(count, BuildOwnReceiveRecords(records.data()));
         done = RunCommandBatch(built, records.data(), &monitors, GetReceiveCaptionId(), 0, nullptr, false);
     }
     if (done)

@@ -33,7 +33,8 @@ struct VALUE_ITEM {
 
 class CBaseOperation : public QDialog {
 public:
-    CBaseOperation(int templateId, QWidget* parent);
+    // receiveCaptionId: the progress caption of the page's reads.
+    CBaseOperation(int templateId, QWidget* parent, int receiveCaptionId = 0);
     ~CBaseOperation() override;
     CBaseOperation(const CBaseOperation&) = delete;
     CBaseOperation& operator=(const CBaseOperation&) = delete;
@@ -67,8 +68,12 @@ public:
     void ClampValuesToRanges();
     // The records that read the page's values, written to out unless it is null; the count.
     virtual int BuildReceiveRecords(ST_MONITOR_COMMAND* out);
-    virtual int GetReceiveCaptionId() = 0;
-    // True while the page's block has not been read from the monitor.
+    // The records the page's own Receive reads; out and result as BuildReceiveRecords. By default the receive
+    // records; a page adds what only its own Receive reads.
+    virtual int BuildOwnReceiveRecords(ST_MONITOR_COMMAND* out);
+    virtual int GetReceiveCaptionId();
+    // True while the page's block has not been read from the monitor: its received flag is 0. A page without a
+    // block never needs a read.
     virtual bool NeedsReceive();
     virtual void SetReceived(bool received);
 
@@ -104,6 +109,9 @@ public:
 protected:
     // Runs once when the page's window is created; false fails Create.
     virtual bool OnInitDialog() { return true; }
+
+    // The received flag of the page's block in the settings record (null: the page has no block to read).
+    void SetReceivedFlag(int* flag) { receivedFlag_ = flag; }
 
     // Makes the up-down control spinId at the right side of its buddy, the edit editId.
     CUpDownCtrl* CreateUpDown(int spinId, int editId);
@@ -170,6 +178,8 @@ private:
     bool SendOrTick(int checkId, const std::function<bool(PanelDataArray*)>& send);
 
     int templateId_;
+    int receiveCaptionId_;
+    int* receivedFlag_ = nullptr;
     CModelCode* model_ = nullptr;
     CPanelTreeCtrl* tree_ = nullptr;
     ST_MONITOR_SETTING* settings_ = nullptr;

@@ -77,14 +77,12 @@ constexpr int kCaptionIds[kCmsModeCount] = {kIdsCmsHue, kIdsCmsSaturation, kIdsC
 
 CColorManagementDlg::CColorManagementDlg(bool multiMode, int mode, ST_CMS_SETTING* block, PanelDataArray* monitors,
                                          QWidget* parent)
-    : CBaseOperation(IDD, parent), mode_(std::clamp(mode, 0, kCmsModeCount - 1)), block_(block), monitors_(monitors) {
+    : CBaseOperation(IDD, parent, kIdsReceivingCms), mode_(std::clamp(mode, 0, kCmsModeCount - 1)), block_(block),
+      monitors_(monitors) {
     CBaseOperation::SetMultiMode(multiMode);
+    SetReceivedFlag(&block_->received);
     BuildDialogControls(this, kTemplate);
     InitDialog();
-}
-
-int CColorManagementDlg::GetReceiveCaptionId() {
-    return kIdsReceivingCms;
 }
 
 void CColorManagementDlg::InitDialog() {
@@ -119,14 +117,6 @@ int CColorManagementDlg::DoModal() {
 }
 
 // ---- The block ----
-
-bool CColorManagementDlg::NeedsReceive() {
-    return block_->received == 0;
-}
-
-void CColorManagementDlg::SetReceived(bool received) {
-    block_->received = received ? 1 : 0;
-}
 
 void CColorManagementDlg::RefreshControls() {
     for (int color = 0; color < kCmsColorCount; ++color) {

@@ -57,15 +57,11 @@ public:
     int DoModal();
 
     int Mode() const { return mode_; }
-    // True while the block has not been read from a monitor.
-    bool NeedsReceive() override;
-    void SetReceived(bool received) override;
     // Reads the mode's six values from the one monitor (chosen by the operator when there are several; Cancel
     // reads nothing); the block is marked received whatever the result.
     void ReceiveValues();
     // CMD_SET records of the ticked colours (all six with allItems) in colour order; out null counts only.
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
-    int GetReceiveCaptionId() override;
     // Multi mode: ticks checkId (when not 0) and agrees. Single mode: the command to the dialog's monitors; true
     // when it succeeded on every one.
     bool SendCommandString(int checkId, const char* command);

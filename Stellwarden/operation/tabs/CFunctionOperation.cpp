@@ -3,7 +3,9 @@
 #include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
-#include "Stellwarden/kit/CPushButton.h"
+#include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/dispatch/CModelCode.h"
+#include "Stellwarden/operation/tabs/LatchedRows.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/operation/tabs/PageRecords.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
@@ -101,67 +103,52 @@ constexpr ControlTemplate kControls[] = {
 // clang-format on
 constexpr DialogTemplate kTemplate{"", 372, 322, kControls};
 
-struct RowButton {
-    int id;
-    int value;
-};
-
-struct LatchedRow {
-    const char* command;
-    int checkId;
-    int labelId;
-    std::array<RowButton, 4> buttons;
-    int buttonCount;
-    // The value whose buttons are pushed when the stored value matches no button.
-    int fallback;
-};
-
 // In the order of CFunctionOperation's rows.
 constexpr LatchedRow kRows[] = {
-    {"ALCK",
-     Id::kLockCheckId,
+    {Id::kLockCheckId,
      Id::kLockLabelId,
      {{{Id::kLockOffId, 0}, {Id::kLockOn1Id, 1}, {Id::kLockOn2Id, 2}}},
      3,
-     0},
-    {"ALTG",
-     Id::kTargetCheckId,
+     0,
+     "ALCK"},
+    {Id::kTargetCheckId,
      Id::kTargetLabelId,
      {{{Id::kTargetRemoteId, 0}, {Id::kTargetButtonsId, 1}, {Id::kTargetBothId, 2}}},
      3,
-     0},
+     0,
+     "ALTG"},
     // ON (older models) and ON1 (late models) share the value 0; only one of them is shown.
-    {"LOSD",
-     Id::kOsdCheckId,
+    {Id::kOsdCheckId,
      Id::kOsdLabelId,
      {{{Id::kOsdOffId, 1}, {Id::kOsdOnId, 0}, {Id::kOsdOn1Id, 0}, {Id::kOsdOn2Id, 2}}},
      4,
-     0},
-    {"OFLD", Id::kLedCheckId, Id::kLedLabelId, {{{Id::kLedOnId, 0}, {Id::kLedOffId, 1}}}, 2, 1},
-    {"TALT",
-     Id::kTemperatureCheckId,
+     0,
+     "LOSD"},
+    {Id::kLedCheckId, Id::kLedLabelId, {{{Id::kLedOnId, 0}, {Id::kLedOffId, 1}}}, 2, 1, "OFLD"},
+    {Id::kTemperatureCheckId,
      Id::kTemperatureLabelId,
      {{{Id::kTemperatureOffId, 0}, {Id::kTemperatureOsdLedId, 1}, {Id::kTemperatureLedId, 2}}},
      3,
-     0},
-    {"SALT",
-     Id::kStatusCheckId,
+     0,
+     "TALT"},
+    {Id::kStatusCheckId,
      Id::kStatusLabelId,
      {{{Id::kStatusOffId, 0}, {Id::kStatusOsdLedId, 1}, {Id::kStatusLedId, 2}}},
      3,
-     0},
-    {"PBTN",
-     Id::kPowerButtonCheckId,
+     0,
+     "SALT"},
+    {Id::kPowerButtonCheckId,
      Id::kPowerButtonLabelId,
      {{{Id::kPowerDisplayId, 0}, {Id::kPowerControllerId, 1}}},
      2,
-     0},
-    {"PCIP",
-     Id::kControllerCheckId,
+     0,
+     "PBTN"},
+    {Id::kControllerCheckId,
      Id::kControllerLabelId,
      {{{Id::kControllerDsubId, 0}, {Id::kControllerHdmiId, 1}, {Id::kControllerDviId, 2}}},
      3,
-     0},
+     0,
+     "PCIP"},
 };
 
 constexpr size_t kMaxCommandLength = sizeof(ST_MONITOR_COMMAND::command) - 1;
@@ -188,12 +175,9 @@ QString OutputLine(const std::string& text) {
 
 } // namespace
 
-CFunctionOperation::CFunctionOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+CFunctionOperation::CFunctionOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingFunction) {
     BuildDialogControls(this, kTemplate);
-    for (const LatchedRow& row : kRows) {
-        for (int i = 0; i < row.buttonCount; ++i)
-            MakeLatched(this, row.buttons[static_cast<size_t>(i)].id);
-    }
+    MakeLatchedRows(this, kRows);
     QWidget* placeholder = ui::FindControlWidget(this, kConsoleOutputId);
     auto* output = new QPlainTextEdit(this);
     output->setGeometry(placeholder->geometry());
@@ -206,14 +190,11 @@ bool CFunctionOperation::OnInitDialog() {
     if (Settings()) {
         function_ = &Settings()->function;
         setup_ = &Settings()->setup;
+        SetReceivedFlag(&function_->received);
     }
-    for (int row = 0; row < kRowCount; ++row) {
-        for (int i = 0; i < kRows[row].buttonCount; ++i) {
-            const RowButton button = kRows[row].buttons[static_cast<size_t>(i)];
-            OnCommand(this, button.id,
-                      [this, row, button] { OnRowButton(static_cast<Row>(row), button.id, button.value); });
-        }
-    }
+    ConnectLatchedRows(this, kRows, [this](int row, RowButton button) {
+        OnRowButton(static_cast<Row>(row), button.id, button.value);
+    });
     ui::FindControl<QLineEdit>(this, kConsoleEditId)->setMaxLength(static_cast<int>(kMaxCommandLength));
     OnCommand(this, kAllResetId, [this] { OnAllReset(); });
     OnCommand(this, kConsoleSendId, [this] { OnCommandSend(); });
@@ -243,35 +224,13 @@ int* CFunctionOperation::RowField(Row row) const {
     return fields[row];
 }
 
-CPushButton* CFunctionOperation::Latched(int id) const {
-    return dynamic_cast<CPushButton*>(ui::FindControlWidget(this, id));
-}
-
 void CFunctionOperation::ShowRow(Row row) {
-    const int* field = RowField(row);
-    if (!field)
-        return;
-    const LatchedRow& latched = kRows[row];
-    int shown = latched.fallback;
-    for (int i = 0; i < latched.buttonCount; ++i) {
-        if (latched.buttons[static_cast<size_t>(i)].value == *field)
-            shown = *field;
-    }
-    for (int i = 0; i < latched.buttonCount; ++i) {
-        const RowButton button = latched.buttons[static_cast<size_t>(i)];
-        Latched(button.id)->SetPushed(button.value == shown);
-    }
+    if (const int* field = RowField(row))
+        ShowLatchedRow(this, kRows[row], field);
 }
 
 void CFunctionOperation::EnableRow(Row row, bool enabled) {
-    const LatchedRow& latched = kRows[row];
-    auto* check = ui::FindControl<QAbstractButton>(this, latched.checkId);
-    check->setEnabled(enabled);
-    if (!enabled)
-        check->setChecked(false);
-    ui::FindControlWidget(this, latched.labelId)->setEnabled(enabled);
-    for (int i = 0; i < latched.buttonCount; ++i)
-        ui::FindControlWidget(this, latched.buttons[static_cast<size_t>(i)].id)->setEnabled(enabled);
+    EnableLatchedRow(this, kRows[row], enabled);
 }
 
 void CFunctionOperation::EnableTargetRow() {
@@ -290,7 +249,7 @@ void CFunctionOperation::OnRowButton(Row row, int buttonId, int buttonValue) {
     if (!field)
         return;
     // The button already pushed sends nothing.
-    if (!Latched(buttonId)->IsPushed() &&
+    if (!IsButtonPushed(this, buttonId) &&
         SendCommandString(kRows[row].checkId, WithValue(kRows[row].command, buttonValue).c_str(), kSendCaptionId))
         *field = buttonValue;
     ShowRow(row);
@@ -305,11 +264,9 @@ void CFunctionOperation::OnRowButton(Row row, int buttonId, int buttonValue) {
 void CFunctionOperation::SetMultiMode(bool multi) {
     CBaseOperation::SetMultiMode(multi);
     for (const LatchedRow& row : kRows) {
-        auto* check = ui::FindControl<QAbstractButton>(this, row.checkId);
-        check->setVisible(multi);
+        ShowLatchedRowCaption(this, row, multi);
         if (multi)
-            check->setChecked(false);
-        ui::FindControlWidget(this, row.labelId)->setVisible(!multi);
+            ui::FindControl<QAbstractButton>(this, row.checkId)->setChecked(false);
     }
     ui::FindControlWidget(this, kSendId)->setVisible(multi);
     ShowConsole(false);
@@ -383,19 +340,6 @@ int CFunctionOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* out) {
         records.AddCallback("ALTG????", ReceiveAdjustmentLockCallback, function_);
     records.Add(CMD_GET_NUMBER, "STBM????", &setup_->STBM);
     return records.Count();
-}
-
-int CFunctionOperation::GetReceiveCaptionId() {
-    return kIdsReceivingFunction;
-}
-
-bool CFunctionOperation::NeedsReceive() {
-    return function_ && function_->received == 0;
-}
-
-void CFunctionOperation::SetReceived(bool received) {
-    if (function_)
-        function_->received = received ? 1 : 0;
 }
 
 // ---- ALL RESET ----

@@ -10,7 +10,6 @@
 #include <string>
 
 class COperationDlg;
-class CPushButton;
 
 class CFunctionOperation : public CBaseOperation {
 public:
@@ -85,9 +84,6 @@ public:
     // Every row, CONTROLLER INPUT and ADJUSTMENT LOCK TARGET too whatever POWER BUTTON and ADJUSTMENT LOCK hold.
     int BuildRestoreRecords(ST_MONITOR_COMMAND* out) override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
-    int GetReceiveCaptionId() override;
-    bool NeedsReceive() override;
-    void SetReceived(bool received) override;
 
     // True when text can go to a monitor as one command: not longer than a record's 255 characters and free of
     // control characters, which would end or split the line on the wire.
@@ -115,7 +111,6 @@ private:
     bool Supports(const std::string& command) const;
     bool IsLateModel() const;
     int* RowField(Row row) const;
-    CPushButton* Latched(int id) const;
     void ShowRow(Row row);
     void EnableRow(Row row, bool enabled);
     void EnableTargetRow();

@@ -112,7 +112,7 @@ int StepBrightVolumeCallback(std::string* /*commandText*/, ZLV_HANDLE handle, co
     return 0;
 }
 
-CIROperation::CIROperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+CIROperation::CIROperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingControl) {
     BuildDialogControls(this, kTemplate);
     // The keys stand in the same dialog units as the template's group boxes around them.
     for (const KeyTemplate& key : kKeys) {
@@ -123,6 +123,7 @@ CIROperation::CIROperation(QWidget* parent) : CBaseOperation(IDD, parent) {
 }
 
 bool CIROperation::OnInitDialog() {
+    SetReceivedFlag(Settings() ? &Settings()->rcReceived : nullptr);
     for (const KeyTemplate& key : kKeys)
         Key(key.id)->SetCode(key.code);
     Refresh();
@@ -163,19 +164,6 @@ int CIROperation::BuildReceiveRecords(ST_MONITOR_COMMAND* out) {
         out->valueSize = sizeof Settings()->IDST;
     }
     return 1;
-}
-
-int CIROperation::GetReceiveCaptionId() {
-    return kIdsReceivingControl;
-}
-
-bool CIROperation::NeedsReceive() {
-    return Settings() && Settings()->rcReceived == 0;
-}
-
-void CIROperation::SetReceived(bool received) {
-    if (Settings())
-        Settings()->rcReceived = received ? 1 : 0;
 }
 
 // ---- The keys ----

@@ -53,9 +53,6 @@ public:
     void SetMultiMode(bool multi) override;
     void SetInputMode(int inputMode) override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
-    int GetReceiveCaptionId() override;
-    bool NeedsReceive() override;
-    void SetReceived(bool received) override;
 
     // A key's press (released false) or release: a remote key to the first selected monitor, or a step of
     // every selected monitor. The last batch's result for a step key, false for a remote key.

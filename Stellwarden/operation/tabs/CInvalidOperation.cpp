@@ -13,7 +13,7 @@ constexpr ControlTemplate kControls[] = {
 constexpr DialogTemplate kTemplate{"", 372, 322, kControls};
 } // namespace
 
-CInvalidOperation::CInvalidOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+CInvalidOperation::CInvalidOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsCommunicating) {
     BuildDialogControls(this, kTemplate);
     if (auto* message = ui::FindControl<QLabel>(this, kMessageId)) {
         message->setAlignment(Qt::AlignCenter);
@@ -24,8 +24,4 @@ CInvalidOperation::CInvalidOperation(QWidget* parent) : CBaseOperation(IDD, pare
 void CInvalidOperation::SetMessageText(const char* text) {
     if (auto* message = ui::FindControl<QLabel>(this, kMessageId))
         message->setText(QString::fromUtf8(text ? text : ""));
-}
-
-int CInvalidOperation::GetReceiveCaptionId() {
-    return kIdsCommunicating;
 }

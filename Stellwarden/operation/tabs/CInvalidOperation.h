@@ -14,6 +14,5 @@ public:
     // Puts text into the message.
     void SetMessageText(const char* text);
 
-    int GetReceiveCaptionId() override;
     void Refresh() override {}
 };

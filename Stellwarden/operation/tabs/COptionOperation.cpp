@@ -3,8 +3,10 @@
 #include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
-#include "Stellwarden/kit/CPushButton.h"
+#include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
+#include "Stellwarden/operation/tabs/LatchedRows.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/operation/tabs/PageRecords.h"
 #include "Stellwarden/operation/tabs/ValueText.h"
@@ -162,20 +164,6 @@ constexpr DialogTemplate kTemplate{"", 372, 322, kControls};
 
 // ---- The latched rows ----
 
-struct RowButton {
-    int id;
-    int value;
-};
-
-struct LatchedRow {
-    int checkId;
-    int labelId;
-    std::array<RowButton, 5> buttons;
-    int buttonCount;
-    // The value whose button is pushed when the stored value matches no button.
-    int fallback;
-};
-
 // In the order of COptionOperation::Row.
 constexpr LatchedRow kRows[Id::kRowCount] = {
     {Id::kAudioOutputCheckId,
@@ -230,18 +218,16 @@ constexpr int kOffTimerHours = 24;
 
 } // namespace
 
-COptionOperation::COptionOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+COptionOperation::COptionOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingOption) {
     BuildDialogControls(this, kTemplate);
-    for (const LatchedRow& row : kRows) {
-        for (int i = 0; i < row.buttonCount; ++i)
-            MakeLatched(this, row.buttons[static_cast<size_t>(i)].id);
-    }
+    MakeLatchedRows(this, kRows);
 }
 
 bool COptionOperation::OnInitDialog() {
     if (Settings()) {
         option_ = &Settings()->option;
         picture_ = &Settings()->picture;
+        SetReceivedFlag(&option_->received);
     }
     auto* colorSystems = ui::FindControl<QComboBox>(this, kColorSystemListId);
     for (int i = 0; i < kColorSystemCount; ++i)
@@ -250,16 +236,11 @@ bool COptionOperation::OnInitDialog() {
     for (int hour = 0; hour < kOffTimerHours; ++hour)
         offTimer->addItem(QString::number(hour), hour);
 
-    for (int row = 0; row < kRowCount; ++row) {
+    ConnectLatchedRows(this, kRows, [this](int row, RowButton button) {
         // QUICK SHOOT is only shown in step; nothing is ever sent for it.
-        if (row == kQuickShootRow)
-            continue;
-        const LatchedRow& latched = kRows[row];
-        for (int i = 0; i < latched.buttonCount; ++i) {
-            const RowButton button = latched.buttons[static_cast<size_t>(i)];
-            OnCommand(this, button.id, [this, row, button] { OnRowButton(static_cast<Row>(row), button.value); });
-        }
-    }
+        if (row != kQuickShootRow)
+            OnRowButton(static_cast<Row>(row), button.value);
+    });
     connect(colorSystems, &QComboBox::activated, this, [this] { OnColorSystemSelect(); });
     for (const RowButton& button : kInputSignalButtons)
         OnCommand(this, button.id, [this, button] { OnInputSignal(button.value); });
@@ -394,22 +375,8 @@ std::string COptionOperation::RowCommand(Row row) const {
     return {};
 }
 
-CPushButton* COptionOperation::Button(int id) const {
-    return dynamic_cast<CPushButton*>(ui::FindControlWidget(this, id));
-}
-
 void COptionOperation::ShowRow(Row row) {
-    const LatchedRow& latched = kRows[row];
-    const int* field = RowField(row);
-    int shown = latched.fallback;
-    for (int i = 0; field && i < latched.buttonCount; ++i) {
-        if (latched.buttons[static_cast<size_t>(i)].value == *field)
-            shown = *field;
-    }
-    for (int i = 0; i < latched.buttonCount; ++i) {
-        const RowButton button = latched.buttons[static_cast<size_t>(i)];
-        Button(button.id)->SetPushed(field && button.value == shown);
-    }
+    ShowLatchedRow(this, kRows[row], RowField(row));
 }
 
 void COptionOperation::ShowAllRows() {
@@ -418,19 +385,7 @@ void COptionOperation::ShowAllRows() {
 }
 
 void COptionOperation::EnableRow(Row row, bool enabled) {
-    const LatchedRow& latched = kRows[row];
-    auto* check = ui::FindControl<QAbstractButton>(this, latched.checkId);
-    check->setEnabled(enabled);
-    if (!enabled)
-        check->setChecked(false);
-    ui::FindControlWidget(this, latched.labelId)->setEnabled(enabled);
-    for (int i = 0; i < latched.buttonCount; ++i)
-        ui::FindControlWidget(this, latched.buttons[static_cast<size_t>(i)].id)->setEnabled(enabled);
-}
-
-void COptionOperation::ShowRowCaption(Row row, bool multi) {
-    ui::FindControlWidget(this, kRows[row].checkId)->setVisible(multi);
-    ui::FindControlWidget(this, kRows[row].labelId)->setVisible(!multi);
+    EnableLatchedRow(this, kRows[row], enabled);
 }
 
 // ---- The page contract ----
@@ -440,7 +395,7 @@ void COptionOperation::SetMultiMode(bool multi) {
     if (option_)
         SetComboValue(kColorSystemListId, option_->CSYS);
     for (Row row : kCaptionedRows)
-        ShowRowCaption(row, multi);
+        ShowLatchedRowCaption(this, kRows[row], multi);
 
     const bool colorSystem = ColorSystemShown();
     ui::FindControlWidget(this, kColorSystemCheckId)->setVisible(colorSystem && multi);
@@ -450,15 +405,12 @@ void COptionOperation::SetMultiMode(bool multi) {
     const bool hdmiAudio = Supports("HMDA");
     const Row shownAudio = hdmiAudio ? kHdmiAudioRow : kAudioSelectRow;
     const Row hiddenAudio = hdmiAudio ? kAudioSelectRow : kHdmiAudioRow;
-    ShowRowCaption(shownAudio, multi);
+    ShowLatchedRowCaption(this, kRows[shownAudio], multi);
     ui::FindControlWidget(this, kRows[hiddenAudio].checkId)->hide();
     ui::FindControlWidget(this, kRows[hiddenAudio].labelId)->hide();
-    for (int i = 0; i < kRowCount; ++i) {
-        const Row row = static_cast<Row>(i);
-        if (row != shownAudio && row != hiddenAudio)
-            continue;
-        for (int b = 0; b < kRows[row].buttonCount; ++b)
-            ui::FindControlWidget(this, kRows[row].buttons[static_cast<size_t>(b)].id)->setVisible(row == shownAudio);
+    for (const Row row : {kHdmiAudioRow, kAudioSelectRow}) {
+        for (const RowButton& button : kRows[row].Buttons())
+            ui::FindControlWidget(this, button.id)->setVisible(row == shownAudio);
     }
 
     if (multi) {
@@ -600,19 +552,6 @@ int COptionOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* out) {
     return records.Count();
 }
 
-int COptionOperation::GetReceiveCaptionId() {
-    return kIdsReceivingOption;
-}
-
-bool COptionOperation::NeedsReceive() {
-    return option_ && option_->received == 0;
-}
-
-void COptionOperation::SetReceived(bool received) {
-    if (option_)
-        option_->received = received ? 1 : 0;
-}
-
 // ---- The controls ----
 
 void COptionOperation::OnRowButton(Row row, int buttonValue) {
@@ -620,13 +559,9 @@ void COptionOperation::OnRowButton(Row row, int buttonValue) {
     const std::string command = RowCommand(row);
     if (!field || command.empty())
         return;
-    const LatchedRow& latched = kRows[row];
-    for (int i = 0; i < latched.buttonCount; ++i) {
-        const RowButton button = latched.buttons[static_cast<size_t>(i)];
-        // The button already pushed sends nothing.
-        if (button.value == buttonValue && !Button(button.id)->IsPushed())
-            OnValueButton(kSendCaptionId, latched.checkId, (command + "%04d").c_str(), buttonValue, field);
-    }
+    // The button already pushed sends nothing.
+    if (!IsRowValuePushed(this, kRows[row], buttonValue))
+        OnValueButton(kSendCaptionId, kRows[row].checkId, (command + "%04d").c_str(), buttonValue, field);
     ShowRow(row);
 }
 

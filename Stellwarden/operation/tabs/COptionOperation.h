@@ -10,8 +10,6 @@
 
 #include <string>
 
-class CPushButton;
-
 class COptionOperation : public CBaseOperation {
 public:
     static constexpr int IDD = 131;
@@ -115,9 +113,6 @@ public:
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
-    int GetReceiveCaptionId() override;
-    bool NeedsReceive() override;
-    void SetReceived(bool received) override;
 
     // The audio select command of an input-list position ("ASDP" for 1, ...); false, text untouched, for a
     // position without one.
@@ -173,11 +168,9 @@ private:
     void ShowAllRows();
     // Enables or disables the row's check box, label and buttons; disabling clears the check box.
     void EnableRow(Row row, bool enabled);
-    void ShowRowCaption(Row row, bool multi);
     void EnableInputSignalButtons();
     void EnableAudioSelect();
     void OnColorSystemSelect();
-    CPushButton* Button(int id) const;
 
     ST_OPTION_SETTING* option_ = nullptr;
     ST_PICTURE_SETTING* picture_ = nullptr;

@@ -2,8 +2,8 @@
 
 #include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CPushButton.h"
-#include "Stellwarden/operation/tabs/CCopyPictureDlg.h"
 #include "Stellwarden/operation/tabs/MonitorSettingDefaults.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/operation/tabs/PictureCommands.h"
@@ -129,6 +129,11 @@ constexpr int kSingleModeLabels[] = {1123, 1124, 1133, 1134, 1126, 1100, 1132, 1
 constexpr int kMultiModeChecks[] = {1014, 1015, 1017, 1018, 1016, 1101, 1023, 1036, 1037, 1038,
                                     1039, 1072, 1076, 1019, 1020, 1084, 1080, 1082, 1083, 1041};
 
+constexpr CPictureOperation::SharedControls kSharedControls{
+    Id::kPresetComboId, Id::kPresetCheckId, Id::kPatternGroupId,     Id::kPatternComboId, Id::kPatternCheckId,
+    Id::kResetId,       Id::kCopyToUserId,  Id::kPictureCopyId,      Id::kReceiveId,      Id::kSendId,
+    kSingleModeLabels,  kMultiModeChecks,   ReceivePcPictureCallback};
+
 // ---- The template ----
 
 std::vector<ControlTemplate> BuildControls() {
@@ -178,7 +183,7 @@ bool StdOrOffice(int bmod) {
 
 } // namespace
 
-CPCPictureOperation::CPCPictureOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+CPCPictureOperation::CPCPictureOperation(QWidget* parent) : CPictureOperation(IDD, kSharedControls, parent) {
     BuildDialogControls(this, DialogTemplate{"", 372, 322, Controls()});
     for (const ModeButtonRow& row : kModeRows)
         MakeLatchedButtons(this, row);
@@ -188,7 +193,7 @@ CPCPictureOperation::CPCPictureOperation(QWidget* parent) : CBaseOperation(IDD, 
 }
 
 bool CPCPictureOperation::OnInitDialog() {
-    picture_ = Settings() ? &Settings()->picture : nullptr;
+    TakePictureBlock();
     for (const PictureValueRow& row : kRows)
         CreateUpDown(row.spinId, row.editId);
     for (int row : {kTint, kColors})
@@ -201,19 +206,12 @@ bool CPCPictureOperation::OnInitDialog() {
     for (int r = 0; r < static_cast<int>(std::size(kModeRows)); ++r)
         for (const ModeButton& button : kModeRows[r].buttons)
             OnCommand(this, button.id, [this, r, button] { OnModeButton(r, button.id, button.value); });
-    connect(ui::FindControl<QComboBox>(this, kPresetComboId), &QComboBox::activated, this,
-            [this](int position) { OnPresetSelected(position); });
-    connect(ui::FindControl<QComboBox>(this, kPatternComboId), &QComboBox::activated, this,
-            [this](int position) { OnPatternSelected(position); });
-    OnCommand(this, kAutoId, [this] { OnAuto(); });
-    OnCommand(this, kResetId, [this] { OnReset(); });
-    OnCommand(this, kCopyToUserId, [this] { OnCopyToUser(); });
-    OnCommand(this, kPictureCopyId, [this] { OnPictureCopy(); });
-    OnCommand(this, kReceiveId, [this] {
-        ReceivePictureValues();
-        Refresh();
+    connect(ui::FindControl<QComboBox>(this, kPatternComboId), &QComboBox::activated, this, [this](int position) {
+        if (Model())
+            OnPatternSelected(position);
     });
-    OnCommand(this, kSendId, [this] { SendCheckedItems(kSendCaption); });
+    OnCommand(this, kAutoId, [this] { OnAuto(); });
+    ConnectSharedControls();
     Refresh();
     return true;
 }
@@ -232,12 +230,6 @@ bool CPCPictureOperation::WhiteBalanceMode() const {
     return Model() && IsWhiteBalanceMode(*Model(), Settings()->control.BMOD);
 }
 
-int* CPCPictureOperation::RgbRangeField() const {
-    if (!picture_ || InputMode() < 0 || InputMode() >= kSettingInputCount)
-        return nullptr;
-    return &picture_->rgbRange[InputMode()];
-}
-
 int* CPCPictureOperation::FieldOfRow(int rowIndex) const {
     ST_PICTURE_SETTING& p = *picture_;
     int* const fields[kRowCount] = {&p.CONT, &p.BLVL, &p.TINT, &p.COLR, &p.SHRP, &Settings()->control.VLMP,
@@ -246,28 +238,7 @@ int* CPCPictureOperation::FieldOfRow(int rowIndex) const {
     return fields[rowIndex];
 }
 
-const char* CPCPictureOperation::GetRgbRangeCommand(int position) {
-    return RgbRangeCommandOf(position);
-}
-
-int CPCPictureOperation::GetFirmwareNumber(const char* firmware) {
-    return FirmwareNumberOf(firmware);
-}
-
 // ---- The page contract ----
-
-void CPCPictureOperation::SetMultiMode(bool multi) {
-    CBaseOperation::SetMultiMode(multi);
-    for (int id : kSingleModeLabels)
-        ui::FindControlWidget(this, id)->setVisible(!multi);
-    for (int id : kMultiModeChecks) {
-        auto* check = ui::FindControl<QAbstractButton>(this, id);
-        check->setVisible(multi);
-        if (multi)
-            check->setChecked(false);
-    }
-    ui::FindControlWidget(this, kSendId)->setVisible(multi);
-}
 
 void CPCPictureOperation::SetInputMode(int inputMode) {
     CBaseOperation::SetInputMode(inputMode);
@@ -456,15 +427,6 @@ void CPCPictureOperation::UpdatePowerLimit() {
     LatchModeRow(this, kModeRows[kPower], picture_->PWSV);
 }
 
-void CPCPictureOperation::EnablePatternGroup(bool enable) {
-    EnableControls(this, {kPatternGroupId, kPatternCheckId, kPatternComboId}, enable);
-    if (!enable)
-        Untick(this, kPatternCheckId);
-    else
-        ui::FindControl<QComboBox>(this, kPatternComboId)->setCurrentIndex(PatternListPosition(picture_->PTDF));
-    UpdatePatternDependents();
-}
-
 void CPCPictureOperation::UpdatePatternDependents() {
     const bool off = picture_->PTDF == 0;
     // The model checks of the input's first showing stay: a pattern switched off opens only what the model has.
@@ -538,38 +500,6 @@ void CPCPictureOperation::OnModeButton(int rowIndex, int buttonId, int value) {
     }
 }
 
-void CPCPictureOperation::SendModeCommand(int checkId, const char* format, int* field, int value) {
-    ST_MONITOR_COMMAND records[2];
-    SetCommandRecord(&records[0], CMD_SET, FormatInt(format, value), nullptr, 0);
-    SetCommandRecord(&records[1], CMD_CALLBACK, "BMOD????", Settings(), 0);
-    records[1].callback = ReceivePcPictureCallback;
-    SendModeChange(checkId, kSendCaption, field, value, 2, records);
-}
-
-void CPCPictureOperation::OnPresetSelected(int position) {
-    if (!picture_ || position < 0 || picture_->CTMP == position + 1)
-        return;
-    if (SendCommandString(kPresetCheckId, FormatInt("CTMP%04d", position + 1).c_str(), kSendCaption))
-        picture_->CTMP = position + 1;
-    else
-        ui::FindControl<QComboBox>(this, kPresetComboId)->setCurrentIndex(picture_->CTMP - 1);
-}
-
-void CPCPictureOperation::OnPatternSelected(int position) {
-    if (!picture_ || !Model())
-        return;
-    if (position >= 0) {
-        const int value = PatternOfListPosition(position);
-        if (value != picture_->PTDF) {
-            if (SendCommandString(kPatternCheckId, FormatInt("PTDF%04d", value).c_str(), kSendCaption))
-                picture_->PTDF = value;
-            else
-                ui::FindControl<QComboBox>(this, kPatternComboId)->setCurrentIndex(PatternListPosition(picture_->PTDF));
-        }
-    }
-    UpdatePatternDependents();
-}
-
 // ---- The buttons ----
 
 void CPCPictureOperation::OnAuto() {
@@ -601,44 +531,7 @@ void CPCPictureOperation::OnAuto() {
     Refresh();
 }
 
-void CPCPictureOperation::OnReset() {
-    PanelDataArray monitors;
-    if (!TakeSelectedMonitors(&monitors))
-        return;
-    SendResetCommand("ARST0002");
-    if (picture_ && Model()) {
-        ST_MONITOR_SETTING defaults{};
-        ST_QXB_SETTING boardDefaults{};
-        LoadMonitorSettingDefaults(DefaultsModelOf(*Model(), InputMode()), 0, &defaults, &boardDefaults);
-        *picture_ = defaults.picture;
-        Settings()->control.BMOD = 0;
-    }
-    if (!IsMultiMode())
-        ReceivePictureValues();
-    Refresh();
-}
-
-void CPCPictureOperation::OnCopyToUser() {
-    PanelDataArray monitors;
-    if (!TakeSelectedMonitors(&monitors))
-        return;
-    const std::vector<std::string> commands{"CPTU0000"};
-    RunCommandStrings(&commands, &monitors, kSendCaption, 0, nullptr, false);
-}
-
-void CPCPictureOperation::OnPictureCopy() {
-    PanelDataArray monitors = SelectedMonitors();
-    if (monitors.empty())
-        return;
-    CCopyPictureDlg dialog(&monitors, this);
-    dialog.DoModal();
-}
-
 // ---- Reading ----
-
-void CPCPictureOperation::ReceivePictureValues() {
-    ReceiveFromOneMonitor();
-}
 
 int CPCPictureOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* out) {
     ST_PICTURE_SETTING* p = picture_;
@@ -765,19 +658,6 @@ int CPCPictureOperation::BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out
         callback.callback = SendPcPictureCallback;
     }
     return list.Count();
-}
-
-int CPCPictureOperation::GetReceiveCaptionId() {
-    return kIdsReceivingPicture;
-}
-
-bool CPCPictureOperation::NeedsReceive() {
-    return Settings() && Settings()->picture.received == 0;
-}
-
-void CPCPictureOperation::SetReceived(bool received) {
-    if (Settings())
-        Settings()->picture.received = received ? 1 : 0;
 }
 
 // ---- Record callbacks (batch worker thread) ----

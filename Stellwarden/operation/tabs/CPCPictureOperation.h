@@ -4,9 +4,9 @@
 // range of the input, AUTO adjustment, RESET, COPY TO USER and the copy picture dialog.
 #pragma once
 
-#include "Stellwarden/operation/tabs/CBaseOperation.h"
+#include "Stellwarden/operation/tabs/CPictureOperation.h"
 
-class CPCPictureOperation : public CBaseOperation {
+class CPCPictureOperation : public CPictureOperation {
 public:
     static constexpr int IDD = 133;
 
@@ -40,25 +40,11 @@ public:
 
     explicit CPCPictureOperation(QWidget* parent = nullptr);
 
-    void SetMultiMode(bool multi) override;
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
-    int GetReceiveCaptionId() override;
-    bool NeedsReceive() override;
-    void SetReceived(bool received) override;
 
-    // The RGB input range command of an input-list position ("PDVR" for 1); nullptr for a position without one.
-    static const char* GetRgbRangeCommand(int position);
-    // The firmware text's characters 4, 6 and 7 read as a number ("VER 1.05" gives 105); 0 for an empty text.
-    static int GetFirmwareNumber(const char* firmware);
-    const char* Firmware() const { return firmware_; }
     int SendFlags() const { return sendFlags_; }
-    // The RGB input range field of the current input-list position; null without a record.
-    int* RgbRangeField() const;
-
-    // Reads the page's values from one selected monitor (chosen by the operator when there are several).
-    void ReceivePictureValues();
 
 protected:
     bool OnInitDialog() override;
@@ -69,15 +55,7 @@ private:
     bool WhiteBalanceMode() const;
 
     void OnModeButton(int rowIndex, int buttonId, int value);
-    // A COLOR MODE, GAMMA or WHITE BALANCE button: *field takes value, the mode goes out with the read-back of
-    // the values that depend on it, and a mode the monitor did not take leaves *field as it was.
-    void SendModeCommand(int checkId, const char* format, int* field, int value);
-    void OnPresetSelected(int position);
-    void OnPatternSelected(int position);
     void OnAuto();
-    void OnReset();
-    void OnCopyToUser();
-    void OnPictureCopy();
 
     void UpdateGammaButtons();
     void UpdateColorModeButtons();
@@ -85,10 +63,9 @@ private:
     void UpdateWhiteBalance();
     void UpdateLocalDimming();
     void UpdatePowerLimit();
-    void UpdatePatternDependents();
+    void UpdatePatternDependents() override;
     void EnableRgbRange(bool enable);
     void UpdateRgbRangeButtons();
-    void EnablePatternGroup(bool enable);
     void EnableContrastGroup(bool enable);
     void EnablePresetGroup(bool enable);
     void EnableUserGroup(bool enable);
@@ -97,9 +74,7 @@ private:
     void EnableRow(int rowIndex, bool enable);
     int* FieldOfRow(int rowIndex) const;
 
-    ST_PICTURE_SETTING* picture_ = nullptr;
     int sendFlags_ = 0;
-    char firmware_[20] = {};
 };
 
 // The BMOD read-back: BMOD, then the colour temperature and gamma, the picture values and the USER white balance

@@ -3,7 +3,8 @@
 
 #include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
-#include "Stellwarden/kit/CPushButton.h"
+#include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/operation/tabs/LatchedRows.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/operation/tabs/ValueText.h"
 #include "ui/control_id.h"
@@ -114,26 +115,10 @@ constexpr DialogTemplate kTemplate{"", 372, 322, kControls};
 
 // ---- The latched rows ----
 
-struct RowButton {
-    int id;
-    int value;
-};
-
-struct LatchedRow {
-    int checkId;
-    int labelId;
-    const char* format;
-    std::array<RowButton, 9> buttons;
-    int buttonCount;
-    // The value whose button is pushed when the stored value matches no button.
-    int fallback;
-};
-
 // In the order of CQXBRcOperation::Row.
 constexpr LatchedRow kRows[Id::kRowCount] = {
     {Id::kWideCheckId,
      Id::kWideLabelId,
-     "WIDE%04d",
      {{{Id::kWideSideBarId, 1},
        {Id::kWideSStretchId, 2},
        {Id::kWideZoomAvId, 3},
@@ -144,10 +129,10 @@ constexpr LatchedRow kRows[Id::kRowCount] = {
        {Id::kWideDotByDotId, 8},
        {Id::kWideFullScreenId, 9}}},
      9,
-     7},
+     7,
+     "WIDE"},
     {Id::kAvModeCheckId,
      Id::kAvModeLabelId,
-     "AVMD%04d",
      {{{Id::kAvStandardId, 1},
        {Id::kAvMovieId, 2},
        {Id::kAvGameId, 3},
@@ -156,9 +141,10 @@ constexpr LatchedRow kRows[Id::kRowCount] = {
        {Id::kAvDynamicId, 6},
        {Id::kAvPcId, 7}}},
      7,
-     7},
-    {Id::kMuteCheckId, Id::kMuteLabelId, "MUTE%04d", {{{Id::kMuteOnId, 1}, {Id::kMuteOffId, 2}}}, 2, 2},
-    {Id::kSurroundCheckId, Id::kSurroundLabelId, "ACSU%04d", {{{Id::kSurroundOnId, 1}, {Id::kSurroundOffId, 2}}}, 2, 2},
+     7,
+     "AVMD"},
+    {Id::kMuteCheckId, Id::kMuteLabelId, {{{Id::kMuteOnId, 1}, {Id::kMuteOffId, 2}}}, 2, 2, "MUTE"},
+    {Id::kSurroundCheckId, Id::kSurroundLabelId, {{{Id::kSurroundOnId, 1}, {Id::kSurroundOffId, 2}}}, 2, 2, "ACSU"},
 };
 
 constexpr RowButton kSleepButtons[] = {
@@ -194,12 +180,9 @@ bool IsChecked(const QDialog* page, int id) {
 
 } // namespace
 
-CQXBRcOperation::CQXBRcOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+CQXBRcOperation::CQXBRcOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingSettings) {
     BuildDialogControls(this, kTemplate);
-    for (const LatchedRow& row : kRows) {
-        for (int i = 0; i < row.buttonCount; ++i)
-            MakeLatched(this, row.buttons[static_cast<size_t>(i)].id);
-    }
+    MakeLatchedRows(this, kRows);
 }
 
 bool CQXBRcOperation::OnInitDialog() {
@@ -225,16 +208,12 @@ bool CQXBRcOperation::OnInitDialog() {
             BindValueItem({kSendCaptionId, trio.checkId, trio.editId, trio.spinId, trio.sliderId, trio.format,
                            trio.value, false, 1});
     }
-    for (int row = 0; row < kRowCount; ++row) {
-        const LatchedRow& latched = kRows[row];
-        for (int i = 0; i < latched.buttonCount; ++i) {
-            const RowButton button = latched.buttons[static_cast<size_t>(i)];
-            if (row == kAvModeRow)
-                OnCommand(this, button.id, [this, button] { OnAvModeButton(button.value); });
-            else
-                OnCommand(this, button.id, [this, row, button] { OnRowButton(static_cast<Row>(row), button.value); });
-        }
-    }
+    ConnectLatchedRows(this, kRows, [this](int row, RowButton button) {
+        if (row == kAvModeRow)
+            OnAvModeButton(button.value);
+        else
+            OnRowButton(static_cast<Row>(row), button.value);
+    });
     for (const RowButton& button : kSleepButtons)
         OnCommand(this, button.id, [this, button] { OnSleepTimer(button.value); });
     // Leaving a position edit shows the stored value again.
@@ -245,10 +224,6 @@ bool CQXBRcOperation::OnInitDialog() {
     OnCommand(this, kReceiveId, [this] { OnReceive(); });
     Refresh();
     return true;
-}
-
-CPushButton* CQXBRcOperation::Button(int id) const {
-    return dynamic_cast<CPushButton*>(ui::FindControlWidget(this, id));
 }
 
 int* CQXBRcOperation::RowField(Row row) const {
@@ -269,17 +244,7 @@ int* CQXBRcOperation::RowField(Row row) const {
 }
 
 void CQXBRcOperation::ShowRow(Row row) {
-    const LatchedRow& latched = kRows[row];
-    const int* field = RowField(row);
-    int shown = latched.fallback;
-    for (int i = 0; field && i < latched.buttonCount; ++i) {
-        if (latched.buttons[static_cast<size_t>(i)].value == *field)
-            shown = *field;
-    }
-    for (int i = 0; i < latched.buttonCount; ++i) {
-        const RowButton button = latched.buttons[static_cast<size_t>(i)];
-        Button(button.id)->SetPushed(field && button.value == shown);
-    }
+    ShowLatchedRow(this, kRows[row], RowField(row));
 }
 
 void CQXBRcOperation::ApplySurroundRow() {
@@ -374,22 +339,10 @@ int CQXBRcOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* out) {
     return records.Count();
 }
 
-int CQXBRcOperation::GetReceiveCaptionId() {
-    return kIdsReceivingSettings;
-}
-
-bool CQXBRcOperation::NeedsReceive() {
-    return boardSettings_ && boardSettings_->received == 0;
-}
-
-void CQXBRcOperation::SetReceived(bool received) {
-    if (boardSettings_)
-        boardSettings_->received = received ? 1 : 0;
-}
-
 void CQXBRcOperation::AttachBoardSetting(CPanelTreeCtrl* tree, ST_QXB_SETTING* settings) {
     CBaseOperation::Attach(tree, nullptr);
     boardSettings_ = settings;
+    SetReceivedFlag(settings ? &settings->received : nullptr);
 }
 
 void CQXBRcOperation::SetMute(bool on) {
@@ -405,27 +358,17 @@ void CQXBRcOperation::OnRowButton(Row row, int buttonValue) {
     int* field = RowField(row);
     if (!field)
         return;
-    const LatchedRow& latched = kRows[row];
-    for (int i = 0; i < latched.buttonCount; ++i) {
-        const RowButton button = latched.buttons[static_cast<size_t>(i)];
-        // The button already pushed sends nothing.
-        if (button.value == buttonValue && !Button(button.id)->IsPushed())
-            OnValueButton(kSendCaptionId, latched.checkId, latched.format, buttonValue, field);
-    }
+    // The button already pushed sends nothing.
+    if (!IsRowValuePushed(this, kRows[row], buttonValue))
+        OnValueButton(kSendCaptionId, kRows[row].checkId, (std::string(kRows[row].command) + "%04d").c_str(),
+                      buttonValue, field);
     ShowRow(row);
 }
 
 void CQXBRcOperation::OnAvModeButton(int buttonValue) {
     if (!boardSettings_)
         return;
-    const LatchedRow& latched = kRows[kAvModeRow];
-    bool pushed = false;
-    for (int i = 0; i < latched.buttonCount; ++i) {
-        const RowButton button = latched.buttons[static_cast<size_t>(i)];
-        if (button.value == buttonValue)
-            pushed = Button(button.id)->IsPushed();
-    }
-    if (!pushed) {
+    if (!IsRowValuePushed(this, kRows[kAvModeRow], buttonValue)) {
         // The monitor's surround follows its AV mode: read it back with the change.
         ST_MONITOR_COMMAND records[2];
         PutRecord(&records[0], CMD_SET, FormatInt("AVMD%04d", buttonValue), nullptr);

@@ -8,8 +8,6 @@
 
 #include <string>
 
-class CPushButton;
-
 class CQXBRcOperation : public CBaseOperation {
 public:
     static constexpr int IDD = 164;
@@ -96,9 +94,6 @@ public:
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
-    int GetReceiveCaptionId() override;
-    bool NeedsReceive() override;
-    void SetReceived(bool received) override;
 
     // The tree and the board's record; called instead of Attach, before the page is created.
     virtual void AttachBoardSetting(CPanelTreeCtrl* tree, ST_QXB_SETTING* settings);
@@ -129,7 +124,6 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    CPushButton* Button(int id) const;
     int* RowField(Row row) const;
     void ShowRow(Row row);
     void ApplySurroundRow();

@@ -114,7 +114,7 @@ constexpr ValueTrio kVolume{Id::kVolumeCheckId, Id::kVolumeEditId, Id::kVolumeSp
 
 } // namespace
 
-CRCOperation::CRCOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+CRCOperation::CRCOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingControl) {
     BuildDialogControls(this, kTemplate);
     for (const LatchedRow& row : kRows) {
         for (int i = 0; i < row.buttonCount; ++i)
@@ -126,6 +126,7 @@ bool CRCOperation::OnInitDialog() {
     if (Settings()) {
         control_ = &Settings()->control;
         picture_ = &Settings()->picture;
+        SetReceivedFlag(&control_->received);
     }
     for (const ValueTrio& trio : {kBright, kVolume}) {
         CreateUpDown(trio.spinId, trio.editId)->SetRange(0, kMaxLevel);
@@ -302,19 +303,6 @@ int CRCOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* out) {
     records.Add(CMD_GET_NUMBER, "VOLM????", &control_->VOLM);
     records.Add(CMD_GET_NUMBER, "MUTE????", &control_->MUTE);
     return records.Count();
-}
-
-int CRCOperation::GetReceiveCaptionId() {
-    return kIdsReceivingControl;
-}
-
-bool CRCOperation::NeedsReceive() {
-    return control_ && control_->received == 0;
-}
-
-void CRCOperation::SetReceived(bool received) {
-    if (control_)
-        control_->received = received ? 1 : 0;
 }
 
 void CRCOperation::SetMute(bool on) {

@@ -57,9 +57,6 @@ public:
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
-    int GetReceiveCaptionId() override;
-    bool NeedsReceive() override;
-    void SetReceived(bool received) override;
 
     // Stores MUTE (1 on, 0 off) and shows it; sends nothing.
     void SetMute(bool on);

@@ -90,7 +90,7 @@ const std::vector<ControlTemplate>& Controls() {
 
 } // namespace
 
-CScreenOperation::CScreenOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+CScreenOperation::CScreenOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingScreen) {
     BuildDialogControls(this, DialogTemplate{"", 372, 322, Controls()});
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
@@ -98,6 +98,7 @@ CScreenOperation::CScreenOperation(QWidget* parent) : CBaseOperation(IDD, parent
 
 bool CScreenOperation::OnInitDialog() {
     screen_ = Settings() ? &Settings()->screen : nullptr;
+    SetReceivedFlag(screen_ ? &screen_->received : nullptr);
     picture_ = Settings() ? &Settings()->picture : nullptr;
     for (const PictureValueRow& row : kRows)
         CreateUpDown(row.spinId, row.editId);
@@ -175,19 +176,6 @@ void CScreenOperation::SetInputMode(int inputMode) {
     EnablePosition(true);
     EnableSize(ModelSupports(Model(), "HSIZ"));
     EnableResolution(analogue && ModelSupports(Model(), "HRES"));
-}
-
-int CScreenOperation::GetReceiveCaptionId() {
-    return kIdsReceivingScreen;
-}
-
-bool CScreenOperation::NeedsReceive() {
-    return screen_ && screen_->received == 0;
-}
-
-void CScreenOperation::SetReceived(bool received) {
-    if (screen_)
-        screen_->received = received ? 1 : 0;
 }
 
 // ---- Groups ----

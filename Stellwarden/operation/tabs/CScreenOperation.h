@@ -31,9 +31,6 @@ public:
 
     void SetMultiMode(bool multi) override;
     void SetInputMode(int inputMode) override;
-    int GetReceiveCaptionId() override;
-    bool NeedsReceive() override;
-    void SetReceived(bool received) override;
 
     // The records of the page's Send (the ticked items) and Receive; out null only counts.
     int BuildScreenSendRecords(ST_MONITOR_COMMAND* out);

@@ -3,9 +3,12 @@
 #include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
+#include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/operation/tabs/CBrightnessSensorDlg.h"
+#include "Stellwarden/operation/tabs/LatchedRows.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/operation/tabs/PageRecords.h"
 #include "Stellwarden/operation/tabs/SettingQueries.h"
@@ -129,115 +132,69 @@ constexpr DialogTemplate kTemplate{"", 372, 322, kControls};
 
 // ---- The latched rows ----
 
-struct RowButton {
-    int id;
-    int value;
-};
-
-struct LatchedRow {
-    int checkId;
-    int labelId;
-    std::array<RowButton, 4> buttons;
-    int buttonCount;
-    // The value whose button is pushed when the stored value matches none: the non-zero button of on/off rows.
-    int fallback;
-    const char* command;
-    int ST_SETUP_SETTING::*field;
-};
-
 // In the order of CSetupOperation::Row.
 constexpr LatchedRow kRows[Id::kRowCount] = {
-    {Id::kAutoViewCheckId,
-     Id::kAutoViewLabelId,
-     {{{Id::kAutoViewOnId, 1}, {Id::kAutoViewOffId, 0}}},
-     2,
-     1,
-     "HDAW",
-     &ST_SETUP_SETTING::HDAW},
-    {Id::kMonitorCheckId,
-     Id::kMonitorLabelId,
-     {{{Id::kLandscapeId, 0}, {Id::kPortraitId, 1}}},
-     2,
-     0,
-     "STDR",
-     &ST_SETUP_SETTING::STDR},
+    {Id::kAutoViewCheckId, Id::kAutoViewLabelId, {{{Id::kAutoViewOnId, 1}, {Id::kAutoViewOffId, 0}}}, 2, 1, "HDAW"},
+    {Id::kMonitorCheckId, Id::kMonitorLabelId, {{{Id::kLandscapeId, 0}, {Id::kPortraitId, 1}}}, 2, 0, "STDR"},
     {Id::kStandbyCheckId,
      Id::kStandbyLabelId,
      {{{Id::kStandbyStandardId, 0}, {Id::kStandbyLowPowerId, 1}}},
      2,
      1,
-     "STBM",
-     &ST_SETUP_SETTING::STBM},
+     "STBM"},
     {Id::kFlipCheckId,
      Id::kFlipLabelId,
      {{{Id::kFlipStandardId, 0}, {Id::kFlipMirrorId, 1}, {Id::kFlipUpsideDownId, 2}, {Id::kFlipRotateId, 3}}},
      4,
      0,
-     "PFIL",
-     &ST_SETUP_SETTING::PFIL},
-    {Id::kMonauralCheckId,
-     Id::kMonauralLabelId,
-     {{{Id::kMonauralOnId, 1}, {Id::kMonauralOffId, 0}}},
-     2,
-     1,
-     "MONO",
-     &ST_SETUP_SETTING::MONO},
+     "PFIL"},
+    {Id::kMonauralCheckId, Id::kMonauralLabelId, {{{Id::kMonauralOnId, 1}, {Id::kMonauralOffId, 0}}}, 2, 1, "MONO"},
     {Id::kRgbRangeCheckId,
      Id::kRgbRangeLabelId,
      {{{Id::kRgbRangeAutoId, 0}, {Id::kRgbRangeFullId, 1}, {Id::kRgbRangeLimitedId, 2}}},
      3,
      0,
-     "HDRA",
-     &ST_SETUP_SETTING::HDRA},
+     "HDRA"},
     {Id::kHdmiHotPlugCheckId,
      Id::kHdmiHotPlugLabelId,
      {{{Id::kHdmiHotPlugOnId, 1}, {Id::kHdmiHotPlugOffId, 0}}},
      2,
      1,
-     "HPCH",
-     &ST_SETUP_SETTING::HPCH},
+     "HPCH"},
     {Id::kDviHotPlugCheckId,
      Id::kDviHotPlugLabelId,
      {{{Id::kDviHotPlugOnId, 1}, {Id::kDviHotPlugOffId, 0}}},
      2,
      1,
-     "HPCT",
-     &ST_SETUP_SETTING::HPCT},
+     "HPCT"},
     {Id::kDcOutCheckId,
      Id::kDcOutLabelId,
      {{{Id::kDcOutMode1Id, 1}, {Id::kDcOutMode2Id, 2}, {Id::kDcOutOffId, 0}}},
      3,
      0,
-     "DCOT",
-     &ST_SETUP_SETTING::DCOT},
+     "DCOT"},
     {Id::kSpeakerCheckId,
      Id::kSpeakerLabelId,
      {{{Id::kSpeakerInternalId, 0}, {Id::kSpeakerExternalId, 1}}},
      2,
      1,
-     "SPSL",
-     &ST_SETUP_SETTING::SPSL},
-    {Id::kAutoOffCheckId,
-     Id::kAutoOffLabelId,
-     {{{Id::kAutoOffOnId, 1}, {Id::kAutoOffOffId, 0}}},
-     2,
-     1,
-     "ATOF",
-     &ST_SETUP_SETTING::ATOF},
-    {Id::kLogoCheckId,
-     Id::kLogoLabelId,
-     {{{Id::kLogoOnId, 1}, {Id::kLogoOffId, 0}}},
-     2,
-     1,
-     "BTSC",
-     &ST_SETUP_SETTING::BTSC},
+     "SPSL"},
+    {Id::kAutoOffCheckId, Id::kAutoOffLabelId, {{{Id::kAutoOffOnId, 1}, {Id::kAutoOffOffId, 0}}}, 2, 1, "ATOF"},
+    {Id::kLogoCheckId, Id::kLogoLabelId, {{{Id::kLogoOnId, 1}, {Id::kLogoOffId, 0}}}, 2, 1, "BTSC"},
     {Id::kOperationModeCheckId,
      Id::kOperationModeLabelId,
      {{{Id::kOperationMode1Id, 0}, {Id::kOperationMode2Id, 1}}},
      2,
      1,
-     "FNCM",
-     &ST_SETUP_SETTING::FNCM},
+     "FNCM"},
+};
+
+// The field of each row in the SETUP block, in the order of CSetupOperation::Row.
+constexpr int ST_SETUP_SETTING::*kRowFields[Id::kRowCount] = {
+    &ST_SETUP_SETTING::HDAW, &ST_SETUP_SETTING::STDR, &ST_SETUP_SETTING::STBM, &ST_SETUP_SETTING::PFIL,
+    &ST_SETUP_SETTING::MONO, &ST_SETUP_SETTING::HDRA, &ST_SETUP_SETTING::HPCH, &ST_SETUP_SETTING::HPCT,
+    &ST_SETUP_SETTING::DCOT, &ST_SETUP_SETTING::SPSL, &ST_SETUP_SETTING::ATOF, &ST_SETUP_SETTING::BTSC,
+    &ST_SETUP_SETTING::FNCM,
 };
 
 constexpr RowButton kMotionButtons[] = {{Id::kMotionOffId, 0},
@@ -368,12 +325,9 @@ int ReceiveOptionSlotCallback(std::string* commandText, ZLV_HANDLE handle, const
 
 // ---- The page ----
 
-CSetupOperation::CSetupOperation(QWidget* parent) : CBaseOperation(IDD, parent) {
+CSetupOperation::CSetupOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingSetup) {
     BuildDialogControls(this, kTemplate);
-    for (const LatchedRow& row : kRows) {
-        for (int i = 0; i < row.buttonCount; ++i)
-            MakeLatched(this, row.buttons[static_cast<size_t>(i)].id);
-    }
+    MakeLatchedRows(this, kRows);
     for (const RowButton& button : kMotionButtons)
         MakeLatched(this, button.id);
 }
@@ -383,6 +337,7 @@ bool CSetupOperation::OnInitDialog() {
         setup_ = &Settings()->setup;
         picture_ = &Settings()->picture;
         function_ = &Settings()->function;
+        SetReceivedFlag(&setup_->received);
     }
     CreateUpDown(kPowerDelaySpinId, kPowerDelayEditId);
     CreateUpDown(kMotionTime1SpinId, kMotionTime1EditId);
@@ -417,13 +372,8 @@ bool CSetupOperation::OnInitDialog() {
             ui::FindControlWidget(this, kRows[row].buttons[static_cast<size_t>(i)].id)->hide();
     }
 
-    for (int row = 0; row < kRowCount; ++row) {
-        const LatchedRow& latched = kRows[row];
-        for (int i = 0; i < latched.buttonCount; ++i) {
-            const RowButton button = latched.buttons[static_cast<size_t>(i)];
-            OnCommand(this, button.id, [this, row, button] { OnRowButton(static_cast<Row>(row), button.value); });
-        }
-    }
+    ConnectLatchedRows(this, kRows,
+                       [this](int row, RowButton button) { OnRowButton(static_cast<Row>(row), button.value); });
     for (const RowButton& button : kMotionButtons)
         OnCommand(this, button.id, [this, button] { OnMotionButton(button.value); });
     connect(ui::FindControl<QComboBox>(this, kLanguageListId), &QComboBox::activated, this,
@@ -466,7 +416,7 @@ int CSetupOperation::ModelVariant() const {
 // ---- The rows ----
 
 int* CSetupOperation::RowField(Row row) const {
-    return setup_ ? &(setup_->*kRows[row].field) : nullptr;
+    return setup_ ? &(setup_->*kRowFields[row]) : nullptr;
 }
 
 CPushButton* CSetupOperation::Button(int id) const {
@@ -474,28 +424,11 @@ CPushButton* CSetupOperation::Button(int id) const {
 }
 
 void CSetupOperation::ShowRow(Row row) {
-    const LatchedRow& latched = kRows[row];
-    const int* field = RowField(row);
-    int shown = latched.fallback;
-    for (int i = 0; field && i < latched.buttonCount; ++i) {
-        if (latched.buttons[static_cast<size_t>(i)].value == *field)
-            shown = *field;
-    }
-    for (int i = 0; i < latched.buttonCount; ++i) {
-        const RowButton button = latched.buttons[static_cast<size_t>(i)];
-        Button(button.id)->SetPushed(field && button.value == shown);
-    }
+    ShowLatchedRow(this, kRows[row], RowField(row));
 }
 
 void CSetupOperation::EnableRow(Row row, bool enabled) {
-    const LatchedRow& latched = kRows[row];
-    auto* check = ui::FindControl<QAbstractButton>(this, latched.checkId);
-    check->setEnabled(enabled);
-    if (!enabled)
-        check->setChecked(false);
-    ui::FindControlWidget(this, latched.labelId)->setEnabled(enabled);
-    for (int i = 0; i < latched.buttonCount; ++i)
-        ui::FindControlWidget(this, latched.buttons[static_cast<size_t>(i)].id)->setEnabled(enabled);
+    EnableLatchedRow(this, kRows[row], enabled);
 }
 
 // STANDBY MODE and OFF IF NO OPERATION follow MODE2 while the operation mode is available.
@@ -751,19 +684,6 @@ int CSetupOperation::BuildReceiveRecords(ST_MONITOR_COMMAND* out) {
     return records.Count();
 }
 
-int CSetupOperation::GetReceiveCaptionId() {
-    return kIdsReceivingSetup;
-}
-
-bool CSetupOperation::NeedsReceive() {
-    return setup_ && setup_->received == 0;
-}
-
-void CSetupOperation::SetReceived(bool received) {
-    if (setup_)
-        setup_->received = received ? 1 : 0;
-}
-
 // ---- The value items ----
 
 void CSetupOperation::OnValueSpinDelta(int captionId, int checkId, int editId, int spinId, int sliderId,
@@ -803,14 +723,10 @@ void CSetupOperation::OnRowButton(Row row, int buttonValue) {
     int* field = RowField(row);
     if (!field)
         return;
-    const LatchedRow& latched = kRows[row];
-    for (int i = 0; i < latched.buttonCount; ++i) {
-        const RowButton button = latched.buttons[static_cast<size_t>(i)];
-        // The button already pushed sends nothing.
-        if (button.value == buttonValue && !Button(button.id)->IsPushed()) {
-            const std::string format = std::string(latched.command) + "%04d";
-            OnValueButton(kSendCaptionId, latched.checkId, format.c_str(), buttonValue, field);
-        }
+    // The button already pushed sends nothing.
+    if (!IsRowValuePushed(this, kRows[row], buttonValue)) {
+        const std::string format = std::string(kRows[row].command) + "%04d";
+        OnValueButton(kSendCaptionId, kRows[row].checkId, format.c_str(), buttonValue, field);
     }
     ShowRow(row);
     if (row == kOperationModeRow)

@@ -135,9 +135,6 @@ public:
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
-    int GetReceiveCaptionId() override;
-    bool NeedsReceive() override;
-    void SetReceived(bool received) override;
 
     // The MOTION TIME 2 item steps by 10 while the pattern is PAT.1, else by 1.
     void OnValueSpinDelta(int captionId, int checkId, int editId, int spinId, int sliderId, const char* format,
