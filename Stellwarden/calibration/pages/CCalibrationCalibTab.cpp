@@ -176,6 +176,8 @@ CalibrationResultControls ResultControls() {
     controls.headline = Tab::kHeadlineId;
     controls.comment = Tab::kCommentId;
     controls.diagram = Tab::kDiagramId;
+    controls.diagramYAxis = Tab::kDiagramYAxisId;
+    controls.diagramXAxis = Tab::kDiagramXAxisId;
     return controls;
 }
 
@@ -420,26 +422,6 @@ void CCalibrationCalibTab::StoreChromaticity(int editId) {
 }
 
 // ---- The page ----
-
-CCalibrationDlg* CCalibrationCalibTab::Page() const {
-    for (QWidget* ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
-        if (auto* page = dynamic_cast<CCalibrationDlg*>(ancestor))
-            return page;
-    }
-    return nullptr;
-}
-
-PANEL_DATA* CCalibrationCalibTab::ModelMonitor() const {
-    const CCalibrationDlg* page = Page();
-    if (page == nullptr || page->ModelMonitors().empty())
-        return nullptr;
-    return page->ModelMonitors().front();
-}
-
-int CCalibrationCalibTab::PageCalibrationType() const {
-    const CCalibrationDlg* page = Page();
-    return page != nullptr ? page->CalibrationType() : 0;
-}
 
 // ---- Pattern source and grey steps ----
 

@@ -120,8 +120,6 @@ public:
     void OnSaveResult();
     void OnApplyToOtherInputs();
     void OnBackToPreviousSetting();
-    void OnSaveFilesToggled() { resultView_.EnableFolderControls(); }
-    void OnBrowseFolder() { resultView_.BrowseFolder(); }
     const CalibrationResultView& ResultView() const { return resultView_; }
     // The monitors the last run over several monitors calibrated.
     PanelDataArray& CalibratedList() { return calibratedList_; }
@@ -131,8 +129,6 @@ public:
     const CCalibrationTarget& GetTarget();
     // True for "Pattern in this display".
     bool IsPatternInDisplay() const;
-    // The monitor tree is in its multi (check-box) mode.
-    bool IsMultiMode() const;
     // The chosen grey-step count's index (0-8) into kGrayscaleCounts.
     int GetGrayscaleIndex();
     // Rebuilds the grey-step list for the page's model and the pattern source; selects 6.
@@ -170,11 +166,6 @@ private:
     QSlider* Slider(int id) const;
     bool Checked(int id) const;
     void Check(int id, bool checked);
-    // The calibration page the tab belongs to; nullptr while it stands alone.
-    CCalibrationDlg* Page() const;
-    // The page's model monitors' first monitor; nullptr when the selection cannot be calibrated.
-    PANEL_DATA* ModelMonitor() const;
-    int PageCalibrationType() const;
 
     void OnSliderMoved(int id);
     void OnColorTempChosen();

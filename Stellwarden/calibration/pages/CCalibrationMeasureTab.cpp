@@ -7,7 +7,6 @@
 #include "Stellwarden/calibration/pages/CalibrationResultFiles.h"
 #include "Stellwarden/calibration/pages/CalibrationResultTexts.h"
 #include "Stellwarden/calibration/pages/CalibrationRunChecks.h"
-#include "Stellwarden/calibration/pages/ChromaticityScale.h"
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
 #include "Stellwarden/calibration/pages/MultiCalibrationRun.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
@@ -22,7 +21,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QLineEdit>
 #include <ctime>
 
 namespace {
@@ -82,6 +80,8 @@ CalibrationResultControls ResultControls() {
     controls.texts = {Tab::kWhiteBrightnessId, Tab::kBlackBrightnessId, Tab::kRedId,  Tab::kGreenId, Tab::kBlueId,
                       Tab::kWhiteId,           Tab::kColorTempId,       Tab::kGammaId};
     controls.diagram = Tab::kDiagramId;
+    controls.diagramYAxis = Tab::kDiagramYAxisId;
+    controls.diagramXAxis = Tab::kDiagramXAxisId;
     return controls;
 }
 
@@ -106,18 +106,13 @@ CCalibrationMeasureTab::CCalibrationMeasureTab(QWidget* parent)
     // The page fills the tab control's display area rather than keeping its template size.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    PlaceChromaticityDiagram(this, kDiagramId, kDiagramYAxisId, kDiagramXAxisId);
-    for (const int id :
-         {kWhiteBrightnessId, kBlackBrightnessId, kRedId, kGreenId, kBlueId, kWhiteId, kColorTempId, kGammaId})
-        ui::FindControl<QLineEdit>(this, id)->setReadOnly(true);
+    resultView_.SetUpControls();
 
     auto* radios = new QButtonGroup(this);
     radios->addButton(ui::FindControl<QAbstractButton>(this, kPatternInPcId));
     radios->addButton(ui::FindControl<QAbstractButton>(this, kPatternInDisplayId));
     OnCommand(this, kRunId, [this] { OnRunMeasurement(); });
     OnCommand(this, kSaveResultId, [this] { OnSaveResult(); });
-    OnCommand(this, kSaveFilesId, [this] { resultView_.EnableFolderControls(); });
-    OnCommand(this, kBrowseId, [this] { resultView_.BrowseFolder(); });
 }
 
 bool CCalibrationMeasureTab::OnInitDialog() {
@@ -130,26 +125,12 @@ bool CCalibrationMeasureTab::OnInitDialog() {
     EnableRunButton();
     ShowMonitorState(0);
     ClearResult();
-    ui::FindControl<QAbstractButton>(this, kSaveFilesId)->setChecked(true);
-    resultView_.SetFolderText(PanelTreeApp().GetCalibrationUserDataFolder());
-    resultView_.EnableFolderControls();
+    resultView_.InitFolderControls(PanelTreeApp().GetCalibrationUserDataFolder());
     return true;
 }
 
 QWidget* CCalibrationMeasureTab::Control(int id) const {
     return ui::FindControlWidget(this, id);
-}
-
-CCalibrationDlg* CCalibrationMeasureTab::Page() const {
-    for (QWidget* ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
-        if (auto* page = dynamic_cast<CCalibrationDlg*>(ancestor))
-            return page;
-    }
-    return nullptr;
-}
-
-bool CCalibrationMeasureTab::IsMultiMode() const {
-    return MonitorTree() != nullptr && MonitorTree()->IsCheckMode();
 }
 
 bool CCalibrationMeasureTab::IsPatternInDisplay() const {
@@ -173,8 +154,7 @@ void CCalibrationMeasureTab::SetSelectedMonitors(const PanelDataArray& monitors)
 }
 
 void CCalibrationMeasureTab::EnableRunButton() {
-    const CCalibrationDlg* page = Page();
-    Control(kRunId)->setEnabled(page != nullptr && !page->ModelMonitors().empty());
+    Control(kRunId)->setEnabled(ModelMonitor() != nullptr);
 }
 
 void CCalibrationMeasureTab::ClearResult() {
@@ -239,9 +219,7 @@ void CCalibrationMeasureTab::TakeSingleRunResult(bool produced, PanelDataArray* 
 }
 
 void CCalibrationMeasureTab::ShowMeasurementResult() {
-    const CCalibrationDlg* page = Page();
-    const PANEL_DATA* monitor =
-        page != nullptr && !page->ModelMonitors().empty() ? page->ModelMonitors().front() : nullptr;
+    const PANEL_DATA* monitor = ModelMonitor();
     const bool primariesUnknown = monitor != nullptr && PrimariesUnknown(IsPatternInDisplay(), *monitor);
     const CCalibrationResult& result = resultRecord_.GetResult();
     resultView_.ShowSingleResult(FormatResultTexts(result, primariesUnknown), result, IsMultiMode());

@@ -77,9 +77,6 @@ protected:
 
 private:
     QWidget* Control(int id) const;
-    // The calibration page the tab belongs to; nullptr while it stands alone.
-    CCalibrationDlg* Page() const;
-    bool IsMultiMode() const;
 
     // Whether the picture settings are reset before the measurement: false when the operator cancelled.
     bool AskPictureReset(bool* resetPicture);
