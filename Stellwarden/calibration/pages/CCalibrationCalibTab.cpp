@@ -253,7 +253,7 @@ QButtonGroup* Group(QWidget* owner, std::initializer_list<QAbstractButton*> butt
 } // namespace
 
 CCalibrationCalibTab::CCalibrationCalibTab(QWidget* parent)
-    : CCalibrationStatusTab(IDD, parent, kStatusId), resultView_(this, ResultControls()) {
+    : CCalibrationResultTab(IDD, parent, kStatusId, kRunId, ResultControls()) {
     BuildDialogControls(this, kTemplate);
     // The page fills the tab control's display area rather than keeping its template size.
     setMinimumSize(0, 0);
@@ -291,7 +291,7 @@ CCalibrationCalibTab::CCalibrationCalibTab(QWidget* parent)
 }
 
 bool CCalibrationCalibTab::OnInitDialog() {
-    CCalibrationStatusTab::OnInitDialog();
+    CCalibrationResultTab::OnInitDialog();
     const bool wasSetting = std::exchange(settingControls_, true);
     Check(kPatternInDisplayId, true);
     Slider(kBrightnessSliderId)->setRange(0, kInitialBrightnessStep);
@@ -411,7 +411,7 @@ bool CCalibrationCalibTab::eventFilter(QObject* watched, QEvent* event) {
         if (id == kCieXEditId || id == kCieYEditId)
             StoreChromaticity(*id);
     }
-    return CCalibrationStatusTab::eventFilter(watched, event);
+    return CCalibrationResultTab::eventFilter(watched, event);
 }
 
 void CCalibrationCalibTab::StoreChromaticity(int editId) {

@@ -6,10 +6,8 @@
 // monitors, saves the result and applies the adjusted values to the monitor's other inputs.
 #pragma once
 
-#include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CCalibrationTarget.h"
-#include "Stellwarden/calibration/pages/CCalibrationStatusTab.h"
-#include "Stellwarden/calibration/pages/CalibrationResultView.h"
+#include "Stellwarden/calibration/pages/CCalibrationResultTab.h"
 #include "Stellwarden/calibration/pages/ST_CALIB_STATE.h"
 #include "Stellwarden/registry/PANEL_DATA.h"
 
@@ -24,7 +22,7 @@ class QComboBox;
 class QLabel;
 class QSlider;
 
-class CCalibrationCalibTab : public CCalibrationStatusTab {
+class CCalibrationCalibTab : public CCalibrationResultTab {
 public:
     static constexpr int IDD = 7104;
     // Controls of the target area.
@@ -94,14 +92,8 @@ public:
     explicit CCalibrationCalibTab(QWidget* parent = nullptr);
 
     // ---- What the calibration page tells the tab ----
-    // The monitors the next run works on; a single run's result stays shown only for its own monitor.
-    virtual void SetSelectedMonitors(const PanelDataArray& monitors);
-    const PanelDataArray& SelectedMonitors() const { return monitors_; }
-    // "Run calibration" follows the page's calibratable selection.
-    virtual void EnableRunButton();
-    // The page's controls show only while the selection can be calibrated (state 1), else the guide text.
-    void SetAvailable(bool available) override;
-    void ShowMonitorState(int state);
+    // As the result tab's, and a pattern source the multi mode changes offers its own grey steps.
+    void ShowMonitorState(int state) override;
     // Shows or hides every control of the target area.
     void ShowTargetArea(bool shown);
 
@@ -115,12 +107,9 @@ public:
     void ShowMultiRunResult(bool quitAll, const std::string& logText);
     // The result record's values, verdict and diagram.
     void ShowCalibrationResult();
-    // Nothing of a result shown; the run buttons of the result disabled.
-    void ClearResult();
     void OnSaveResult();
     void OnApplyToOtherInputs();
     void OnBackToPreviousSetting();
-    const CalibrationResultView& ResultView() const { return resultView_; }
     // The monitors the last run over several monitors calibrated.
     PanelDataArray& CalibratedList() { return calibratedList_; }
 
@@ -139,9 +128,6 @@ public:
     void SetTargetFromHistory(const ST_CALIB_STATE& row);
     // The brightness text without its unit and the texts of the x and y edits.
     void GetTargetTexts(std::string* brightness, std::string* x, std::string* y) const;
-
-    // The record of the last run's result; a run puts its final record here.
-    CCalibrationData& ResultRecord() { return resultRecord_; }
 
     // ---- Handlers ----
     void OnLoadSetting();
@@ -189,8 +175,6 @@ private:
                           const PANEL_DATA& monitor);
 
     CCalibrationTarget target_;
-    CCalibrationData resultRecord_;
-    CalibrationResultView resultView_;
     PanelDataArray calibratedList_;
     // The list position of each grey-step count; -1 where the count is not offered.
     std::array<int, kGrayscaleCounts.size()> grayscalePositions_{};
@@ -200,5 +184,4 @@ private:
     QComboBox* grayscaleList_ = nullptr;
     // Set while code moves the sliders, whose moves then leave the texts and edits to the code.
     bool settingControls_ = false;
-    PanelDataArray monitors_;
 };

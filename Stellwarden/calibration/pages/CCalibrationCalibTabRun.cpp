@@ -62,30 +62,12 @@ void CCalibrationCalibTab::InitResultArea() {
 
 // ---- What the page tells the tab ----
 
-void CCalibrationCalibTab::SetAvailable(bool available) {
-    CCalibrationStatusTab::SetAvailable(available);
-    ShowMonitorState(available ? 1 : 0);
-}
-
 void CCalibrationCalibTab::ShowMonitorState(int state) {
     const bool patternInDisplay = IsPatternInDisplay();
-    resultView_.ShowMonitorState(state, IsMultiMode());
+    CCalibrationResultTab::ShowMonitorState(state);
     // A pattern source changed for the multi mode offers its own grey steps, as the operator's choice does.
     if (IsPatternInDisplay() != patternInDisplay)
         OnPatternSourceChosen();
-}
-
-void CCalibrationCalibTab::SetSelectedMonitors(const PanelDataArray& monitors) {
-    monitors_ = monitors;
-    resultView_.ShowResultForMonitor(monitors);
-}
-
-void CCalibrationCalibTab::EnableRunButton() {
-    Control(kRunId)->setEnabled(ModelMonitor() != nullptr);
-}
-
-void CCalibrationCalibTab::ClearResult() {
-    resultView_.ClearResult();
 }
 
 // ---- The run ----

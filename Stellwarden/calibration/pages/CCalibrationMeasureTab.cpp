@@ -101,7 +101,7 @@ constexpr int kToolTipDuration = 10000;
 } // namespace
 
 CCalibrationMeasureTab::CCalibrationMeasureTab(QWidget* parent)
-    : CCalibrationStatusTab(IDD, parent, kStatusId), resultView_(this, ResultControls()) {
+    : CCalibrationResultTab(IDD, parent, kStatusId, kRunId, ResultControls()) {
     BuildDialogControls(this, kTemplate);
     // The page fills the tab control's display area rather than keeping its template size.
     setMinimumSize(0, 0);
@@ -116,7 +116,7 @@ CCalibrationMeasureTab::CCalibrationMeasureTab(QWidget* parent)
 }
 
 bool CCalibrationMeasureTab::OnInitDialog() {
-    CCalibrationStatusTab::OnInitDialog();
+    CCalibrationResultTab::OnInitDialog();
     SetStatusText(kIdsSelectMonitor);
     QWidget* run = Control(kRunId);
     run->setToolTip(ui::LoadResQString(kIdsRunTip));
@@ -135,30 +135,6 @@ QWidget* CCalibrationMeasureTab::Control(int id) const {
 
 bool CCalibrationMeasureTab::IsPatternInDisplay() const {
     return ui::FindControl<QAbstractButton>(this, kPatternInDisplayId)->isChecked();
-}
-
-// ---- What the page tells the tab ----
-
-void CCalibrationMeasureTab::SetAvailable(bool available) {
-    CCalibrationStatusTab::SetAvailable(available);
-    ShowMonitorState(available ? 1 : 0);
-}
-
-void CCalibrationMeasureTab::ShowMonitorState(int state) {
-    resultView_.ShowMonitorState(state, IsMultiMode());
-}
-
-void CCalibrationMeasureTab::SetSelectedMonitors(const PanelDataArray& monitors) {
-    monitors_ = monitors;
-    resultView_.ShowResultForMonitor(monitors);
-}
-
-void CCalibrationMeasureTab::EnableRunButton() {
-    Control(kRunId)->setEnabled(ModelMonitor() != nullptr);
-}
-
-void CCalibrationMeasureTab::ClearResult() {
-    resultView_.ClearResult();
 }
 
 // ---- Run Measurement ----
