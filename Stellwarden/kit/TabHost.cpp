@@ -21,7 +21,10 @@ TabHost::TabHost(QWidget* parent) : QWidget(parent), tabBar_(new QTabBar(this)),
     connect(tabBar_, &QTabBar::currentChanged, this, [this] { OnTabChosen(); });
 }
 
-TabHost::~TabHost() = default;
+TabHost::~TabHost() {
+    // The host that OnTabChosen belongs to is gone: nothing the bar does while it is taken down reaches it.
+    disconnect(tabBar_, nullptr, this, nullptr);
+}
 
 int TabHost::GetCurSel() const {
     return tabBar_->currentIndex();
