@@ -3,26 +3,14 @@
 // so that monitor values kept as integers are shown and stepped in their natural unit. Users attach it to its
 // buddy, call SetFormat with a scale of 1 or more, then SetRange and SetValue.
 
-#include <QPointer>
-#include <QWidget>
-#include <cstdint>
+#include "Stellwarden/kit/UpDownArrows.h"
+
 #include <functional>
 #include <string>
 
-class QLineEdit;
-class QToolButton;
-
-class CSpinFloatButtonCtrl : public QWidget {
+class CSpinFloatButtonCtrl : public UpDownArrows {
 public:
     explicit CSpinFloatButtonCtrl(QWidget* parent = nullptr);
-
-    // The edit that holds the text; its Up and Down keys step like the arrows.
-    void SetBuddy(QLineEdit* buddy);
-    QLineEdit* GetBuddy() const { return buddy_; }
-
-    // The range, each limit kept in 16 bits as the control's own range is; 0 to 100 until set.
-    void SetRange(int lower, int upper);
-    void GetRange(int& lower, int& upper) const;
 
     // The text form of the value ("%d" and 0 at construction); see ScaledValueText.
     void SetFormat(const std::string& format, int scale);
@@ -43,19 +31,12 @@ public:
     std::function<void()> onStep;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void ArrowStep(int delta) override { OnDeltaPos(delta); }
 
 private:
-    int Clamp(long long value) const;
     long long ReadBuddy() const;
     void WriteBuddy(int value);
 
     std::string format_ = "%d";
     int scale_ = 0;
-    std::int16_t lower_ = 0;
-    std::int16_t upper_ = 100;
-    QPointer<QLineEdit> buddy_;
-    QToolButton* up_;
-    QToolButton* down_;
 };

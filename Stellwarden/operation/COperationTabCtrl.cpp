@@ -8,9 +8,7 @@
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "ui/strings.h"
-#include "ui/text.h"
 
-#include <QFrame>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <algorithm>
@@ -43,26 +41,13 @@ constexpr int kSelectionOneModel = 1;
 constexpr int kSelectionMixed = 2;
 constexpr int kSelectionMixedWithBoard = 3;
 
-// The margin between the display area's frame and the pages.
-constexpr int kDisplayMargin = 2;
-
 bool IsPcInput(int inputMode) {
     return GetPcInputName(inputMode) != nullptr;
 }
 
 } // namespace
 
-COperationTabCtrl::COperationTabCtrl(QWidget* parent)
-    : QWidget(parent), tabBar_(new QTabBar(this)), displayArea_(new QFrame(this)) {
-    tabBar_->setDrawBase(false);
-    tabBar_->setExpanding(false);
-    displayArea_->setFrameShape(QFrame::StyledPanel);
-    // Only the operator's choice of a tab reaches the owner; the control's own changes are made with the bar's
-    // signals blocked.
-    connect(tabBar_, &QTabBar::currentChanged, this, [this] { OnSelChange(); });
-}
-
-COperationTabCtrl::~COperationTabCtrl() = default;
+COperationTabCtrl::COperationTabCtrl(QWidget* parent) : TabHost(parent) {}
 
 void COperationTabCtrl::Init(CPanelTreeCtrl* tree, ST_MONITOR_SETTING* settings, ST_QXB_SETTING* boardSettings,
                              std::uint16_t authorityMask, CModelCode* model) {
@@ -92,18 +77,10 @@ void COperationTabCtrl::Init(CPanelTreeCtrl* tree, ST_MONITOR_SETTING* settings,
     setEnabled(false);
 }
 
-void COperationTabCtrl::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    LayOut();
-}
-
 void COperationTabCtrl::LayOut() {
-    const int tabHeight = tabBar_->sizeHint().height();
-    tabBar_->setGeometry(0, 0, width(), tabHeight);
-    displayArea_->setGeometry(0, tabHeight, width(), height() - tabHeight);
+    TabHost::LayOut();
     // Every page takes the display area inside its frame, as a tab control's pages do.
-    const QRect pageArea =
-        displayArea_->geometry().adjusted(kDisplayMargin, kDisplayMargin, -kDisplayMargin, -kDisplayMargin);
+    const QRect pageArea = PageArea();
     for (QWidget* page : std::initializer_list<QWidget*>{&controlPage_, &avPicturePage_, &pcPicturePage_, &messagePage_,
                                                          &screenPage_, &audioPage_, &setupPage_, &optionPage_,
                                                          &functionPage_, &boardPage_, &rcSimulationPage_}) {
@@ -114,42 +91,12 @@ void COperationTabCtrl::LayOut() {
 
 // ---- Tab items ----
 
-int COperationTabCtrl::GetCurSel() const {
-    return tabBar_->currentIndex();
-}
-
-void COperationTabCtrl::SetCurSel(int index) {
-    const QSignalBlocker quiet(tabBar_);
-    tabBar_->setCurrentIndex(index);
-}
-
-int COperationTabCtrl::GetItemCount() const {
-    return tabBar_->count();
-}
-
-std::string COperationTabCtrl::GetItemText(int index) const {
-    return ui::ToStdString(tabBar_->tabText(index));
-}
-
-int COperationTabCtrl::GetItemKind(int index) const {
-    if (index < 0 || index >= static_cast<int>(pageKinds_.size()))
-        return -1;
-    return pageKinds_[static_cast<size_t>(index)];
-}
-
-void COperationTabCtrl::AddTab(int labelId, int kind) {
-    tabBar_->addTab(ui::LoadResQString(labelId));
-    pageKinds_.push_back(kind);
-}
-
 void COperationTabCtrl::SetTabSet(int mode) {
     if (mode == tabSet_)
         return;
     tabSet_ = mode;
-    const QSignalBlocker quiet(tabBar_);
-    pageKinds_.clear();
-    while (tabBar_->count() > 0)
-        tabBar_->removeTab(0);
+    const QSignalBlocker quiet(TabBar());
+    RemoveAllTabs();
     if (!operationAllowed_) {
         AddTab(kIdsTabMessage, kTabMessage);
         return;

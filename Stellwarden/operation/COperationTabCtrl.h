@@ -4,6 +4,7 @@
 // shown page that has not been read yet, and collects the pages' records for sending and receiving all values.
 #pragma once
 
+#include "Stellwarden/kit/TabHost.h"
 #include "Stellwarden/operation/tabs/CAVPictureOperation.h"
 #include "Stellwarden/operation/tabs/CAudioOperation.h"
 #include "Stellwarden/operation/tabs/CFunctionOperation.h"
@@ -16,15 +17,10 @@
 #include "Stellwarden/operation/tabs/CScreenOperation.h"
 #include "Stellwarden/operation/tabs/CSetupOperation.h"
 
-#include <QWidget>
 #include <cstdint>
-#include <string>
 #include <vector>
 
-class QFrame;
-class QTabBar;
-
-class COperationTabCtrl : public QWidget {
+class COperationTabCtrl : public TabHost {
 public:
     // The kinds of tab.
     enum TabKind : int {
@@ -47,9 +43,6 @@ public:
     };
 
     explicit COperationTabCtrl(QWidget* parent = nullptr);
-    ~COperationTabCtrl() override;
-    COperationTabCtrl(const COperationTabCtrl&) = delete;
-    COperationTabCtrl& operator=(const COperationTabCtrl&) = delete;
 
     // Once, from the operation page's initialisation: creates every page inside the display area, shows the
     // message tab and disables the control.
@@ -90,15 +83,7 @@ public:
     std::vector<RECEIVE_PART> ReceiveParts(bool boardOnly, bool pendingOnly);
 
     // ---- The tab items ----
-    int GetCurSel() const;
-    // Selects a tab without telling the owner; -1 selects none.
-    void SetCurSel(int index);
-    int GetItemCount() const;
-    std::string GetItemText(int index) const;
-    // The kind of the tab item; -1 for no such item.
-    int GetItemKind(int index) const;
     int TabSet() const { return tabSet_; }
-    QTabBar* TabBar() const { return tabBar_; }
 
     // The page shown; null before Init.
     CBaseOperation* CurrentPage() const { return currentPage_; }
@@ -118,10 +103,9 @@ public:
     CIROperation& RcSimulationPage() { return rcSimulationPage_; }
 
 private:
-    void resizeEvent(QResizeEvent* event) override;
-    // The tabs along the top, the display area below them.
-    void LayOut();
-    void AddTab(int labelId, int kind);
+    void OnTabChosen() override { OnSelChange(); }
+    // The tabs along the top, the display area below them, every page filling the display area.
+    void LayOut() override;
     // The message page with the string textId.
     CBaseOperation* ShowsMessage(int textId);
     // The page of a tab kind for the current input; null for a kind without one.
@@ -145,9 +129,6 @@ private:
     CQXBRcOperation boardPage_;
     CIROperation rcSimulationPage_;
 
-    QTabBar* tabBar_;
-    QFrame* displayArea_;
-    std::vector<int> pageKinds_; // one per tab item
     std::uint16_t authorityMask_ = 0;
     int tabSet_ = 0;
     bool multiMode_ = true;

@@ -2,6 +2,7 @@
 
 #include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
+#include "Stellwarden/kit/WaitCursor.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/schedule/CMailAddressDlg.h"
 #include "Stellwarden/schedule/ConfigPageStrings.h"
@@ -15,7 +16,6 @@
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
 
-#include <QApplication>
 #include <array>
 
 namespace {
@@ -177,8 +177,9 @@ void CConfigMailPage::OnSendTestMail() {
     }
     const platform::MailMessage message{address, ui::LoadResString(IDS_TEST_MAIL_SUBJECT),
                                         ui::LoadResString(IDS_TEST_MAIL_TEXT)};
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const platform::MailResult result = platform::SendMail(message, kMailTimeoutMs);
-    QApplication::restoreOverrideCursor();
+    const platform::MailResult result = [&message] {
+        WaitCursor wait;
+        return platform::SendMail(message, kMailTimeoutMs);
+    }();
     ui::MessageBox(MailResultText(result), ui::MB_OK, this);
 }

@@ -205,7 +205,7 @@ TEST_F(LanLockTest, LockNamesStayInTheLockFolder) {
             EXPECT_EQ(std::filesystem::path(path).parent_path(), env.LockFolder()) << path;
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(env.Folder().Path().parent_path() / "ESCAPE"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(env.Folder().Path()).parent_path() / "ESCAPE"));
 }
 
 // A lock released in time lets the waiting open go on (a real wait of a few hundred milliseconds).

@@ -125,7 +125,7 @@ TEST_F(LinkLogTest, NoPathNoLog) {
 // Once the log is larger than MaxSize megabytes it becomes Brevmoor.log.old (an older one is deleted)
 // and the next line starts a new log.
 TEST_F(LinkLogTest, RotatesPastMaxSize) {
-    env.WriteIni("[Log]\r\nFolder=" + env.Folder().Path().string() + "\r\nMaxSize=1\r\n");
+    env.WriteIni("[Log]\r\nFolder=" + env.Folder().Path() + "\r\nMaxSize=1\r\n");
     LinkLog().Load(LinkKind::Lan, ReadLogSettings(env.IniPath()));
     ASSERT_EQ(LinkLog().Path(), env.LogPath());
     ASSERT_EQ(LinkLog().Limit(), 1048576);

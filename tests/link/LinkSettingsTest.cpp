@@ -169,7 +169,7 @@ TEST(StatusCache, WritesKeysIntoTheLibrarySection) {
 // since is not written again; once another writer changed the file, the value is written whatever it was.
 TEST(StatusCache, RewritesInPlaceAndOnlyWhatChanged) {
     TempFolder folder;
-    CStatusCache cache("Brevmoor", folder.Path().string());
+    CStatusCache cache("Brevmoor", folder.Path());
     cache.Write("volume", "20");
     struct stat first {};
     ASSERT_EQ(::stat(cache.Path().c_str(), &first), 0);

@@ -19,18 +19,6 @@
 
 namespace linktest {
 
-TempFolder::TempFolder() {
-    std::string pattern = "/tmp/link-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
@@ -62,7 +50,7 @@ const char* LinkTestEnvironment::kDefaultIni = "[Common]\r\n"
 
 LinkTestEnvironment::LinkTestEnvironment(LinkKind kind) : kind_(kind) {
     for (const char* sub : {"locks", "com", "tmp", "data"})
-        std::filesystem::create_directories(folder_.Path() / sub);
+        std::filesystem::create_directories(folder_ / sub);
     ::setenv("STELL_LOCK_DIR", LockFolder().c_str(), 1);
     ::setenv("STELL_COM_DIR", ComFolder().c_str(), 1);
     ::setenv("TMPDIR", (folder_ / "tmp").c_str(), 1);

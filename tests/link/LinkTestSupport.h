@@ -10,21 +10,15 @@
 #include "link/common/LinkSettings.h"
 #include "platform/clock.h"
 #include "platform/process.h"
+#include "support/TempFolder.h"
 
 namespace linktest {
 
-// A folder of its own below /tmp, removed with everything in it at the end.
-class TempFolder {
+// A folder of its own below /tmp, removed with everything in it at the end. Not below TMPDIR: each
+// LinkTestEnvironment points TMPDIR into its own folder, which is gone once the test ends.
+class TempFolder : public stelltest::TempFolder {
 public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
+    TempFolder() : stelltest::TempFolder("link-test", "/tmp") {}
 };
 
 std::string ReadFile(const std::string& path);

@@ -52,7 +52,7 @@ TEST(SocketService, DatagramWaitEndsWithATimeOut) {
 TEST(SerialPortService, ReadTimeOutAndPartialReads) {
     linktest::TempFolder folder;
     ::setenv("STELL_COM_DIR", folder.Path().c_str(), 1);
-    linktest::PseudoTerminal pty(folder.Path().string(), 9);
+    linktest::PseudoTerminal pty(folder.Path(), 9);
     platform::SerialPort port;
     ASSERT_EQ(port.Open("COM9"), platform::SerialOpenResult::Opened);
     ASSERT_TRUE(port.Configure(9600));

@@ -10,8 +10,11 @@ namespace stelltest {
 
 class TempFolder {
 public:
-    explicit TempFolder(const std::string& prefix = "stell-test") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    explicit TempFolder(const std::string& prefix = "stell-test")
+        : TempFolder(prefix, std::filesystem::temp_directory_path()) {}
+    // Below parent instead: for tests that point TMPDIR at folders that end before the process does.
+    TempFolder(const std::string& prefix, const std::filesystem::path& parent) {
+        std::string pattern = (parent / (prefix + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("no temporary folder");
         }

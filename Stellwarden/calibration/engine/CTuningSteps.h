@@ -7,6 +7,7 @@
 #include "Stellwarden/calibration/engine/TuningState.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 class CCalibrationEngine;
@@ -35,6 +36,22 @@ private:
     int TunWhiteLv(int g, int s);
 
     // Checks and the final measurement.
+    using InsideTolerance = bool (*)(const ST_SPEC_SET& spec, double x, double y, double Y);
+    struct CheckCodes {
+        int cancelCode;     // box code after a cancelled reading
+        int readFailCode;   // box code after a failed reading
+        int readFailResult; // the check's result after a failed reading
+    };
+    struct CheckOutcome {
+        std::optional<int> result; // set when the check ends before judging: execute mode 1, no spec, cancel, failure
+        const ST_SPEC_SET* spec = nullptr;
+        bool passed = false;
+        double x = 0; // the last reading
+        double y = 0;
+        double Y = 0;
+    };
+    // Reads step s of group g up to ten times, until two readings lie inside the tolerance.
+    CheckOutcome RunCheck(int g, int s, InsideTolerance inside, const CheckCodes& codes);
     int WbChk(int g, int s);
     int LvChk(int g, int s);
     int FinalMeasure(FinalMeasurement kind);

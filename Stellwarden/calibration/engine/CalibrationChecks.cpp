@@ -10,73 +10,71 @@ constexpr int kIdsSensorDefect = 7645; // "Sensor respondency defect."
 constexpr int kReadings = 10;
 constexpr int kRequiredPasses = 2;
 
+bool InsideWhiteRadius(const ST_SPEC_SET& spec, double x, double y, double) {
+    return (spec.x - x) * (spec.x - x) + (spec.y - y) * (spec.y - y) <= spec.ins_rad * spec.ins_rad;
+}
+
+bool InsideLuminanceTolerance(const ST_SPEC_SET& spec, double, double, double Y) {
+    return (spec.lv - Y) * (spec.lv - Y) <= spec.ins_rad_lv * spec.ins_rad_lv;
+}
+
 } // namespace
 
-int CTuningSteps::WbChk(int g, int s) {
-    if (job_->executeMode == 1)
-        return 0;
-    ST_SPEC_SET* specPtr = state_.Spec(g, s);
-    if (!specPtr)
-        return CCalibrationEngine::kOutOfRange;
-    const ST_SPEC_SET& spec = *specPtr;
+CTuningSteps::CheckOutcome CTuningSteps::RunCheck(int g, int s, InsideTolerance inside, const CheckCodes& codes) {
+    CheckOutcome outcome;
+    if (job_->executeMode == 1) {
+        outcome.result = 0;
+        return outcome;
+    }
+    outcome.spec = state_.Spec(g, s);
+    if (!outcome.spec) {
+        outcome.result = CCalibrationEngine::kOutOfRange;
+        return outcome;
+    }
     int passes = 0;
-    double x = 0;
-    double y = 0;
-    double Y = 0;
     for (int i = 0; i < kReadings && passes < kRequiredPasses; ++i) {
-        const int read = engine_->MeasureXyy(job_, x, y, Y);
+        const int read = engine_->MeasureXyy(job_, outcome.x, outcome.y, outcome.Y);
         if (read == CCalibrationEngine::kCancelled) {
-            CancelBox(114);
-            return read;
+            CancelBox(codes.cancelCode);
+            outcome.result = read;
+            return outcome;
         }
         if (read != 0) {
-            CodeBox(kIdsSensorDefect, 62);
-            return 7;
+            CodeBox(kIdsSensorDefect, codes.readFailCode);
+            outcome.result = codes.readFailResult;
+            return outcome;
         }
-        state_.lastX = x;
-        state_.lastY = y;
-        if ((spec.x - x) * (spec.x - x) + (spec.y - y) * (spec.y - y) <= spec.ins_rad * spec.ins_rad)
+        state_.lastX = outcome.x;
+        state_.lastY = outcome.y;
+        if (inside(*outcome.spec, outcome.x, outcome.y, outcome.Y))
             ++passes;
     }
-    const bool passed = passes >= kRequiredPasses;
+    outcome.passed = passes >= kRequiredPasses;
+    return outcome;
+}
+
+int CTuningSteps::WbChk(int g, int s) {
+    const CheckOutcome check = RunCheck(g, s, InsideWhiteRadius, {114, 62, 7});
+    if (check.result)
+        return *check.result;
+    const ST_SPEC_SET& spec = *check.spec;
     const int logged =
-        engine_->Log().Printf(passed ? "[wbchk_ok],step%d,vs(,%lf,%lf,%lf,),ls(,%lf,%lf,),rad,%lf,ins_rad,%lf"
-                                     : "[wbchk_ng],step%d,vs(,%lf,%lf,%lf,),ls(,%lf,%lf,),rad,%lf,ins_rad,%lf",
-                              s, x, y, Y, spec.x, spec.y, spec.rad, spec.ins_rad);
-    return logged || passed ? logged : 9;
+        engine_->Log().Printf(check.passed ? "[wbchk_ok],step%d,vs(,%lf,%lf,%lf,),ls(,%lf,%lf,),rad,%lf,ins_rad,%lf"
+                                           : "[wbchk_ng],step%d,vs(,%lf,%lf,%lf,),ls(,%lf,%lf,),rad,%lf,ins_rad,%lf",
+                              s, check.x, check.y, check.Y, spec.x, spec.y, spec.rad, spec.ins_rad);
+    return logged || check.passed ? logged : 9;
 }
 
 int CTuningSteps::LvChk(int g, int s) {
-    if (job_->executeMode == 1)
-        return 0;
-    ST_SPEC_SET* specPtr = state_.Spec(g, s);
-    if (!specPtr)
-        return CCalibrationEngine::kOutOfRange;
-    const ST_SPEC_SET& spec = *specPtr;
-    int passes = 0;
-    double x = 0;
-    double y = 0;
-    double Y = 0;
-    for (int i = 0; i < kReadings && passes < kRequiredPasses; ++i) {
-        const int read = engine_->MeasureXyy(job_, x, y, Y);
-        if (read == CCalibrationEngine::kCancelled) {
-            CancelBox(120);
-            return read;
-        }
-        if (read != 0) {
-            CodeBox(kIdsSensorDefect, 63);
-            return 37;
-        }
-        state_.lastX = x;
-        state_.lastY = y;
-        if ((spec.lv - Y) * (spec.lv - Y) <= spec.ins_rad_lv * spec.ins_rad_lv)
-            ++passes;
-    }
-    if (passes >= kRequiredPasses)
-        return engine_->Log().Printf("[lvchk_ok],step%d,vslv,%lf,,lslv,%lf,rad_lv,%lf,ins_rad_lv,%lf", s, Y, spec.lv,
-                                     spec.rad_lv, spec.ins_rad_lv);
+    const CheckOutcome check = RunCheck(g, s, InsideLuminanceTolerance, {120, 63, 37});
+    if (check.result)
+        return *check.result;
+    const ST_SPEC_SET& spec = *check.spec;
+    if (check.passed)
+        return engine_->Log().Printf("[lvchk_ok],step%d,vslv,%lf,,lslv,%lf,rad_lv,%lf,ins_rad_lv,%lf", s, check.Y,
+                                     spec.lv, spec.rad_lv, spec.ins_rad_lv);
     const int logged =
-        engine_->Log().Printf("[lvchk_ng],step%d,vs(,%lf,%lf,%lf,),ls(,%lf,%lf,%lf),rad_lv,%lf,ins_rad_lv,%lf", s, x, y,
-                              Y, spec.x, spec.y, spec.lv, spec.rad_lv, spec.ins_rad_lv);
+        engine_->Log().Printf("[lvchk_ng],step%d,vs(,%lf,%lf,%lf,),ls(,%lf,%lf,%lf),rad_lv,%lf,ins_rad_lv,%lf", s,
+                              check.x, check.y, check.Y, spec.x, spec.y, spec.lv, spec.rad_lv, spec.ins_rad_lv);
     return logged ? logged : 40;
 }

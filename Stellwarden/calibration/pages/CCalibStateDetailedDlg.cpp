@@ -2,6 +2,7 @@
 
 #include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
+#include "Stellwarden/calibration/engine/CalibrationTime.h"
 #include "Stellwarden/calibration/engine/NumberFormat.h"
 #include "Stellwarden/calibration/engine/TargetPresets.h"
 #include "Stellwarden/calibration/pages/CColorGeometry.h"
@@ -92,7 +93,7 @@ CCalibStateDetailedDlg::CCalibStateDetailedDlg(const ST_CALIB_STATE* row, const 
 void CCalibStateDetailedDlg::OnInitDialog() {
     setWindowTitle(ui::ToQString(ui::ToStdString(windowTitle()) + " : " + row_->model + " " + row_->serial));
     SetText(kDateLabelId, ui::LoadResString(record_->Type == kTypeMeasurement ? kIdsMeasuredDate : kIdsCalibratedDate));
-    SetText(kDateId, FormatSaveTime(record_->SaveTime));
+    SetText(kDateId, FormatCalibrationTime(record_->SaveTime));
     if (HasBrightness(*row_))
         ShowValues();
     else

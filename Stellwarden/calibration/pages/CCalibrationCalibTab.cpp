@@ -176,6 +176,8 @@ CalibrationResultControls ResultControls() {
     controls.headline = Tab::kHeadlineId;
     controls.comment = Tab::kCommentId;
     controls.diagram = Tab::kDiagramId;
+    controls.diagramYAxis = Tab::kDiagramYAxisId;
+    controls.diagramXAxis = Tab::kDiagramXAxisId;
     return controls;
 }
 
@@ -251,7 +253,7 @@ QButtonGroup* Group(QWidget* owner, std::initializer_list<QAbstractButton*> butt
 } // namespace
 
 CCalibrationCalibTab::CCalibrationCalibTab(QWidget* parent)
-    : CCalibrationStatusTab(IDD, parent, kStatusId), resultView_(this, ResultControls()) {
+    : CCalibrationResultTab(IDD, parent, kStatusId, kRunId, ResultControls()) {
     BuildDialogControls(this, kTemplate);
     // The page fills the tab control's display area rather than keeping its template size.
     setMinimumSize(0, 0);
@@ -289,7 +291,7 @@ CCalibrationCalibTab::CCalibrationCalibTab(QWidget* parent)
 }
 
 bool CCalibrationCalibTab::OnInitDialog() {
-    CCalibrationStatusTab::OnInitDialog();
+    CCalibrationResultTab::OnInitDialog();
     const bool wasSetting = std::exchange(settingControls_, true);
     Check(kPatternInDisplayId, true);
     Slider(kBrightnessSliderId)->setRange(0, kInitialBrightnessStep);
@@ -409,7 +411,7 @@ bool CCalibrationCalibTab::eventFilter(QObject* watched, QEvent* event) {
         if (id == kCieXEditId || id == kCieYEditId)
             StoreChromaticity(*id);
     }
-    return CCalibrationStatusTab::eventFilter(watched, event);
+    return CCalibrationResultTab::eventFilter(watched, event);
 }
 
 void CCalibrationCalibTab::StoreChromaticity(int editId) {
@@ -420,26 +422,6 @@ void CCalibrationCalibTab::StoreChromaticity(int editId) {
 }
 
 // ---- The page ----
-
-CCalibrationDlg* CCalibrationCalibTab::Page() const {
-    for (QWidget* ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
-        if (auto* page = dynamic_cast<CCalibrationDlg*>(ancestor))
-            return page;
-    }
-    return nullptr;
-}
-
-PANEL_DATA* CCalibrationCalibTab::ModelMonitor() const {
-    const CCalibrationDlg* page = Page();
-    if (page == nullptr || page->ModelMonitors().empty())
-        return nullptr;
-    return page->ModelMonitors().front();
-}
-
-int CCalibrationCalibTab::PageCalibrationType() const {
-    const CCalibrationDlg* page = Page();
-    return page != nullptr ? page->CalibrationType() : 0;
-}
 
 // ---- Pattern source and grey steps ----
 

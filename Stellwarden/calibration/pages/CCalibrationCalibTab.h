@@ -6,11 +6,8 @@
 // monitors, saves the result and applies the adjusted values to the monitor's other inputs.
 #pragma once
 
-#include "Linnowar/PANEL_DATA.h"
-#include "Stellwarden/calibration/engine/CCalibrationData.h"
 #include "Stellwarden/calibration/engine/CCalibrationTarget.h"
-#include "Stellwarden/calibration/pages/CCalibrationStatusTab.h"
-#include "Stellwarden/calibration/pages/CalibrationResultView.h"
+#include "Stellwarden/calibration/pages/CCalibrationResultTab.h"
 #include "Stellwarden/calibration/pages/ST_CALIB_STATE.h"
 
 #include <array>
@@ -24,7 +21,7 @@ class QComboBox;
 class QLabel;
 class QSlider;
 
-class CCalibrationCalibTab : public CCalibrationStatusTab {
+class CCalibrationCalibTab : public CCalibrationResultTab {
 public:
     static constexpr int IDD = 7104;
     // Controls of the target area.
@@ -94,14 +91,8 @@ public:
     explicit CCalibrationCalibTab(QWidget* parent = nullptr);
 
     // ---- What the calibration page tells the tab ----
-    // The monitors the next run works on; a single run's result stays shown only for its own monitor.
-    virtual void SetSelectedMonitors(const PanelDataArray& monitors);
-    const PanelDataArray& SelectedMonitors() const { return monitors_; }
-    // "Run calibration" follows the page's calibratable selection.
-    virtual void EnableRunButton();
-    // The page's controls show only while the selection can be calibrated (state 1), else the guide text.
-    void SetAvailable(bool available) override;
-    void ShowMonitorState(int state);
+    // As the result tab's, and a pattern source the multi mode changes offers its own grey steps.
+    void ShowMonitorState(int state) override;
     // Shows or hides every control of the target area.
     void ShowTargetArea(bool shown);
 
@@ -115,14 +106,9 @@ public:
     void ShowMultiRunResult(bool quitAll, const std::string& logText);
     // The result record's values, verdict and diagram.
     void ShowCalibrationResult();
-    // Nothing of a result shown; the run buttons of the result disabled.
-    void ClearResult();
     void OnSaveResult();
     void OnApplyToOtherInputs();
     void OnBackToPreviousSetting();
-    void OnSaveFilesToggled() { resultView_.EnableFolderControls(); }
-    void OnBrowseFolder() { resultView_.BrowseFolder(); }
-    const CalibrationResultView& ResultView() const { return resultView_; }
     // The monitors the last run over several monitors calibrated.
     PanelDataArray& CalibratedList() { return calibratedList_; }
 
@@ -131,8 +117,6 @@ public:
     const CCalibrationTarget& GetTarget();
     // True for "Pattern in this display".
     bool IsPatternInDisplay() const;
-    // The monitor tree is in its multi (check-box) mode.
-    bool IsMultiMode() const;
     // The chosen grey-step count's index (0-8) into kGrayscaleCounts.
     int GetGrayscaleIndex();
     // Rebuilds the grey-step list for the page's model and the pattern source; selects 6.
@@ -143,9 +127,6 @@ public:
     void SetTargetFromHistory(const ST_CALIB_STATE& row);
     // The brightness text without its unit and the texts of the x and y edits.
     void GetTargetTexts(std::string* brightness, std::string* x, std::string* y) const;
-
-    // The record of the last run's result; a run puts its final record here.
-    CCalibrationData& ResultRecord() { return resultRecord_; }
 
     // ---- Handlers ----
     void OnLoadSetting();
@@ -170,11 +151,6 @@ private:
     QSlider* Slider(int id) const;
     bool Checked(int id) const;
     void Check(int id, bool checked);
-    // The calibration page the tab belongs to; nullptr while it stands alone.
-    CCalibrationDlg* Page() const;
-    // The page's model monitors' first monitor; nullptr when the selection cannot be calibrated.
-    PANEL_DATA* ModelMonitor() const;
-    int PageCalibrationType() const;
 
     void OnSliderMoved(int id);
     void OnColorTempChosen();
@@ -198,8 +174,6 @@ private:
                           const PANEL_DATA& monitor);
 
     CCalibrationTarget target_;
-    CCalibrationData resultRecord_;
-    CalibrationResultView resultView_;
     PanelDataArray calibratedList_;
     // The list position of each grey-step count; -1 where the count is not offered.
     std::array<int, kGrayscaleCounts.size()> grayscalePositions_{};
@@ -209,5 +183,4 @@ private:
     QComboBox* grayscaleList_ = nullptr;
     // Set while code moves the sliders, whose moves then leave the texts and edits to the code.
     bool settingControls_ = false;
-    PanelDataArray monitors_;
 };

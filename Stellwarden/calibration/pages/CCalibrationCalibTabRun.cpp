@@ -7,7 +7,6 @@
 #include "Stellwarden/calibration/pages/CalibrationCopyDlg.h"
 #include "Stellwarden/calibration/pages/CalibrationResultFiles.h"
 #include "Stellwarden/calibration/pages/CalibrationRunChecks.h"
-#include "Stellwarden/calibration/pages/ChromaticityScale.h"
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
 #include "Stellwarden/calibration/pages/MultiCalibrationRun.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
@@ -21,11 +20,8 @@
 #include "ui/strings.h"
 
 #include <QAbstractButton>
-#include <QLineEdit>
 
 namespace {
-
-using Tab = CCalibrationCalibTab;
 
 constexpr int kIdsSelectMonitor = 183;   // "Please select monitor."
 constexpr int kIdsToolTip = 1846;        // "Calibration dose not start automatically ..."
@@ -42,16 +38,10 @@ constexpr int kToolTipDuration = 10000;
 // The type of the calibration file among a monitor's data files.
 constexpr int kCalibrationFileType = 1;
 
-constexpr int kReadOnlyResultIds[] = {
-    Tab::kWhiteBrightnessId, Tab::kBlackBrightnessId, Tab::kRedId,        Tab::kGreenId, Tab::kBlueId,
-    Tab::kWhitePointId,      Tab::kColorTempResultId, Tab::kGammaResultId};
-
 } // namespace
 
 void CCalibrationCalibTab::BuildResultArea() {
-    for (const int id : kReadOnlyResultIds)
-        ui::FindControl<QLineEdit>(this, id)->setReadOnly(true);
-    PlaceChromaticityDiagram(this, kDiagramId, kDiagramYAxisId, kDiagramXAxisId);
+    resultView_.SetUpControls();
     // Nothing on the page shows the button; the handler stays for the operator's keyboard.
     Control(kBackId)->hide();
 
@@ -59,8 +49,6 @@ void CCalibrationCalibTab::BuildResultArea() {
     OnCommand(this, kSaveResultId, [this] { OnSaveResult(); });
     OnCommand(this, kApplyId, [this] { OnApplyToOtherInputs(); });
     OnCommand(this, kBackId, [this] { OnBackToPreviousSetting(); });
-    OnCommand(this, kSaveFilesId, [this] { OnSaveFilesToggled(); });
-    OnCommand(this, kBrowseId, [this] { OnBrowseFolder(); });
 }
 
 void CCalibrationCalibTab::InitResultArea() {
@@ -69,41 +57,17 @@ void CCalibrationCalibTab::InitResultArea() {
     run->setToolTipDuration(kToolTipDuration);
     ShowMonitorState(0);
     ClearResult();
-    Check(kSaveFilesId, true);
-    resultView_.SetFolderText(PanelTreeApp().GetCalibrationUserDataFolder());
-    resultView_.EnableFolderControls();
+    resultView_.InitFolderControls(PanelTreeApp().GetCalibrationUserDataFolder());
 }
 
 // ---- What the page tells the tab ----
 
-bool CCalibrationCalibTab::IsMultiMode() const {
-    return MonitorTree() != nullptr && MonitorTree()->IsCheckMode();
-}
-
-void CCalibrationCalibTab::SetAvailable(bool available) {
-    CCalibrationStatusTab::SetAvailable(available);
-    ShowMonitorState(available ? 1 : 0);
-}
-
 void CCalibrationCalibTab::ShowMonitorState(int state) {
     const bool patternInDisplay = IsPatternInDisplay();
-    resultView_.ShowMonitorState(state, IsMultiMode());
+    CCalibrationResultTab::ShowMonitorState(state);
     // A pattern source changed for the multi mode offers its own grey steps, as the operator's choice does.
     if (IsPatternInDisplay() != patternInDisplay)
         OnPatternSourceChosen();
-}
-
-void CCalibrationCalibTab::SetSelectedMonitors(const PanelDataArray& monitors) {
-    monitors_ = monitors;
-    resultView_.ShowResultForMonitor(monitors);
-}
-
-void CCalibrationCalibTab::EnableRunButton() {
-    Control(kRunId)->setEnabled(ModelMonitor() != nullptr);
-}
-
-void CCalibrationCalibTab::ClearResult() {
-    resultView_.ClearResult();
 }
 
 // ---- The run ----

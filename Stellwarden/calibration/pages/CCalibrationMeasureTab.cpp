@@ -7,7 +7,6 @@
 #include "Stellwarden/calibration/pages/CalibrationResultFiles.h"
 #include "Stellwarden/calibration/pages/CalibrationResultTexts.h"
 #include "Stellwarden/calibration/pages/CalibrationRunChecks.h"
-#include "Stellwarden/calibration/pages/ChromaticityScale.h"
 #include "Stellwarden/calibration/pages/MonitorPreparation.h"
 #include "Stellwarden/calibration/pages/MultiCalibrationRun.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
@@ -22,7 +21,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QLineEdit>
 #include <ctime>
 
 namespace {
@@ -82,6 +80,8 @@ CalibrationResultControls ResultControls() {
     controls.texts = {Tab::kWhiteBrightnessId, Tab::kBlackBrightnessId, Tab::kRedId,  Tab::kGreenId, Tab::kBlueId,
                       Tab::kWhiteId,           Tab::kColorTempId,       Tab::kGammaId};
     controls.diagram = Tab::kDiagramId;
+    controls.diagramYAxis = Tab::kDiagramYAxisId;
+    controls.diagramXAxis = Tab::kDiagramXAxisId;
     return controls;
 }
 
@@ -101,27 +101,22 @@ constexpr int kToolTipDuration = 10000;
 } // namespace
 
 CCalibrationMeasureTab::CCalibrationMeasureTab(QWidget* parent)
-    : CCalibrationStatusTab(IDD, parent, kStatusId), resultView_(this, ResultControls()) {
+    : CCalibrationResultTab(IDD, parent, kStatusId, kRunId, ResultControls()) {
     BuildDialogControls(this, kTemplate);
     // The page fills the tab control's display area rather than keeping its template size.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    PlaceChromaticityDiagram(this, kDiagramId, kDiagramYAxisId, kDiagramXAxisId);
-    for (const int id :
-         {kWhiteBrightnessId, kBlackBrightnessId, kRedId, kGreenId, kBlueId, kWhiteId, kColorTempId, kGammaId})
-        ui::FindControl<QLineEdit>(this, id)->setReadOnly(true);
+    resultView_.SetUpControls();
 
     auto* radios = new QButtonGroup(this);
     radios->addButton(ui::FindControl<QAbstractButton>(this, kPatternInPcId));
     radios->addButton(ui::FindControl<QAbstractButton>(this, kPatternInDisplayId));
     OnCommand(this, kRunId, [this] { OnRunMeasurement(); });
     OnCommand(this, kSaveResultId, [this] { OnSaveResult(); });
-    OnCommand(this, kSaveFilesId, [this] { resultView_.EnableFolderControls(); });
-    OnCommand(this, kBrowseId, [this] { resultView_.BrowseFolder(); });
 }
 
 bool CCalibrationMeasureTab::OnInitDialog() {
-    CCalibrationStatusTab::OnInitDialog();
+    CCalibrationResultTab::OnInitDialog();
     SetStatusText(kIdsSelectMonitor);
     QWidget* run = Control(kRunId);
     run->setToolTip(ui::LoadResQString(kIdsRunTip));
@@ -130,9 +125,7 @@ bool CCalibrationMeasureTab::OnInitDialog() {
     EnableRunButton();
     ShowMonitorState(0);
     ClearResult();
-    ui::FindControl<QAbstractButton>(this, kSaveFilesId)->setChecked(true);
-    resultView_.SetFolderText(PanelTreeApp().GetCalibrationUserDataFolder());
-    resultView_.EnableFolderControls();
+    resultView_.InitFolderControls(PanelTreeApp().GetCalibrationUserDataFolder());
     return true;
 }
 
@@ -140,45 +133,8 @@ QWidget* CCalibrationMeasureTab::Control(int id) const {
     return ui::FindControlWidget(this, id);
 }
 
-CCalibrationDlg* CCalibrationMeasureTab::Page() const {
-    for (QWidget* ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
-        if (auto* page = dynamic_cast<CCalibrationDlg*>(ancestor))
-            return page;
-    }
-    return nullptr;
-}
-
-bool CCalibrationMeasureTab::IsMultiMode() const {
-    return MonitorTree() != nullptr && MonitorTree()->IsCheckMode();
-}
-
 bool CCalibrationMeasureTab::IsPatternInDisplay() const {
     return ui::FindControl<QAbstractButton>(this, kPatternInDisplayId)->isChecked();
-}
-
-// ---- What the page tells the tab ----
-
-void CCalibrationMeasureTab::SetAvailable(bool available) {
-    CCalibrationStatusTab::SetAvailable(available);
-    ShowMonitorState(available ? 1 : 0);
-}
-
-void CCalibrationMeasureTab::ShowMonitorState(int state) {
-    resultView_.ShowMonitorState(state, IsMultiMode());
-}
-
-void CCalibrationMeasureTab::SetSelectedMonitors(const PanelDataArray& monitors) {
-    monitors_ = monitors;
-    resultView_.ShowResultForMonitor(monitors);
-}
-
-void CCalibrationMeasureTab::EnableRunButton() {
-    const CCalibrationDlg* page = Page();
-    Control(kRunId)->setEnabled(page != nullptr && !page->ModelMonitors().empty());
-}
-
-void CCalibrationMeasureTab::ClearResult() {
-    resultView_.ClearResult();
 }
 
 // ---- Run Measurement ----
@@ -239,9 +195,7 @@ void CCalibrationMeasureTab::TakeSingleRunResult(bool produced, PanelDataArray* 
 }
 
 void CCalibrationMeasureTab::ShowMeasurementResult() {
-    const CCalibrationDlg* page = Page();
-    const PANEL_DATA* monitor =
-        page != nullptr && !page->ModelMonitors().empty() ? page->ModelMonitors().front() : nullptr;
+    const PANEL_DATA* monitor = ModelMonitor();
     const bool primariesUnknown = monitor != nullptr && PrimariesUnknown(IsPatternInDisplay(), *monitor);
     const CCalibrationResult& result = resultRecord_.GetResult();
     resultView_.ShowSingleResult(FormatResultTexts(result, primariesUnknown), result, IsMultiMode());

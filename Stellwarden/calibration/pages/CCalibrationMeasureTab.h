@@ -5,14 +5,11 @@
 // measurement file and restores the monitor. The result can be saved to a file of the operator's choice.
 #pragma once
 
-#include "Linnowar/PANEL_DATA.h"
-#include "Stellwarden/calibration/engine/CCalibrationData.h"
-#include "Stellwarden/calibration/pages/CCalibrationStatusTab.h"
-#include "Stellwarden/calibration/pages/CalibrationResultView.h"
+#include "Stellwarden/calibration/pages/CCalibrationResultTab.h"
 
 class CCalibrationDlg;
 
-class CCalibrationMeasureTab : public CCalibrationStatusTab {
+class CCalibrationMeasureTab : public CCalibrationResultTab {
 public:
     static constexpr int IDD = 7145;
     // Controls of template 7145.
@@ -46,40 +43,19 @@ public:
 
     explicit CCalibrationMeasureTab(QWidget* parent = nullptr);
 
-    // ---- What the calibration page tells the tab ----
-    // The monitors chosen now; a shown single result stays only for the monitor it belongs to.
-    virtual void SetSelectedMonitors(const PanelDataArray& monitors);
-    const PanelDataArray& SelectedMonitors() const { return monitors_; }
-    // Available: the page shows its controls (state 1); else only the guide text.
-    void SetAvailable(bool available) override;
-    // "Run Measurement" is enabled exactly while the page has a monitor that can be measured.
-    virtual void EnableRunButton();
-    // State 1: the selection can be measured; any other state shows the guide text alone.
-    void ShowMonitorState(int state);
-    // Forgets the shown result and hides the result controls.
-    void ClearResult();
-
-    // ---- What the run reads and fills ----
+    // ---- What the run reads ----
     // True for "Pattern in this display", as the radios stand.
     bool IsPatternInDisplay() const;
-    // The record of the last measurement.
-    CCalibrationData& ResultRecord() { return resultRecord_; }
 
     // ---- Handlers ----
     void OnRunMeasurement();
     void OnSaveResult();
-
-    // ---- State for tests ----
-    const CalibrationResultView& ResultView() const { return resultView_; }
 
 protected:
     bool OnInitDialog() override;
 
 private:
     QWidget* Control(int id) const;
-    // The calibration page the tab belongs to; nullptr while it stands alone.
-    CCalibrationDlg* Page() const;
-    bool IsMultiMode() const;
 
     // Whether the picture settings are reset before the measurement: false when the operator cancelled.
     bool AskPictureReset(bool* resetPicture);
@@ -91,8 +67,4 @@ private:
     void TakeSingleRunResult(bool produced, PanelDataArray* monitors);
     // The result of a single measurement on screen.
     void ShowMeasurementResult();
-
-    CCalibrationData resultRecord_;
-    CalibrationResultView resultView_;
-    PanelDataArray monitors_;
 };

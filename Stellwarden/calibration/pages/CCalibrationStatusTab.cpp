@@ -1,5 +1,7 @@
 #include "Stellwarden/calibration/pages/CCalibrationStatusTab.h"
 
+#include "Stellwarden/calibration/pages/CCalibrationDlg.h"
+#include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "ui/control_id.h"
 #include "ui/strings.h"
 #include "ui/text.h"
@@ -52,4 +54,28 @@ void CCalibrationStatusTab::SetAvailable(bool available) {
     // Until the tab's own controls exist, the guide text stands for the unavailable tab.
     if (status_ != nullptr)
         status_->setVisible(!available);
+}
+
+bool CCalibrationStatusTab::IsMultiMode() const {
+    return MonitorTree() != nullptr && MonitorTree()->IsCheckMode();
+}
+
+CCalibrationDlg* CCalibrationStatusTab::Page() const {
+    for (QWidget* ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
+        if (auto* page = dynamic_cast<CCalibrationDlg*>(ancestor))
+            return page;
+    }
+    return nullptr;
+}
+
+PANEL_DATA* CCalibrationStatusTab::ModelMonitor() const {
+    const CCalibrationDlg* page = Page();
+    if (page == nullptr || page->ModelMonitors().empty())
+        return nullptr;
+    return page->ModelMonitors().front();
+}
+
+int CCalibrationStatusTab::PageCalibrationType() const {
+    const CCalibrationDlg* page = Page();
+    return page != nullptr ? page->CalibrationType() : 0;
 }

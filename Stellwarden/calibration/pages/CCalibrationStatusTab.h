@@ -3,9 +3,11 @@
 #pragma once
 
 #include "Stellwarden/calibration/pages/CBaseCalibration.h"
+#include "Linnowar/PANEL_DATA.h"
 
 #include <string>
 
+class CCalibrationDlg;
 class QLabel;
 
 class CCalibrationStatusTab : public CBaseCalibration {
@@ -24,10 +26,19 @@ public:
     // Available: the tab's controls may act on the selected monitor; else only the guide text shows.
     virtual void SetAvailable(bool available);
     bool IsAvailable() const { return available_; }
+    // The monitor tree is in its multi (check-box) mode.
+    bool IsMultiMode() const;
 
 protected:
     bool OnInitDialog() override;
     void resizeEvent(QResizeEvent* event) override;
+
+    // The calibration page the tab belongs to; nullptr while it stands alone.
+    CCalibrationDlg* Page() const;
+    // The first of the page's model monitors; nullptr when the selection cannot be calibrated.
+    PANEL_DATA* ModelMonitor() const;
+    // The page's calibration type; 0 without a page.
+    int PageCalibrationType() const;
 
 private:
     int statusTextId_;

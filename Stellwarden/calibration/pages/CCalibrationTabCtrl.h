@@ -6,16 +6,11 @@
 #include "Stellwarden/calibration/pages/CCalibrationInitTab.h"
 #include "Stellwarden/calibration/pages/CCalibrationMeasureTab.h"
 #include "Stellwarden/calibration/pages/CCalibrationWriteTab.h"
+#include "Stellwarden/kit/TabHost.h"
 
-#include <QWidget>
 #include <functional>
-#include <string>
-#include <vector>
 
-class QFrame;
-class QTabBar;
-
-class CCalibrationTabCtrl : public QWidget {
+class CCalibrationTabCtrl : public TabHost {
 public:
     // The kinds of page, one per tab; 0 before the tabs exist.
     enum PageKind : int {
@@ -32,9 +27,6 @@ public:
     static constexpr int kSensorTab = 3;
 
     explicit CCalibrationTabCtrl(QWidget* parent = nullptr);
-    ~CCalibrationTabCtrl() override;
-    CCalibrationTabCtrl(const CCalibrationTabCtrl&) = delete;
-    CCalibrationTabCtrl& operator=(const CCalibrationTabCtrl&) = delete;
 
     // Once, from the page's initialisation: the tabs, the pages inside the display area, the first page shown.
     void Init(CPanelTreeCtrl* tree, CDisplayCommunication* communication);
@@ -46,13 +38,7 @@ public:
     // Called when the operator chooses a tab (not for the control's own changes).
     std::function<void()> onSelChange;
 
-    // ---- The tab items ----
-    int GetCurSel() const;
-    // Selects a tab without telling the owner.
-    void SetCurSel(int index);
-    int GetItemCount() const;
-    std::string GetItemText(int index) const;
-    QTabBar* TabBar() const { return tabBar_; }
+    // ---- The shown page ----
     int ShownKind() const { return shownKind_; }
     QWidget* ShownPage() const { return shownPage_; }
 
@@ -62,8 +48,7 @@ public:
     CCalibrationInitTab& SensorTab() { return sensorTab_; }
 
 private:
-    void resizeEvent(QResizeEvent* event) override;
-    void LayOut();
+    void OnTabChosen() override;
     CBaseCalibration& PageOfKind(int kind);
 
     CCalibrationCalibTab calibrationTab_;
@@ -71,9 +56,6 @@ private:
     CCalibrationWriteTab writeTab_;
     CCalibrationInitTab sensorTab_;
 
-    QTabBar* tabBar_;
-    QFrame* displayArea_;
-    std::vector<int> pageKinds_; // one per tab
     int shownKind_ = kKindNone;
     QWidget* shownPage_ = nullptr;
 };

@@ -171,27 +171,9 @@ bool CCalibrationWriteTab::OnInitDialog() {
 
 // ---- The page ----
 
-CCalibrationDlg* CCalibrationWriteTab::Page() const {
-    for (QWidget* ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
-        if (auto* page = dynamic_cast<CCalibrationDlg*>(ancestor))
-            return page;
-    }
-    return nullptr;
-}
-
-PANEL_DATA* CCalibrationWriteTab::PageMonitor() const {
-    const PanelDataArray monitors = PageMonitors();
-    return monitors.empty() ? nullptr : monitors.front();
-}
-
 PanelDataArray CCalibrationWriteTab::PageMonitors() const {
     const CCalibrationDlg* page = Page();
     return page != nullptr ? page->ModelMonitors() : PanelDataArray();
-}
-
-int CCalibrationWriteTab::PageCalibrationType() const {
-    const CCalibrationDlg* page = Page();
-    return page != nullptr ? page->CalibrationType() : 0;
 }
 
 // ---- States ----
@@ -244,7 +226,7 @@ std::string CCalibrationWriteTab::Text(int id) const {
 // ---- Read files ----
 
 void CCalibrationWriteTab::OnReadFiles() {
-    PANEL_DATA* monitor = PageMonitor();
+    PANEL_DATA* monitor = ModelMonitor();
     std::string folder;
     // A folder that cannot be made leaves the file dialog to start elsewhere.
     MakeCalibrationUserDataFolder(&folder);
@@ -364,7 +346,7 @@ void CCalibrationWriteTab::OnSend() {
     CCalibrationDlg* page = Page();
     if (page == nullptr)
         return;
-    PANEL_DATA* monitor = PageMonitor();
+    PANEL_DATA* monitor = ModelMonitor();
     if (monitor == nullptr || monitor->kind != kPanelKindMonitor) {
         Box(this, kIdsSelectMonitor, {}, kErrorBox);
         return;

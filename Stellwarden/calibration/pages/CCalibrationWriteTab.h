@@ -70,10 +70,6 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    CCalibrationDlg* Page() const;
-    // The page's monitor: the first of its model monitors; nullptr when the selection cannot be calibrated.
-    PANEL_DATA* PageMonitor() const;
-    int PageCalibrationType() const;
     PanelDataArray PageMonitors() const;
 
     // The checks of a loaded file against the monitor; false after the box that says why it is refused.

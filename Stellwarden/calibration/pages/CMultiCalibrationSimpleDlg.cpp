@@ -18,7 +18,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
-#include <system_error>
 
 namespace {
 
@@ -65,8 +64,7 @@ CMultiCalibrationSimpleDlg::CMultiCalibrationSimpleDlg(ST_MULTICALIB_JOB* job, b
 }
 
 CMultiCalibrationSimpleDlg::~CMultiCalibrationSimpleDlg() {
-    if (worker_.joinable())
-        worker_.join();
+    worker_.Join(false);
     // Notices still queued would be dropped with the window, and their texts with them: deliver them now, while
     // the window only takes the texts over.
     closing_ = true;
@@ -109,19 +107,9 @@ bool CMultiCalibrationSimpleDlg::OnInitDialog() {
 }
 
 bool CMultiCalibrationSimpleDlg::StartWorker() {
-    try {
-        worker_ = std::thread([job = job_, routine = routine_] {
-            try {
-                routine(job);
-            } catch (...) {
-                // The window must still end; the tab finds the log as far as it got.
-                PostMultiCalibNotify(job, MULTICALIB_NOTIFY_FINISHED);
-            }
-        });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
+    return worker_.Start([job = job_, routine = routine_] { routine(job); },
+                         // The window must still end; the tab finds the log as far as it got.
+                         [job = job_] { PostMultiCalibNotify(job, MULTICALIB_NOTIFY_FINISHED); });
 }
 
 void CMultiCalibrationSimpleDlg::OnCancel() {

@@ -5,13 +5,13 @@
 #pragma once
 
 #include "Stellwarden/calibration/pages/MultiCalibrationJob.h"
+#include "Stellwarden/calibration/pages/RunWorkerThread.h"
 
 #include <QColor>
 #include <QDialog>
 #include <atomic>
 #include <functional>
 #include <optional>
-#include <thread>
 
 class CMultiCalibrationSimpleDlg : public QDialog {
 public:
@@ -73,7 +73,7 @@ private:
     // Stands in for the calibration job's cancel request when the tab gave it none.
     std::atomic<int> ownCancelRequest_{0};
     WorkerRoutine routine_;
-    std::thread worker_;
+    RunWorkerThread worker_;
     std::optional<QColor> background_;
     bool closing_ = false;
 };

@@ -1,6 +1,7 @@
 #include "Stellwarden/calibration/pages/CalibStateRow.h"
 
 #include "Stellwarden/calibration/engine/CCalibrationData.h"
+#include "Stellwarden/calibration/engine/CalibrationTime.h"
 #include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/registry/CalibrationFileNames.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
@@ -8,7 +9,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <optional>
 
 namespace {
@@ -153,18 +153,6 @@ int CompareCalibStateRows(const ST_CALIB_STATE* row1, const ST_CALIB_STATE* row2
     }
 }
 
-std::string FormatSaveTime(std::int64_t time) {
-    if (time == 0)
-        return {};
-    const std::time_t seconds = static_cast<std::time_t>(time);
-    std::tm local{};
-    if (localtime_r(&seconds, &local) == nullptr)
-        return {};
-    char text[32];
-    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local);
-    return text;
-}
-
 std::string CalibStateColumnText(const ST_CALIB_STATE& row, int column) {
     switch (column) {
     case kColumnName:
@@ -174,9 +162,9 @@ std::string CalibStateColumnText(const ST_CALIB_STATE& row, int column) {
     case kColumnModel:
         return row.model;
     case kColumnMeasured:
-        return FormatSaveTime(row.measured);
+        return FormatCalibrationTime(row.measured);
     case kColumnCalibrated:
-        return FormatSaveTime(row.calibrated);
+        return FormatCalibrationTime(row.calibrated);
     default:
         break;
     }

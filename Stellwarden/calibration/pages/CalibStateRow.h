@@ -44,6 +44,3 @@ bool HasBrightness(const ST_CALIB_STATE& row);
 
 // The text of a column of the row; the value columns read "---" without a valid brightness.
 std::string CalibStateColumnText(const ST_CALIB_STATE& row, int column);
-
-// "%Y/%m/%d %H:%M:%S" in local time; empty for 0.
-std::string FormatSaveTime(std::int64_t time);

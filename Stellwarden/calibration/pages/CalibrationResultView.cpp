@@ -2,6 +2,8 @@
 
 #include "Stellwarden/calibration/engine/CCalibrationResult.h"
 #include "Stellwarden/calibration/pages/CColorGeometry.h"
+#include "Stellwarden/calibration/pages/ChromaticityScale.h"
+#include "Linnowar/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"
@@ -27,8 +29,22 @@ QString DisplayText(const std::string& text) {
 
 } // namespace
 
-CalibrationResultView::CalibrationResultView(QWidget* page, const CalibrationResultControls& controls)
+CalibrationResultView::CalibrationResultView(QDialog* page, const CalibrationResultControls& controls)
     : page_(page), controls_(controls) {}
+
+void CalibrationResultView::SetUpControls() {
+    for (const int id : controls_.texts)
+        ui::FindControl<QLineEdit>(page_, id)->setReadOnly(true);
+    PlaceChromaticityDiagram(page_, controls_.diagram, controls_.diagramYAxis, controls_.diagramXAxis);
+    OnCommand(page_, kSaveFilesId, [this] { EnableFolderControls(); });
+    OnCommand(page_, kBrowseId, [this] { BrowseFolder(); });
+}
+
+void CalibrationResultView::InitFolderControls(const std::string& folder) {
+    ui::FindControl<QAbstractButton>(page_, kSaveFilesId)->setChecked(true);
+    SetFolderText(folder);
+    EnableFolderControls();
+}
 
 QWidget* CalibrationResultView::Control(int id) const {
     return id != 0 ? ui::FindControlWidget(page_, id) : nullptr;

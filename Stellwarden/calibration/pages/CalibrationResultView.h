@@ -12,6 +12,7 @@
 #include <string>
 
 class CCalibrationResult;
+class QDialog;
 class QWidget;
 
 // The control ids of one tab's result area.
@@ -22,9 +23,11 @@ struct CalibrationResultControls {
     std::span<const int> resultButtons; // enabled while a single run's result is shown
     // The edits of the result texts: white, black, red, green, blue, white point, colour temperature, gamma.
     std::array<int, 8> texts{};
-    int headline = 0; // verdict label; 0 = none
-    int comment = 0;  // verdict comment; 0 = none
-    int diagram = 0;  // the CColorGeometry
+    int headline = 0;     // verdict label; 0 = none
+    int comment = 0;      // verdict comment; 0 = none
+    int diagram = 0;      // the CColorGeometry
+    int diagramYAxis = 0; // the strips of the diagram's axis numbers, left of it and below it
+    int diagramXAxis = 0;
 };
 
 class CalibrationResultView {
@@ -38,7 +41,13 @@ public:
     static constexpr int kSummaryId = 1665;
 
     // page holds the controls and outlives the view.
-    CalibrationResultView(QWidget* page, const CalibrationResultControls& controls);
+    CalibrationResultView(QDialog* page, const CalibrationResultControls& controls);
+
+    // Once the page has built its controls: the result texts read-only, the chromaticity diagram in its place,
+    // the result-file check box and browse button acting on the folder controls.
+    void SetUpControls();
+    // The result-file controls as a page opens: the box ticked, the folder given, edit and button enabled.
+    void InitFolderControls(const std::string& folder);
 
     // State 1: the page's controls instead of the guide text; in multi mode the display's own pattern and the
     // result-file controls. Then the result area for the flags (a cancelled run's comment shows once in multi mode).
@@ -79,7 +88,7 @@ private:
     void SetText(int id, const std::string& text) const;
     void EmptyTexts() const;
 
-    QWidget* page_;
+    QDialog* page_;
     CalibrationResultControls controls_;
     bool hasResult_ = false;
     bool resultComplete_ = false;

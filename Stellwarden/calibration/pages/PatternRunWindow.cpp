@@ -12,8 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
-#include <chrono>
-#include <system_error>
 
 namespace {
 
@@ -33,14 +31,8 @@ PatternRunWindow::PatternRunWindow(ST_CALIB_JOB* job, const PanelDataArray* moni
 }
 
 PatternRunWindow::~PatternRunWindow() {
-    // The worker may still ask this thread for a box after the notice that ended the window: such calls are
-    // answered while it finishes, or each thread would wait for the other.
-    while (worker_.joinable() && !workerDone_.load()) {
-        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (worker_.joinable())
-        worker_.join();
+    // The worker may still ask this thread for a box after the notice that ended the window.
+    worker_.Join(true);
     // Notices still queued would be dropped with the window, and a status text with them: deliver them now, while
     // the window only takes the texts over.
     closing_ = true;
@@ -73,22 +65,15 @@ bool PatternRunWindow::OnInitDialog() {
 }
 
 bool PatternRunWindow::StartWorker() {
-    try {
-        worker_ = std::thread([job = job_, routine = routine_, done = &workerDone_] {
-            try {
-                routine(job);
-            } catch (...) {
-                // The window must still end, and the run count as failed.
-                job->result = -1;
-                PostPatternNotify(job, PATTERN_NOTIFY_FINISHED);
-            }
-            done->store(true);
-        });
-    } catch (const std::system_error&) {
+    const bool started = worker_.Start([job = job_, routine = routine_] { routine(job); },
+                                       [job = job_] {
+                                           // The window must still end, and the run count as failed.
+                                           job->result = -1;
+                                           PostPatternNotify(job, PATTERN_NOTIFY_FINISHED);
+                                       });
+    if (!started)
         job_->result = -1;
-        return false;
-    }
-    return true;
+    return started;
 }
 
 void PatternRunWindow::OnCancel() {

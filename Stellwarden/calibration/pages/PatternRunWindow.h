@@ -5,13 +5,13 @@
 #pragma once
 
 #include "Stellwarden/calibration/engine/CalibrationJob.h"
+#include "Stellwarden/calibration/pages/RunWorkerThread.h"
 #include "ui/window_message.h"
 
 #include <QDialog>
 #include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 
 class QLabel;
 class QProgressBar;
@@ -69,7 +69,6 @@ private:
     int progressMax_ = 100;
     std::atomic<int> cancelRequest_{0};
     WorkerRoutine routine_;
-    std::thread worker_;
-    std::atomic<bool> workerDone_{false};
+    RunWorkerThread worker_;
     bool closing_ = false;
 };

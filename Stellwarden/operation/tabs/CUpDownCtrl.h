@@ -3,13 +3,11 @@
 // as the control's own does, and the buddy's text counts as the current position when it is a number.
 #pragma once
 
+#include "Stellwarden/kit/UpDownArrows.h"
+
 #include <QLineEdit>
-#include <QPointer>
-#include <QWidget>
 #include <cstdint>
 #include <functional>
-
-class QToolButton;
 
 // The delta notification: the position before the step and the step the control is about to take.
 struct NMUPDOWN {
@@ -17,7 +15,7 @@ struct NMUPDOWN {
     int iDelta;
 };
 
-class CUpDownCtrl : public QWidget {
+class CUpDownCtrl : public UpDownArrows {
 public:
     // Width in pixels the control takes from its buddy's right side.
     static constexpr int kWidth = 16;
@@ -26,10 +24,6 @@ public:
 
     // Sits at the buddy's right side, taking kWidth of its width; the buddy's Up and Down keys step too.
     void SetBuddy(QLineEdit* buddy);
-    QLineEdit* GetBuddy() const { return buddy_; }
-
-    void SetRange(int lower, int upper);
-    void GetRange(int& lower, int& upper) const;
 
     // Sets the position (its low 16 bits, clamped to the range) and writes it into the buddy ("%d").
     void SetPos(int position);
@@ -43,17 +37,9 @@ public:
     void Step(int delta);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void ArrowStep(int delta) override { Step(delta); }
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    int Clamp(int value) const;
-
-    std::int16_t lower_ = 0;
-    std::int16_t upper_ = 100;
     std::int16_t position_ = 0;
-    QPointer<QLineEdit> buddy_;
-    QToolButton* up_;
-    QToolButton* down_;
 };
