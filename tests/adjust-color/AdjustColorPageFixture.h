@@ -159,6 +159,14 @@ protected:
         QTest::keyClicks(edit, ui::ToQString(text));
         QTest::keyClick(edit, Qt::Key_Return);
     }
+    // A pattern button, then the level typed into the red level row when one is given: what the first monitor got.
+    Strings PressPattern(int button, const char* level) {
+        hub.clearLog();
+        ClickOn(button);
+        if (level)
+            TypeInto(Dlg::kLevelRedEditId, level);
+        return Received(0);
+    }
     std::vector<int> MessageIds() {
         std::vector<int> ids;
         for (const ui::PromptCall& call : prompts_.Calls())

@@ -394,14 +394,66 @@ TEST_F(AdjustColorPageTest, PatternButtonsAndLevelsSendTheirColours) {
     Choose(1);
     for (const PatternCase& c : cases) {
         SCOPED_TRACE(c.name);
-        hub.clearLog();
-        ClickOn(c.button);
-        if (c.level)
-            TypeInto(Dlg::kLevelRedEditId, c.level);
-        EXPECT_EQ(Received(0), c.sent);
+        EXPECT_EQ(PressPattern(c.button, c.level), c.sent);
         EXPECT_EQ(Visible(Dlg::kLevelGreenEditId), c.greenRowShown);
         EXPECT_EQ(Text(Dlg::kLevelRedLabelId), c.redLabel);
     }
+    EXPECT_TRUE(prompts_.Calls().empty());
+}
+
+// A family-5 monitor, which shows greys with its white-level pattern and no colours.
+constexpr char kGreyOnlyModel[] = "QVR-5501";
+constexpr int kColourButtons[] = {Dlg::kPatternUserId, Dlg::kPatternRedId, Dlg::kPatternGreenId, Dlg::kPatternBlueId};
+
+TEST_F(AdjustColorPageTest, AMonitorWithoutColourPatternsShowsItsGreysAndOffersNoColours) {
+    AddUserMonitors(1, kGreyOnlyModel);
+    OpenDialog();
+    Choose(1);
+    for (const int id : {Dlg::kPatternOffId, Dlg::kPatternWhiteId, Dlg::kPatternGrayId})
+        EXPECT_TRUE(Enabled(id)) << id;
+    for (const int id : kColourButtons)
+        EXPECT_FALSE(Enabled(id)) << id;
+
+    struct GreyCase {
+        const char* name;
+        int button;
+        const char* level;
+        Strings sent;
+        int shownLevel; // the white-level pattern's level on the display, -1 for none
+    };
+    const GreyCase cases[] = {
+        {"WHITE", Dlg::kPatternWhiteId, nullptr, {"PATW0015"}, 15},
+        {"GRAY, level 9", Dlg::kPatternGrayId, "9", {"PATW0007", "PATW0009"}, 9},
+        {"OFF", Dlg::kPatternOffId, nullptr, {"WBED0000"}, -1},
+    };
+    for (const GreyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PressPattern(c.button, c.level), c.sent);
+        EXPECT_EQ(monitors[0].sim->display().patwLevel, c.shownLevel);
+    }
+    EXPECT_TRUE(prompts_.Calls().empty());
+}
+
+TEST_F(AdjustColorPageTest, InMultiModeEachMonitorGetsThePatternAsItsModelShowsIt) {
+    AddMonitorModels({kPatternModel, kGreyOnlyModel});
+    for (SimMonitor& monitor : monitors)
+        monitor.sim->set("CTMP", 99);
+    OpenDialog();
+    ClickOn(Dlg::kMultiModeId);
+    Choose(1);
+    for (const int id : kColourButtons)
+        EXPECT_TRUE(Enabled(id)) << id;
+    Choose(2);
+    for (const int id : kColourButtons)
+        EXPECT_FALSE(Enabled(id)) << "a checked monitor cannot show colours: " << id;
+
+    ClickOn(Dlg::kPatternWhiteId);
+    EXPECT_EQ(Received(0), (Strings{"PATC151515"}));
+    EXPECT_EQ(Received(1), (Strings{"PATW0015"}));
+    hub.clearLog();
+    ClickOn(Dlg::kPatternOffId);
+    EXPECT_EQ(Received(0), (Strings{"PATC999999"}));
+    EXPECT_EQ(Received(1), (Strings{"WBED0000"}));
     EXPECT_TRUE(prompts_.Calls().empty());
 }
 

@@ -547,6 +547,7 @@ struct PatternCase {
     const char* model;
     Lines on;
     Lines off;
+    sim::Shown shown; // what the display shows while the pattern is on
 };
 
 class DisplayPatternTest : public ModePageTest, public ::testing::WithParamInterface<PatternCase> {};
@@ -562,12 +563,14 @@ TEST_P(DisplayPatternTest, TheGreyPatternGoesOnAndOffAndIsRecordedInThePresetFil
     Lines on = c.on;
     on.push_back("VLMP0005"); // the chosen level goes out again
     EXPECT_THAT(TakeLines(1), ElementsAreArray(on));
+    EXPECT_EQ(Sim(1).display().shown, c.shown);
     EXPECT_TRUE(IsPresetPatternOn(PresetPath(1)));
     EXPECT_EQ(ReadPresetPatternInput(PresetPath(1)), kPresetNotRead);
     EXPECT_TRUE(platform::IsReadOnly(PresetPath(1)));
 
     Click(Dlg::kDisplayPatternOffId);
     EXPECT_THAT(TakeLines(1), ElementsAreArray(c.off));
+    EXPECT_NE(Sim(1).display().shown, c.shown) << "the pattern is off again";
     EXPECT_EQ(ReadPreset(1), "[CalibrationSection]\r\nType=5\r\n[PatternDisp]\r\n");
     EXPECT_TRUE(platform::IsReadOnly(PresetPath(1)));
     EXPECT_THAT(MessageIds(), IsEmpty());
@@ -575,9 +578,12 @@ TEST_P(DisplayPatternTest, TheGreyPatternGoesOnAndOffAndIsRecordedInThePresetFil
 
 INSTANTIATE_TEST_SUITE_P(Models, DisplayPatternTest,
                          ::testing::Values(
-                             // The model data knows no colour pattern on family 5: only the factory mode goes round it.
-                             PatternCase{"Family5", kModel5, {"FACT0001", "FACT0104"}, {}},
-                             PatternCase{"Family7Model16", kModel16, {"PATC999999", "PATC151515"}, {"PATC999999"}}),
+                             // Family 5 has no colour patterns: its white-level pattern shows the white, inside
+                             // the factory mode, and the white-balance end takes it off.
+                             PatternCase{"Family5", kModel5, {"FACT0001", "PATW0015", "FACT0104"}, {"WBED0000"},
+                                         sim::Shown::Patw},
+                             PatternCase{"Family7Model16", kModel16, {"PATC999999", "PATC151515"}, {"PATC999999"},
+                                         sim::Shown::Patc}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModePageTest, APatternAskedForAMonitorOutsideCalibrationModeIsRefusedForThatMonitorOnly) {
@@ -667,7 +673,8 @@ TEST_P(ModeOffWithoutModeTest, OffStillEndsThePatternOfAMonitorOutsideCalibratio
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ModeOffWithoutModeTest,
-                         ::testing::Values(EndCase{"Family7Model16", kModel16, {"PATC999999"}},
+                         ::testing::Values(EndCase{"Family5", kModel5, {"WBED0000"}},
+                                           EndCase{"Family7Model16", kModel16, {"PATC999999"}},
                                            EndCase{"Family7Model6", kModel6, {"WBED0000", "VLMP0005"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 

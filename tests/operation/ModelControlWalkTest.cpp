@@ -64,28 +64,6 @@ private:
     QTimer timer_;
 };
 
-// A model of the model data as a monitor of it is registered: its name and whether it carries the expansion board.
-struct RegisteredModel {
-    std::string name;
-    int optionFlags = 0;
-    std::string Label() const { return name + (optionFlags ? "" : " (no board)"); }
-};
-
-// Every model section of the model data; family 7 models with and without the board.
-std::vector<RegisteredModel> DataModels() {
-    std::ifstream in(platform::GetProgramFolder() + "/Quadrelle.dat");
-    std::vector<RegisteredModel> models;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("[Model ", 0) != 0 || line.back() != ']')
-            continue;
-        const std::string name = line.substr(7, line.size() - 8);
-        models.push_back({name, 1});
-        if (CModelCode(name.c_str(), 1).IsFamily7())
-            models.push_back({name, 0});
-    }
-    return models;
-}
-
 // What the pages tell inputs apart by; the walk visits one input of each kind a model offers.
 std::string InputKind(int position) {
     std::string audio;

@@ -8,6 +8,7 @@
 #include "Stellwarden/operation/tabs/MonitorSettingDefaults.h"
 #include "Stellwarden/operation/tabs/SettingQueries.h"
 #include "Stellwarden/operation/tabs/ValueText.h"
+#include "platform/paths.h"
 #include "ui/control_id.h"
 #include "ui/text.h"
 
@@ -19,6 +20,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <cstring>
+#include <fstream>
 
 // ---- The test page ----
 
@@ -396,3 +398,17 @@ ChooserScript::ChooserScript(int index)
                  ui::FindControl<QComboBox>(chooser, CSelectMonitorDlg::kMonitorListId)->setCurrentIndex(index);
                  QTest::mouseClick(ui::FindControl<QAbstractButton>(chooser, CSelectMonitorDlg::kOkId), Qt::LeftButton);
              }) {}
+
+std::vector<RegisteredModel> DataModels() {
+    std::ifstream in(platform::GetProgramFolder() + "/Quadrelle.dat");
+    std::vector<RegisteredModel> models;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("[Model ", 0) != 0 || line.back() != ']')
+            continue;
+        const std::string name = line.substr(7, line.size() - 8);
+        models.push_back({name, 1});
+        if (CModelCode(name.c_str(), 1).IsFamily7())
+            models.push_back({name, 0});
+    }
+    return models;
+}

@@ -73,6 +73,16 @@ private:
     ST_MONITOR_SETTING* record_ = nullptr;
 };
 
+// A model of the model data as a monitor of it is registered: its name and whether it carries the expansion board.
+struct RegisteredModel {
+    std::string name;
+    int optionFlags = 0;
+    std::string Label() const { return name + (optionFlags ? "" : " (no board)"); }
+};
+
+// Every model section of the model data in the program's folder; family 7 models with and without the board.
+std::vector<RegisteredModel> DataModels();
+
 // A monitor of the tree: its number and its simulated counterpart.
 struct SimMonitor {
     int number;

@@ -2,6 +2,7 @@
 
 #include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/calibration/pages/DisplayPatternSwitch.h"
+#include "Stellwarden/calibration/pages/OwnPatternCommands.h"
 #include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/CPushButton.h"
@@ -27,7 +28,9 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QStyle>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -120,7 +123,6 @@ constexpr int kMultiModeBlanks = 7;
 
 constexpr int kMaxBright = 31;
 constexpr int kMaxLevel = 15;
-constexpr int kPatternOffCode = 999999;
 constexpr int kWhiteBalanceUser = 99;
 constexpr int kColorModeSrgb = 3;
 constexpr int kColorModeVivid = 2;
@@ -193,6 +195,10 @@ constexpr int kBrightControls[] = {Dlg::kBrightLabelId,  Dlg::kBrightSliderId, D
                                    Dlg::kBrightSpinId,   Dlg::kPatternGroupId, Dlg::kPatternOffId,
                                    Dlg::kPatternWhiteId, Dlg::kPatternUserId,  Dlg::kPatternGrayId,
                                    Dlg::kPatternRedId,   Dlg::kPatternGreenId, Dlg::kPatternBlueId};
+
+// The pattern buttons of colours that only monitors with colour patterns show.
+constexpr int kColourPatternButtons[] = {Dlg::kPatternUserId, Dlg::kPatternRedId, Dlg::kPatternGreenId,
+                                         Dlg::kPatternBlueId};
 
 // The level rows, red to blue: label, slider, edit, spin.
 struct LevelRow {
@@ -425,6 +431,10 @@ void CAdjustColorDlg::ShowWhiteBalanceControls(bool show) {
 void CAdjustColorDlg::EnableBrightAndPattern(bool enable) {
     for (const int id : kBrightControls)
         EnableControl(id, enable);
+    if (enable && !SelectionHasColourPatterns()) {
+        for (const int id : kColourPatternButtons)
+            EnableControl(id, false);
+    }
     ShowBright();
     ShowPatternControls(true);
     EnablePatternLevelControls(false);
@@ -603,8 +613,40 @@ bool CAdjustColorDlg::SendPageCommand(const std::string& command) {
         levels_[0] = levels_[1] = levels_[2] = level;
         text = FormatInt("PATC%06d", level * 10101);
     }
+    if (text.rfind("PATC", 0) == 0)
+        return SendOwnPatterns(platform::ParseLeadingInt(text.substr(4)), monitors);
     const std::vector<std::string> commands{text};
     return RunCommandStrings(&commands, &monitors, kIdsSending, 0, nullptr, false);
+}
+
+bool CAdjustColorDlg::SendOwnPatterns(int code, const PanelDataArray& monitors) {
+    std::vector<std::pair<std::string, PanelDataArray>> batches;
+    for (PANEL_DATA* monitor : monitors) {
+        const std::optional<std::string> command =
+            OwnPatternCommand(CModelCode(monitor->modelName.CStr(), monitor->optionFlags), code);
+        if (!command)
+            continue;
+        const auto batch = std::find_if(batches.begin(), batches.end(),
+                                        [&](const auto& entry) { return entry.first == *command; });
+        if (batch == batches.end())
+            batches.push_back({*command, {monitor}});
+        else
+            batch->second.push_back(monitor);
+    }
+    for (auto& [command, group] : batches) {
+        const std::vector<std::string> commands{command};
+        if (!RunCommandStrings(&commands, &group, kIdsSending, 0, nullptr, false))
+            return false;
+    }
+    return true;
+}
+
+bool CAdjustColorDlg::SelectionHasColourPatterns() const {
+    PanelDataArray monitors;
+    tree_->GetSelectedMonitors(&monitors);
+    return std::all_of(monitors.begin(), monitors.end(), [](const PANEL_DATA* monitor) {
+        return HasColourPatterns(CModelCode(monitor->modelName.CStr(), monitor->optionFlags));
+    });
 }
 
 bool CAdjustColorDlg::SendPatternColor(int code) {

@@ -163,10 +163,14 @@ public:
     // ---- Sending ----
     // One setting to the selected monitors under "Sending Adjust Color setting"; the batch's result. No monitor:
     // "Please select monitor." and false. While GRAY is the pattern, a pattern colour becomes its red level on all
-    // three channels.
+    // three channels; a pattern colour goes to each monitor as its model shows it.
     bool SendPageCommand(const std::string& command);
     // The pattern colour code as "PATC%06d"; the code is remembered first.
     bool SendPatternColor(int code);
+    // The pattern code to each monitor as its model shows it, one batch per command; stops at a failed batch.
+    bool SendOwnPatterns(int code, const PanelDataArray& monitors);
+    // Whether every selected monitor shows colour patterns; greys every monitor shows.
+    bool SelectionHasColourPatterns() const;
     // Before a pattern other than OFF: switches every selected monitor that shows its patterns only on its
     // internal pattern input, copying the page's picture values onto that input, and marks each selected monitor
     // in DCP.ini. False when nothing is selected or a switch failed; the page then sends no colour.

@@ -4,6 +4,7 @@
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
 #include "Stellwarden/calibration/pages/InternalPatternSwitch.h"
+#include "Stellwarden/calibration/pages/OwnPatternCommands.h"
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
 #include "Stellwarden/calibration/pages/PresetFile.h"
 #include "Stellwarden/calibration/pages/UnfinishedRun.h"
@@ -44,6 +45,7 @@ constexpr int kBackLightModeOn = 1;
 
 constexpr char kPatternOffCommand[] = "PATC999999";
 constexpr char kGreyPatternCommand[] = "PATC151515";
+constexpr int kGreyPatternCode = 151515;
 constexpr char kWhiteBalanceEndCommand[] = "WBED0000";
 constexpr char kFactoryOn[] = "FACT0001";
 constexpr char kFactoryOff[] = "FACT0104";
@@ -355,7 +357,8 @@ bool CCalibrationDlg::StartDisplayPattern(int* input, PanelDataArray* monitors, 
     Records records;
     if (factoryMode)
         records.push_back(CalibrationSetRecord(kFactoryOn));
-    records.push_back(CalibrationSetRecord(kGreyPatternCommand));
+    // A model without colour patterns shows the same white with its white-level pattern.
+    records.push_back(CalibrationSetRecord(model ? *OwnPatternCommand(*model, kGreyPatternCode) : kGreyPatternCommand));
     if (factoryMode)
         records.push_back(CalibrationSetRecord(kFactoryOff));
     return RunCalibrationBatch(records, monitors, allowCancel);
@@ -377,9 +380,10 @@ bool CCalibrationDlg::EndDisplayPattern(bool onlyWhenOn, PanelDataArray* monitor
     return SendPatternOff(input, monitors, monitor, allowCancel);
 }
 
-bool CCalibrationDlg::SendPatternOff(int input, PanelDataArray* monitors, PANEL_DATA* /*monitor*/,
+bool CCalibrationDlg::SendPatternOff(int input, PanelDataArray* monitors, PANEL_DATA* monitor,
                                      const bool* allowCancel) {
-    Records records{CalibrationSetRecord(kPatternOffCommand)};
+    Records records{CalibrationSetRecord(monitor ? *OwnPatternCommand(ModelOf(*monitor), kPatternOffCode)
+                                                 : std::string(kPatternOffCommand))};
     if (IsInputToReturnTo(input))
         records.push_back(CalibrationSetRecord(SettingText("INPS", input)));
     brightnessLevel_ = brightness_->currentIndex() - 1;

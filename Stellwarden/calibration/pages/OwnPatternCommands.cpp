@@ -1,0 +1,32 @@
+#include "Stellwarden/calibration/pages/OwnPatternCommands.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr char kWhiteBalanceEnd[] = "WBED0000";
+
+std::string Formatted(const char* format, int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+} // namespace
+
+bool HasColourPatterns(const CModelCode& model) {
+    return model.IsCommandSupported("PATC", nullptr);
+}
+
+std::optional<std::string> OwnPatternCommand(const CModelCode& model, int patternCode) {
+    if (HasColourPatterns(model))
+        return Formatted("PATC%06d", patternCode);
+    if (patternCode == kPatternOffCode)
+        return std::string(kWhiteBalanceEnd);
+    const int red = patternCode / 10000;
+    const int green = patternCode / 100 % 100;
+    const int blue = patternCode % 100;
+    if (red != green || green != blue)
+        return std::nullopt;
+    return Formatted("PATW%04d", red);
+}
