@@ -1,23 +1,46 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds under AddressSanitizer and UndefinedBehaviorSanitizer (warnings as errors), and
-# runs every test. STELL_TEST_JOBS sets how many tests run at once (default: one per core).
+# Installs what is missing, builds the two configurations users and tests rely on, and runs every test:
+# - build-test/: optimised (RelWithDebInfo) with AddressSanitizer and UndefinedBehaviorSanitizer, where the whole
+#   suite runs, so that the libraries and programs are tested as optimised as the run command builds them (the
+#   test programs themselves are built unoptimised, see tests/CMakeLists.txt);
+# - build/: the plain optimised programs that scripts/run.sh runs (scripts/build-programs.sh), built at the lowest
+#   priority while the suite runs, as most tests spend their time waiting on the link's time-outs.
+# Both build with warnings as errors. STELL_TEST_JOBS sets how many tests run at once (default: two per core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 build="$root/build-test"
 cache_home="${HOME:-$root}/.cache"
 export CCACHE_DIR="${CCACHE_DIR:-$cache_home/stellwarden-ccache}" CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTELL_SANITIZE=ON -DSTELL_WERROR=ON
+started=$SECONDS
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTELL_SANITIZE=ON -DSTELL_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
-cd "$build"
+echo "Sanitizer build done after $((SECONDS - started)) s"
+
+programs_log="$build/programs-build.log"
+nice -n 19 "$root/scripts/build-programs.sh" -DSTELL_WERROR=ON >"$programs_log" 2>&1 &
+programs_build=$!
+
 # A test that fails is run once more, so that a rare stall of a loaded machine does not fail the whole run; every
 # failure stays in the output, and the end of the log names each test that passed only on its second run.
+cd "$build"
 log="$build/ctest.log"
 status=0
-ctest --output-on-failure -j "${STELL_TEST_JOBS:-$(nproc)}" --timeout 300 --repeat until-pass:2 2>&1 |
+ctest --output-on-failure -j "${STELL_TEST_JOBS:-$(($(nproc) * 2))}" --timeout 300 --repeat until-pass:2 2>&1 |
   tee "$log" || status=$?
 rerun=$(awk -f "$root/scripts/rerun-list.awk" "$log")
 echo
+echo "Suite done after $((SECONDS - started)) s"
 echo "Tests that passed only on their second run: $(printf '%s\n' "$rerun" | grep -c . || true)"
 [ -z "$rerun" ] || printf '  %s\n' $rerun
+
+programs_status=0
+wait "$programs_build" || programs_status=$?
+if [ "$programs_status" -ne 0 ]; then
+  tail -n 60 "$programs_log"
+  echo "The programs build (build/, as scripts/run.sh makes it) failed: see $programs_log"
+  status=1
+else
+  echo "Programs build (build/, as scripts/run.sh makes it) done after $((SECONDS - started)) s, without a warning"
+fi
 exit "$status"

@@ -104,6 +104,7 @@ public:
         return std::nullopt;
     }
 
+    pid_t Id() const { return pid_; }
     void Signal(int signal) const {
         if (pid_ > 0)
             ::kill(pid_, signal);
@@ -126,6 +127,28 @@ private:
 
 const std::string kPlinthor = PLINTHOR_PROGRAM;
 
+// Whether the process catches SIGTERM yet, from the caught-signal mask the kernel shows for it. A close request sent
+// before the program has set up its handler would end it as the default action does (exit status 143), which says
+// nothing of how the program answers one: the tests wait for the handler, however slowly a loaded machine starts it.
+bool CatchesCloseRequest(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+    }
+    return false;
+}
+
+bool WaitUntilItCatchesCloseRequests(pid_t pid, std::chrono::milliseconds limit = 20s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!CatchesCloseRequest(pid)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
 TEST(PlinthorProcess, StartedByItsWindowsNameAndClosedByItsStarterItEndsWithExitCodeZero) {
     platform::test::TempDir dir;
     const std::string config = dir.File("screens.json");
@@ -139,6 +162,7 @@ TEST(PlinthorProcess, StartedByItsWindowsNameAndClosedByItsStarterItEndsWithExit
     ASSERT_TRUE(plinthor.Start("plinthor.exe", {}));
     int exitCode = -1;
     // Started and showing: it does not end by itself.
+    ASSERT_TRUE(WaitUntilItCatchesCloseRequests(plinthor.Id()));
     EXPECT_EQ(plinthor.Wait(500, &exitCode), platform::Process::WaitResult::TimedOut);
     ASSERT_TRUE(plinthor.RequestClose());
     ASSERT_EQ(plinthor.Wait(20000, &exitCode), platform::Process::WaitResult::Exited);
@@ -156,6 +180,7 @@ TEST(PlinthorProcess, IgnoresItsCommandLine) {
     Child plinthor;
     ASSERT_TRUE(
         plinthor.Start(kPlinthor, {"-platform", "no-such-platform"}, ChildEnvironment({"QT_QPA_PLATFORM=offscreen"})));
+    ASSERT_TRUE(WaitUntilItCatchesCloseRequests(plinthor.Id())) << plinthor.ErrorOutput();
     EXPECT_EQ(plinthor.WaitExit(500ms), std::nullopt);
     plinthor.Signal(SIGTERM);
     EXPECT_EQ(plinthor.WaitExit(20s), std::optional<int>(0)) << plinthor.ErrorOutput();
