@@ -136,19 +136,22 @@ TEST_F(MultiCalibrationWindowTest, CancelIsOfferedOnlyWhileTheEngineRunsAndAsksI
     std::atomic<int> step{0};
     std::vector<bool> enabledSeen;
     auto look = [&] { enabledSeen.push_back(CancelButton(&window)->isEnabled()); };
-    // The operator: looks at Cancel whenever the worker waits for a step, and presses it once it is offered.
+    // The operator: looks at Cancel whenever the worker waits for a step, and presses it once it is offered. The
+    // worker's notices reach the window through its message queue: after one, the operator waits until the window
+    // shows it (a window that never does leaves the worker waiting out its bound, and the run fails).
     dispatchtest::WhenReady atStart([&] { return step.load() == 1; }, [&] {
         look();
         QTest::keyClick(&window, Qt::Key_Escape); // Esc does nothing while Cancel is not offered
         step = 2;
     });
-    dispatchtest::WhenReady whileRunning([&] { return step.load() == 3; }, [&] {
+    const auto cancelOffered = [&] { return CancelButton(&window)->isEnabled(); };
+    dispatchtest::WhenReady whileRunning([&] { return step.load() == 3 && cancelOffered(); }, [&] {
         look();
         QTest::mouseClick(CancelButton(&window), Qt::LeftButton);
         look();
         step = 4;
     });
-    dispatchtest::WhenReady afterGoingOn([&] { return step.load() == 5; }, [&] {
+    dispatchtest::WhenReady afterGoingOn([&] { return step.load() == 5 && cancelOffered(); }, [&] {
         look();
         step = 6;
     });
