@@ -197,9 +197,6 @@ bool CAVPictureOperation::OnInitDialog() {
 
 // ---- Facts of the model and the record ----
 
-bool CAVPictureOperation::Supports(const char* command) const {
-    return ModelSupports(Model(), command);
-}
 
 bool CAVPictureOperation::Family7Model9OrLater() const {
     return Model() && Model()->IsFamily7Model9OrLater();

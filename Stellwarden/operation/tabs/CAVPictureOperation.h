@@ -45,7 +45,6 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    bool Supports(const char* command) const;
     bool Family7Model9OrLater() const;
 
     void OnModeButton(int rowIndex, int buttonId, int value);

@@ -3,6 +3,7 @@
 #include "Stellwarden/dispatch/CSelectMonitorDlg.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
+#include "Stellwarden/operation/tabs/PictureCommands.h"
 #include "Stellwarden/operation/tabs/ValueSlider.h"
 #include "Stellwarden/operation/tabs/ValueText.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
@@ -446,4 +447,8 @@ bool CBaseOperation::SendResetCommand(const char* command) {
 
 void CBaseOperation::contextMenuEvent(QContextMenuEvent* event) {
     event->ignore();
+}
+
+bool CBaseOperation::Supports(const std::string& command) const {
+    return ModelSupports(Model(), command.c_str());
 }

@@ -107,6 +107,9 @@ public:
     void reject() override { OnCancel(); }
 
 protected:
+    // Whether the selected monitor's model takes the command (a bare keyword is asked as its query); false without a
+    // model.
+    bool Supports(const std::string& command) const;
     // Runs once when the page's window is created; false fails Create.
     virtual bool OnInitDialog() { return true; }
 

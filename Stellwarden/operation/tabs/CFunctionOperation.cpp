@@ -206,9 +206,6 @@ bool CFunctionOperation::OnInitDialog() {
 
 // ---- What the model allows ----
 
-bool CFunctionOperation::Supports(const std::string& command) const {
-    return Model() && Model()->IsCommandSupported(command.c_str(), nullptr);
-}
 
 bool CFunctionOperation::IsLateModel() const {
     return Model() && Model()->IsFamily7Model9OrLater();

@@ -108,7 +108,6 @@ private:
 
     // The send records; wholeBlock: the rows that depend on another row go out too.
     int BuildRecords(bool allItems, bool wholeBlock, ST_MONITOR_COMMAND* out);
-    bool Supports(const std::string& command) const;
     bool IsLateModel() const;
     int* RowField(Row row) const;
     void ShowRow(Row row);

@@ -258,9 +258,6 @@ bool COptionOperation::OnInitDialog() {
 
 // ---- What the model and the input allow ----
 
-bool COptionOperation::Supports(const char* command) const {
-    return Model() && Model()->IsCommandSupported(command, nullptr);
-}
 
 bool COptionOperation::PictureLocked() const {
     return picture_ && picture_->PTDF != 0;

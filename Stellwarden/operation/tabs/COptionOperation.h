@@ -148,7 +148,6 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    bool Supports(const char* command) const;
     bool PictureLocked() const;
     bool IsPcInput() const;
     bool IsPcAnalogInput() const;

@@ -218,9 +218,6 @@ bool CPCPictureOperation::OnInitDialog() {
 
 // ---- Facts of the model, the input and the record ----
 
-bool CPCPictureOperation::Supports(const char* command) const {
-    return ModelSupports(Model(), command);
-}
 
 bool CPCPictureOperation::Analogue() const {
     return IsAnalogInput(InputMode());

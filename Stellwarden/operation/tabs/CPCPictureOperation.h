@@ -50,7 +50,6 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    bool Supports(const char* command) const;
     bool Analogue() const;
     bool WhiteBalanceMode() const;
 

@@ -387,9 +387,6 @@ bool CSetupOperation::OnInitDialog() {
 
 // ---- What the model and the selection allow ----
 
-bool CSetupOperation::Supports(const char* command) const {
-    return Model() && Model()->IsCommandSupported(command, nullptr);
-}
 
 bool CSetupOperation::PictureLocked() const {
     return picture_ && picture_->PTDF != 0;

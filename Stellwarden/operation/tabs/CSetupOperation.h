@@ -163,7 +163,6 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    bool Supports(const char* command) const;
     bool PictureLocked() const;
     bool OffLedOn() const;
     // The first selected monitor's model variant (0 = none of 2 and 3).
