@@ -53,10 +53,6 @@ std::vector<ST_MONITOR_COMMAND> ContrastReads(int* red, int* green, int* blue) {
             CalibrationNumberRecord("CRTB????", blue)};
 }
 
-CModelCode ModelOf(const PANEL_DATA& monitor) {
-    return CModelCode(monitor.modelName.CStr(), monitor.optionFlags);
-}
-
 } // namespace
 
 void CAdjustColorDlg::SetDisplayPatternSwitch(std::unique_ptr<DisplayPatternSwitch> patternSwitch) {
@@ -80,7 +76,7 @@ bool CAdjustColorDlg::PrepareDisplayPattern() {
 }
 
 bool CAdjustColorDlg::SwitchToPatternInput(PANEL_DATA* monitor) {
-    const CModelCode model = ModelOf(*monitor);
+    const CModelCode model = MonitorModel(*monitor);
     const int number = monitor->number;
     if (ReadDcpValue(kDcpSwitched, number, kNotSwitched) == kSwitched)
         return true;
@@ -189,7 +185,7 @@ void CAdjustColorDlg::RestorePreviousInput(PanelDataArray* monitors, PANEL_DATA*
     const int number = monitor->number;
     // An input that cannot be sent counts as not saved: the monitor is no longer held, so that OFF completes.
     const int input = ReadDcpSetting(kDcpInput, number);
-    if (input < 0 || input == kDisplayPatternInput || !ModelOf(*monitor).IsFamily7Model6()) {
+    if (input < 0 || input == kDisplayPatternInput || !MonitorModel(*monitor).IsFamily7Model6()) {
         WriteDcpValue(kDcpSwitched, number, kNotSwitched);
         return;
     }
@@ -233,7 +229,7 @@ bool CAdjustColorDlg::ClosePresetPattern(PanelDataArray* monitors, PANEL_DATA* m
     int input = kUnreadInput;
     if (presetPath != nullptr && TreePathExists(*presetPath))
         input = ReadPresetPatternInput(*presetPath);
-    const CModelCode model = ModelOf(*monitor);
+    const CModelCode model = MonitorModel(*monitor);
     if (!model.IsFamily7Model6())
         return true;
     return SendPatternEnd(input, monitors, monitor, &model, allowCancel);

@@ -1,6 +1,7 @@
 #include "Stellwarden/calibration/pages/CAdjustColorDlg.h"
 
 #include "Linnowar/DialogControlTable.h"
+#include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
 #include "Stellwarden/calibration/pages/DisplayPatternSwitch.h"
 #include "Stellwarden/calibration/pages/OwnPatternCommands.h"
 #include "Stellwarden/dispatch/CModelCode.h"
@@ -623,7 +624,7 @@ bool CAdjustColorDlg::SendOwnPatterns(int code, const PanelDataArray& monitors) 
     std::vector<std::pair<std::string, PanelDataArray>> batches;
     for (PANEL_DATA* monitor : monitors) {
         const std::optional<std::string> command =
-            OwnPatternCommand(CModelCode(monitor->modelName.CStr(), monitor->optionFlags), code);
+            OwnPatternCommand(MonitorModel(*monitor), code);
         if (!command)
             continue;
         const auto batch = std::find_if(batches.begin(), batches.end(),
@@ -645,7 +646,7 @@ bool CAdjustColorDlg::SelectionHasColourPatterns() const {
     PanelDataArray monitors;
     tree_->GetSelectedMonitors(&monitors);
     return std::all_of(monitors.begin(), monitors.end(), [](const PANEL_DATA* monitor) {
-        return HasColourPatterns(CModelCode(monitor->modelName.CStr(), monitor->optionFlags));
+        return HasColourPatterns(MonitorModel(*monitor));
     });
 }
 

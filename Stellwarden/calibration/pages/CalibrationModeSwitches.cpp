@@ -65,10 +65,6 @@ std::string NameNumber(const PANEL_DATA& monitor) {
     return monitor.name.Str().substr(0, kNameNumberLength);
 }
 
-CModelCode ModelOf(const PANEL_DATA& monitor) {
-    return CModelCode(monitor.modelName.CStr(), monitor.optionFlags);
-}
-
 std::string ScheduleCommand(int number, const std::string& entry) {
     char code[8];
     std::snprintf(code, sizeof code, "SC%02d", number);
@@ -310,7 +306,7 @@ void CCalibrationDlg::OnDisplayPatternOn() {
             continue;
         }
         PanelDataArray one{monitor};
-        const CModelCode model = ModelOf(*monitor);
+        const CModelCode model = MonitorModel(*monitor);
         int input = kPresetNotRead;
         const bool started = model.IsFamily7Model6()
                                  ? SwitchToInternalPattern(&input, &one, monitor, &model, &kCancelAllowed)
@@ -374,7 +370,7 @@ bool CCalibrationDlg::EndDisplayPattern(bool onlyWhenOn, PanelDataArray* monitor
             return true;
         input = ReadPresetPatternInput(*presetPath);
     }
-    const CModelCode model = ModelOf(*monitor);
+    const CModelCode model = MonitorModel(*monitor);
     if (model.IsFamily7Model6())
         return SendWhiteBalanceEnd(input, monitors, monitor, &model, allowCancel);
     return SendPatternOff(input, monitors, monitor, allowCancel);
@@ -382,7 +378,7 @@ bool CCalibrationDlg::EndDisplayPattern(bool onlyWhenOn, PanelDataArray* monitor
 
 bool CCalibrationDlg::SendPatternOff(int input, PanelDataArray* monitors, PANEL_DATA* monitor,
                                      const bool* allowCancel) {
-    Records records{CalibrationSetRecord(monitor ? *OwnPatternCommand(ModelOf(*monitor), kPatternOffCode)
+    Records records{CalibrationSetRecord(monitor ? *OwnPatternCommand(MonitorModel(*monitor), kPatternOffCode)
                                                  : std::string(kPatternOffCommand))};
     if (IsInputToReturnTo(input))
         records.push_back(CalibrationSetRecord(SettingText("INPS", input)));

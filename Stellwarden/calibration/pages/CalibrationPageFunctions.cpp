@@ -63,6 +63,10 @@ bool ListMonitorsByCalibrationState(const PanelDataArray* monitors, PanelDataArr
     return true;
 }
 
+CModelCode MonitorModel(const PANEL_DATA& monitor) {
+    return CModelCode(monitor.modelName.CStr(), monitor.optionFlags);
+}
+
 bool GetMonitorModelInfo(PanelDataArray* modelMonitors, CDisplayCommunication* communication,
                          CCalibrationSetting* settings, int* calibrationType) {
     if (modelMonitors == nullptr || modelMonitors->empty() || modelMonitors->front() == nullptr)

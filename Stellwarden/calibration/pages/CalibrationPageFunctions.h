@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Linnowar/PANEL_DATA.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 
 #include <string>
 
@@ -22,6 +23,9 @@ std::string CalibrationPresetPath(const PANEL_DATA& monitor);
 // [PatternDisp] "On" reads 1); no file -> modeOff. Group items are passed over. False for a null or empty input.
 bool ListMonitorsByCalibrationState(const PanelDataArray* monitors, PanelDataArray* modeOn, PanelDataArray* patternOn,
                                     PanelDataArray* modeOff);
+
+// The model code of a monitor of the tree: its model name with its option flags.
+CModelCode MonitorModel(const PANEL_DATA& monitor);
 
 // Sets the communication object to the first model monitor and looks its model up in the model table named by
 // the settings: true with the entry given to the communication object and *calibrationType = its CALIBTYPE as

@@ -1,16 +1,10 @@
 #include "Stellwarden/calibration/pages/OwnPatternCommands.h"
 
-#include <cstdio>
+#include "Stellwarden/operation/tabs/ValueText.h"
 
 namespace {
 
 constexpr char kWhiteBalanceEnd[] = "WBED0000";
-
-std::string Formatted(const char* format, int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 } // namespace
 
@@ -20,7 +14,7 @@ bool HasColourPatterns(const CModelCode& model) {
 
 std::optional<std::string> OwnPatternCommand(const CModelCode& model, int patternCode) {
     if (HasColourPatterns(model))
-        return Formatted("PATC%06d", patternCode);
+        return FormatInt("PATC%06d", patternCode);
     if (patternCode == kPatternOffCode)
         return std::string(kWhiteBalanceEnd);
     const int red = patternCode / 10000;
@@ -28,5 +22,5 @@ std::optional<std::string> OwnPatternCommand(const CModelCode& model, int patter
     const int blue = patternCode % 100;
     if (red != green || green != blue)
         return std::nullopt;
-    return Formatted("PATW%04d", red);
+    return FormatInt("PATW%04d", red);
 }
