@@ -27,3 +27,12 @@ function(stell_add_test)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT ${T_TIMEOUT})
 endfunction()
+
+# stell_add_test_support(NAME name SOURCES ... LIBS ...)
+# Helpers that several test programs share, compiled once into a static library that each of them links, rather
+# than once per program.
+function(stell_add_test_support)
+  cmake_parse_arguments(S "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_library(${S_NAME} STATIC ${S_SOURCES})
+  target_link_libraries(${S_NAME} PUBLIC ${S_LIBS} test_support GTest::gtest GTest::gmock)
+endfunction()
