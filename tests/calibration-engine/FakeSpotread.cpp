@@ -78,8 +78,11 @@ int main(int argc, char** argv) {
         Append(folder + "/reads.log", std::string(1, key));
         if (Exists(folder + "/hang"))
             HangForever();
-        std::cout << Slurp(folder + "/read.txt") << std::flush;
+        // The reading's text and whether the session ends after it are taken together, before the reading is
+        // answered: a test may change the scenario as soon as it has the answer.
+        const std::string text = Slurp(folder + "/read.txt");
         const int code = ExitCode(folder + "/read.rc", 0);
+        std::cout << text << std::flush;
         if (code != 0)
             return code;
     }

@@ -16,9 +16,14 @@ int main(int argc, char** argv) {
     if (!folder)
         return 2;
     const auto list = instruments::SpotreadInstrumentList::For(argv[1], 60000);
-    // The stand-in writes its process id once it runs.
+    // The stand-in writes its process id once it runs: the file may exist a moment before its line does.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!std::ifstream(std::string(folder) + "/pids.log")) {
+    const auto pidWritten = [&] {
+        std::ifstream pids(std::string(folder) + "/pids.log");
+        std::string line;
+        return std::getline(pids, line) && !pids.eof();
+    };
+    while (!pidWritten()) {
         if (std::chrono::steady_clock::now() > deadline)
             return 3;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

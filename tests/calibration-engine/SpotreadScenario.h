@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,10 @@
 #include <vector>
 
 namespace calibtest {
+
+// The instrument list's bound that tests set for a tool that never answers: short for a test, and long enough that
+// a page built on a loaded machine is up well before it, so that "it did not wait for the tool" can be told.
+constexpr std::uint32_t kHangingListBoundMs = 5000;
 
 class Scenario {
 public:

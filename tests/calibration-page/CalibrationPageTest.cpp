@@ -395,7 +395,7 @@ TEST_F(CalibrationPageTest, TheMainWindowDoesNotWaitForAnInstrumentToolThatNever
     calibtest::Scenario scenario;
     scenario.Put("usage.hang", "");
     platform::test::ScopedEnv setting(instruments::kBackendSetting, "spotread:" + calibtest::Scenario::Program());
-    instruments::SpotreadInstrumentList::For(calibtest::Scenario::Program(), 2000); // the bound, short for the test
+    instruments::SpotreadInstrumentList::For(calibtest::Scenario::Program(), calibtest::kHangingListBoundMs);
     WriteProgramFile("Calibration.ini",
                      "[InstrumentSection]\r\nInstNum=3\r\nInst1=Spyder3\r\nInst2=I1\r\nInst3=Colormunki\r\n");
     AddMonitors({{kGammaModel}});
@@ -403,10 +403,11 @@ TEST_F(CalibrationPageTest, TheMainWindowDoesNotWaitForAnInstrumentToolThatNever
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(window.OnInitDialog());
     window.show();
-    EXPECT_LT(std::chrono::steady_clock::now() - started,
-              std::chrono::milliseconds(CCalibrationInitTab::kChoiceWaitMs + 1500));
+    // The window is up before the list's bound, its sensor tab still looking: it did not wait for the tool.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(calibtest::kHangingListBoundMs));
     CCalibrationInitTab& sensor = window.CalibrationPage().Tabs().SensorTab();
-    QTRY_VERIFY_WITH_TIMEOUT(sensor.InstrumentChosen(), 10000);
+    EXPECT_FALSE(sensor.InstrumentChosen());
+    QTRY_VERIFY_WITH_TIMEOUT(sensor.InstrumentChosen(), calibtest::kHangingListBoundMs + 10000);
     EXPECT_EQ(sensor.MessageText(), ui::LoadResString(62851));
     EXPECT_EQ(scenario.Runs(), Strings{"-?"});
 }

@@ -295,17 +295,18 @@ protected:
 // bound has passed it says that the tool did not answer. The tool was started once for all three kinds.
 TEST_F(SpotreadSensorTest, AToolThatNeverAnswersDelaysNeitherThePageNorItsChoice) {
     scenario_.Put("usage.hang", "");
-    instruments::SpotreadInstrumentList::For(calibtest::Scenario::Program(), 2000); // the bound, short for the test
+    instruments::SpotreadInstrumentList::For(calibtest::Scenario::Program(), calibtest::kHangingListBoundMs);
     const auto started = std::chrono::steady_clock::now();
     Open();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(Tab::kChoiceWaitMs + 1000));
+    // The page is up before the list's bound, still looking: it did not wait for the tool.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(calibtest::kHangingListBoundMs));
     EXPECT_FALSE(tab->InstrumentChosen());
     EXPECT_EQ(g_pCalibrator, nullptr);
     EXPECT_EQ(tab->MessageText(), Text(62850));
     EXPECT_FALSE(Execute()->isEnabled());
     ClickExecute(); // nothing to initialise yet
 
-    QTRY_VERIFY_WITH_TIMEOUT(tab->InstrumentChosen(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(tab->InstrumentChosen(), calibtest::kHangingListBoundMs + 10000);
     ASSERT_NE(g_pCalibrator, nullptr);
     EXPECT_EQ(g_pCalibrator->GetName(), "dummy");
     EXPECT_EQ(tab->MessageText(), Text(62851));
