@@ -10,8 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 build="$root/build-test"
-cache_home="${HOME:-$root}/.cache"
-export CCACHE_DIR="${CCACHE_DIR:-$cache_home/stellwarden-ccache}" CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+source "$root/scripts/compiler-cache.sh"
 started=$SECONDS
 # The sanitizer build's debug information is the line tables its reports need (-g1 in place of -g): the code the
 # compiler generates is the same, and the build takes a sixth less time.
