@@ -228,6 +228,7 @@ void CMonitorAccountDlg::ConnectControls() {
     OnCommand(this, IDC_DUMMY, setModified);
     OnCommand(this, IDC_RS232C, [this] { OnInterfaceClicked(false); });
     OnCommand(this, IDC_LAN, [this] { OnInterfaceClicked(true); });
+    connect(serialEdit_, &QLineEdit::textEdited, this, setModified);
     OnCommand(this, IDC_IN_USE, [this] { OnInUseClicked(); });
     OnCommand(this, IDC_ADD_MONITOR, [this] { OnAddMonitor(); });
     OnCommand(this, IDC_ADD_GROUP, [this] { OnAddGroup(); });
