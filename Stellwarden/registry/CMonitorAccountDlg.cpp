@@ -53,6 +53,7 @@ constexpr int kIdsDeleteMonitorCalibration = 7723;
 constexpr int kIdsEnterInteger = 61660;
 constexpr int kIdsComPortNotOpened = 62621;  // no monitor: the one COM port searched cannot be opened
 constexpr int kIdsComPortUnanswered = 62622; // no monitor: nothing on the one COM port searched identified itself
+constexpr int kIdsRegistryFull = 63300;      // monitors that answered did not fit: 999 are registered
 
 constexpr int kComPortCount = 256;
 constexpr int kMaxMonitorId = 255;
@@ -63,12 +64,20 @@ constexpr int kMaxDataPort = 65535;
 constexpr int kPlainGroup = 0;
 constexpr int kGroupDepthBelowLimit = -2;
 
-// The search's closing box. A search of one COM port that found nothing there says why: the port could not be
-// opened, or no monitor on it identified itself.
+// The search's closing box. Monitors the full registry could not take are counted, after those added; a search
+// of one COM port that found nothing there says why: the port could not be opened, or no monitor on it
+// identified itself.
 ui::MessageRequest SearchResultBox(int found, const std::vector<int>& entries, const std::vector<std::string>& rejected,
-                                   const std::vector<SearchMiss>& misses) {
+                                   const std::vector<SearchMiss>& misses, int refusedFull) {
     ui::MessageRequest box;
     box.type = ui::MB_OK;
+    if (refusedFull > 0) {
+        box.type |= ui::MB_ICONEXCLAMATION;
+        box.textId = kIdsRegistryFull;
+        box.text = (found > 0 ? ui::FormatResString(kIdsFoundMonitors, {found}) + "\r\n" : std::string()) +
+                   ui::FormatResString(kIdsRegistryFull, {refusedFull});
+        return box;
+    }
     if (found > 0) {
         box.textId = kIdsFoundMonitors;
         box.text = ui::FormatResString(kIdsFoundMonitors, {found});
@@ -219,6 +228,7 @@ void CMonitorAccountDlg::ConnectControls() {
     connect(nameEdit_, &QLineEdit::textEdited, this, setModified);
     connect(dataPortEdit_, &QLineEdit::textEdited, this, setModified);
     connect(ipEdit_, &QLineEdit::textEdited, this, setModified);
+    connect(serialEdit_, &QLineEdit::textEdited, this, setModified);
     connect(comCombo_, &QComboBox::activated, this, setModified);
     connect(idCombo_, &QComboBox::activated, this, setModified);
     connect(baudCombo_, &QComboBox::activated, this, setModified);
@@ -228,7 +238,6 @@ void CMonitorAccountDlg::ConnectControls() {
     OnCommand(this, IDC_DUMMY, setModified);
     OnCommand(this, IDC_RS232C, [this] { OnInterfaceClicked(false); });
     OnCommand(this, IDC_LAN, [this] { OnInterfaceClicked(true); });
-    connect(serialEdit_, &QLineEdit::textEdited, this, setModified);
     OnCommand(this, IDC_IN_USE, [this] { OnInUseClicked(); });
     OnCommand(this, IDC_ADD_MONITOR, [this] { OnAddMonitor(); });
     OnCommand(this, IDC_ADD_GROUP, [this] { OnAddGroup(); });
@@ -849,8 +858,9 @@ void CMonitorAccountDlg::OnSearch() {
     }
     std::vector<std::string> rejected;
     std::vector<SearchMiss> misses;
-    const int found =
-        RunMonitorSearch(tree_, entries, finder.GetDaisyChain(), finder.GetBaudRate(), &rejected, &misses);
+    int refusedFull = 0;
+    const int found = RunMonitorSearch(tree_, entries, finder.GetDaisyChain(), finder.GetBaudRate(), &rejected, &misses,
+                                       &refusedFull);
     if (!rejected.empty()) {
         std::string names;
         for (const std::string& name : rejected) {
@@ -858,7 +868,7 @@ void CMonitorAccountDlg::OnSearch() {
         }
         ui::MessageBox(ui::FormatResString(kIdsUnsupportedMonitor, {names}), ui::MB_OK, this);
     }
-    ui::MessageRequest box = SearchResultBox(found, entries, rejected, misses);
+    ui::MessageRequest box = SearchResultBox(found, entries, rejected, misses, refusedFull);
     box.owner = this;
     ui::Prompt(box);
 }

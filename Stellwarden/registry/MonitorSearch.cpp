@@ -287,8 +287,11 @@ private:
     void AddOrReject(PANEL_DATA* found) {
         const std::string name = found->modelName.Str();
         if (models_.Contains(name.c_str())) {
-            if (job_.tree && job_.tree->AddFoundMonitor(found)) {
+            bool full = false;
+            if (job_.tree && job_.tree->AddFoundMonitor(found, &full)) {
                 ++added_;
+            } else if (full && job_.refusedFull) {
+                ++*job_.refusedFull;
             }
             return;
         }
@@ -340,7 +343,7 @@ int MonitorSearchThreadProc(ST_SEARCH_JOB* job) {
 }
 
 int RunMonitorSearch(CPanelTreeCtrl* tree, const std::vector<int>& entries, bool daisyChain, int baudRate,
-                     std::vector<std::string>* rejected, std::vector<SearchMiss>* misses) {
+                     std::vector<std::string>* rejected, std::vector<SearchMiss>* misses, int* refusedFull) {
     if (entries.empty()) {
         return 0;
     }
@@ -352,6 +355,7 @@ int RunMonitorSearch(CPanelTreeCtrl* tree, const std::vector<int>& entries, bool
     job.baudRate = baudRate;
     job.rejected = rejected;
     job.misses = misses;
+    job.refusedFull = refusedFull;
     CCommunicateDlg progress(CCommunicateDlg::kModeSearch, &job, kSearchTitleId, tree ? tree->window() : nullptr);
     progress.DoModal();
     WorkerThread* worker = progress.GetThreadHandle();

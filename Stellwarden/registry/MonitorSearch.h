@@ -26,13 +26,15 @@ struct ST_SEARCH_JOB {
     int baudRate = 38400;                         // serial speed of the search and of the found monitors
     std::vector<std::string>* rejected = nullptr; // receives model names the model table does not list, once each
     std::vector<SearchMiss>* misses = nullptr;    // receives the COM ports whose first query failed (may be null)
+    int* refusedFull = nullptr; // counts the listed monitors the registry could not take: it holds 999 (may be null)
 };
 
 // 0 at once for an empty entry list. Otherwise runs the search under the progress window (caption string 216)
 // and returns the number of monitors added; 0 when the worker has not ended within 1000 ms after the window
-// closed or its exit code cannot be read.
+// closed or its exit code cannot be read. misses and refusedFull receive what ST_SEARCH_JOB says of them.
 int RunMonitorSearch(CPanelTreeCtrl* tree, const std::vector<int>& entries, bool daisyChain, int baudRate,
-                     std::vector<std::string>* rejected, std::vector<SearchMiss>* misses = nullptr);
+                     std::vector<std::string>* rejected, std::vector<SearchMiss>* misses = nullptr,
+                     int* refusedFull = nullptr);
 
 // The worker: returns the number of monitors added to the tree. Posts its progress to the job's window.
 int MonitorSearchThreadProc(ST_SEARCH_JOB* job);
