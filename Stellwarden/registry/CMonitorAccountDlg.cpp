@@ -54,6 +54,7 @@ constexpr int kIdsEnterInteger = 61660;
 constexpr int kIdsComPortNotOpened = 62621;  // no monitor: the one COM port searched cannot be opened
 constexpr int kIdsComPortUnanswered = 62622; // no monitor: nothing on the one COM port searched identified itself
 constexpr int kIdsRegistryFull = 63300;      // monitors that answered did not fit: 999 are registered
+constexpr int kIdsLinksNotLocked = 63303;    // no monitor: the lock folder stood in the way, and why
 
 constexpr int kComPortCount = 256;
 constexpr int kMaxMonitorId = 255;
@@ -64,18 +65,18 @@ constexpr int kMaxDataPort = 65535;
 constexpr int kPlainGroup = 0;
 constexpr int kGroupDepthBelowLimit = -2;
 
-// The search's closing box. Monitors the full registry could not take are counted, after those added; a search
-// of one COM port that found nothing there says why: the port could not be opened, or no monitor on it
-// identified itself.
+// The search's closing box. Monitors the full registry could not take are counted, after those added. A search
+// that found nothing says why where it can: the lock folder could not be used, or, for one COM port, the port
+// could not be opened or no monitor on it identified itself.
 ui::MessageRequest SearchResultBox(int found, const std::vector<int>& entries, const std::vector<std::string>& rejected,
-                                   const std::vector<SearchMiss>& misses, int refusedFull) {
+                                   const SearchReport& report) {
     ui::MessageRequest box;
     box.type = ui::MB_OK;
-    if (refusedFull > 0) {
+    if (report.refusedFull > 0) {
         box.type |= ui::MB_ICONEXCLAMATION;
         box.textId = kIdsRegistryFull;
         box.text = (found > 0 ? ui::FormatResString(kIdsFoundMonitors, {found}) + "\r\n" : std::string()) +
-                   ui::FormatResString(kIdsRegistryFull, {refusedFull});
+                   ui::FormatResString(kIdsRegistryFull, {report.refusedFull});
         return box;
     }
     if (found > 0) {
@@ -84,6 +85,13 @@ ui::MessageRequest SearchResultBox(int found, const std::vector<int>& entries, c
         return box;
     }
     box.textId = kIdsFoundNoMonitor;
+    if (!report.lockTrouble.empty()) {
+        box.type |= ui::MB_ICONEXCLAMATION;
+        box.textId = kIdsLinksNotLocked;
+        box.text = ui::FormatResString(kIdsLinksNotLocked, {report.lockTrouble});
+        return box;
+    }
+    const std::vector<SearchMiss>& misses = report.misses;
     const bool oneComPort = entries.size() == 1 && entries.front() > 0;
     if (oneComPort && rejected.empty() && !misses.empty()) {
         const SearchMiss& miss = misses.front();
@@ -857,10 +865,9 @@ void CMonitorAccountDlg::OnSearch() {
         entries.push_back(finder.GetInterface());
     }
     std::vector<std::string> rejected;
-    std::vector<SearchMiss> misses;
-    int refusedFull = 0;
-    const int found = RunMonitorSearch(tree_, entries, finder.GetDaisyChain(), finder.GetBaudRate(), &rejected, &misses,
-                                       &refusedFull);
+    SearchReport report;
+    const int found =
+        RunMonitorSearch(tree_, entries, finder.GetDaisyChain(), finder.GetBaudRate(), &rejected, &report);
     if (!rejected.empty()) {
         std::string names;
         for (const std::string& name : rejected) {
@@ -868,7 +875,7 @@ void CMonitorAccountDlg::OnSearch() {
         }
         ui::MessageBox(ui::FormatResString(kIdsUnsupportedMonitor, {names}), ui::MB_OK, this);
     }
-    ui::MessageRequest box = SearchResultBox(found, entries, rejected, misses, refusedFull);
+    ui::MessageRequest box = SearchResultBox(found, entries, rejected, report);
     box.owner = this;
     ui::Prompt(box);
 }

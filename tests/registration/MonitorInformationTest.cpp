@@ -3,9 +3,11 @@
 
 #include "Stellwarden/registry/CMonitorFindDlg.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "platform/named_lock.h"
 #include "tests/dispatch/DispatchTestSupport.h"
 #include "tests/logon/LogonTestSupport.h"
 #include "tests/registration/RegistrationTestSupport.h"
+#include "tests/support/HeldLockGuard.h"
 #include "tools/monitor-sim/Hub.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -232,8 +235,8 @@ TEST_F(MonitorInformation, OptionBoardsAreTakenByOneRuleInBothPaths) {
     }
 }
 
-// A search of one COM port that finds nothing says why in words: the port cannot be opened, or nothing on it
-// identified itself.
+// A search of one COM port that finds nothing says why in words: the port cannot be opened, nothing on it
+// identified itself, or the lock folder's guard, kept by another process, let no link be locked.
 TEST_F(MonitorInformation, AnEmptyComPortSearchIsExplained) {
     ListModel7709();
     sim::Endpoint& silent = hub_.addSerial("COM31", zlvtest::Environment::Get().ComFolder());
@@ -246,16 +249,28 @@ TEST_F(MonitorInformation, AnEmptyComPortSearchIsExplained) {
     WritePanels({});
     WriteGroups(0, {});
     Open();
+    const std::string guard = platform::GetLockFolder() + "/.guard";
     struct Case {
         int comPort;
+        bool guardKept;
         std::string box;
     } cases[] = {
-        {30, "Found no monitor: COM30 cannot be opened.\r\nThe PC may have no such port, or another application may "
-             "be using COM30."},
-        {31, "Found no monitor: no monitor on COM31 identified itself.\r\nPlease check whether RS-232C cable is "
-             "connected to COM31 and the monitor, and the baud rate."},
+        {30, false,
+         "Found no monitor: COM30 cannot be opened.\r\nThe PC may have no such port, or another application may "
+         "be using COM30."},
+        {31, false,
+         "Found no monitor: no monitor on COM31 identified itself.\r\nPlease check whether RS-232C cable is "
+         "connected to COM31 and the monitor, and the baud rate."},
+        {31, true,
+         "Found no monitor: the links to the monitors cannot be locked.\r\nThe lock file " + guard +
+             " cannot be used: another process has held it for 2 seconds."},
     };
     for (const Case& c : cases) {
+        std::optional<stelltest::HeldLockGuard> holder;
+        if (c.guardKept) {
+            holder.emplace(guard);
+            ASSERT_TRUE(holder->Held());
+        }
         EXPECT_EQ(SearchComPort(c.comPort, false), Strings{c.box});
         EXPECT_TRUE(StoredPanels().empty());
     }
