@@ -4,6 +4,7 @@
 #include "Linnowar/DebugTrace.h"
 #include "Linnowar/LinnowarStrings.h"
 #include "platform/message_sink.h"
+#include "platform/named_lock.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/socket.h"
@@ -112,7 +113,12 @@ bool CLinnowarApp::ConnectMonitorAt(const PanelDataArray* monitors, int index) {
         DebugTrace("Open Serial Port : " + interfaceName + "\n");
 
     if (!connection_) {
-        ShowErrorInformation(ui::LoadResString(kIdsCannotOpenPort), 0);
+        std::string text = ui::LoadResString(kIdsCannotOpenPort);
+        // A lock folder that cannot be used is named, not left for the operator to take for a busy port.
+        if (std::string trouble; !platform::CheckLockFolder(&trouble)) {
+            text += "\n" + trouble;
+        }
+        ShowErrorInformation(text, 0);
         return false;
     }
     int power = 0;

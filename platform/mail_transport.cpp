@@ -3,7 +3,9 @@
 #include "platform/process_output.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,9 +14,20 @@ namespace {
 
 constexpr std::array kSystemSendmailPaths = {"/usr/sbin/sendmail", "/usr/lib/sendmail"};
 
-bool IsExecutableFile(const std::string& path) {
+// 0 when path is a file this process may run; ENOENT or ENOTDIR when nothing is there; else why it cannot be
+// run (EISDIR for a folder, EACCES for another kind of file or a missing execute permission, ...).
+int RunnableFileError(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    if (::stat(path.c_str(), &info) != 0) {
+        return errno;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return EISDIR;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return EACCES; // what starting it would give
+    }
+    return ::access(path.c_str(), X_OK) == 0 ? 0 : errno;
 }
 
 bool IsAscii(std::string_view text) {
@@ -78,14 +91,27 @@ std::vector<std::string> SendmailCandidates() {
     return {kSystemSendmailPaths.begin(), kSystemSendmailPaths.end()};
 }
 
-std::string FindSendmail() {
+SendmailProgram LocateSendmail() {
+    SendmailProgram unusable;
     for (const std::string& path : SendmailCandidates()) {
         // A relative path would depend on the folder the program was started in: it names no program.
-        if (path[0] == '/' && IsExecutableFile(path)) {
-            return path;
+        if (path[0] != '/') {
+            continue;
+        }
+        const int error = RunnableFileError(path);
+        if (error == 0) {
+            return {path, {}};
+        }
+        if (error != ENOENT && error != ENOTDIR && unusable.path.empty()) {
+            unusable = {path, std::strerror(error)};
         }
     }
-    return {};
+    return unusable;
+}
+
+std::string FindSendmail() {
+    const SendmailProgram program = LocateSendmail();
+    return program.unusable.empty() ? program.path : std::string();
 }
 
 bool IsHeaderSafe(std::string_view text) {
@@ -113,25 +139,29 @@ bool FormatMailText(const MailMessage& message, std::string* out) {
 MailResult SendMail(const MailMessage& message, std::uint32_t timeoutMs) {
     std::string text;
     if (!FormatMailText(message, &text)) {
-        return {MailStatus::Refused, 0, {}};
+        return {MailStatus::Refused, 0, {}, {}};
     }
-    const std::string sendmail = FindSendmail();
-    if (sendmail.empty()) {
-        return {MailStatus::NoTransport, 0, {}};
+    const SendmailProgram program = LocateSendmail();
+    if (program.path.empty()) {
+        return {MailStatus::NoTransport, 0, {}, {}};
     }
+    if (!program.unusable.empty()) {
+        return {MailStatus::NotRunnable, 0, program.path, program.unusable};
+    }
+    const std::string& sendmail = program.path;
     // -i: a line holding a single dot is text, not the end of the message. "--" ends the options, so that a
     // recipient beginning with "-" is never read as one.
     const ProgramOutput run = RunWithInput(sendmail, {"-i", "--", message.recipient}, text, timeoutMs);
     switch (run.status) {
     case ProgramOutput::Status::NotStarted:
-        return {MailStatus::NotStarted, 0, sendmail};
+        return {MailStatus::NotStarted, 0, sendmail, {}};
     case ProgramOutput::Status::TimedOut:
-        return {MailStatus::TimedOut, 0, sendmail};
+        return {MailStatus::TimedOut, 0, sendmail, {}};
     case ProgramOutput::Status::Exited:
         break;
     }
-    return run.exitCode == 0 ? MailResult{MailStatus::Sent, 0, sendmail}
-                             : MailResult{MailStatus::Failed, run.exitCode, sendmail};
+    return run.exitCode == 0 ? MailResult{MailStatus::Sent, 0, sendmail, {}}
+                             : MailResult{MailStatus::Failed, run.exitCode, sendmail, {}};
 }
 
 } // namespace platform

@@ -23,6 +23,7 @@ struct MailMessage {
 enum class MailStatus {
     Sent,        // the transport took the message (exit code 0)
     NoTransport, // no sendmail program was found
+    NotRunnable, // a program is there but cannot be run (not a file, no execute permission): reason says why
     NotStarted,  // the program was found but could not be started
     Failed,      // the transport refused the message: code holds its exit status
     TimedOut,    // the transport did not end in time and was stopped
@@ -32,7 +33,14 @@ enum class MailStatus {
 struct MailResult {
     MailStatus status = MailStatus::NoTransport;
     int code = 0;        // Failed: the transport's exit status (128 + signal when killed by a signal)
-    std::string program; // the sendmail program that was run; empty for NoTransport and Refused
+    std::string program; // the sendmail program that was run (NotRunnable: found); empty for NoTransport, Refused
+    std::string reason;  // NotRunnable: the system's reason
+};
+
+// The sendmail program found: its path, and for one that is there but cannot be run the system's reason.
+struct SendmailProgram {
+    std::string path;     // empty when none is there
+    std::string unusable; // empty for a program that can be run
 };
 
 // Where FindSendmail looks, in order: the text of $STELL_SENDMAIL when it is set and not empty, else
@@ -42,6 +50,9 @@ std::vector<std::string> SendmailCandidates();
 // The sendmail program: the path in $STELL_SENDMAIL when it is set and not empty (a relative path means none),
 // else the first of /usr/sbin/sendmail and /usr/lib/sendmail that is an executable file. Empty when none.
 std::string FindSendmail();
+// As FindSendmail; when no candidate can be run, the first that is there all the same (a folder, a file without
+// execute permission, one behind a folder that cannot be searched) with the reason it cannot be run.
+SendmailProgram LocateSendmail();
 
 // True when text can stand in a header field: no control character (below 0x20, and 0x7F) at all.
 bool IsHeaderSafe(std::string_view text);
@@ -51,7 +62,8 @@ bool IsHeaderSafe(std::string_view text);
 // the recipient is empty or the recipient or subject is not header-safe.
 bool FormatMailText(const MailMessage& message, std::string* out);
 
-// Sends the message through FindSendmail(), waiting up to timeoutMs real milliseconds for the transport.
+// Sends the message through LocateSendmail()'s program, waiting up to timeoutMs real milliseconds for the
+// transport.
 MailResult SendMail(const MailMessage& message, std::uint32_t timeoutMs);
 
 } // namespace platform

@@ -253,6 +253,22 @@ std::string GetLockFolder(std::string* error) {
     return folder;
 }
 
+bool CheckLockFolder(std::string* error) {
+    std::string text;
+    const std::string folder = GetLockFolder(&text);
+    if (!folder.empty()) {
+        const FolderGuard guard(folder);
+        if (guard.Ok()) {
+            return true;
+        }
+        text = guard.ErrorText();
+    }
+    if (error != nullptr) {
+        *error = text;
+    }
+    return false;
+}
+
 std::string LockFileName(std::string_view name) {
     static const char kHex[] = "0123456789abcdef";
     const unsigned __int128 hash = Fnv1a128(name);

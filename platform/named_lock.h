@@ -32,6 +32,11 @@ std::string LockFileName(std::string_view name);
 // process that keeps it (stopped, or on purpose) makes the open fail with the guard's path after this.
 inline constexpr std::uint32_t kLockFolderGuardWaitMs = 2000;
 
+// Whether the lock folder lets a named lock be opened now: the folder can be used and its guard can be had
+// within kLockFolderGuardWaitMs. False, with the text a NamedLock's open would give (naming the folder or the
+// guard), when not. Callers whose open failed use it to tell the operator what stands in the way.
+bool CheckLockFolder(std::string* error);
+
 // One handle to a named mutex. Waits use the injectable clock (platform/clock.h).
 class NamedLock {
 public:

@@ -36,6 +36,8 @@ constexpr int kIdsAuthFailed = 280;    // 12
 constexpr int kIdsAccessDenied = 281;  // 13
 constexpr int kIdsFailToGet = 293;     // "Fail to get %s.\r\n\r\n"
 constexpr int kIdsFailToSet = 294;     // "Fail to set %s.\r\n\r\n"
+// An open failure because the link's lock cannot be used at all, and why.
+constexpr int kIdsLockUnusable = 63302;
 
 // The Skip Command button is never shown; it keeps its place in the template.
 constexpr ControlTemplate kControls[] = {
@@ -97,7 +99,7 @@ CErrorMessageBox::CErrorMessageBox(QWidget* parent) : QDialog(parent) {
 }
 
 void CErrorMessageBox::SetErrorInfo(bool openFailure, int code, const PANEL_DATA* monitor, bool allowSkipMonitor,
-                                    const char* commandText) {
+                                    const char* commandText, const std::string& lockTrouble) {
     allowSkipMonitor_ = allowSkipMonitor;
     message_.clear();
     if (!monitor)
@@ -113,7 +115,11 @@ void CErrorMessageBox::SetErrorInfo(bool openFailure, int code, const PANEL_DATA
 
     message_ = FormatResString(kIdsMonitorName, {monitor->name.Str()});
     if (openFailure) {
-        message_ += lan ? FormatResString(kIdsLanBusy, {a, b, c, d}) : FormatResString(kIdsComBusy, {com});
+        if (!lockTrouble.empty()) {
+            message_ += FormatResString(kIdsLockUnusable, {lockTrouble});
+        } else {
+            message_ += lan ? FormatResString(kIdsLanBusy, {a, b, c, d}) : FormatResString(kIdsComBusy, {com});
+        }
         return;
     }
 

@@ -29,9 +29,10 @@ public:
     explicit CErrorMessageBox(QWidget* parent = nullptr);
 
     // Builds the message: openFailure for a link that could not be opened, else a command failure with its
-    // TPX_RESULT code and commandText. allowSkipMonitor enables Skip Monitor.
+    // TPX_RESULT code and commandText. allowSkipMonitor enables Skip Monitor. An open failure with lockTrouble
+    // (why the lock folder cannot be used) gives that reason instead of another program on the link.
     void SetErrorInfo(bool openFailure, int code, const PANEL_DATA* monitor, bool allowSkipMonitor,
-                      const char* commandText);
+                      const char* commandText, const std::string& lockTrouble = {});
     const std::string& Message() const { return message_; }
 
     // Runs the box modally; returns one of the results above.

@@ -8,6 +8,7 @@
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "link/common/TpxTypes.h"
 #include "platform/clock.h"
+#include "platform/named_lock.h"
 #include "platform/socket.h"
 #include "ui/gui_thread.h"
 
@@ -38,12 +39,20 @@ const int* CancelAddress(std::atomic<int>* cancel) {
 
 // The operator's answer to a failure, from the error box shown on the GUI thread and owned by owner.
 int AskOperator(QWidget* owner, bool openFailure, int code, const PANEL_DATA& monitor, bool allowSkipMonitor,
-                const std::string& commandText) {
+                const std::string& commandText, const std::string& lockTrouble = {}) {
     return ui::CallOnGuiThread([&] {
         CErrorMessageBox box(owner);
-        box.SetErrorInfo(openFailure, code, &monitor, allowSkipMonitor, commandText.c_str());
+        box.SetErrorInfo(openFailure, code, &monitor, allowSkipMonitor, commandText.c_str(), lockTrouble);
         return box.DoModal();
     });
+}
+
+// Why no link lock could be had, when it is the lock folder (a guard another process keeps, a folder that cannot
+// be used) rather than another program on the link; empty otherwise. Asked on the worker thread.
+std::string LockFolderTrouble() {
+    std::string trouble;
+    platform::CheckLockFolder(&trouble);
+    return trouble;
 }
 
 // Counts record j as done on one more monitor.
@@ -210,7 +219,7 @@ int OpenMonitorConnection(ZLV_HANDLE* out, const PANEL_DATA* monitor, bool allow
             *out = handle;
             return kOpenDone;
         }
-        switch (AskOperator(owner, true, TPX_CANNOT_OPEN, *monitor, allowSkipMonitor, {})) {
+        switch (AskOperator(owner, true, TPX_CANNOT_OPEN, *monitor, allowSkipMonitor, {}, LockFolderTrouble())) {
         case CErrorMessageBox::kRetryCommand:
             continue;
         case CErrorMessageBox::kSkipCommand:

@@ -53,6 +53,8 @@ constexpr int kIdsDeleteMonitorCalibration = 7723;
 constexpr int kIdsEnterInteger = 61660;
 constexpr int kIdsComPortNotOpened = 62621;  // no monitor: the one COM port searched cannot be opened
 constexpr int kIdsComPortUnanswered = 62622; // no monitor: nothing on the one COM port searched identified itself
+constexpr int kIdsRegistryFull = 63300;      // monitors that answered did not fit: 999 are registered
+constexpr int kIdsLinksNotLocked = 63303;    // no monitor: the lock folder stood in the way, and why
 
 constexpr int kComPortCount = 256;
 constexpr int kMaxMonitorId = 255;
@@ -63,18 +65,33 @@ constexpr int kMaxDataPort = 65535;
 constexpr int kPlainGroup = 0;
 constexpr int kGroupDepthBelowLimit = -2;
 
-// The search's closing box. A search of one COM port that found nothing there says why: the port could not be
-// opened, or no monitor on it identified itself.
+// The search's closing box. Monitors the full registry could not take are counted, after those added. A search
+// that found nothing says why where it can: the lock folder could not be used, or, for one COM port, the port
+// could not be opened or no monitor on it identified itself.
 ui::MessageRequest SearchResultBox(int found, const std::vector<int>& entries, const std::vector<std::string>& rejected,
-                                   const std::vector<SearchMiss>& misses) {
+                                   const SearchReport& report) {
     ui::MessageRequest box;
     box.type = ui::MB_OK;
+    if (report.refusedFull > 0) {
+        box.type |= ui::MB_ICONEXCLAMATION;
+        box.textId = kIdsRegistryFull;
+        box.text = (found > 0 ? ui::FormatResString(kIdsFoundMonitors, {found}) + "\r\n" : std::string()) +
+                   ui::FormatResString(kIdsRegistryFull, {report.refusedFull});
+        return box;
+    }
     if (found > 0) {
         box.textId = kIdsFoundMonitors;
         box.text = ui::FormatResString(kIdsFoundMonitors, {found});
         return box;
     }
     box.textId = kIdsFoundNoMonitor;
+    if (!report.lockTrouble.empty()) {
+        box.type |= ui::MB_ICONEXCLAMATION;
+        box.textId = kIdsLinksNotLocked;
+        box.text = ui::FormatResString(kIdsLinksNotLocked, {report.lockTrouble});
+        return box;
+    }
+    const std::vector<SearchMiss>& misses = report.misses;
     const bool oneComPort = entries.size() == 1 && entries.front() > 0;
     if (oneComPort && rejected.empty() && !misses.empty()) {
         const SearchMiss& miss = misses.front();
@@ -219,6 +236,7 @@ void CMonitorAccountDlg::ConnectControls() {
     connect(nameEdit_, &QLineEdit::textEdited, this, setModified);
     connect(dataPortEdit_, &QLineEdit::textEdited, this, setModified);
     connect(ipEdit_, &QLineEdit::textEdited, this, setModified);
+    connect(serialEdit_, &QLineEdit::textEdited, this, setModified);
     connect(comCombo_, &QComboBox::activated, this, setModified);
     connect(idCombo_, &QComboBox::activated, this, setModified);
     connect(baudCombo_, &QComboBox::activated, this, setModified);
@@ -847,9 +865,9 @@ void CMonitorAccountDlg::OnSearch() {
         entries.push_back(finder.GetInterface());
     }
     std::vector<std::string> rejected;
-    std::vector<SearchMiss> misses;
+    SearchReport report;
     const int found =
-        RunMonitorSearch(tree_, entries, finder.GetDaisyChain(), finder.GetBaudRate(), &rejected, &misses);
+        RunMonitorSearch(tree_, entries, finder.GetDaisyChain(), finder.GetBaudRate(), &rejected, &report);
     if (!rejected.empty()) {
         std::string names;
         for (const std::string& name : rejected) {
@@ -857,7 +875,7 @@ void CMonitorAccountDlg::OnSearch() {
         }
         ui::MessageBox(ui::FormatResString(kIdsUnsupportedMonitor, {names}), ui::MB_OK, this);
     }
-    ui::MessageRequest box = SearchResultBox(found, entries, rejected, misses);
+    ui::MessageRequest box = SearchResultBox(found, entries, rejected, report);
     box.owner = this;
     ui::Prompt(box);
 }

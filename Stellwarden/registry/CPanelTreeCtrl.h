@@ -169,8 +169,9 @@ public:
     // A new monitor "[%03d]" in the caret's group (the wall's holder inside a wall structure); the new item or
     // nullptr when nothing was added.
     HTREEITEM AddMonitor();
-    // A monitor found by the search, named after its port or address; true when it was stored.
-    bool AddFoundMonitor(PANEL_DATA* found);
+    // A monitor found by the search, named after its port or address; true when it was stored. registryFull (when
+    // given) tells whether it was refused because the table holds 999 monitors.
+    bool AddFoundMonitor(PANEL_DATA* found, bool* registryFull = nullptr);
     // A group beside the monitor at or inside the group at; the new item or nullptr.
     HTREEITEM AddGroup(HTREEITEM at, int type, int maxDepth, int number);
 
@@ -288,8 +289,10 @@ private:
     // Store.
     bool StoreRootRecord(const tagTOLVEX_GROUP_DATA* record);
     // Numbers monitor, gives it targetGroup and its name and appends its record in one transaction; false when
-    // nothing was stored (monitor keeps its fields when no number was given).
-    bool AppendMonitor(PANEL_DATA* monitor, int targetGroup, bool foundName, TOLVEX_PANEL_DATA* record);
+    // nothing was stored (monitor keeps its fields when no number was given; registryFull, when given, is set
+    // when no number was free).
+    bool AppendMonitor(PANEL_DATA* monitor, int targetGroup, bool foundName, TOLVEX_PANEL_DATA* record,
+                       bool* registryFull = nullptr);
     HTREEITEM InsertAddedMonitor(const TOLVEX_PANEL_DATA& record);
     void LoadGroupTree(TOLVEX_HGROUP groups, int index, HTREEITEM parent);
     bool UpdateFromData(HTREEITEM item, const PANEL_DATA* data);

@@ -175,11 +175,39 @@ struct OldWallLayout {
     }
 };
 
-void SetRootLayout(tagTOLVEX_GROUP_DATA* root, int portrait, int rows, int columns) {
-    InitGroupRecord(root);
-    root->portrait = portrait;
-    root->rows = rows;
-    root->columns = columns;
+// The root record of the new Groups.csv: a plain root with the wall layout given and the bezel widths of the
+// site's own root, which no monitor list file carries and the video wall page compensates the root wall by.
+tagTOLVEX_GROUP_DATA PlainRoot(const tagTOLVEX_GROUP_DATA& siteRoot, int portrait, int rows, int columns) {
+    tagTOLVEX_GROUP_DATA root;
+    InitGroupRecord(&root);
+    root.portrait = portrait;
+    root.rows = rows;
+    root.columns = columns;
+    std::copy(std::begin(siteRoot.bezel), std::end(siteRoot.bezel), std::begin(root.bezel));
+    return root;
+}
+
+// Line 1 of a Groups.csv: the last group number and the root record (the store's defaults where it lacks them).
+tagTOLVEX_GROUP_DATA ReadSiteRoot(std::string_view groups, int* lastGroup) {
+    tagTOLVEX_GROUP_DATA root;
+    InitGroupRecord(&root);
+    *lastGroup = 0;
+    bool first = true;
+    ForEachLine(groups, [&](std::string_view line) {
+        if (first) {
+            first = false;
+            CsvFieldReader reader(line);
+            *lastGroup = reader.ReadInt();
+            ParseGroupLine(reader, &root);
+        }
+    });
+    return root;
+}
+
+bool HasDefaultBezels(const tagTOLVEX_GROUP_DATA& record) {
+    tagTOLVEX_GROUP_DATA defaults;
+    InitGroupRecord(&defaults);
+    return std::equal(std::begin(record.bezel), std::end(record.bezel), std::begin(defaults.bezel));
 }
 
 tagTOLVEX_GROUP_DATA GroupRecord(int number, const std::string& name, int parent, const int (&layout)[9]) {
@@ -354,9 +382,13 @@ bool BuildImportTables(const std::vector<ImportedItem>& items, bool add, std::st
     int nextGroup = 1;
     int nextMulti = 1;
     int nextEnlarge = 1;
-    tagTOLVEX_GROUP_DATA root;
-    InitGroupRecord(&root);
-    bool rootGiven = false;
+    // The site's root record, whose bezel widths every mode keeps.
+    int siteLastGroup = 0;
+    const tagTOLVEX_GROUP_DATA siteRoot = ReadSiteRoot(currentGroups, &siteLastGroup);
+    // Replace mode without a Root line or an older-layout wall: the store's default root, written out only to
+    // keep the site's bezel widths.
+    tagTOLVEX_GROUP_DATA root = PlainRoot(siteRoot, 0, 2, 2);
+    bool rootGiven = !HasDefaultBezels(siteRoot);
     std::vector<std::string> keptGroupRows;
 
     if (add) {
@@ -375,20 +407,19 @@ bool BuildImportTables(const std::vector<ImportedItem>& items, bool add, std::st
         });
         bool first = true;
         ForEachLine(currentGroups, [&](std::string_view line) {
-            CsvFieldReader reader(line);
             if (first) {
-                first = false;
-                lastGroup = reader.ReadInt();
-                ParseGroupLine(reader, &root);
+                first = false; // the root record, read above
                 return;
             }
             keptGroupRows.emplace_back(line);
+            CsvFieldReader reader(line);
             tagTOLVEX_GROUP_DATA record;
             ParseGroupLine(reader, &record);
             highestGroup = std::max(highestGroup, record.number);
         });
         // The root record of the tree, as a plain root.
-        SetRootLayout(&root, root.portrait, root.rows, root.columns);
+        lastGroup = siteLastGroup;
+        root = PlainRoot(siteRoot, siteRoot.portrait, siteRoot.rows, siteRoot.columns);
         rootGiven = true;
         nextGroup = Following(highestGroup);
         nextMulti = Following(highestWall);
@@ -439,7 +470,7 @@ bool BuildImportTables(const std::vector<ImportedItem>& items, bool add, std::st
                 out->wrapperLayoutGiven = true;
                 std::copy(item.layout, item.layout + 3, out->wrapperLayout);
             } else {
-                SetRootLayout(&root, item.layout[0], item.layout[1], item.layout[2]);
+                root = PlainRoot(siteRoot, item.layout[0], item.layout[1], item.layout[2]);
                 rootGiven = true;
             }
         } else {
@@ -490,7 +521,7 @@ bool BuildImportTables(const std::vector<ImportedItem>& items, bool add, std::st
             out->wrapperLayout[1] = rows;
             out->wrapperLayout[2] = columns;
         } else {
-            SetRootLayout(&root, portrait, rows, columns);
+            root = PlainRoot(siteRoot, portrait, rows, columns);
             rootGiven = true;
         }
     }

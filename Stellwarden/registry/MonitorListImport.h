@@ -93,7 +93,8 @@ struct ImportTables {
     int wrapperLayout[3] = {0, 2, 2};
 };
 
-// Builds the new tables from the items, in add mode after the current tables' rows, which stay as they are.
+// Builds the new tables from the items, in add mode after the current tables' rows, which stay as they are. In
+// both modes the root keeps the bezel widths of the current root (line 1 of currentGroups): the file has none.
 // False when the monitors would exceed 999 (the line of the first that does not fit).
 bool BuildImportTables(const std::vector<ImportedItem>& items, bool add, std::string_view currentPanels,
                        std::string_view currentGroups, ImportTables* out, ImportError* error);

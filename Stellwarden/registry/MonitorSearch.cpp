@@ -16,6 +16,7 @@
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "link/common/TpxTypes.h"
 #include "outside/Zelvarin/Zelvarin.h"
+#include "platform/named_lock.h"
 #include "platform/number_text.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -154,6 +155,7 @@ private:
         SearchLink link(probe);
         if (!link) {
             NoteMiss(place, TPX_CANNOT_OPEN);
+            NoteLockTrouble();
             return;
         }
         Post(COMM_NOTIFY_COMMAND, kProgressOpened);
@@ -216,8 +218,17 @@ private:
 
     // A COM port whose probe failed, for the words the registration dialog finds for an empty result.
     void NoteMiss(const Place& place, int result) const {
-        if (!place.lan && result != TPX_OK && job_.misses) {
-            job_.misses->push_back({place.comPort, result});
+        if (!place.lan && result != TPX_OK && job_.report) {
+            job_.report->misses.push_back({place.comPort, result});
+        }
+    }
+
+    // After a failed open: whether the lock folder stood in the way (asked once a search, as the asking waits for
+    // a guard another process keeps).
+    void NoteLockTrouble() {
+        if (job_.report && !lockFolderAsked_) {
+            lockFolderAsked_ = true;
+            platform::CheckLockFolder(&job_.report->lockTrouble);
         }
     }
 
@@ -287,8 +298,11 @@ private:
     void AddOrReject(PANEL_DATA* found) {
         const std::string name = found->modelName.Str();
         if (models_.Contains(name.c_str())) {
-            if (job_.tree && job_.tree->AddFoundMonitor(found)) {
+            bool full = false;
+            if (job_.tree && job_.tree->AddFoundMonitor(found, &full)) {
                 ++added_;
+            } else if (full && job_.report) {
+                ++job_.report->refusedFull;
             }
             return;
         }
@@ -301,6 +315,7 @@ private:
     CDisplayModelList models_;
     std::array<char, kZlvReplySize> ids_{};
     int added_ = 0;
+    bool lockFolderAsked_ = false;
 };
 
 void AttachWindow(void* job, QWidget* window) {
@@ -340,7 +355,7 @@ int MonitorSearchThreadProc(ST_SEARCH_JOB* job) {
 }
 
 int RunMonitorSearch(CPanelTreeCtrl* tree, const std::vector<int>& entries, bool daisyChain, int baudRate,
-                     std::vector<std::string>* rejected, std::vector<SearchMiss>* misses) {
+                     std::vector<std::string>* rejected, SearchReport* report) {
     if (entries.empty()) {
         return 0;
     }
@@ -351,7 +366,7 @@ int RunMonitorSearch(CPanelTreeCtrl* tree, const std::vector<int>& entries, bool
     job.daisyChain = daisyChain;
     job.baudRate = baudRate;
     job.rejected = rejected;
-    job.misses = misses;
+    job.report = report;
     CCommunicateDlg progress(CCommunicateDlg::kModeSearch, &job, kSearchTitleId, tree ? tree->window() : nullptr);
     progress.DoModal();
     WorkerThread* worker = progress.GetThreadHandle();

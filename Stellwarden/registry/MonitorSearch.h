@@ -16,8 +16,15 @@ struct SearchMiss {
     int result = 0;
 };
 
-// What the search worker reads. The tree, the entry list and the two result lists belong to the caller and
-// outlive the worker.
+// What the search found besides the monitors it added, for the words of its closing box.
+struct SearchReport {
+    std::vector<SearchMiss> misses; // the COM ports whose first query failed
+    int refusedFull = 0;            // listed monitors the registry could not take: it holds 999
+    std::string lockTrouble;        // why no link lock could be had, when the lock folder was the cause
+};
+
+// What the search worker reads. The tree, the entry list and the result lists belong to the caller and outlive
+// the worker.
 struct ST_SEARCH_JOB {
     CPanelTreeCtrl* tree = nullptr;               // where found monitors go (its caret's group)
     const std::vector<int>* entries = nullptr;    // 0 = the LAN, n = COM n
@@ -25,14 +32,14 @@ struct ST_SEARCH_JOB {
     bool daisyChain = false;                      // collect and number the monitor IDs of a chain
     int baudRate = 38400;                         // serial speed of the search and of the found monitors
     std::vector<std::string>* rejected = nullptr; // receives model names the model table does not list, once each
-    std::vector<SearchMiss>* misses = nullptr;    // receives the COM ports whose first query failed (may be null)
+    SearchReport* report = nullptr;               // receives the rest of what was found (may be null)
 };
 
 // 0 at once for an empty entry list. Otherwise runs the search under the progress window (caption string 216)
 // and returns the number of monitors added; 0 when the worker has not ended within 1000 ms after the window
 // closed or its exit code cannot be read.
 int RunMonitorSearch(CPanelTreeCtrl* tree, const std::vector<int>& entries, bool daisyChain, int baudRate,
-                     std::vector<std::string>* rejected, std::vector<SearchMiss>* misses = nullptr);
+                     std::vector<std::string>* rejected, SearchReport* report = nullptr);
 
 // The worker: returns the number of monitors added to the tree. Posts its progress to the job's window.
 int MonitorSearchThreadProc(ST_SEARCH_JOB* job);

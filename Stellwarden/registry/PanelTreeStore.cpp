@@ -179,14 +179,18 @@ HTREEITEM CPanelTreeCtrl::GetCaretGroup(std::string* name) {
 
 // ---- Adding ----
 
-bool CPanelTreeCtrl::AppendMonitor(PANEL_DATA* monitor, int targetGroup, bool foundName, TOLVEX_PANEL_DATA* record) {
+bool CPanelTreeCtrl::AppendMonitor(PANEL_DATA* monitor, int targetGroup, bool foundName, TOLVEX_PANEL_DATA* record,
+                                   bool* registryFull) {
     StoreTransaction panels(StoreTable::Panels, GetPanelTreeFiles().panels);
     if (!panels.IsOpen()) {
         return false;
     }
     const int number = NextMonitorNumber(panels.Handle());
+    if (registryFull) {
+        *registryFull = number == 0;
+    }
     if (number == 0) {
-        return false; // 999 monitors, or no number free: nothing is added, without a message
+        return false; // 999 monitors, or no number free: nothing is added (registryFull tells the caller)
     }
     monitor->number = number;
     monitor->parentGroup = targetGroup;
@@ -223,16 +227,19 @@ HTREEITEM CPanelTreeCtrl::AddMonitor() {
     return InsertAddedMonitor(record);
 }
 
-bool CPanelTreeCtrl::AddFoundMonitor(PANEL_DATA* found) {
+bool CPanelTreeCtrl::AddFoundMonitor(PANEL_DATA* found, bool* registryFull) {
     // The monitor search calls this from its worker thread; the tree is changed on its own thread.
     if (!ui::IsGuiThread()) {
-        return ui::CallOnGuiThread([this, found] { return AddFoundMonitor(found); });
+        return ui::CallOnGuiThread([this, found, registryFull] { return AddFoundMonitor(found, registryFull); });
+    }
+    if (registryFull) {
+        *registryFull = false;
     }
     if (!found || !root_) {
         return false;
     }
     TOLVEX_PANEL_DATA record;
-    if (!AppendMonitor(found, GroupNumberOf(GroupOf(currentItem())), true, &record)) {
+    if (!AppendMonitor(found, GroupNumberOf(GroupOf(currentItem())), true, &record, registryFull)) {
         return false; // nothing stored: Panels.tmp keeps what the table holds
     }
     InsertAddedMonitor(record);

@@ -53,13 +53,16 @@ std::string SendmailPlaces() {
     return places;
 }
 
-// The box that tells how the test mail went; a mail program that is missing, cannot start or hangs is named.
+// The box that tells how the test mail went; a mail program that is missing, cannot be run or start, or hangs is
+// named.
 std::string MailResultText(const platform::MailResult& result) {
     switch (result.status) {
     case platform::MailStatus::Sent:
         return ui::LoadResString(IDS_TEST_MAIL_SENT);
     case platform::MailStatus::NoTransport:
         return ui::FormatResString(IDS_MAIL_PROGRAM_MISSING, {SendmailPlaces()});
+    case platform::MailStatus::NotRunnable:
+        return ui::FormatResString(IDS_MAIL_PROGRAM_NOT_RUNNABLE, {result.program, result.reason});
     case platform::MailStatus::NotStarted:
         return ui::FormatResString(IDS_MAIL_PROGRAM_BROKEN, {result.program});
     case platform::MailStatus::TimedOut:

@@ -19,3 +19,6 @@ inline constexpr int IDS_CANNOT_SAVE_MONITORING = 61711; // "The monitoring sett
 inline constexpr int IDS_MAIL_PROGRAM_MISSING = 62600;   // the places the mail program was looked for
 inline constexpr int IDS_MAIL_PROGRAM_BROKEN = 62601;    // the mail program that cannot be started
 inline constexpr int IDS_MAIL_PROGRAM_TIMED_OUT = 62602; // the mail program that did not end in time
+
+// The mail program that is there but cannot be run, and the system's reason.
+inline constexpr int IDS_MAIL_PROGRAM_NOT_RUNNABLE = 63301;

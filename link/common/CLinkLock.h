@@ -2,6 +2,7 @@
 // The lock that a handle holds on its host (LAN) or port (serial) from open to close. It belongs to the
 // handle, so a second handle of the same host or port waits for it even on the same thread.
 
+#include <string>
 #include <string_view>
 
 #include "platform/named_lock.h"
@@ -13,11 +14,14 @@ inline bool IsCancelSet(const int* flag) {
 
 class CLinkLock {
 public:
-    enum class Result { Held, TimedOut, Cancelled };
+    enum class Result { Held, TimedOut, Cancelled, Unusable };
 
     // Waits for the lock of this name in steps of up to one second, at most `waits` of them (one try
-    // without waiting when waits is 0 or less), testing the cancel flag before each.
+    // without waiting when waits is 0 or less), testing the cancel flag before each. Unusable: the lock
+    // could not be opened or waited for at all (the lock folder or its guard); ErrorText says why.
     Result Acquire(std::string_view name, int waits, const int* cancelFlag);
+    // Why the last Acquire gave Unusable.
+    const std::string& ErrorText() const { return error_; }
     // Releases and closes the lock; true when none was held or the release worked.
     bool Release();
     bool IsHeld() const { return held_; }
@@ -25,4 +29,5 @@ public:
 private:
     platform::NamedLock lock_;
     bool held_ = false;
+    std::string error_;
 };

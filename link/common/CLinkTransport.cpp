@@ -74,6 +74,10 @@ bool CLinkTransport::AcquireLinkLock(const std::string& lockName, const char* lo
     case CLinkLock::Result::Cancelled:
         LinkError(cancelledFormat, shownName.c_str());
         return false;
+    case CLinkLock::Result::Unusable:
+        // Not another program on the link: the lock folder or its guard, named as the lock names it.
+        LinkError("%s", lock_.ErrorText().c_str());
+        return false;
     case CLinkLock::Result::TimedOut:
         break;
     }

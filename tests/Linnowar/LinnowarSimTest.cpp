@@ -5,9 +5,11 @@
 #include "Linnowar/Linnowar.h"
 #include "outside/Zelvarin/Zelvarin.h"
 #include "platform/message_sink.h"
+#include "platform/named_lock.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/Zelvarin/DispatcherFixture.h"
+#include "tests/support/HeldLockGuard.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -311,6 +313,32 @@ TEST_P(LinnowarSim, HeldLinkGivesCannotOpenPort) {
     }
     changed.notify_all();
     holder.join();
+    EXPECT_EQ(LINWA_Connect(&list_), 1);
+}
+
+// The lock folder's guard kept by another process: the open is refused after the guard's bounded wait, and the
+// box names the guard, not a busy port. Once the guard is free the same connect works.
+class LinnowarGuardHeld : public ::testing::Test, public LinnowarFixture {
+protected:
+    LinnowarGuardHeld() : LinnowarFixture(Library::Brevmoor) {}
+};
+
+TEST_F(LinnowarGuardHeld, TheBoxNamesTheGuard) {
+    AddMonitor();
+    // A connection earlier in the session, before the guard is taken.
+    ASSERT_EQ(LINWA_Connect(&list_), 1);
+    LINWA_Dissconnect();
+    const std::size_t asked = Received().size();
+    const std::string guard = platform::GetLockFolder() + "/.guard";
+    stelltest::HeldLockGuard holder(guard);
+    ASSERT_TRUE(holder.Held());
+    EXPECT_EQ(LINWA_Connect(&list_), 0);
+    const std::vector<std::string> texts = BoxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Cannot open port.\nThe lock file " + guard + " cannot be used: another process", 0), 0u)
+        << texts[0];
+    EXPECT_EQ(Received().size(), asked) << "nothing reaches the monitor";
+    EXPECT_TRUE(holder.Release());
     EXPECT_EQ(LINWA_Connect(&list_), 1);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/window_messages.h"
 #include "support/ForkedChild.h"
+#include "support/HeldLockGuard.h"
 #include "ui/strings.h"
 #include "ui/testing/ScriptedPrompts.h"
 
@@ -22,11 +23,9 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 
 namespace {
 
@@ -183,16 +182,8 @@ TEST_F(AppStartTest, WithoutALockStartUpEndsWithTheFolderNamedAndShutDownStillRu
 // the guard, like any other unusable lock file, instead of freezing.
 TEST_F(AppStartTest, AGuardKeptByAnotherProcessEndsTheStartWithTheGuardNamed) {
     const std::string guard = folders_.locks.File(".guard");
-    stelltest::ForkedChild holder([&](const stelltest::ChildChannel& channel) {
-        const int fd = ::open(guard.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
-            return 1;
-        }
-        channel.Say("held");
-        channel.Hear();
-        return 0;
-    });
-    ASSERT_EQ(holder.ReadLine(), "held");
+    stelltest::HeldLockGuard holder(guard);
+    ASSERT_TRUE(holder.Held());
     ui::ScriptedPrompts prompts;
     prompts.AnswerMessage(ui::IDOK);
     EXPECT_FALSE(RunInitInstance());
@@ -200,8 +191,7 @@ TEST_F(AppStartTest, AGuardKeptByAnotherProcessEndsTheStartWithTheGuardNamed) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].message.text.rfind("The program cannot start.\n\n", 0), 0u) << calls[0].message.text;
     EXPECT_NE(calls[0].message.text.find(guard), std::string::npos) << calls[0].message.text;
-    holder.Send("done");
-    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_TRUE(holder.Release());
     EXPECT_EQ(app_.ExitInstance(), 0);
 }
 

@@ -8,8 +8,10 @@
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "link/common/TpxTypes.h"
 #include "platform/clock.h"
+#include "platform/named_lock.h"
 #include "tests/Zelvarin/ZelvarinTestSupport.h"
 #include "tests/dispatch/DispatchTestSupport.h"
+#include "tests/support/HeldLockGuard.h"
 #include "tools/monitor-sim/Hub.h"
 #include "ui/control_id.h"
 #include "ui/testing/ScriptedPrompts.h"
@@ -440,6 +442,32 @@ TEST_F(CommandBatchSim, OpenFailureSkipsTheMonitor) {
     EXPECT_EQ(hub.received(lan), (Strings{"VOLM0004"}));
     ASSERT_EQ(boxes.Seen().size(), 1u);
     EXPECT_TRUE(Has(boxes.Seen()[0].message, "may use COM14 Port.")) << boxes.Seen()[0].message;
+}
+
+// The lock folder's guard kept by another process: the open is refused after the guard's bounded wait and the box
+// names the guard, as the start-up box does, instead of blaming another program on the link. Retry once the guard
+// is free reaches the monitor.
+TEST_F(CommandBatchSim, AGuardKeptByAnotherProcessIsNamedAtTheOpen) {
+    sim::Monitor& monitor = AddLanMonitor("127.0.14.3");
+    // A batch earlier in the session, before the guard is taken (the link library has opened its log).
+    std::vector<ST_MONITOR_COMMAND> earlier = {Record(CMD_SET, "VOLM0003")};
+    ASSERT_TRUE(Run(earlier));
+    const std::string guard = platform::GetLockFolder() + "/.guard";
+    stelltest::HeldLockGuard holder(guard);
+    ASSERT_TRUE(holder.Held());
+    boxes.Answer(Choice::Retry, [&] { EXPECT_TRUE(holder.Release()); });
+    std::vector<ST_MONITOR_COMMAND> records = {Record(CMD_SET, "VOLM0004")};
+    EXPECT_TRUE(Run(records));
+    EXPECT_EQ(hub.received(monitor), (Strings{"VOLM0003", "VOLM0004"}));
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    const std::string& message = boxes.Seen()[0].message;
+    EXPECT_EQ(message.rfind("Monitor Name : [001] 127.0.14.3\n\nThe link to this monitor cannot be locked.\nThe lock "
+                            "file " +
+                                guard + " cannot be used: another process has held it for",
+                            0),
+              0u)
+        << message;
+    EXPECT_FALSE(Has(message, "another module")) << message;
 }
 
 TEST_F(CommandBatchSim, CancelFromTheProgressWindowEndsTheBatch) {

@@ -197,6 +197,49 @@ TEST_F(MonitorListImportTest, AddedWallGroupGetsAHolderWithTheFilesWallLayout) {
     EXPECT_EQ(3, StoredGroup(4).parentGroup);
 }
 
+// The root wall's bezel widths are kept only in the site's Groups.csv: a monitor list file has none (its Root
+// line carries orientation, rows and columns). Every import keeps them, whatever layout the file gives the root,
+// and the tree that the video wall page reads holds them after the reload.
+TEST_F(MonitorListImportTest, EveryImportKeepsTheSitesRootBezelWidths) {
+    struct Case {
+        const char* what;
+        int mode;
+        HTREEITEM (*exported)(CPanelTreeCtrl&); // what is exported first; nullptr: the older-layout file
+        const char* firstLine;                  // of Groups.csv after the import
+    };
+    const Case cases[] = {
+        {"add the site's own export", ui::IDNO, [](CPanelTreeCtrl&) { return HTREEITEM(nullptr); },
+         "4,0,,0,1,3,4,10,20,30,40,50,60"},
+        {"replace by the site's own export", ui::IDYES, [](CPanelTreeCtrl&) { return HTREEITEM(nullptr); },
+         "2,0,,0,1,3,4,10,20,30,40,50,60"},
+        {"replace by a group's export, without a Root line", ui::IDYES,
+         [](CPanelTreeCtrl& tree) { return tree.FindItemByNumber(1, true); }, "2,0,,0,0,2,2,10,20,30,40,50,60"},
+        {"replace by an older-layout wall", ui::IDYES, nullptr, "3,0,,0,0,3,2,10,20,30,40,50,60"},
+        {"add an older-layout wall", ui::IDNO, nullptr, "6,0,,0,1,3,4,10,20,30,40,50,60"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSite();
+        std::string groups = ReadBytes(DataFile("Groups.csv"));
+        groups.replace(0, groups.find("\r\n"), "2,0,,0,1,3,4,10,20,30,40,50,60");
+        WriteBytes(DataFile("Groups.csv"), groups);
+        auto tree = MakeTree(CPanelTreeCtrl::kModeRegistration);
+        std::string path;
+        if (c.exported) {
+            Export(*tree, c.exported(*tree), "site.mrf");
+            path = folder_.File("site.mrf");
+        } else {
+            path = WriteListFile("legacy.mrf", LegacyFile());
+        }
+        ASSERT_TRUE(Import(*tree, c.mode, path));
+        const std::string after = ReadBytes(DataFile("Groups.csv"));
+        EXPECT_EQ(c.firstLine, after.substr(0, after.find("\r\n")));
+        const tagTOLVEX_GROUP_DATA* root = tree->GetRootGroupData();
+        EXPECT_EQ((std::vector<int>{10, 20, 30, 40, 50, 60}),
+                  std::vector<int>(std::begin(root->bezel), std::end(root->bezel)));
+    }
+}
+
 TEST_F(MonitorListImportTest, CalibrationDataGoesOnlyWithAnAcceptedReplace) {
     const std::string folder = GetCalibrationDataFolderPath();
     const std::string data = folder + "/QVR-5501_S-100_1.ini";

@@ -4,7 +4,9 @@
 #include "test_support.h"
 
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace platform {
 namespace {
@@ -76,12 +78,38 @@ TEST_F(SendMailTest, ReportsEachWayTheTransportCanFail) {
         ScopedEnv unset(kSendmailVariable, std::nullopt);
         EXPECT_EQ(SendmailCandidates(), (std::vector<std::string>{"/usr/sbin/sendmail", "/usr/lib/sendmail"}));
     }
-    // No program at the chosen path, or a path that is not absolute: no transport, without a look elsewhere.
-    for (const std::string& path : {folder_.File("missing"), std::string("sendmail"), folder_.Path()}) {
+    // No program at the chosen path (nothing, or a file where the path needs a folder), or a path that is not
+    // absolute: no transport, without a look elsewhere.
+    test::WriteFile(folder_.File("plain-file"), "text");
+    for (const std::string& path :
+         {folder_.File("missing"), folder_.File("plain-file/sendmail"), std::string("sendmail")}) {
         ScopedEnv chosen(kSendmailVariable, path);
         EXPECT_EQ(FindSendmail(), "") << path;
         EXPECT_EQ(SendmailCandidates(), std::vector<std::string>{path}) << "the place the box names";
         EXPECT_EQ(SendMail(kTestMail, 10000).status, MailStatus::NoTransport) << path;
+    }
+
+    // Something at the chosen path that cannot be run is there, not missing: named with the system's reason, and
+    // nothing is started.
+    test::WriteFile(folder_.File("not-executable"), "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(folder_.File("not-executable"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_EQ(::mkfifo(folder_.File("fifo").c_str(), 0700), 0);
+    const struct {
+        std::string path;
+        std::string reason;
+    } unusable[] = {
+        {folder_.File("not-executable"), "Permission denied"},
+        {folder_.Path(), "Is a directory"},
+        {folder_.File("fifo"), "Permission denied"},
+    };
+    for (const auto& c : unusable) {
+        ScopedEnv chosen(kSendmailVariable, c.path);
+        EXPECT_EQ(FindSendmail(), "") << c.path;
+        const MailResult result = SendMail(kTestMail, 10000);
+        EXPECT_EQ(result.status, MailStatus::NotRunnable) << c.path;
+        EXPECT_EQ(result.program, c.path);
+        EXPECT_EQ(result.reason, c.reason) << c.path;
     }
 
     TempDir other;

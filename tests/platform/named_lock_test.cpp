@@ -4,16 +4,15 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "support/ForkedChild.h"
+#include "support/HeldLockGuard.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <set>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -107,16 +106,8 @@ TEST_F(NamedLockTest, LockFilesShowNothingOfTheirNames) {
 TEST_F(NamedLockTest, AGuardHeldByAnotherProcessGivesABoundedNamedFailure) {
     ASSERT_FALSE(GetLockFolder().empty());
     const std::string guard = dir_.File("locks/.guard");
-    stelltest::ForkedChild holder([&](const stelltest::ChildChannel& channel) {
-        const int fd = ::open(guard.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
-            return 1;
-        }
-        channel.Say("held");
-        channel.Hear(); // until the test is done
-        return 0;
-    });
-    ASSERT_EQ(holder.ReadLine(), "held");
+    stelltest::HeldLockGuard holder(guard);
+    ASSERT_TRUE(holder.Held());
     const auto start = std::chrono::steady_clock::now();
     NamedLock lock(name_);
     const auto waited = std::chrono::steady_clock::now() - start;
@@ -126,8 +117,7 @@ TEST_F(NamedLockTest, AGuardHeldByAnotherProcessGivesABoundedNamedFailure) {
     EXPECT_GE(waited, std::chrono::milliseconds(kLockFolderGuardWaitMs));
     EXPECT_LT(waited, std::chrono::milliseconds(kLockFolderGuardWaitMs + 1500));
 
-    holder.Send("done");
-    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_TRUE(holder.Release());
     NamedLock after(name_);
     EXPECT_TRUE(after.IsValid()) << after.ErrorText();
 }
@@ -375,7 +365,8 @@ TEST_F(NamedLockTest, UsersExcludeEachOther) {
 }
 
 // A folder or file that is not usable never leaves a lock that silently does nothing: the open fails
-// and says which folder or file.
+// and says which folder or file. The folder check gives the open's text for the folder, and blames the
+// folder for nothing else.
 TEST_F(NamedLockTest, AnUnusableFolderOrFileIsNamed) {
     test::WriteFile(dir_.File("plain"), "x");
     {
@@ -383,6 +374,9 @@ TEST_F(NamedLockTest, AnUnusableFolderOrFileIsNamed) {
         NamedLock lock(name_);
         EXPECT_FALSE(lock.IsValid());
         EXPECT_NE(lock.ErrorText().find(dir_.File("plain")), std::string::npos) << lock.ErrorText();
+        std::string trouble;
+        EXPECT_FALSE(CheckLockFolder(&trouble));
+        EXPECT_EQ(trouble, lock.ErrorText());
     }
     ASSERT_EQ(::symlink(dir_.File("elsewhere").c_str(), dir_.File("link").c_str()), 0);
     {
@@ -391,14 +385,20 @@ TEST_F(NamedLockTest, AnUnusableFolderOrFileIsNamed) {
         EXPECT_FALSE(lock.IsValid());
         EXPECT_NE(lock.ErrorText().find(dir_.File("link")), std::string::npos) << lock.ErrorText();
         EXPECT_FALSE(test::Exists(dir_.File("elsewhere"))) << "a link is never followed";
+        std::string trouble;
+        EXPECT_FALSE(CheckLockFolder(&trouble));
+        EXPECT_EQ(trouble, lock.ErrorText());
     }
-    // A FIFO where the lock file belongs fails at once instead of hanging.
+    // A FIFO where the lock file belongs fails at once instead of hanging; the folder itself is fine.
     ASSERT_TRUE(GetLockFolder().size() > 0);
     const std::string lockFile = dir_.File("locks/" + LockFileName(name_) + ".lock");
     ASSERT_EQ(::mkfifo(lockFile.c_str(), 0666), 0);
     NamedLock lock(name_);
     EXPECT_FALSE(lock.IsValid());
     EXPECT_NE(lock.ErrorText().find(lockFile), std::string::npos) << lock.ErrorText();
+    std::string trouble = "untouched";
+    EXPECT_TRUE(CheckLockFolder(&trouble));
+    EXPECT_EQ(trouble, "untouched");
 }
 
 // Another user's folder that the program cannot write to, or another user's lock file it cannot read,

@@ -3,15 +3,19 @@
 
 #include "Stellwarden/registry/CMonitorFindDlg.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "platform/named_lock.h"
 #include "tests/dispatch/DispatchTestSupport.h"
 #include "tests/logon/LogonTestSupport.h"
 #include "tests/registration/RegistrationTestSupport.h"
+#include "tests/support/HeldLockGuard.h"
 #include "tools/monitor-sim/Hub.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 
 #include <QComboBox>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -231,8 +235,8 @@ TEST_F(MonitorInformation, OptionBoardsAreTakenByOneRuleInBothPaths) {
     }
 }
 
-// A search of one COM port that finds nothing says why in words: the port cannot be opened, or nothing on it
-// identified itself.
+// A search of one COM port that finds nothing says why in words: the port cannot be opened, nothing on it
+// identified itself, or the lock folder's guard, kept by another process, let no link be locked.
 TEST_F(MonitorInformation, AnEmptyComPortSearchIsExplained) {
     ListModel7709();
     sim::Endpoint& silent = hub_.addSerial("COM31", zlvtest::Environment::Get().ComFolder());
@@ -245,19 +249,84 @@ TEST_F(MonitorInformation, AnEmptyComPortSearchIsExplained) {
     WritePanels({});
     WriteGroups(0, {});
     Open();
+    const std::string guard = platform::GetLockFolder() + "/.guard";
     struct Case {
         int comPort;
+        bool guardKept;
         std::string box;
     } cases[] = {
-        {30, "Found no monitor: COM30 cannot be opened.\r\nThe PC may have no such port, or another application may "
-             "be using COM30."},
-        {31, "Found no monitor: no monitor on COM31 identified itself.\r\nPlease check whether RS-232C cable is "
-             "connected to COM31 and the monitor, and the baud rate."},
+        {30, false,
+         "Found no monitor: COM30 cannot be opened.\r\nThe PC may have no such port, or another application may "
+         "be using COM30."},
+        {31, false,
+         "Found no monitor: no monitor on COM31 identified itself.\r\nPlease check whether RS-232C cable is "
+         "connected to COM31 and the monitor, and the baud rate."},
+        {31, true,
+         "Found no monitor: the links to the monitors cannot be locked.\r\nThe lock file " + guard +
+             " cannot be used: another process has held it for 2 seconds."},
     };
     for (const Case& c : cases) {
+        std::optional<stelltest::HeldLockGuard> holder;
+        if (c.guardKept) {
+            holder.emplace(guard);
+            ASSERT_TRUE(holder->Held());
+        }
         EXPECT_EQ(SearchComPort(c.comPort, false), Strings{c.box});
         EXPECT_TRUE(StoredPanels().empty());
     }
+}
+
+// A search whose monitors the registry cannot take, because it holds 999, says so as the import does; those it
+// can take are counted first. Two LAN monitors are found with 998 registered, then again with 999.
+TEST_F(MonitorInformation, ASearchIntoAFullRegistrySaysTheRegistryIsFull) {
+    ListModel7709();
+    for (const char* address : {"127.0.8.31", "127.0.8.32"}) {
+        hub_.addMonitor(hub_.addLan(address, 0, sim::Login::With(sim::Login::Mode0)),
+                        Profile("QVR-7709", std::string("SN-") + address, "00A0B1C2D3E4", 9), 0);
+    }
+    const int discoveryPort = hub_.startDiscovery("127.0.0.1", 0);
+    std::vector<TOLVEX_PANEL_DATA> registered;
+    for (int number = 1; number <= 998; ++number) {
+        char name[16];
+        std::snprintf(name, sizeof name, "[%03d] COM1", number);
+        registered.push_back(Monitor(number, name));
+    }
+    WritePanels(registered);
+    WriteGroups(0, {});
+    Open();
+    struct Step {
+        const char* what;
+        Strings boxes;
+    } const steps[] = {
+        {"998 registered",
+         {"Found 1 monitor(s).\r\nNo more than 999 monitors can be registered: 1 monitor(s) that "
+          "answered could not be added."}},
+        {"999 registered",
+         {"No more than 999 monitors can be registered: 2 monitor(s) that answered could not be "
+          "added."}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        auto finder = logontest::OnModal<CMonitorFindDlg>([discoveryPort](CMonitorFindDlg& dialog) {
+            auto* interfaces = ui::FindControl<QComboBox>(&dialog, CMonitorFindDlg::IDC_INTERFACE);
+            interfaces->setCurrentIndex(interfaces->findData(CMonitorFindDlg::kLanInterface));
+            logontest::TypeText(&dialog, CMonitorFindDlg::IDC_SEARCH_PORT, std::to_string(discoveryPort));
+            logontest::ClickButton(&dialog, ui::IDOK);
+        });
+        prompts_.AnswerMessage(ui::IDNO).AnswerMessage(ui::IDOK); // keep the registered monitors
+        TakeMessages();
+        Click(Dlg::IDC_SEARCH);
+        EXPECT_TRUE(finder->Ran());
+        const Strings boxes = TakeMessages();
+        ASSERT_EQ(2u, boxes.size());
+        EXPECT_EQ(Strings{boxes[1]}, step.boxes);
+        const std::vector<TOLVEX_PANEL_DATA> stored = StoredPanels();
+        ASSERT_EQ(999u, stored.size());
+        EXPECT_STREQ("[999] 127.0.8.31", stored.back().name);
+        EXPECT_STREQ("SN-127.0.8.31", stored.back().serialNo);
+    }
+    EXPECT_NE(nullptr, Item(999));
+    EXPECT_TRUE(boxes_.Seen().empty());
 }
 
 } // namespace

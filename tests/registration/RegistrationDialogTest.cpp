@@ -5,11 +5,13 @@
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "tests/logon/LogonTestSupport.h"
 #include "tests/registration/RegistrationTestSupport.h"
+#include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/text.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <cstring>
 #include <unistd.h>
 
@@ -126,6 +128,58 @@ TEST_F(RegistrationDialog, NameIsRebuiltFromTheConnection) {
     ASSERT_TRUE(MoveCaret(Item(20)));
     ASSERT_TRUE(MoveCaret(dialog_->Tree()->FindMonitorByName("[012] DUMMY COM1")));
     EXPECT_TRUE(Check(Dlg::IDC_DUMMY)->isChecked());
+}
+
+// A serial number typed alone is an edit like any other: whichever way the operator leaves the monitor (the
+// pointer on another item, the arrow key in the tree, Close), it is stored and shown again in the next dialog.
+TEST_F(RegistrationDialog, ASerialNumberTypedAloneIsStoredWhenTheMonitorIsLeft) {
+    struct Case {
+        const char* what;
+        void (*leave)(CMonitorAccountDlg&, HTREEITEM other);
+    };
+    const Case cases[] = {
+        {"pointer on another monitor",
+         [](CMonitorAccountDlg& dialog, HTREEITEM other) {
+             QWidget* viewport = dialog.Tree()->viewport();
+             const QPoint at = dialog.Tree()->visualItemRect(other).center();
+             pointer::Press(viewport, at);
+             pointer::Release(viewport, at);
+             EXPECT_EQ(other, dialog.Tree()->currentItem());
+         }},
+        {"arrow key in the tree",
+         [](CMonitorAccountDlg& dialog, HTREEITEM) {
+             HTREEITEM before = dialog.Tree()->currentItem();
+             dialog.Tree()->setFocus();
+             QTest::keyClick(dialog.Tree(), Qt::Key_Down);
+             EXPECT_NE(before, dialog.Tree()->currentItem());
+         }},
+        {"Close",
+         [](CMonitorAccountDlg& dialog, HTREEITEM) {
+             pointer::Click(ui::FindControlWidget(&dialog, ui::IDCANCEL));
+             EXPECT_FALSE(dialog.isVisible());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSite();
+        Open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
+        ASSERT_TRUE(MoveCaret(Item(12)));
+        QLineEdit* serial = Edit(Dlg::IDC_SERIAL);
+        pointer::Click(serial);
+        QTest::keyClicks(serial, "SN-42");
+        c.leave(*dialog_, Item(20));
+        EXPECT_TRUE(pointer::PointerFree());
+        EXPECT_TRUE(TakeMessages().empty());
+        EXPECT_STREQ("SN-42", StoredPanel(12).serialNo);
+        EXPECT_STREQ("[012] COM1", StoredPanel(12).name);
+
+        dialog_.reset();
+        Open();
+        ASSERT_TRUE(MoveCaret(Item(12)));
+        EXPECT_EQ("SN-42", Edit(Dlg::IDC_SERIAL)->text().toStdString());
+        dialog_.reset();
+    }
 }
 
 TEST_F(RegistrationDialog, ModelListShowsUnlistedAndEmptyModels) {

@@ -279,7 +279,8 @@ TEST_F(TestMailTest, TheTestMailReachesTheMailSystemWithItsSubjectBodyAndRecipie
     EXPECT_TRUE(TakeNotices().empty());
 }
 
-// The boxes name the mail program that is missing or cannot start; a refused mail shows the program's exit status.
+// The boxes name the mail program that is missing, is there but cannot be run (with the system's reason) or
+// cannot start; a refused mail shows the program's exit status.
 TEST_F(TestMailTest, AMissingBrokenOrRefusingMailSystemIsReported) {
     StandInSendmail refusing(folder_.File("mail"), 75);
     platform::test::WriteFile(folder_.File("broken"), "#!/nonexistent/interpreter\n");
@@ -291,8 +292,10 @@ TEST_F(TestMailTest, AMissingBrokenOrRefusingMailSystemIsReported) {
     } cases[] = {
         {folder_.File("no-sendmail-here"),
          "Send mail error. The mail program is not found:\r\n" + folder_.File("no-sendmail-here")},
-        {folder_.File("not-executable"),
-         "Send mail error. The mail program is not found:\r\n" + folder_.File("not-executable")},
+        {folder_.File("not-executable"), "Send mail error. The mail program " + folder_.File("not-executable") +
+                                             " is there but cannot be run:\r\nPermission denied"},
+        {folder_.File("mail"), "Send mail error. The mail program " + folder_.File("mail") +
+                                   " is there but cannot be run:\r\nIs a directory"},
         {"sendmail", "Send mail error. The mail program is not found:\r\nsendmail"},
         {folder_.File("broken"),
          "Send mail error. The mail program " + folder_.File("broken") + " cannot be started; it may be broken."},
