@@ -55,6 +55,7 @@ constexpr int kIdsComPortNotOpened = 62621;  // no monitor: the one COM port sea
 constexpr int kIdsComPortUnanswered = 62622; // no monitor: nothing on the one COM port searched identified itself
 constexpr int kIdsRegistryFull = 63300;      // monitors that answered did not fit: 999 are registered
 constexpr int kIdsLinksNotLocked = 63303;    // no monitor: the lock folder stood in the way, and why
+constexpr int kIdsNoMonitorAdded = 63310;    // "Add Monitor" with 999 registered
 
 constexpr int kComPortCount = 256;
 constexpr int kMaxMonitorId = 255;
@@ -734,7 +735,12 @@ void CMonitorAccountDlg::OnAddMonitor() {
         return;
     }
     ApplyInformation();
-    if (!tree_->AddMonitor()) {
+    bool registryFull = false;
+    if (!tree_->AddMonitor(&registryFull)) {
+        // A store that failed has shown why; a full registry is the dialog's to tell.
+        if (registryFull) {
+            ui::MessageBox(kIdsNoMonitorAdded, ui::MB_OK | ui::MB_ICONEXCLAMATION, this);
+        }
         return;
     }
     comCombo_->setCurrentIndex(0);

@@ -13,7 +13,6 @@
 #include "ui/prompt_flags.h"
 
 #include <QComboBox>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -285,14 +284,7 @@ TEST_F(MonitorInformation, ASearchIntoAFullRegistrySaysTheRegistryIsFull) {
                         Profile("QVR-7709", std::string("SN-") + address, "00A0B1C2D3E4", 9), 0);
     }
     const int discoveryPort = hub_.startDiscovery("127.0.0.1", 0);
-    std::vector<TOLVEX_PANEL_DATA> registered;
-    for (int number = 1; number <= 998; ++number) {
-        char name[16];
-        std::snprintf(name, sizeof name, "[%03d] COM1", number);
-        registered.push_back(Monitor(number, name));
-    }
-    WritePanels(registered);
-    WriteGroups(0, {});
+    RegisterNumberedMonitors(998);
     Open();
     struct Step {
         const char* what;
