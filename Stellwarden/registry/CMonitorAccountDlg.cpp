@@ -55,6 +55,8 @@ constexpr int kIdsComPortNotOpened = 62621;  // no monitor: the one COM port sea
 constexpr int kIdsComPortUnanswered = 62622; // no monitor: nothing on the one COM port searched identified itself
 constexpr int kIdsRegistryFull = 63300;      // monitors that answered did not fit: 999 are registered
 constexpr int kIdsLinksNotLocked = 63303;    // no monitor: the lock folder stood in the way, and why
+constexpr int kIdsNoMonitorAdded = 63310;    // "Add Monitor" with 999 registered
+constexpr int kIdsSearchEnded = 63311;       // after monitors found: the lock folder ended the search, and why
 
 constexpr int kComPortCount = 256;
 constexpr int kMaxMonitorId = 255;
@@ -65,25 +67,13 @@ constexpr int kMaxDataPort = 65535;
 constexpr int kPlainGroup = 0;
 constexpr int kGroupDepthBelowLimit = -2;
 
-// The search's closing box. Monitors the full registry could not take are counted, after those added. A search
-// that found nothing says why where it can: the lock folder could not be used, or, for one COM port, the port
-// could not be opened or no monitor on it identified itself.
-ui::MessageRequest SearchResultBox(int found, const std::vector<int>& entries, const std::vector<std::string>& rejected,
-                                   const SearchReport& report) {
+// The closing box of a search that added no monitor and found none the full registry refused. It says why where
+// it can: the lock folder could not be used, or, for one COM port, the port could not be opened or no monitor on
+// it identified itself.
+ui::MessageRequest EmptySearchBox(const std::vector<int>& entries, const std::vector<std::string>& rejected,
+                                  const SearchReport& report) {
     ui::MessageRequest box;
     box.type = ui::MB_OK;
-    if (report.refusedFull > 0) {
-        box.type |= ui::MB_ICONEXCLAMATION;
-        box.textId = kIdsRegistryFull;
-        box.text = (found > 0 ? ui::FormatResString(kIdsFoundMonitors, {found}) + "\r\n" : std::string()) +
-                   ui::FormatResString(kIdsRegistryFull, {report.refusedFull});
-        return box;
-    }
-    if (found > 0) {
-        box.textId = kIdsFoundMonitors;
-        box.text = ui::FormatResString(kIdsFoundMonitors, {found});
-        return box;
-    }
     box.textId = kIdsFoundNoMonitor;
     if (!report.lockTrouble.empty()) {
         box.type |= ui::MB_ICONEXCLAMATION;
@@ -98,6 +88,31 @@ ui::MessageRequest SearchResultBox(int found, const std::vector<int>& entries, c
         const bool notOpened = miss.result == TPX_CANNOT_OPEN || miss.result == TPX_LOCKED;
         box.textId = notOpened ? kIdsComPortNotOpened : kIdsComPortUnanswered;
         box.text = ui::FormatResString(box.textId, {miss.comPort, miss.comPort});
+    }
+    return box;
+}
+
+// The search's closing box: the monitors added, then those the full registry could not take, then, when the
+// lock folder ended the search before its last place, why.
+ui::MessageRequest SearchResultBox(int found, const std::vector<int>& entries, const std::vector<std::string>& rejected,
+                                   const SearchReport& report) {
+    if (found == 0 && report.refusedFull == 0) {
+        return EmptySearchBox(entries, rejected, report);
+    }
+    ui::MessageRequest box;
+    box.type = ui::MB_OK;
+    box.textId = kIdsFoundMonitors;
+    box.text = found > 0 ? ui::FormatResString(kIdsFoundMonitors, {found}) : std::string();
+    const auto addWarning = [&box](int textId, const std::string& line) {
+        box.type |= ui::MB_ICONEXCLAMATION;
+        box.textId = textId;
+        box.text += (box.text.empty() ? "" : "\r\n") + line;
+    };
+    if (report.refusedFull > 0) {
+        addWarning(kIdsRegistryFull, ui::FormatResString(kIdsRegistryFull, {report.refusedFull}));
+    }
+    if (!report.lockTrouble.empty()) {
+        addWarning(kIdsSearchEnded, ui::FormatResString(kIdsSearchEnded, {report.lockTrouble}));
     }
     return box;
 }
@@ -734,7 +749,12 @@ void CMonitorAccountDlg::OnAddMonitor() {
         return;
     }
     ApplyInformation();
-    if (!tree_->AddMonitor()) {
+    bool registryFull = false;
+    if (!tree_->AddMonitor(&registryFull)) {
+        // A store that failed has shown why; a full registry is the dialog's to tell.
+        if (registryFull) {
+            ui::MessageBox(kIdsNoMonitorAdded, ui::MB_OK | ui::MB_ICONEXCLAMATION, this);
+        }
         return;
     }
     comCombo_->setCurrentIndex(0);

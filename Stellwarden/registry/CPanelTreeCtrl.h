@@ -167,8 +167,8 @@ public:
 
     // ---- Adding ----
     // A new monitor "[%03d]" in the caret's group (the wall's holder inside a wall structure); the new item or
-    // nullptr when nothing was added.
-    HTREEITEM AddMonitor();
+    // nullptr when nothing was added. registryFull (when given) tells whether the table held 999 monitors.
+    HTREEITEM AddMonitor(bool* registryFull = nullptr);
     // A monitor found by the search, named after its port or address; true when it was stored. registryFull (when
     // given) tells whether it was refused because the table holds 999 monitors.
     bool AddFoundMonitor(PANEL_DATA* found, bool* registryFull = nullptr);

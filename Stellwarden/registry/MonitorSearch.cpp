@@ -110,15 +110,16 @@ public:
         setting.Load();
         models_.Load(setting.GetDisplayIniPath().c_str());
 
+        // Once the lock folder lets no link be locked, every place left would wait for it in vain.
         int position = 0;
-        for (std::size_t i = 0; i < lan.size(); ++i, ++position) {
+        for (std::size_t i = 0; i < lan.size() && !locksUnusable_; ++i, ++position) {
             Post(COMM_NOTIFY_MONITOR, static_cast<long>(i) + 1);
             SearchPlace(Place{true, lan[i].ipAddress, lan[i].tcpPort, 0});
         }
-        for (const int entry : entries) {
+        for (std::size_t i = 0; i < entries.size() && !locksUnusable_; ++i) {
             Post(COMM_NOTIFY_MONITOR, position++);
-            if (entry != 0) {
-                SearchPlace(Place{false, 0, 0, entry});
+            if (entries[i] != 0) {
+                SearchPlace(Place{false, 0, 0, entries[i]});
             }
         }
         Post(COMM_NOTIFY_DONE, 0);
@@ -207,7 +208,7 @@ private:
             ids.push_back(0);
         }
         const int count = static_cast<int>(ids.size());
-        for (int k = 0; k < count; ++k) {
+        for (int k = 0; k < count && !locksUnusable_; ++k) {
             const int id = count == 1 ? 0 : ids[static_cast<std::size_t>(k)];
             if (id >= 0 && id <= kMaxMonitorId && (id != 0 || count == 1)) {
                 IdentifyMonitor(place, id);
@@ -223,12 +224,16 @@ private:
         }
     }
 
-    // After a failed open: whether the lock folder stood in the way (asked once a search, as the asking waits for
-    // a guard another process keeps).
+    // After a failed open: whether the lock folder stood in the way, rather than another program on this one link.
+    // When it did, no further link can be locked and the search ends.
     void NoteLockTrouble() {
-        if (job_.report && !lockFolderAsked_) {
-            lockFolderAsked_ = true;
-            platform::CheckLockFolder(&job_.report->lockTrouble);
+        std::string trouble;
+        if (platform::CheckLockFolder(&trouble)) {
+            return;
+        }
+        locksUnusable_ = true;
+        if (job_.report) {
+            job_.report->lockTrouble = trouble;
         }
     }
 
@@ -247,7 +252,12 @@ private:
         place.Describe(&found, job_.baudRate, monitorId);
         {
             SearchLink link(found);
-            if (link) {
+            if (!link) {
+                NoteLockTrouble();
+                if (locksUnusable_) {
+                    return; // the monitor was not asked: it is neither added nor rejected
+                }
+            } else {
                 ReadMonitor(link, place, monitorId, &found);
             }
         }
@@ -315,7 +325,7 @@ private:
     CDisplayModelList models_;
     std::array<char, kZlvReplySize> ids_{};
     int added_ = 0;
-    bool lockFolderAsked_ = false;
+    bool locksUnusable_ = false; // the lock folder lets no link be locked: the search ends
 };
 
 void AttachWindow(void* job, QWidget* window) {

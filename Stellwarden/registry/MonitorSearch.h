@@ -20,7 +20,7 @@ struct SearchMiss {
 struct SearchReport {
     std::vector<SearchMiss> misses; // the COM ports whose first query failed
     int refusedFull = 0;            // listed monitors the registry could not take: it holds 999
-    std::string lockTrouble;        // why no link lock could be had, when the lock folder was the cause
+    std::string lockTrouble;        // why the lock folder let no link be locked; the search ended there
 };
 
 // What the search worker reads. The tree, the entry list and the result lists belong to the caller and outlive

@@ -209,7 +209,10 @@ HTREEITEM CPanelTreeCtrl::InsertAddedMonitor(const TOLVEX_PANEL_DATA& record) {
     return item;
 }
 
-HTREEITEM CPanelTreeCtrl::AddMonitor() {
+HTREEITEM CPanelTreeCtrl::AddMonitor(bool* registryFull) {
+    if (registryFull) {
+        *registryFull = false;
+    }
     if (!root_) {
         return nullptr;
     }
@@ -221,7 +224,7 @@ HTREEITEM CPanelTreeCtrl::AddMonitor() {
     }
     PANEL_DATA monitor(kPanelKindMonitor);
     TOLVEX_PANEL_DATA record;
-    if (!AppendMonitor(&monitor, target, false, &record)) {
+    if (!AppendMonitor(&monitor, target, false, &record, registryFull)) {
         return nullptr;
     }
     return InsertAddedMonitor(record);

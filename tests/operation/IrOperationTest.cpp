@@ -5,7 +5,9 @@
 #include "Stellwarden/operation/COperationTabCtrl.h"
 #include "Stellwarden/operation/tabs/CIRButton.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
+#include "platform/named_lock.h"
 #include "tests/operation/OperationTestSupport.h"
+#include "tests/support/HeldLockGuard.h"
 #include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -250,6 +253,68 @@ TEST_F(IrPageTest, AStepKeyClickStepsOnceAndLeavesThePointerFreeWhenTheProgressW
     EXPECT_EQ(monitors[0].sim->get("VOLM"), 6);
     EXPECT_EQ(Received(0),
               (Strings{"+1,1,0,VLMP,????,XX", "+1,1,0,VLMP,0011,XX", "+1,1,0,VOLM,????,XX", "+1,1,0,VOLM,0006,XX"}));
+    EXPECT_TRUE(prompts_.Calls().empty());
+}
+
+// A remote key whose link cannot be opened is reported in the batch sender's communication error box, once a
+// click: the port's link held by another handle (Abort: nothing reaches the monitor, and the release sends nothing
+// either), or the lock folder's guard kept by another process, named (Retry once it is free: the key arrives).
+// Either way the other pages read their monitor again, and the pointer is left free.
+TEST_F(IrPageTest, ARemoteKeyWhoseLinkCannotBeOpenedIsReportedInTheErrorBox) {
+    AddChain({1});
+    OpenRc(false, {1});
+    const std::string guard = platform::GetLockFolder() + "/.guard";
+    struct Case {
+        const char* what;
+        bool guardKept; // else the port's link is held
+        dispatchtest::Choice answer;
+        std::string box;
+        std::vector<int> codes;
+    } const cases[] = {
+        {"port held by another handle",
+         false,
+         dispatchtest::Choice::Abort,
+         "Monitor Name : [001] Monitor\n\nSkarnwell Server or another module may use COM21 Port.\nPlease retry after "
+         "a little wait.\n",
+         {}},
+        {"guard kept by another process",
+         true,
+         dispatchtest::Choice::Retry,
+         "Monitor Name : [001] Monitor\n\nThe link to this monitor cannot be locked.\nThe lock file " + guard +
+             " cannot be used: another process has held it for 2 seconds.\n",
+         {6, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<stelltest::HeldLockGuard> holder;
+        zlvtest::Link portHeld;
+        if (c.guardKept) {
+            holder.emplace(guard);
+            ASSERT_TRUE(holder->Held());
+        } else {
+            portHeld = ZLV_OpenLink(("COM" + std::to_string(kComPort)).c_str(), 0);
+            ASSERT_TRUE(portHeld);
+        }
+        const size_t keysBefore = monitors[0].sim->remoteKeys().size();
+        MarkAllRead();
+        const size_t seen = boxes.Seen().size();
+        boxes.Answer(c.answer, [&] {
+            if (holder) {
+                EXPECT_TRUE(holder->Release());
+            }
+        });
+        Press(Id::kMenuKeyId);
+        ASSERT_EQ(boxes.Seen().size(), seen + 1);
+        EXPECT_EQ(boxes.Seen().back().message, c.box);
+        EXPECT_FALSE(boxes.Seen().back().skipMonitorEnabled);
+        const std::vector<int> codes = Codes(*monitors[0].sim, keysBefore + c.codes.size());
+        EXPECT_EQ(std::vector<int>(codes.begin() + static_cast<std::ptrdiff_t>(keysBefore), codes.end()), c.codes);
+        EXPECT_EQ(ReadFlags(), 0);
+        EXPECT_FALSE(Page().Key(Id::kMenuKeyId)->IsPressed());
+    }
+    // The port free again: the next click reaches the monitor without a box.
+    Press(Id::kMenuKeyId);
+    EXPECT_EQ(Codes(*monitors[0].sim, 4), (std::vector<int>{6, 0, 6, 0}));
     EXPECT_TRUE(prompts_.Calls().empty());
 }
 

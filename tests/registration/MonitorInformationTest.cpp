@@ -13,7 +13,7 @@
 #include "ui/prompt_flags.h"
 
 #include <QComboBox>
-#include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <optional>
 
@@ -52,9 +52,17 @@ protected:
     }
     // "Search for Monitors..." on the one COM port, keeping the registered monitors; the boxes shown after it.
     std::vector<std::string> SearchComPort(int comPort, bool monitorsInRoot = true) {
-        auto finder = logontest::OnModal<CMonitorFindDlg>([comPort](CMonitorFindDlg& dialog) {
+        return Search(comPort, 0, monitorsInRoot);
+    }
+    // "Search for Monitors..." on the interface chosen (a COM port, the LAN or all of them), the LAN's discovery
+    // on discoveryPort (0: the one stored), keeping the registered monitors; the boxes shown after the question.
+    std::vector<std::string> Search(int interface, int discoveryPort, bool monitorsInRoot) {
+        auto finder = logontest::OnModal<CMonitorFindDlg>([interface, discoveryPort](CMonitorFindDlg& dialog) {
             auto* interfaces = ui::FindControl<QComboBox>(&dialog, CMonitorFindDlg::IDC_INTERFACE);
-            interfaces->setCurrentIndex(interfaces->findData(comPort));
+            interfaces->setCurrentIndex(interfaces->findData(interface));
+            if (discoveryPort != 0) {
+                logontest::TypeText(&dialog, CMonitorFindDlg::IDC_SEARCH_PORT, std::to_string(discoveryPort));
+            }
             logontest::ClickButton(&dialog, ui::IDOK);
         });
         if (monitorsInRoot) {
@@ -285,14 +293,7 @@ TEST_F(MonitorInformation, ASearchIntoAFullRegistrySaysTheRegistryIsFull) {
                         Profile("QVR-7709", std::string("SN-") + address, "00A0B1C2D3E4", 9), 0);
     }
     const int discoveryPort = hub_.startDiscovery("127.0.0.1", 0);
-    std::vector<TOLVEX_PANEL_DATA> registered;
-    for (int number = 1; number <= 998; ++number) {
-        char name[16];
-        std::snprintf(name, sizeof name, "[%03d] COM1", number);
-        registered.push_back(Monitor(number, name));
-    }
-    WritePanels(registered);
-    WriteGroups(0, {});
+    RegisterNumberedMonitors(998);
     Open();
     struct Step {
         const char* what;
@@ -307,25 +308,66 @@ TEST_F(MonitorInformation, ASearchIntoAFullRegistrySaysTheRegistryIsFull) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        auto finder = logontest::OnModal<CMonitorFindDlg>([discoveryPort](CMonitorFindDlg& dialog) {
-            auto* interfaces = ui::FindControl<QComboBox>(&dialog, CMonitorFindDlg::IDC_INTERFACE);
-            interfaces->setCurrentIndex(interfaces->findData(CMonitorFindDlg::kLanInterface));
-            logontest::TypeText(&dialog, CMonitorFindDlg::IDC_SEARCH_PORT, std::to_string(discoveryPort));
-            logontest::ClickButton(&dialog, ui::IDOK);
-        });
-        prompts_.AnswerMessage(ui::IDNO).AnswerMessage(ui::IDOK); // keep the registered monitors
-        TakeMessages();
-        Click(Dlg::IDC_SEARCH);
-        EXPECT_TRUE(finder->Ran());
-        const Strings boxes = TakeMessages();
-        ASSERT_EQ(2u, boxes.size());
-        EXPECT_EQ(Strings{boxes[1]}, step.boxes);
+        EXPECT_EQ(Search(CMonitorFindDlg::kLanInterface, discoveryPort, true), step.boxes);
         const std::vector<TOLVEX_PANEL_DATA> stored = StoredPanels();
         ASSERT_EQ(999u, stored.size());
         EXPECT_STREQ("[999] 127.0.8.31", stored.back().name);
         EXPECT_STREQ("SN-127.0.8.31", stored.back().serialNo);
     }
     EXPECT_NE(nullptr, Item(999));
+    EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+// The lock folder's guard kept by another process lets no link of the search be locked: an "(All)" search ends at
+// the first place it cannot lock instead of waiting for the guard at each of its 257 places, and says why after
+// what it found. Kept from the start, nothing is found; taken after the first LAN monitor was added, while the
+// second one's link is held by another handle, that monitor is counted.
+TEST_F(MonitorInformation, AnAllSearchEndsAtOnceWhenTheLockFolderLetsNoLinkBeLocked) {
+    ListModel7709();
+    std::vector<std::string> interfaceNames;
+    for (const char* address : {"127.0.8.41", "127.0.8.42"}) {
+        sim::Endpoint& endpoint = hub_.addLan(address, 0, sim::Login::With(sim::Login::Mode0));
+        hub_.addMonitor(endpoint, Profile("QVR-7709", std::string("SN-") + address, "00A0B1C2D3E4", 9), 0);
+        interfaceNames.push_back("LAN" + std::string(address) + ":" + std::to_string(endpoint.port()));
+    }
+    const int discoveryPort = hub_.startDiscovery("127.0.0.1", 0);
+    WritePanels({});
+    WriteGroups(0, {});
+    Open();
+    const std::string guard = platform::GetLockFolder() + "/.guard";
+    const std::string why = "the links to the monitors cannot be locked.\r\nThe lock file " + guard +
+                            " cannot be used: another process has held it for 2 seconds.";
+    struct Case {
+        const char* what;
+        bool guardFromTheStart;
+        Strings boxes;
+        size_t stored;
+    } const cases[] = {
+        {"kept from the start", true, {"Found no monitor: " + why}, 0},
+        {"taken after the first monitor", false, {"Found 1 monitor(s).\r\nThe search ended early: " + why}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<stelltest::HeldLockGuard> holder;
+        zlvtest::Link secondHeld;
+        if (c.guardFromTheStart) {
+            holder.emplace(guard);
+            ASSERT_TRUE(holder->Held());
+        } else {
+            secondHeld = ZLV_OpenLink(interfaceNames[1].c_str(), 0);
+            ASSERT_TRUE(secondHeld);
+        }
+        dispatchtest::WhenReady takeGuard([&] { return !holder && Item(1) != nullptr; },
+                                          [&] { holder.emplace(guard); });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Search(CMonitorFindDlg::kAllInterfaces, discoveryPort, false), c.boxes);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60))
+            << "the guard was waited for at more places";
+        EXPECT_EQ(nullptr, dispatchtest::VisibleProgressWindow());
+        EXPECT_EQ(c.stored, StoredPanels().size());
+        ASSERT_TRUE(holder && holder->Held());
+        EXPECT_TRUE(holder->Release());
+    }
     EXPECT_TRUE(boxes_.Seen().empty());
 }
 

@@ -40,6 +40,16 @@ protected:
         c.dataPort = 10008;
         WritePanels({a, b, c});
     }
+    // The dialog shown on its window, and the serial number typed into the panel of monitor [012] as the
+    // operator types it.
+    void TypeSerialOfMonitor12(const char* text) {
+        Open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
+        ASSERT_TRUE(MoveCaret(Item(12)));
+        QLineEdit* serial = Edit(Dlg::IDC_SERIAL);
+        pointer::Click(serial);
+        QTest::keyClicks(serial, text);
+    }
 };
 
 TEST_F(RegistrationDialog, EachValidationMessageHoldsTheCaret) {
@@ -162,12 +172,7 @@ TEST_F(RegistrationDialog, ASerialNumberTypedAloneIsStoredWhenTheMonitorIsLeft) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteSite();
-        Open();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
-        ASSERT_TRUE(MoveCaret(Item(12)));
-        QLineEdit* serial = Edit(Dlg::IDC_SERIAL);
-        pointer::Click(serial);
-        QTest::keyClicks(serial, "SN-42");
+        ASSERT_NO_FATAL_FAILURE(TypeSerialOfMonitor12("SN-42"));
         c.leave(*dialog_, Item(20));
         EXPECT_TRUE(pointer::PointerFree());
         EXPECT_TRUE(TakeMessages().empty());
@@ -273,6 +278,41 @@ TEST_F(RegistrationDialog, MonitorsAndGroupsAreAddedEditedAndDeleted) {
     EXPECT_TRUE(StoredGroups().empty());
     ASSERT_EQ(1u, StoredPanels().size());
     EXPECT_EQ(20, StoredPanels()[0].number);
+}
+
+// "Add Monitor" pressed and released on the dialog's window: the last free number is taken without a word; with
+// 999 monitors registered nothing is added and the operator is told so. Either way the serial number just typed
+// for the caret's monitor is stored first.
+TEST_F(RegistrationDialog, AddMonitorIntoAFullRegistrySaysSoAndKeepsWhatWasTyped) {
+    struct Case {
+        int registered;
+        Strings boxes;
+        int caretAfter;       // the monitor the caret is on afterwards
+        const char* lastName; // of monitor [999]
+    } const cases[] = {
+        {998, {}, 999, "[999]"},
+        {999, {"No more than 999 monitors can be registered: no monitor was added."}, 12, "[999] COM1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.registered);
+        RegisterNumberedMonitors(c.registered);
+        ASSERT_NO_FATAL_FAILURE(TypeSerialOfMonitor12("SN-12"));
+        if (!c.boxes.empty()) {
+            prompts_.AnswerMessage(ui::IDOK);
+        }
+        pointer::Click(ui::FindControlWidget(dialog_.get(), Dlg::IDC_ADD_MONITOR));
+        EXPECT_TRUE(pointer::PointerFree());
+        EXPECT_EQ(TakeMessages(), c.boxes);
+        if (!c.boxes.empty()) {
+            EXPECT_EQ(prompts_.Calls().back().Icon(), ui::MB_ICONEXCLAMATION);
+        }
+        const std::vector<TOLVEX_PANEL_DATA> stored = StoredPanels();
+        ASSERT_EQ(999u, stored.size());
+        EXPECT_STREQ(c.lastName, StoredPanel(999).name);
+        EXPECT_STREQ("SN-12", StoredPanel(12).serialNo);
+        EXPECT_EQ(Item(c.caretAfter), dialog_->Tree()->GetCaretItem());
+        dialog_.reset();
+    }
 }
 
 TEST_F(RegistrationDialog, NoGroupIsAddedInsideAWall) {

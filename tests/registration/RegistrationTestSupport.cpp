@@ -1,6 +1,7 @@
 #include "tests/registration/RegistrationTestSupport.h"
 
 #include "Stellwarden/dispatch/CModelCode.h"
+#include "Stellwarden/registry/MonitorNumbering.h"
 #include "ui/control_id.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,15 @@ void RegistrationTest::TearDown() {
     dialog_.reset();
     CModelCode::SetModelNameFile("");
     TreeTest::TearDown();
+}
+
+void RegistrationTest::RegisterNumberedMonitors(int count) {
+    std::vector<TOLVEX_PANEL_DATA> registered;
+    for (int number = 1; number <= count; ++number) {
+        registered.push_back(Monitor(number, (MonitorNumberTag(number) + " COM1").c_str()));
+    }
+    WritePanels(registered);
+    WriteGroups(0, {});
 }
 
 CMonitorAccountDlg& RegistrationTest::Open() {

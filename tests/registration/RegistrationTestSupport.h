@@ -17,6 +17,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Panels.csv holding monitors [001] COM1 to [count] COM1 in the root, and no group.
+    void RegisterNumberedMonitors(int count);
     // The dialog after its initialisation, shown.
     CMonitorAccountDlg& Open();
     // The caret moved as a click on the item would move it; false when the dialog vetoed the move.

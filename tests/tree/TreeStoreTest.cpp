@@ -122,6 +122,7 @@ TEST_F(TreeStoreTest, AddMonitorInsideAWallGoesToTheWallsHolder) {
     EXPECT_EQ(4, StoredPanel(7).parentGroup);
 }
 
+// The tree shows nothing itself: it tells its caller that the table is full, and the caller tells the operator.
 TEST_F(TreeStoreTest, AFullTableTakesNoMoreMonitorsWithoutAMessage) {
     std::vector<TOLVEX_PANEL_DATA> full;
     for (int number = 1; number <= 999; ++number) {
@@ -129,9 +130,13 @@ TEST_F(TreeStoreTest, AFullTableTakesNoMoreMonitorsWithoutAMessage) {
     }
     WritePanels(full);
     auto tree = MakeTree(CPanelTreeCtrl::kModeRegistration);
-    EXPECT_EQ(nullptr, tree->AddMonitor());
+    bool registryFull = false;
+    EXPECT_EQ(nullptr, tree->AddMonitor(&registryFull));
+    EXPECT_TRUE(registryFull);
     PANEL_DATA found(kPanelKindMonitor);
-    EXPECT_FALSE(tree->AddFoundMonitor(&found));
+    registryFull = false;
+    EXPECT_FALSE(tree->AddFoundMonitor(&found, &registryFull));
+    EXPECT_TRUE(registryFull);
     EXPECT_EQ(0, found.number);
     EXPECT_EQ(999u, StoredPanels().size());
     EXPECT_TRUE(TakeStoreBoxes().empty());

@@ -16,6 +16,7 @@
 #include <QTextCursor>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -174,7 +175,12 @@ bool CIROperation::KeyEvent(int code, bool released) {
         return false;
     bool result = false;
     if (code >= 0) {
-        SendRemoteKey(monitors.front(), released ? 0 : code);
+        // A release lets go of a key only where its press arrived: after a press whose link could not be opened
+        // (the operator was told) there is nothing to let go of, and no second box.
+        if (!released)
+            remoteKeyDown_ = SendRemoteKey(monitors.front(), code);
+        else if (std::exchange(remoteKeyDown_, false))
+            SendRemoteKey(monitors.front(), 0);
     } else {
         if (released)
             return true;
@@ -247,12 +253,13 @@ int CIROperation::RemoteKeyMonitorId(const PANEL_DATA& monitor) const {
 bool CIROperation::SendRemoteKey(const PANEL_DATA* monitor, int keyParam) {
     if (!monitor)
         return false;
-    const bool lan = monitor->interfaceType == 1;
-    const std::string name = MonitorInterfaceName(*monitor);
-    ZLV_HANDLE handle =
-        ZLV_OpenLinkNP(name.c_str(), lan ? monitor->userName.CStr() : nullptr, lan ? monitor->password.CStr() : nullptr,
-                       1, RemoteKeyMonitorId(*monitor), 0, 0, monitor->baudRate, 0, nullptr);
-    if (!handle)
+    // The link is opened as the batch sender opens it, so that a link that cannot be opened is reported in the
+    // same communication error box (Retry opens it again); the key goes to the ID the page received.
+    PANEL_DATA target = *monitor;
+    target.monitorId = RemoteKeyMonitorId(*monitor);
+    const bool useNewProtocolOpen = true;
+    ZLV_HANDLE handle = nullptr;
+    if (OpenMonitorConnection(&handle, &target, false, this, nullptr, 0, useNewProtocolOpen) != kOpenDone)
         return false;
     ZLV_SendCommand(handle, "remocon", std::to_string(keyParam).c_str(), 0, 0, 0);
     ZLV_CloseLink(handle);

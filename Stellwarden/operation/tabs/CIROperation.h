@@ -57,7 +57,8 @@ public:
     // A key's press (released false) or release: a remote key to the first selected monitor, or a step of
     // every selected monitor. The last batch's result for a step key, false for a remote key.
     bool KeyEvent(int code, bool released);
-    // One remote-control key to one monitor over a link of its own; false when the link cannot be opened.
+    // One remote-control key to one monitor over a link of its own; false when the link cannot be opened (the
+    // communication error box told the operator).
     bool SendRemoteKey(const PANEL_DATA* monitor, int keyParam);
     // The monitor ID a remote key is addressed to.
     int RemoteKeyMonitorId(const PANEL_DATA& monitor) const;
@@ -72,4 +73,6 @@ private:
     bool StepKey(int code, PanelDataArray& monitors);
     void AppendLog(const std::string& text);
     void MarkOtherPagesUnread();
+
+    bool remoteKeyDown_ = false; // the last remote key's press reached its monitor
 };
