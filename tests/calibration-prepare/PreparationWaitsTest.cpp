@@ -136,7 +136,7 @@ TEST_P(PreparationWaitTest, TheWindowsGoOnWhileTheWaitRuns) {
     EXPECT_TRUE(modal) << "a modal window stands in front while the wait runs";
     QApplication::processEvents();
     EXPECT_EQ(secondRuns, 0) << "the click during the wait started nothing";
-    EXPECT_GE(clock.SleptMilliseconds() + held.SleptMilliseconds(), GetParam().waitMs) << "the wait kept its length";
+    EXPECT_GE(held.SleptMilliseconds(), GetParam().waitMs) << "the wait kept its length";
 }
 
 INSTANTIATE_TEST_SUITE_P(
