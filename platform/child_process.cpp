@@ -148,7 +148,7 @@ bool ChildProcess::Write(std::string_view text) {
 }
 
 ChildProcess::ReadEnd ChildProcess::ReadUntil(std::string& output, const std::function<bool(std::string_view)>& done,
-                                              std::uint32_t timeoutMs, const std::atomic<bool>* cancel,
+                                              std::uint32_t timeoutMs, const std::function<bool()>& cancelled,
                                               std::size_t maxBytes) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -156,7 +156,7 @@ ChildProcess::ReadEnd ChildProcess::ReadUntil(std::string& output, const std::fu
     for (;;) {
         if (done && done(output))
             return ReadEnd::Done;
-        if (cancel && cancel->load())
+        if (cancelled && cancelled())
             return ReadEnd::Cancelled;
         if (output_ < 0)
             return ReadEnd::Ended;
@@ -164,7 +164,7 @@ ChildProcess::ReadEnd ChildProcess::ReadUntil(std::string& output, const std::fu
         if (left <= 0)
             return ReadEnd::TimedOut;
         pollfd polled{output_, POLLIN, 0};
-        const int slice = cancel ? std::min<int>(static_cast<int>(left), kCancelCheckMs) : static_cast<int>(left);
+        const int slice = cancelled ? std::min<int>(static_cast<int>(left), kCancelCheckMs) : static_cast<int>(left);
         const int ready = ::poll(&polled, 1, slice);
         if (ready <= 0)
             continue; // EINTR or the slice: the deadline and the flag are checked at the top

@@ -4,7 +4,6 @@
 // killed), and the object kills and reaps it when it goes. The parent thread is the object's own, which lives until
 // the program is stopped: the thread that calls Start may end before the program.
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -41,10 +40,10 @@ public:
     // Writes text to the program's standard input; false when it takes no more.
     bool Write(std::string_view text);
     // Appends what the program prints to `output` until `done(output)` returns true, the program closes its output,
-    // timeoutMs real milliseconds pass or *cancel becomes true (checked at least every 50 ms). `done` may be empty
-    // (read to the end). Output beyond maxBytes in `output` is dropped.
+    // timeoutMs real milliseconds pass or `cancelled()` returns true (asked at least every 50 ms). `done` and
+    // `cancelled` may be empty (read to the end; no cancel). Output beyond maxBytes in `output` is dropped.
     ReadEnd ReadUntil(std::string& output, const std::function<bool(std::string_view)>& done, std::uint32_t timeoutMs,
-                      const std::atomic<bool>* cancel = nullptr, std::size_t maxBytes = 64 * 1024);
+                      const std::function<bool()>& cancelled = {}, std::size_t maxBytes = 64 * 1024);
     // Kills the program (when it still runs) and reaps it.
     void Stop();
 

@@ -2,6 +2,7 @@
 // and one absolute reading of the patch in front of it.
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -35,6 +36,25 @@ inline InstrumentReading CheckedReading(InstrumentReading reading) {
     reading.error = text;
     return reading;
 }
+
+// A reading that waits for its instrument gives way to the cancel request of the run that takes it: the run sets
+// its request (non-zero = stop) for the thread it reads on, for as long as the object lives, and the readers look
+// at it while they wait. A reading given up for it fails with the error kReadingCancelled.
+class ScopedReadingCancel {
+public:
+    explicit ScopedReadingCancel(const std::atomic<int>* request);
+    ~ScopedReadingCancel();
+    ScopedReadingCancel(const ScopedReadingCancel&) = delete;
+    ScopedReadingCancel& operator=(const ScopedReadingCancel&) = delete;
+
+private:
+    const std::atomic<int>* previous_;
+};
+
+// True when the run reading on this thread has asked to stop.
+bool ReadingCancelRequested();
+
+inline constexpr const char* kReadingCancelled = "reading cancelled";
 
 class InstrumentReader {
 public:

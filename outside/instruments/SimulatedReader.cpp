@@ -2,6 +2,7 @@
 
 #include "platform/socket.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <string_view>
@@ -12,6 +13,8 @@ namespace {
 constexpr std::uint32_t kLoopbackNet = 0x7F000000u;
 constexpr std::uint32_t kLoopbackMask = 0xFF000000u;
 constexpr std::size_t kMaxReply = 512;
+// How often a cancellable exchange looks at the run's cancel request while it waits.
+constexpr int kCancelCheckMs = 50;
 
 bool ParseNumbers(std::string_view text, double* out, int count) {
     for (int i = 0; i < count; ++i) {
@@ -34,7 +37,7 @@ bool SimulatedReader::IsUsable() const {
     return (address_ & kLoopbackMask) == kLoopbackNet && port_ != 0;
 }
 
-std::string SimulatedReader::Exchange(const std::string& request, std::string* error) {
+std::string SimulatedReader::Exchange(const std::string& request, std::string* error, bool cancellable) {
     if (!IsUsable()) {
         *error = "the simulated instrument must be on a loopback address";
         return {};
@@ -60,11 +63,18 @@ std::string SimulatedReader::Exchange(const std::string& request, std::string* e
                 reply.pop_back();
             return reply;
         }
+        if (cancellable && ReadingCancelRequested()) {
+            *error = kReadingCancelled;
+            return {};
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0 || reply.size() > kMaxReply || !socket.WaitReadable(static_cast<int>(left))) {
+        if (left <= 0 || reply.size() > kMaxReply) {
             *error = "simulated instrument did not answer";
             return {};
         }
+        const int slice = cancellable ? std::min<int>(static_cast<int>(left), kCancelCheckMs) : static_cast<int>(left);
+        if (!socket.WaitReadable(slice))
+            continue; // the deadline and the cancel request are looked at again
         char buffer[256];
         const int n = socket.Receive(buffer, sizeof buffer);
         if (n <= 0) {
@@ -82,7 +92,11 @@ bool SimulatedReader::IsConnected(InstrumentKind) {
 
 InstrumentReading SimulatedReader::Read(InstrumentKind) {
     InstrumentReading reading;
-    const std::string reply = Exchange("READ", &reading.error);
+    if (ReadingCancelRequested()) {
+        reading.error = kReadingCancelled;
+        return reading;
+    }
+    const std::string reply = Exchange("READ", &reading.error, true);
     if (reply.empty())
         return reading;
     if (reply.rfind("OK ", 0) == 0) {

@@ -1,5 +1,6 @@
 // Reads the simulated instrument of the monitor simulator: one request line per connection to its colorimeter
-// port on a loopback address. It answers as an instrument of any kind.
+// port on a loopback address. It answers as an instrument of any kind. A reading that waits gives way to the run's
+// cancel request (ScopedReadingCancel).
 #pragma once
 
 #include "outside/instruments/InstrumentReader.h"
@@ -24,7 +25,8 @@ public:
 
 private:
     // Sends one request line and returns the reply line without its line end; empty with error set on failure.
-    std::string Exchange(const std::string& request, std::string* error);
+    // A cancellable exchange stops waiting for its reply when the run asks to stop.
+    std::string Exchange(const std::string& request, std::string* error, bool cancellable = false);
 
     std::uint32_t address_;
     std::uint16_t port_;

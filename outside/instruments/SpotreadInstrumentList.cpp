@@ -66,7 +66,7 @@ void SpotreadInstrumentList::Take() {
         result.state = State::NotStarted;
     } else {
         std::string output;
-        const auto end = spotread.ReadUntil(output, nullptr, boundMs_, &stop_);
+        const auto end = spotread.ReadUntil(output, nullptr, boundMs_, [this] { return stop_.load(); });
         if (end == platform::ChildProcess::ReadEnd::Ended) {
             result.state = State::Listed;
             result.names = SpotreadReader::ParseInstrumentList(output);

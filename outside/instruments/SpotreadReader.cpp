@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,11 +110,11 @@ bool ReadingAnswered(std::string_view output) {
 
 namespace {
 
-// The failed reading of a session that did not answer, ended, or explained why it took none.
+// The failed reading of a session that did not answer, was given up, ended, or explained why it took none.
 InstrumentReading SessionFailure(platform::ChildProcess::ReadEnd end, std::string_view output) {
-    if (end == platform::ChildProcess::ReadEnd::TimedOut) {
+    if (end == platform::ChildProcess::ReadEnd::TimedOut || end == platform::ChildProcess::ReadEnd::Cancelled) {
         InstrumentReading reading;
-        reading.error = "reading timed out";
+        reading.error = end == platform::ChildProcess::ReadEnd::TimedOut ? "reading timed out" : kReadingCancelled;
         return reading;
     }
     InstrumentReading reading = SpotreadReader::ParseReading(output);
@@ -126,8 +127,10 @@ InstrumentReading SessionFailure(platform::ChildProcess::ReadEnd end, std::strin
 
 } // namespace
 
-SpotreadReader::SpotreadReader(std::string program, std::uint32_t listTimeoutMs, std::uint32_t readTimeoutMs)
-    : program_(std::move(program)), listTimeoutMs_(listTimeoutMs), readTimeoutMs_(readTimeoutMs) {}
+SpotreadReader::SpotreadReader(std::string program, std::uint32_t listTimeoutMs, std::uint32_t readTimeoutMs,
+                               std::uint32_t sessionStartTimeoutMs)
+    : program_(std::move(program)), listTimeoutMs_(listTimeoutMs), readTimeoutMs_(readTimeoutMs),
+      sessionStartTimeoutMs_(sessionStartTimeoutMs) {}
 
 bool SpotreadReader::IsUsable() const {
     struct stat st {};
@@ -247,6 +250,7 @@ void SpotreadReader::EndSession() {
     session_.Stop();
     sessionKind_ = -1;
     prompted_ = false;
+    started_ = false;
 }
 
 bool SpotreadReader::EnsureSession(InstrumentKind kind, InstrumentReading& reading) {
@@ -268,12 +272,24 @@ bool SpotreadReader::EnsureSession(InstrumentKind kind, InstrumentReading& readi
 InstrumentReading SpotreadReader::Read(InstrumentKind kind) {
     const std::lock_guard<std::mutex> lock(mutex_);
     InstrumentReading reading;
+    if (ReadingCancelRequested()) {
+        reading.error = kReadingCancelled;
+        return reading;
+    }
     if (!EnsureSession(kind, reading))
         return reading;
+    // One bound for the whole reading, the wait for the session's first prompt included.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(started_ ? readTimeoutMs_ : sessionStartTimeoutMs_);
+    const auto left = [deadline] {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return static_cast<std::uint32_t>(std::max<std::int64_t>(ms, 0));
+    };
+    const auto cancelled = [] { return ReadingCancelRequested(); };
     std::string output;
     using End = platform::ChildProcess::ReadEnd;
     if (!prompted_) {
-        const End end = session_.ReadUntil(output, PromptShown, readTimeoutMs_);
+        const End end = session_.ReadUntil(output, PromptShown, left(), cancelled);
         if (end != End::Done) {
             reading = SessionFailure(end, output);
             EndSession();
@@ -287,12 +303,13 @@ InstrumentReading SpotreadReader::Read(InstrumentKind kind) {
         reading.error = "spotread ended";
         return reading;
     }
-    const End end = session_.ReadUntil(output, ReadingAnswered, readTimeoutMs_);
+    const End end = session_.ReadUntil(output, ReadingAnswered, left(), cancelled);
     if (end != End::Done) {
         reading = SessionFailure(end, output);
         EndSession();
         return reading;
     }
+    started_ = true;
     if (output.find(kResultLine) == std::string::npos)
         return ParseReading(BeforePrompt(output)); // spotread's explanation, not its prompt
     prompted_ = PromptShown(AfterResult(output));

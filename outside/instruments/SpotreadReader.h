@@ -1,7 +1,8 @@
 // Reads real instruments through the spotread program of the instrument tools: the instrument list of its usage
 // text (taken once per start of this program) tells which instruments are connected; one spotread process per
 // instrument session, started at the first reading and kept, gives every reading (X, Y, Z in cd/m2) of the
-// session, and is started again only when it has ended.
+// session, and is started again only when it has ended. A reading that waits gives way to the run's cancel request
+// (ScopedReadingCancel): the session is ended at once.
 #pragma once
 
 #include "outside/instruments/InstrumentReader.h"
@@ -19,13 +20,17 @@ class SpotreadReader : public InstrumentReader {
 public:
     static constexpr const char* kDefaultProgram = "/usr/bin/spotread";
     static constexpr std::uint32_t kListTimeoutMs = 5000;
-    // A reading includes the instrument's start (and its own calibration) at the first reading of a session.
-    static constexpr std::uint32_t kReadTimeoutMs = 60000;
+    // The first reading of a session includes the instrument's start (and its own calibration).
+    static constexpr std::uint32_t kSessionStartTimeoutMs = 60000;
+    // A later reading of the session is one measurement: seconds, a dark patch the longest.
+    static constexpr std::uint32_t kReadTimeoutMs = 20000;
 
     // program must be an absolute path; any other path makes the reader unusable. listTimeoutMs bounds the
-    // instrument list when this reader is the first to ask for it.
+    // instrument list when this reader is the first to ask for it; sessionStartTimeoutMs the first reading of a
+    // session, readTimeoutMs each later one.
     explicit SpotreadReader(std::string program = kDefaultProgram, std::uint32_t listTimeoutMs = kListTimeoutMs,
-                            std::uint32_t readTimeoutMs = kReadTimeoutMs);
+                            std::uint32_t readTimeoutMs = kReadTimeoutMs,
+                            std::uint32_t sessionStartTimeoutMs = kSessionStartTimeoutMs);
     ~SpotreadReader() override;
 
     bool IsUsable() const override;
@@ -51,11 +56,14 @@ private:
     std::string program_;
     std::uint32_t listTimeoutMs_;
     std::uint32_t readTimeoutMs_;
+    std::uint32_t sessionStartTimeoutMs_;
     std::mutex mutex_; // one reading at a time
     platform::ChildProcess session_;
     int sessionKind_ = -1;
     // True when the session's prompt for the next reading has been read.
     bool prompted_ = false;
+    // True once the session has answered a reading: the instrument has started.
+    bool started_ = false;
 };
 
 } // namespace instruments

@@ -3,7 +3,8 @@
 //   usage.hang   when present, the list never ends
 //   read.txt     printed for each reading of a session; read.rc, when present and not 0, ends the session with
 //                that code after the reading
-//   hang         when present, a reading never ends
+//   hang.after   when present with a number n, every reading after the first n of the scenario (counted over all
+//                sessions) never ends: an instrument that stops answering (0: no reading ever ends)
 // A session prompts for a key, takes a reading for every key but "q" (which ends it, as does the end of its input)
 // and prompts again. Every start's arguments are appended to args.log, its process id to pids.log, and every
 // reading's key to reads.log.
@@ -32,7 +33,7 @@ std::string Slurp(const std::string& path, bool* found = nullptr) {
     return text.str();
 }
 
-int ExitCode(const std::string& path, int fallback) {
+int FileNumber(const std::string& path, int fallback) {
     bool found = false;
     const std::string text = Slurp(path, &found);
     return found ? std::atoi(text.c_str()) : fallback;
@@ -44,6 +45,14 @@ bool Exists(const std::string& path) {
 
 void Append(const std::string& path, const std::string& line) {
     std::ofstream(path, std::ios::app) << line << "\n";
+}
+
+int LineCount(const std::string& path) {
+    std::ifstream in(path);
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        ++count;
+    return count;
 }
 
 [[noreturn]] void HangForever() {
@@ -68,7 +77,7 @@ int main(int argc, char** argv) {
         if (Exists(folder + "/usage.hang"))
             HangForever();
         std::cout << Slurp(folder + "/usage.txt") << std::flush;
-        return ExitCode(folder + "/usage.rc", 1);
+        return FileNumber(folder + "/usage.rc", 1);
     }
     for (;;) {
         std::cout << kPrompt << std::flush;
@@ -76,12 +85,12 @@ int main(int argc, char** argv) {
         if (::read(0, &key, 1) != 1 || key == 'q' || key == 'Q' || key == 27)
             return 0;
         Append(folder + "/reads.log", std::string(1, key));
-        if (Exists(folder + "/hang"))
+        if (Exists(folder + "/hang.after") && LineCount(folder + "/reads.log") > FileNumber(folder + "/hang.after", 0))
             HangForever();
         // The reading's text and whether the session ends after it are taken together, before the reading is
         // answered: a test may change the scenario as soon as it has the answer.
         const std::string text = Slurp(folder + "/read.txt");
-        const int code = ExitCode(folder + "/read.rc", 0);
+        const int code = FileNumber(folder + "/read.rc", 0);
         std::cout << text << std::flush;
         if (code != 0)
             return code;

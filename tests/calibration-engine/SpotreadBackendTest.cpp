@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -241,26 +242,24 @@ TEST(SpotreadBackend, MissingProgramFindsNoInstrument) {
     EXPECT_FALSE(i1.IsAvailable());
 }
 
-// A reading that fails, never comes, or is no number of light fails the measurement with the instrument's message.
-TEST(SpotreadBackend, FailedHangingOrInvalidReadingsFailTheMeasurement) {
+// A reading that fails or is no number of light fails the measurement with the instrument's message.
+TEST(SpotreadBackend, FailedOrInvalidReadingsFailTheMeasurement) {
     struct Case {
         const char* name;
         const char* read;
         const char* rc;
-        bool hang;
         std::string error;
     } cases[] = {
-        {"spotread explains and ends", "Instrument read failed\n", "1", false, "I1Error Instrument read failed\n"},
-        {"spotread explains and asks again", "Spot read failed due to a communication error\n", "0", false,
+        {"spotread explains and ends", "Instrument read failed\n", "1", "I1Error Instrument read failed\n"},
+        {"spotread explains and asks again", "Spot read failed due to a communication error\n", "0",
          "I1Error Spot read failed due to a communication error\n"},
-        {"no answer in time", "", "0", true, "I1Error reading timed out\n"},
-        {"not a number", " Result is XYZ: nan 250.0 272.3, Yxy: 250 nan nan\n", "0", false,
+        {"not a number", " Result is XYZ: nan 250.0 272.3, Yxy: 250 nan nan\n", "0",
          "I1Error invalid reading XYZ nan 250 272.3\n"},
-        {"infinite", " Result is XYZ: 237.7 inf 272.3, Yxy: inf 0 1\n", "0", false,
+        {"infinite", " Result is XYZ: 237.7 inf 272.3, Yxy: inf 0 1\n", "0",
          "I1Error invalid reading XYZ 237.7 inf 272.3\n"},
-        {"negative light", " Result is XYZ: -2.0 -1.5 -0.5, Yxy: -1.5 0.5 0.375\n", "0", false,
+        {"negative light", " Result is XYZ: -2.0 -1.5 -0.5, Yxy: -1.5 0.5 0.375\n", "0",
          "I1Error invalid reading XYZ -2 -1.5 -0.5\n"},
-        {"no light at all", " Result is XYZ: 0.000000 0.000000 0.000000, Yxy: 0 0 0\n", "0", false,
+        {"no light at all", " Result is XYZ: 0.000000 0.000000 0.000000, Yxy: 0 0 0\n", "0",
          "I1Error invalid reading XYZ 0 0 0\n"},
     };
     for (const Case& c : cases) {
@@ -269,9 +268,7 @@ TEST(SpotreadBackend, FailedHangingOrInvalidReadingsFailTheMeasurement) {
         scenario.Put("usage.txt", kUsageTwoInstruments);
         scenario.Put("read.txt", c.read);
         scenario.Put("read.rc", c.rc);
-        if (c.hang)
-            scenario.Put("hang", "");
-        auto reader = std::make_shared<SpotreadReader>(Scenario::Program(), 5000, 2000);
+        auto reader = std::make_shared<SpotreadReader>(Scenario::Program());
         CCalibratorI1Xrite i1(std::make_unique<instruments::ReaderI1Sdk>(reader));
         CCalibratorSpyder3 spyder(std::make_unique<instruments::ReaderSpyder3Sdk>(reader));
         double x = 5, y = 5, Y = 5;
@@ -283,6 +280,76 @@ TEST(SpotreadBackend, FailedHangingOrInvalidReadingsFailTheMeasurement) {
             ASSERT_TRUE(spyder.Open());
             EXPECT_EQ(spyder.Measure(&x, &y, &Y), 1) << "the Spyder3 kind fails it too";
         }
+    }
+}
+
+// A reading that never comes: the first of a session waits for the instrument's start, a later one only as long as
+// a reading takes; either way the session is ended and its spotread stopped. A Cancel of the run that takes the
+// reading ends it at once, whatever its bound.
+TEST(SpotreadBackend, AReadingThatNeverComesEndsWithinItsBoundOrAtTheRunsCancel) {
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    constexpr std::uint32_t kShortReadMs = 500;
+    constexpr std::uint32_t kShortStartMs = 3000;
+    constexpr auto kCancelAnswered = std::chrono::seconds(2);
+    struct Case {
+        const char* name;
+        int answered;         // readings the stand-in answers before it stops answering
+        std::uint32_t readMs; // the reader's bounds
+        std::uint32_t startMs;
+        bool cancel; // Cancel is pressed while the reading waits
+        std::string error;
+        milliseconds atLeast, below; // how long the failed reading took (from the request, for a cancel)
+    } cases[] = {
+        {"silent from the session's start", 0, kShortReadMs, kShortStartMs, false, "I1Error reading timed out\n",
+         milliseconds(kShortStartMs), milliseconds(kShortStartMs + 5000)},
+        {"answers its first reading and then sleeps", 1, kShortReadMs, kShortStartMs, false,
+         "I1Error reading timed out\n", milliseconds(kShortReadMs), milliseconds(kShortStartMs)},
+        {"answers its first reading, sleeps, and Cancel is pressed", 1, SpotreadReader::kReadTimeoutMs,
+         SpotreadReader::kSessionStartTimeoutMs, true, "I1Error reading cancelled\n", milliseconds(0), kCancelAnswered},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario scenario;
+        scenario.Put("usage.txt", kUsageTwoInstruments);
+        scenario.Put("read.txt", kReadWhite);
+        scenario.Put("hang.after", std::to_string(c.answered));
+        auto reader = std::make_shared<SpotreadReader>(Scenario::Program(), 5000, c.readMs, c.startMs);
+        CCalibratorI1Xrite i1(std::make_unique<instruments::ReaderI1Sdk>(reader));
+        double x = 0, y = 0, Y = 0;
+        for (int i = 0; i < c.answered; ++i)
+            ASSERT_EQ(i1.Measure(&x, &y, &Y), 0) << i;
+
+        std::atomic<int> cancelRequest{0};
+        std::atomic<bool> measured{false};
+        Clock::time_point from = Clock::now();
+        int result = 0;
+        ::testing::internal::CaptureStdout();
+        std::thread run([&] {
+            const instruments::ScopedReadingCancel readingCancel(&cancelRequest);
+            result = i1.Measure(&x, &y, &Y);
+            measured = true;
+        });
+        if (c.cancel) {
+            // Pressed once the stand-in has the reading's key and sleeps over it.
+            const auto deadline = Clock::now() + std::chrono::seconds(10);
+            while (scenario.Lines("reads.log").size() < static_cast<std::size_t>(c.answered) + 1 &&
+                   Clock::now() < deadline)
+                std::this_thread::sleep_for(milliseconds(10));
+            std::this_thread::sleep_for(milliseconds(100));
+            EXPECT_FALSE(measured) << "the reading waits";
+            from = Clock::now();
+            cancelRequest = 1;
+        }
+        run.join();
+        const auto took = Clock::now() - from;
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.error);
+        EXPECT_EQ(result, -1);
+        EXPECT_GE(took, c.atLeast);
+        EXPECT_LT(took, c.below);
+        const std::vector<std::string> pids = scenario.Lines("pids.log");
+        ASSERT_FALSE(pids.empty());
+        EXPECT_TRUE(calibtest::ProcessGone(std::stoi(pids.back()))) << "the session's spotread was stopped";
     }
 }
 

@@ -59,6 +59,7 @@ TEST_F(CalibrationPageTest, WithoutAnOpenedInstrumentOnlyTheWriteAndSensorTabsCa
 
     // Once the instrument is initialised every tab can be chosen.
     ClickTab(CCalibrationTabCtrl::kSensorTab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs.SensorTab().InstrumentChosen(); }, 10000));
     QTest::mouseClick(ui::FindControl<QPushButton>(&tabs.SensorTab(), CCalibrationInitTab::kExecuteId), Qt::LeftButton);
     ASSERT_TRUE(g_pCalibrator->IsOpened());
     ClickTab(CCalibrationTabCtrl::kCalibrationTab);

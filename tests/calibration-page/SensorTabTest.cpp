@@ -42,13 +42,20 @@ protected:
         for (std::size_t i = 0; i < names.size(); ++i)
             ini << "Inst" << i + 1 << "=" << names[i] << "\r\n";
     }
-    void Open() {
+    // The page as it comes up, the instrument perhaps still being looked for.
+    void OpenLooking() {
         host = std::make_unique<QWidget>();
         tab = std::make_unique<Tab>();
         ASSERT_TRUE(tab->Create(host.get()));
         tab->show();
         host->show();
     }
+    // The page once it has chosen its instrument, as the operator finds it.
+    void Open() {
+        OpenLooking();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return tab->InstrumentChosen(); }, kChoiceBoundMs));
+    }
+    static constexpr int kChoiceBoundMs = 10000;
     QPushButton* Execute() const { return ui::FindControl<QPushButton>(tab.get(), Tab::kExecuteId); }
     bool IconShown(int id) const { return !ui::FindControl<QLabel>(tab.get(), id)->isHidden(); }
     void ClickExecute() { QTest::mouseClick(Execute(), Qt::LeftButton); }
@@ -297,7 +304,7 @@ TEST_F(SpotreadSensorTest, AToolThatNeverAnswersDelaysNeitherThePageNorItsChoice
     scenario_.Put("usage.hang", "");
     instruments::SpotreadInstrumentList::For(calibtest::Scenario::Program(), calibtest::kHangingListBoundMs);
     const auto started = std::chrono::steady_clock::now();
-    Open();
+    OpenLooking();
     // The page is up before the list's bound, still looking: it did not wait for the tool.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(calibtest::kHangingListBoundMs));
     EXPECT_FALSE(tab->InstrumentChosen());
@@ -315,13 +322,13 @@ TEST_F(SpotreadSensorTest, AToolThatNeverAnswersDelaysNeitherThePageNorItsChoice
     EXPECT_EQ(scenario_.Runs(), Calls{"-?"});
 }
 
-// A tool that lists at once: the page chooses while it is created, and Execute asks the tool nothing again.
+// A tool that lists at once: the page has its choice as soon as the list is in, and Execute asks the tool nothing
+// again.
 TEST_F(SpotreadSensorTest, AToolThatAnswersIsAskedOnceForTheListAndExecuteDoesNotWait) {
     scenario_.Put("usage.txt", " -c listno            Set instrument port from the following list (default 1)\n"
                                "    1 = 'usb:/bus1/dev4/ (GretagMacbeth i1 Display)'\n"
                                " -t                   Use transmission measurement mode\n");
     Open();
-    ASSERT_TRUE(tab->InstrumentChosen());
     EXPECT_EQ(g_pCalibrator->GetName(), "I1");
     const auto started = std::chrono::steady_clock::now();
     ClickExecute();

@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
         return 4;
     page->show();
     host.show();
+    if (!QTest::qWaitFor([page] { return page->Tabs().SensorTab().InstrumentChosen(); }, 10000))
+        return 7;
     QTest::mouseClick(ui::FindControl<QPushButton>(&page->Tabs().SensorTab(), CCalibrationInitTab::kExecuteId),
                       Qt::LeftButton);
     CPanelTreeCtrl& tree = page->Tree();

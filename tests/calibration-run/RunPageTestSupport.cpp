@@ -68,7 +68,8 @@ void RunPageTest::OpenPage() {
     ASSERT_TRUE(calibrationPage->Create(host.get()));
     calibrationPage->show();
     host->show();
-    // The operator initialises the instrument on the sensor tab.
+    // The operator initialises the instrument on the sensor tab, once the tab has found it.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return calibrationPage->Tabs().SensorTab().InstrumentChosen(); }, 10000));
     QTest::mouseClick(
         ui::FindControl<QPushButton>(&calibrationPage->Tabs().SensorTab(), CCalibrationInitTab::kExecuteId),
         Qt::LeftButton);

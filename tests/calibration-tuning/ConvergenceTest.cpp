@@ -3,14 +3,20 @@
 // its target and its calibration data file is written; with the display's own patterns the gamma judged from its
 // grey and white is the gamma the display then has, and a "Standard value" run leaves the display's tone curve on
 // the standard ratios at the script's levels. The figures (instrument readings, simulated time of the waits) go to
-// the test's output.
+// the test's output. A calibration whose instrument stops answering ends within two seconds of Cancel.
+#include "Stellwarden/calibration/engine/CCalibratorI1Xrite.h"
 #include "Stellwarden/calibration/engine/CalibrationDataSave.h"
 #include "Stellwarden/calibration/engine/CalibrationThreadProc.h"
 #include "Stellwarden/registry/CDisplayModelList.h"
 #include "Stellwarden/registry/CalibrationFileNames.h"
+#include "outside/instruments/ReaderSdks.h"
+#include "outside/instruments/SpotreadReader.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "tests/calibration-engine/SpotreadScenario.h"
 #include "tests/calibration-tuning/TuningFixture.h"
+
+#include <QTimer>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 namespace enginetest {
 namespace {
@@ -165,6 +172,107 @@ TEST_F(OwnPatternCalibration, AStandardValueRunLeavesTheToneCurveOnTheStandardRa
         previousGamma = gamma;
     }
 }
+
+// An instrument that answers the run's first reading and then never again, through either back end: Cancel,
+// pressed while the second reading waits, ends that reading (and its spotread) and is answered at once; quitting
+// ends the run within two seconds, as cancelled, with no sensor message. A calibration stops in the step that
+// read (its own "Cancelled." box); a measurement on the display's patterns asks before its next colour, and one
+// on the PC's patterns ends as a run cancelled after its last check, without a question.
+struct StoppingInstrument {
+    const char* name;
+    bool spotread; // the spotread stand-in, else the simulator's colorimeter
+    int mode;      // 0 calibrate, 1 measure
+    int patternSource;
+    bool asked;        // the cancel question comes
+    bool stepBox;      // the step's "Cancelled." box comes
+    unsigned returned; // the worker's return value
+};
+
+class AnInstrumentThatStopsAnswering : public ConvergenceFixture,
+                                       public ::testing::WithParamInterface<StoppingInstrument> {
+protected:
+    AnInstrumentThatStopsAnswering() : ConvergenceFixture({"QVR-7709", GetParam().patternSource, 0, 1}) {
+        job_.mode = GetParam().mode;
+    }
+};
+
+TEST_P(AnInstrumentThatStopsAnswering, EndsTheRunWithinTwoSecondsOfCancel) {
+    using Clock = std::chrono::steady_clock;
+    const StoppingInstrument& c = GetParam();
+    calibtest::Scenario scenario;
+    std::unique_ptr<CCalibratorI1Xrite> spotreadI1;
+    if (c.spotread) {
+        scenario.Put("usage.txt", " -c listno            Set instrument port from the following list (default 1)\n"
+                                  "    1 = 'usb:/bus1/dev4/ (GretagMacbeth i1 Display)'\n");
+        scenario.Put("read.txt",
+                     " Result is XYZ: 237.700000 250.000000 272.300000, Yxy: 250.000000 0.312763 0.328947\n");
+        scenario.Put("hang.after", "1");
+        // The program's own bounds: a reading of a running session waits far longer than the test.
+        spotreadI1 = std::make_unique<CCalibratorI1Xrite>(std::make_unique<instruments::ReaderI1Sdk>(
+            std::make_shared<instruments::SpotreadReader>(calibtest::Scenario::Program())));
+        ASSERT_TRUE(spotreadI1->Open());
+        g_pCalibrator = spotreadI1.get();
+    } else {
+        ASSERT_TRUE(colorimeter_.setSwitch("stallAfter", "1"));
+    }
+    const auto secondReadingWaits = [&] {
+        return c.spotread ? scenario.Lines("reads.log").size() >= 2 : colorimeter_.reads() >= 2;
+    };
+    std::optional<Clock::time_point> waitingSince;
+    std::optional<Clock::time_point> pressed;
+    QTimer operatorTimer;
+    operatorTimer.setInterval(10);
+    QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
+        if (pressed || !secondReadingWaits())
+            return;
+        if (!waitingSince)
+            waitingSince = Clock::now();
+        else if (Clock::now() - *waitingSince > std::chrono::milliseconds(300)) {
+            pressed = Clock::now();
+            cancel_ = 1;
+        }
+    });
+    operatorTimer.start();
+    if (c.stepBox)
+        AnswerBoxes(1);
+    unsigned returned = 99;
+    Clock::time_point ended;
+    RunOnWorker([&] {
+        returned = CalibrationThreadProc(&job_, engine_);
+        ended = Clock::now();
+    });
+    operatorTimer.stop();
+    g_pCalibrator = instrument_.get();
+
+    ASSERT_TRUE(pressed) << "the second reading never came";
+    EXPECT_LT(ended - *pressed, std::chrono::seconds(2));
+    EXPECT_EQ(job_.result, 1);
+    EXPECT_EQ(returned, c.returned);
+    EXPECT_EQ(cancelQuestions_.size(), c.asked ? 1u : 0u);
+    const std::vector<std::string> boxes = BoxTexts();
+    if (c.stepBox) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_THAT(boxes[0], ::testing::StartsWith("Cancelled.(CODE="));
+    } else {
+        EXPECT_THAT(boxes, ::testing::IsEmpty()) << "no sensor message for a reading given up";
+    }
+    EXPECT_EQ(window_.Codes().back(), PATTERN_NOTIFY_FINISHED);
+    if (c.spotread) {
+        EXPECT_EQ(scenario.Lines("reads.log").size(), 2u) << "the waiting reading was not taken again";
+        for (const std::string& pid : scenario.Lines("pids.log"))
+            EXPECT_TRUE(calibtest::ProcessGone(std::stoi(pid))) << "no spotread is left waiting";
+    } else {
+        EXPECT_EQ(colorimeter_.reads(), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BackEndsAndRuns, AnInstrumentThatStopsAnswering,
+    ::testing::Values(StoppingInstrument{"SpotreadCalibration", true, 0, 0, true, true, 0},
+                      StoppingInstrument{"SimulatedCalibration", false, 0, 0, true, true, 0},
+                      StoppingInstrument{"SimulatedMeasurementOfPcPatterns", false, 1, 0, false, false, 1},
+                      StoppingInstrument{"SimulatedMeasurementOfDisplayPatterns", false, 1, 1, true, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace enginetest

@@ -83,6 +83,8 @@ bool ColorimeterPort::setSwitch(std::string_view name, std::string_view value) {
         failNext_ = number;
     else if (name == "alarmNext")
         alarmNext_ = number;
+    else if (name == "stallAfter")
+        stallAfter_ = number;
     else
         return false;
     return true;
@@ -98,22 +100,28 @@ int ColorimeterPort::reads() const {
     return reads_;
 }
 
-void ColorimeterPort::Serve() {
+bool ColorimeterPort::WaitReadableOrStop(int fd) {
     for (;;) {
-        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        // The stop byte is left in the pipe, so that every wait of the serving thread sees it.
+        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            return false;
         }
         if (fds[1].revents)
-            return;
-        if (fds[0].revents & POLLIN) {
-            const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) {
-                Handle(fd);
-                ::close(fd);
-            }
+            return false;
+        if (fds[0].revents)
+            return true;
+    }
+}
+
+void ColorimeterPort::Serve() {
+    while (WaitReadableOrStop(listenFd_)) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) {
+            Handle(fd);
+            ::close(fd);
         }
     }
 }
@@ -139,8 +147,30 @@ void ColorimeterPort::Handle(int fd) {
     request.resize(end);
     if (!request.empty() && request.back() == '\r')
         request.pop_back();
+    if (Stalls(request)) {
+        HoldUntilClosed(fd);
+        return;
+    }
     const std::string reply = Answer(request) + "\r\n";
     [[maybe_unused]] const ssize_t sent = ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+}
+
+bool ColorimeterPort::Stalls(std::string_view request) {
+    std::lock_guard lock(mutex_);
+    if (request != "READ" || stallAfter_ < 0)
+        return false;
+    if (stallAfter_ > 0) {
+        --stallAfter_;
+        return false;
+    }
+    ++reads_;
+    return true;
+}
+
+void ColorimeterPort::HoldUntilClosed(int fd) {
+    char buffer[128];
+    while (WaitReadableOrStop(fd) && ::recv(fd, buffer, sizeof buffer, 0) > 0) {
+    }
 }
 
 std::string ColorimeterPort::Answer(std::string_view request) {

@@ -37,7 +37,9 @@ public:
     void unbind();
 
     // Switches: onDesk (1: reads the desk lamp, outside every detection window), failNext (n readings fail),
-    // alarmNext (n readings find the sensor out of place). False for an unknown switch or value.
+    // alarmNext (n readings find the sensor out of place), stallAfter (an instrument that stops answering: every
+    // reading after the next n is never answered, the port holding it until the program gives it up). False for an
+    // unknown switch or value.
     bool setSwitch(std::string_view name, std::string_view value);
 
     // Status-light settings received, in order; readings answered.
@@ -46,8 +48,14 @@ public:
 
 private:
     void Serve();
+    // True when fd can be read; false when the port stops (or waiting failed).
+    bool WaitReadableOrStop(int fd);
     void Handle(int fd);
     std::string Answer(std::string_view request);
+    // True when the request is a reading that the stallAfter switch holds unanswered.
+    bool Stalls(std::string_view request);
+    // Holds the connection until the program closes it or the port stops.
+    void HoldUntilClosed(int fd);
 
     std::string address_;
     int port_ = 0;
@@ -60,6 +68,7 @@ private:
     bool onDesk_ = false;
     int failNext_ = 0;
     int alarmNext_ = 0;
+    int stallAfter_ = -1; // -1: every reading is answered
     int reads_ = 0;
     std::vector<std::pair<int, int>> leds_;
 };

@@ -41,6 +41,7 @@ public:
     void InitGammaTables();
     int MeasureXyy(ST_CALIB_JOB* job, double& x, double& y, double& Y);
     // A final reading with its colour temperature; a reading without one fails when the temperature is needed.
+    // kCancelled when the reading gave way to the run's Cancel.
     int MeasureXyzCct(double& x, double& y, double& Y, double& colorTemperature, bool temperatureNeeded = true);
     int WaitStableLv(int milliseconds, double threshold, ST_CALIB_JOB* job);
     int ColorPat(int red, int green, int blue, ST_CALIB_JOB* job);

@@ -1,6 +1,8 @@
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
 
 #include "Stellwarden/dispatch/CommandBatch.h"
+#include "link/common/TpxTypes.h"
+#include "platform/clock.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,12 @@ ST_MONITOR_COMMAND Record(int type, const char* command) {
     record.type = type;
     std::snprintf(record.command, sizeof record.command, "%s", command);
     return record;
+}
+
+// The callback of a wait record: the record's value carries the milliseconds themselves.
+int WaitOnWorker(std::string*, ZLV_HANDLE, const char*, int, void* value) {
+    platform::Sleep(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(value)));
+    return TPX_OK;
 }
 
 } // namespace
@@ -34,6 +42,13 @@ ST_MONITOR_COMMAND CalibrationTextRecord(const char* command, char* buffer, int 
     }
     record.value = buffer;
     record.valueSize = size;
+    return record;
+}
+
+ST_MONITOR_COMMAND CalibrationWaitRecord(std::uint32_t milliseconds) {
+    ST_MONITOR_COMMAND record = Record(CMD_CALLBACK, "");
+    record.callback = WaitOnWorker;
+    record.value = reinterpret_cast<void*>(static_cast<std::uintptr_t>(milliseconds));
     return record;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Stellwarden/dispatch/MonitorCommand.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ ST_MONITOR_COMMAND CalibrationSetRecord(const std::string& command);
 ST_MONITOR_COMMAND CalibrationNumberRecord(const char* command, int* value);
 // The buffer is emptied first.
 ST_MONITOR_COMMAND CalibrationTextRecord(const char* command, char* buffer, int size);
+// A record that waits milliseconds on the batch's worker before the records after it, sending nothing: a wait the
+// runs prescribe before a command goes into that command's batch, so that the windows keep answering under the
+// batch's modal progress window (the window's own thread never waits).
+ST_MONITOR_COMMAND CalibrationWaitRecord(std::uint32_t milliseconds);
 
 // Runs the records as one batch on the monitors; true when every record succeeded on every monitor.
 bool RunCalibrationBatch(std::vector<ST_MONITOR_COMMAND>& records, PanelDataArray* monitors, const bool* allowCancel);

@@ -7,6 +7,7 @@
 #include "Stellwarden/calibration/engine/ColorTemperature.h"
 #include "Stellwarden/calibration/engine/UserGammaCommands.h"
 #include "Stellwarden/dispatch/CModelCode.h"
+#include "outside/instruments/InstrumentReader.h"
 #include "platform/clock.h"
 #include "ui/strings.h"
 
@@ -44,14 +45,20 @@ void CCalibrationEngine::InitGammaTables() {
 }
 
 int CCalibrationEngine::MeasureXyy(ST_CALIB_JOB* job, double& x, double& y, double& Y) {
-    if (const int cancelled = CheckStepCancel(job))
-        return cancelled;
-    if (!g_pCalibrator)
-        return CCalibrator::kMeasureFailed;
-    const int result = g_pCalibrator->Measure(&x, &y, &Y);
-    if (result == CCalibrator::kMeasureDiskMisplaced)
-        alarmInLine_ = true;
-    return result;
+    for (;;) {
+        if (const int cancelled = CheckStepCancel(job))
+            return cancelled;
+        if (!g_pCalibrator)
+            return CCalibrator::kMeasureFailed;
+        const int result = g_pCalibrator->Measure(&x, &y, &Y);
+        // A reading that gave way to Cancel is no sensor failure: the operator is asked, and the reading is taken
+        // again when the run goes on.
+        if (result != CCalibrator::kMeasureOk && instruments::ReadingCancelRequested())
+            continue;
+        if (result == CCalibrator::kMeasureDiskMisplaced)
+            alarmInLine_ = true;
+        return result;
+    }
 }
 
 int CCalibrationEngine::MeasureXyzCct(double& x, double& y, double& Y, double& colorTemperature,
@@ -59,6 +66,8 @@ int CCalibrationEngine::MeasureXyzCct(double& x, double& y, double& Y, double& c
     platform::Sleep(kFinalReadingWaitMs);
     const int result = g_pCalibrator ? g_pCalibrator->Measure(&x, &y, &Y) : CCalibrator::kMeasureFailed;
     colorTemperature = 0;
+    if (result != CCalibrator::kMeasureOk && instruments::ReadingCancelRequested())
+        return kCancelled;
     if (result == CCalibrator::kMeasureDiskMisplaced) {
         alarmInLine_ = true;
         return result;

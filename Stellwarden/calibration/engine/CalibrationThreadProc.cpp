@@ -8,6 +8,7 @@
 #include "Stellwarden/calibration/engine/CalibrationNotify.h"
 #include "Stellwarden/calibration/engine/CalibrationSteps.h"
 #include "Stellwarden/registry/CDisplayModelInfo.h"
+#include "outside/instruments/InstrumentReader.h"
 #include "ui/prompt.h"
 
 #include <array>
@@ -121,10 +122,14 @@ unsigned CalibrationThreadProc(ST_CALIB_JOB* job, CCalibrationEngine& engine) {
         job->result = 1;
         PostPatternNotify(job, PATTERN_NOTIFY_FINISHED);
         exitCode = 1;
-    } else if (job->mode == 0 ? CalibratePass(job, engine, exitCode) : MeasurePass(job, engine, exitCode)) {
-        // The pass ended with a good final measurement: the run is done, even when Cancel came after its last
-        // check.
-        PostPatternNotify(job, PATTERN_NOTIFY_FINISHED);
+    } else {
+        // A reading that waits for the instrument gives way to Cancel at once.
+        const instruments::ScopedReadingCancel readingCancel(job->pCancelRequest);
+        if (job->mode == 0 ? CalibratePass(job, engine, exitCode) : MeasurePass(job, engine, exitCode)) {
+            // The pass ended with a good final measurement: the run is done, even when Cancel came after its
+            // last check.
+            PostPatternNotify(job, PATTERN_NOTIFY_FINISHED);
+        }
     }
     LINWA_Dissconnect();
     SetLed(1, 1000);

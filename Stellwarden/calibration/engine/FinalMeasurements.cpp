@@ -115,6 +115,16 @@ int CTuningSteps::FinalMeasure(FinalMeasurement kind) {
         Entry& entry = entries[static_cast<std::size_t>(colour)];
         // Only white keeps its colour temperature.
         const int read = engine_->MeasureXyzCct(entry[0], entry[1], entry[2], entry[3], colour == kWhite);
+        if (read == CCalibrationEngine::kCancelled) {
+            // The reading gave way to Cancel. The display's patterns ask at the top of the loop (going on takes
+            // this colour again); a run on the PC's patterns ends as one cancelled after its last check.
+            if (display) {
+                --colour;
+                continue;
+            }
+            job_->result = 1;
+            break;
+        }
         entry[4] = -1;
         // A grey or white without light has no gamma: the measurement fails as a failed reading would.
         const bool noGamma = colour == kGrey && !(entry[2] > 0 && entries[kWhite][2] > 0);

@@ -1,9 +1,10 @@
 #include "Stellwarden/calibration/pages/AdjustmentPatternRun.h"
 
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
-#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+
+#include <vector>
 
 namespace {
 
@@ -22,10 +23,11 @@ bool RunUnderAdjustmentPattern(const std::string& command, PanelDataArray* monit
                                const std::string& program) {
     platform::Process pattern;
     pattern.Start(program, {});
-    platform::Sleep(kPatternShownMs);
-    const bool sent = RunCalibrationSetting(command, monitors, allowCancel);
-    if (sent)
-        platform::Sleep(kPatternShownMs);
+    // The pattern's time before and after the command are records of the command's batch: the second one is
+    // reached only when the batch goes on after the command.
+    std::vector<ST_MONITOR_COMMAND> records{CalibrationWaitRecord(kPatternShownMs), CalibrationSetRecord(command),
+                                            CalibrationWaitRecord(kPatternShownMs)};
+    const bool sent = RunCalibrationBatch(records, monitors, allowCancel);
     CloseAdjustmentPattern(pattern);
     return sent;
 }

@@ -13,9 +13,9 @@ class Process;
 // The adjustment pattern program beside this program, by its full path.
 std::string AdjustmentPatternProgramPath();
 
-// Starts program (a start failure is not reported: the command goes out anyway), waits 1500 ms, sends command in
-// a batch of its own, waits another 1500 ms when it succeeded, and closes the program in every case. True when
-// the command succeeded.
+// Starts program (a start failure is not reported: the command goes out anyway), waits 1500 ms, sends command,
+// waits another 1500 ms when it succeeded (one batch: the waits run on its worker), and closes the program in
+// every case. True when the command succeeded.
 bool RunUnderAdjustmentPattern(const std::string& command, PanelDataArray* monitors, const bool* allowCancel,
                                const std::string& program = AdjustmentPatternProgramPath());
 

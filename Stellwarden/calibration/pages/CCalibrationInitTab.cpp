@@ -20,8 +20,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 
 namespace {
@@ -95,7 +93,6 @@ QPixmap DiskPicture(QChar position, int size) {
 // The probe of the kinds, shared by the page and its chooser thread.
 struct InstrumentChoice {
     std::mutex mutex;
-    std::condition_variable made;
     bool done = false;
     std::unique_ptr<CCalibrator> instrument; // null: no listed kind is present
     int matchedIndex = -1;
@@ -139,16 +136,9 @@ CCalibrationInitTab::~CCalibrationInitTab() {
 
 bool CCalibrationInitTab::OnInitDialog() {
     execute_->setText(ui::LoadResQString(kIdsExecute));
-    StartChoice();
-    bool done = false;
-    {
-        std::unique_lock<std::mutex> lock(choice_->mutex);
-        done = choice_->made.wait_for(lock, std::chrono::milliseconds(kChoiceWaitMs), [this] { return choice_->done; });
-    }
-    if (done) {
-        TakeChoice();
+    if (StartChoice())
         return true;
-    }
+    // The page never waits for the probe: it says that it is looking until the choice has been made.
     SetMessage(kIdsLookingForSensor);
     execute_->setEnabled(false);
     UpdateData();
@@ -167,7 +157,7 @@ bool CCalibrationInitTab::OnInitDialog() {
     return true;
 }
 
-void CCalibrationInitTab::StartChoice() {
+bool CCalibrationInitTab::StartChoice() {
     CCalibrationSetting settings;
     settings.Load();
     const int count = settings.GetInstrumentCount();
@@ -183,6 +173,12 @@ void CCalibrationInitTab::StartChoice() {
             listed.emplace_back(kind, matched);
     }
     choice_ = std::make_shared<InstrumentChoice>();
+    if (listed.empty()) {
+        // Nothing to probe: the dummy, at once.
+        choice_->done = true;
+        TakeChoice();
+        return true;
+    }
     chooser_ = std::thread([choice = choice_, listed = std::move(listed)] {
         std::unique_ptr<CCalibrator> chosen;
         int matchedIndex = -1;
@@ -195,20 +191,21 @@ void CCalibrationInitTab::StartChoice() {
             }
         }
         // Only a tool that was asked can have failed to answer.
-        const bool answered = chosen || listed.empty() || CalibratorToolAnswered();
+        const bool answered = chosen || CalibratorToolAnswered();
         const std::lock_guard<std::mutex> lock(choice->mutex);
         choice->instrument = std::move(chosen);
         choice->matchedIndex = matchedIndex;
         choice->toolAnswered = answered;
         choice->done = true;
-        choice->made.notify_all();
     });
+    return false;
 }
 
 void CCalibrationInitTab::TakeChoice() {
-    if (instrument_ || !chooser_.joinable())
+    if (instrument_)
         return;
-    chooser_.join();
+    if (chooser_.joinable())
+        chooser_.join();
     instrument_ = std::move(choice_->instrument);
     matchedIndex_ = choice_->matchedIndex;
     if (!instrument_)

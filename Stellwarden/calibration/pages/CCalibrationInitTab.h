@@ -1,9 +1,9 @@
 // CCalibrationInitTab: the "Sensor setting" tab (template 7148). When it is created it chooses, once, the
 // colorimeter the whole program measures with: the first kind that Calibration.ini lists and that is present,
-// else the dummy. The kinds are probed on a thread of their own (asking an instrument tool may take seconds): the
-// page waits for them only a moment and otherwise says that it is looking, and there is no current instrument
-// until the choice is made. It owns that instrument (g_pCalibrator) until it is destroyed, and its Execute button
-// initialises it.
+// else the dummy. The listed kinds are probed on a thread of their own (asking an instrument tool may take
+// seconds): the page never waits for them, it says that it is looking, and there is no current instrument until
+// the choice is made. With no kind listed the dummy is chosen at once. It owns that instrument (g_pCalibrator)
+// until it is destroyed, and its Execute button initialises it.
 #pragma once
 
 #include "Stellwarden/calibration/pages/CBaseCalibration.h"
@@ -29,8 +29,6 @@ public:
     static constexpr int kSensorNameId = 7560;
     static constexpr int kDiskPositionCIconId = 1840; // beside texts 7900 and 7902
     static constexpr int kDiskPositionDIconId = 1839; // beside text 7901
-    // How long the page's creation waits for the kinds to be probed before it shows that it is looking.
-    static constexpr int kChoiceWaitMs = 1000;
 
     explicit CCalibrationInitTab(QWidget* parent = nullptr);
     // Switches the instrument's light off and deletes it.
@@ -50,8 +48,9 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    // Starts probing the listed kinds on the chooser thread.
-    void StartChoice();
+    // Starts probing the listed kinds on the chooser thread; true when there was nothing to probe and the choice
+    // has been taken.
+    bool StartChoice();
     // Once the probe is done: makes the chosen kind (or the dummy) the current instrument and fills the page.
     void TakeChoice();
     void ShowChosenInstrument(bool toolAnswered);

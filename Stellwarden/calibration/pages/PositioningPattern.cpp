@@ -2,7 +2,6 @@
 
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
-#include "platform/clock.h"
 
 #include <vector>
 
@@ -22,8 +21,8 @@ void AddPatternOff(std::vector<ST_MONITOR_COMMAND>& records, const CModelCode& m
 
 bool StartPositioningPattern(PanelDataArray* monitors, const bool* allowCancel) {
     const CModelCode model = FirstMonitorModel(monitors);
-    platform::Sleep(kBeforePatternMs);
-    std::vector<ST_MONITOR_COMMAND> records;
+    // The wait before the pattern is the batch's first record.
+    std::vector<ST_MONITOR_COMMAND> records{CalibrationWaitRecord(kBeforePatternMs)};
     if (!model.IsFamily7Model6OrLater())
         records.push_back(CalibrationSetRecord("FACT0001"));
     records.push_back(CalibrationSetRecord(model.IsFamily7Model9OrLater() ? "PATC000000" : "PATW0000"));

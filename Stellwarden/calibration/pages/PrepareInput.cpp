@@ -6,7 +6,6 @@
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
 #include "Stellwarden/calibration/pages/MonitorRestart.h"
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
-#include "platform/clock.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"
 
@@ -93,8 +92,8 @@ bool UseAnalogueInputForDisplayPattern(int level, PanelDataArray* monitors, ST_P
 // A signal on the analogue PC input would cover the display's own pattern.
 bool CheckNoSignalOnAnalogueInput(bool measuring, PanelDataArray* monitors, ST_PREPARE_STATE* state,
                                   const bool* allowCancel) {
-    platform::Sleep(kInputSettleMs);
-    if (!Run({CalibrationSetRecord("WBED0000")}, monitors, state, allowCancel))
+    // The input settles before the white-balance end, in the command's batch.
+    if (!Run({CalibrationWaitRecord(kInputSettleMs), CalibrationSetRecord("WBED0000")}, monitors, state, allowCancel))
         return false;
     int resolution = 0;
     // A failing query (no signal) is the expected case.
