@@ -106,9 +106,10 @@ TEST_F(DisplayPatternTest, AModel6MonitorIsSwitchedWithItsValuesAndPutBackWithTh
     hub.clearLog();
     prompts_.AnswerMessage(ui::IDYES); // keep the adjusted gains
     ClickOn(Dlg::kPatternOffId);
-    EXPECT_EQ(Received(0), (Strings{"WBED0000", "BMOD0000", "GAMM0002", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120",
-                                    "INPS0001", SettingText("CRTR", adjusted.red), SettingText("CRTG", adjusted.green),
-                                    SettingText("CRTB", adjusted.blue), "PATC999999"}));
+    EXPECT_EQ(Received(0),
+              (Strings{"WBED0000", "INPS????", "BMOD0000", "GAMM0002", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120",
+                       "INPS0001", SettingText("CRTR", adjusted.red), SettingText("CRTG", adjusted.green),
+                       SettingText("CRTB", adjusted.blue), "PATC999999"}));
     EXPECT_EQ(monitors[0].sim->get("INPS"), 1);
     EXPECT_EQ(PictureOf(0, 2), kAnalogue);
     EXPECT_EQ(PictureOf(0, 1), (Picture{0, 0, 99, adjusted})) << "the adjustment goes to the monitor's own input";
@@ -183,6 +184,76 @@ TEST_F(DisplayPatternTest, AFailedRestoreKeepsTheMonitorMarkedAndALaterOffPutsIt
     EXPECT_FALSE(dialog->WarnIfDisplayPatternOn());
 }
 
+// Another program holds DCP.ini while the operator switches the pattern off: the monitor goes back all the same,
+// but the record cannot say so. The operator is told, the record stays whole (nothing is marked off that was not
+// cleared), the page still counts the monitor as switched, and an OFF once DCP.ini is free completes it.
+struct UnrecordedOffCase {
+    const char* name;
+    bool model6;
+    std::vector<int> recorded; // DCP.ini of the monitor once switched
+    Strings off;               // what OFF sends to it
+    Strings offAgain;          // what the next OFF sends to it, back on its own input
+};
+
+void PrintTo(const UnrecordedOffCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnrecordedOffTest : public DisplayPatternTest, public ::testing::WithParamInterface<UnrecordedOffCase> {};
+
+TEST_P(UnrecordedOffTest, AnOffThatDcpIniCannotRecordIsReportedAndTheRecordStaysWhole) {
+    const UnrecordedOffCase& c = GetParam();
+    if (c.model6)
+        AddModel6Monitors({{3, kOwn}}, kAnalogue);
+    else
+        AddUserMonitors(1);
+    OpenDialog();
+    Choose(1);
+    ClickOn(Dlg::kPatternWhiteId);
+    ASSERT_EQ(Recorded(1), c.recorded);
+    hub.clearLog();
+
+    const int held = ::open(DcpFilePath().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    prompts_.AnswerMessage(ui::IDOK);
+    ClickOn(Dlg::kPatternOffId);
+    ::close(held);
+    EXPECT_EQ(Received(0), c.off) << "the monitor goes back";
+    ASSERT_EQ(MessageIds(), (std::vector<int>{62306}));
+    EXPECT_EQ(prompts_.Calls()[0].message.text, "DCP.ini in the data folder could not record that the display "
+                                                "pattern of Monitor[001] is off, so it still counts as on.");
+    EXPECT_EQ(prompts_.Calls()[0].Icon(), ui::MB_ICONERROR);
+    EXPECT_EQ(Recorded(1), c.recorded) << "nothing recorded that was not written";
+    prompts_.AnswerMessage(ui::IDOK);
+    EXPECT_TRUE(dialog->WarnIfDisplayPatternOn());
+
+    hub.clearLog();
+    ClickOn(Dlg::kPatternOffId);
+    EXPECT_EQ(Received(0), c.offAgain) << "the pattern input's values are not sent onto the monitor's own input";
+    EXPECT_EQ(Recorded(1)[0], 0);
+    EXPECT_FALSE(dialog->WarnIfDisplayPatternOn());
+    EXPECT_EQ(MessageIds(), (std::vector<int>{62306, 7710})) << "no word once DCP.ini took it";
+    if (c.model6) {
+        EXPECT_EQ(monitors[0].sim->get("INPS"), 3);
+        EXPECT_EQ(PictureOf(0, 2), kAnalogue);
+        EXPECT_EQ(PictureOf(0, 3), kOwn);
+        EXPECT_EQ(Recorded(1), (std::vector<int>{0, -1, -1, -1, -1, -1, -1, -1}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Monitors, UnrecordedOffTest,
+    ::testing::Values(
+        UnrecordedOffCase{"Model6OnItsOwnInput",
+                          true,
+                          {1, 3, 0, 2, 99, 100, 110, 120},
+                          {"WBED0000", "INPS????", "BMOD0000", "GAMM0002", "CTMP0099", "CRTR0100", "CRTG0110",
+                           "CRTB0120", "INPS0003", "CRTR0200", "CRTG0210", "CRTB0220", "PATC999999"},
+                          {"WBED0000", "INPS????", "PATC999999"}},
+        UnrecordedOffCase{"AnotherModel", false, {1, -7, -7, -7, -7, -7, -7, -7}, {"PATC999999"}, {"PATC999999"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Damaged values in DCP.ini or the preset file: what cannot be sent counts as not saved, so OFF sends the rest,
 // completes and leaves the monitor no longer marked.
 TEST_F(DisplayPatternTest, DamagedStoredValuesAreNotSentAndOffCompletes) {
@@ -199,16 +270,21 @@ TEST_F(DisplayPatternTest, DamagedStoredValuesAreNotSentAndOffCompletes) {
         {"input far too large", kDcpInput, 123456, nullptr, {"WBED0000", "PATC999999"}, 2},
         {"negative input", kDcpInput, -5, nullptr, {"WBED0000", "PATC999999"}, 2},
         {"colour mode", kDcpColorMode, 123456, nullptr,
-         Join({{"WBED0000", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120", "INPS0001"}, rest}), 1},
+         Join({{"WBED0000", "INPS????", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120", "INPS0001"}, rest}), 1},
         {"gamma", kDcpGamma, 10000, nullptr,
-         Join({{"WBED0000", "BMOD0000", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120", "INPS0001"}, rest}), 1},
+         Join({{"WBED0000", "INPS????", "BMOD0000", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120", "INPS0001"}, rest}),
+         1},
         {"contrast above 256", kDcpRed, 300, nullptr,
-         Join({{"WBED0000", "BMOD0000", "GAMM0002", "CTMP0099", "INPS0001"}, rest}), 1},
+         Join({{"WBED0000", "INPS????", "BMOD0000", "GAMM0002", "CTMP0099", "INPS0001"}, rest}), 1},
         {"preset input far too large", nullptr, 0, "123456",
-         Join({{"WBED0000", "BMOD0000", "GAMM0002", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120", "INPS0001"}, rest}),
+         Join({{"WBED0000", "INPS????", "BMOD0000", "GAMM0002", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120",
+                "INPS0001"},
+               rest}),
          1},
         {"preset input negative", nullptr, 0, "-3",
-         Join({{"WBED0000", "BMOD0000", "GAMM0002", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120", "INPS0001"}, rest}),
+         Join({{"WBED0000", "INPS????", "BMOD0000", "GAMM0002", "CTMP0099", "CRTR0100", "CRTG0110", "CRTB0120",
+                "INPS0001"},
+               rest}),
          1},
     };
     AddModel6Monitors({{1, kOwn}}, kAnalogue);

@@ -633,7 +633,7 @@ TEST_F(ModePageTest, OffLeavesAMonitorInALiveRunAloneAndPutsItBackOnceTheRunIsGo
     ST_PREPARE_STATE prepare;
     ST_BACKLIGHT_STATE backlight;
     auto run = std::make_unique<CalibrationRunRecord>();
-    ASSERT_TRUE(run->Begin(Item(1), true, nullptr, &prepare, &backlight));
+    ASSERT_TRUE(run->Begin(Item(1), true, nullptr, 0, &prepare, &backlight));
     hub.clearLog();
     prompts_.AnswerMessage(ui::IDOK);
 

@@ -349,6 +349,13 @@ TEST_F(MultiCalibrationTest, AMonitorWithoutACurrentDataFileEndsTheRunAndTheRest
 TEST_F(MultiCalibrationTest, QuitAllFromTheWindowsCancelEndsTheRunWithTheMonitorPutBack) {
     runList_.pop_back();
     const std::vector<std::array<int, 4>> pointsBefore = Points(*sims_[0]);
+    // A tone curve of the operator's own, which the model's run resets and tunes beside its points.
+    sim::GammaTable gamma = sims_[0]->userGamma();
+    for (auto& channel : gamma) {
+        for (std::size_t i = 0; i < channel.size(); ++i)
+            channel[i] = static_cast<int>(std::min<std::size_t>(1023, 2 * i + 5));
+    }
+    sims_[0]->setUserGamma(gamma);
     cancelOn_ = sims_[0];
     cancelAnswers_.answers = {CMultiCalibrationCancelDlg::kQuitAllId};
     prompts_.AnswerMessage(ui::IDOK); // the engine's "Cancelled." box
@@ -364,6 +371,7 @@ TEST_F(MultiCalibrationTest, QuitAllFromTheWindowsCancelEndsTheRunWithTheMonitor
     ExpectRestored(0);
     ExpectBacklightRestored(0);
     EXPECT_EQ(Points(*sims_[0]), pointsBefore) << "the calibration read before the run was written back";
+    EXPECT_TRUE(sims_[0]->userGamma() == gamma) << "and the user gamma with it";
     EXPECT_FALSE(std::filesystem::exists(DataFile(kCalibrationTypeCalibration, 0)));
     EXPECT_THAT(hub.received(*sims_[1]), IsEmpty());
 }

@@ -85,7 +85,8 @@ TEST_F(PreparationTest, TheAnalogueInputAdjustsItselfWhileThePatternProgramBesid
     ASSERT_TRUE(PrepareMonitors(false, Monitors(), &state));
     std::vector<std::string> expected = {"POWR????", "INPS????", "SLDS????", "ENSC????", "ENLG????", "MWIN????",
                                          "BOMD????", "SCSV????", "OPTS????", "INPS????", "LODI????", "BOMD0001",
-                                         "HSIZ????", "VSIZ????", "HRES????", "VRES????", "ARST0001", "ASNC0001"};
+                                         "HSIZ????", "VSIZ????", "HRES????", "VRES????", "CLCK????", "PHSE????",
+                                         "HPOS????", "VPOS????", "ARST0001", "ASNC0001"};
     const std::vector<std::string> pictureReads = PictureReads("QVR-3917");
     expected.insert(expected.end(), pictureReads.begin(), pictureReads.end());
     expected.insert(expected.end(), {"PRST0001", "BCLM0000", "AGIN0001", "DSTA????", "LODI0000"});

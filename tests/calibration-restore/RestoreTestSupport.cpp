@@ -1,5 +1,10 @@
 #include "tests/calibration-restore/RestoreTestSupport.h"
 
+#include "Stellwarden/calibration/pages/CColorPatternDlg.h"
+#include "Stellwarden/dispatch/CModelCode.h"
+#include "Stellwarden/registry/CDisplayModelList.h"
+#include "platform/paths.h"
+#include "tools/monitor-sim/ColorimeterPort.h"
 #include "tools/monitor-sim/CommandTable.h"
 #include "ui/control_id.h"
 
@@ -10,31 +15,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace restoretest {
 namespace {
-
-constexpr char kScriptName[] = "restore.csv";
-constexpr char kAdjustName[] = "restore.ini";
-
-// The models of the test table, user gamma both, every grey step of both pattern sources running the test script.
-std::string ModelTable() {
-    std::string steps;
-    for (const char* kind : {"PC", "INTERNAL"}) {
-        for (const char* count : {"2", "4", "6", "8", "16", "32", "64", "128", "256"}) {
-            steps += std::string("GAMSCRIPTNAME_") + kind + "_" + count + "STEP=" + kScriptName + "\r\n";
-            steps += std::string("GAMADJINI_") + kind + "_" + count + "STEP=" + kAdjustName + "\r\n";
-        }
-    }
-    std::string table = "[ModelSection]\r\nMODELNUM=2\r\n";
-    int number = 0;
-    for (const char* model : {"QVR-7706", "QVR-3917"}) {
-        table += "[Model" + std::to_string(++number) + "]\r\nMODELNAME=" + model +
-                 "\r\nSERIESID=QVR7\r\nCALIBTYPE=2\r\nCALIBPOINTNUM=512\r\nBrightnessMaxValue=700\r\n" + steps;
-    }
-    return table;
-}
 
 std::string ShownName(sim::Shown shown) {
     switch (shown) {
@@ -52,6 +35,18 @@ std::string ShownName(sim::Shown shown) {
         return "black";
     }
     return "?";
+}
+
+// A value next to the default that the model takes (the default where it takes none).
+int OwnValue(const CModelCode& model, const sim::CommandSpec& spec, int fallback) {
+    for (const int step : {1, -1, 2, -2}) {
+        const int value = spec.def + step;
+        char setting[32];
+        std::snprintf(setting, sizeof setting, "%s%04d", spec.code, value);
+        if (sim::CommandTable::InRange(spec, value) && model.IsCommandSupported(setting, nullptr))
+            return value;
+    }
+    return fallback;
 }
 
 std::string Levels(const std::array<int, 3>& levels) {
@@ -116,42 +111,57 @@ std::vector<std::string> Differences(const Snapshot& before, const Snapshot& aft
     return differences;
 }
 
-std::string RunScript(bool displayPattern, bool stopAfterWait) {
-    std::string script = "dispstep,\"take the monitor over\"\n"
-                         "comsendcommand,0,UGRS0000\ncomreceive,0,OK\n"
-                         "comsendcommand,0,GAMM0004\ncomreceive,0,OK\n";
-    script += displayPattern ? "comsendcommand,0,PATC151515\ncomreceive,0,OK\n" : "colorpat,200,200,200\n";
-    script += "comsendcommand,0,BCLB0010\ncomreceive,0,OK\n"
-              "comsendcommand,0,VLMP0007\ncomreceive,0,OK\n"
-              "wait,1000\n";
-    if (stopAfterWait)
-        script += "stop\n";
-    script += "comsendcommand,0,CONT0100\ncomreceive,0,OK\nshowprogress,100\n";
-    return script;
+std::vector<CalibratedModel> CalibratedModels() {
+    CDisplayModelList table;
+    table.Load((platform::GetProgramFolder() + "/display.ini").c_str());
+    std::vector<CalibratedModel> models;
+    for (const CDisplayModelInfo& entry : table.Entries()) {
+        CalibratedModel model{entry.GetModelName(), entry.GetCalibType()};
+        if (model.calibType == 1) {
+            // One points script serves both sources.
+            model.displayPattern = model.pcPattern = !entry.pointScriptName.empty();
+        } else if (model.calibType == 2) {
+            const auto any = [](const auto& pairs) {
+                return std::any_of(pairs.begin(), pairs.end(), [](const auto& pair) { return !pair.script.empty(); });
+            };
+            model.displayPattern = any(entry.internalGamma);
+            model.pcPattern = any(entry.pcGamma);
+        }
+        if (model.displayPattern || model.pcPattern)
+            models.push_back(model);
+    }
+    return models;
+}
+
+std::string TestName(const std::string& model) {
+    std::string name = model;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
 }
 
 void RestoreRunTest::SetUp() {
     SetUpRun(false);
-    std::ofstream(programFolder_ + "/display.ini", std::ios::binary) << ModelTable();
-    clock.onWait = [this] { CancelPatternWindow(); };
+    namespace fs = std::filesystem;
+    const std::string installed = platform::GetProgramFolder();
+    fs::copy_file(installed + "/display.ini", programFolder_ + "/display.ini");
+    fs::copy(installed + "/CalibrationScript", programFolder_ + "/CalibrationScript");
+    clock.onWait = [this] { OnEngineWait(); };
 }
 
-void RestoreRunTest::Open(const RunMonitor& spec, const std::string& script) {
-    const std::string folder = programFolder_ + "/CalibrationScript";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/" + kScriptName, std::ios::binary) << script;
-    std::ofstream(folder + "/" + kAdjustName, std::ios::binary) << "[main]\r\nnstep=1\r\n";
-    AddRunMonitor(spec.model, "127.0.29.1", "SN001");
+void RestoreRunTest::Open(const RunMonitor& spec) {
+    AddRunMonitor(spec.model.c_str(), "127.0.29.1", "SN001");
 
-    // The monitor as the operator left it: on, their own picture on every input, backlight and user gamma.
+    // The monitor as the operator left it: on, every per-input value their own on every input, their backlight,
+    // screen functions in use, their own tone curve.
     sim->setPower(true);
     sim->set("INPS", spec.input);
-    for (const int input : sim::CommandTable::Inputs()) {
-        sim->set("CONT", 45, input);
-        sim->set("COLR", 40, input);
-        sim->set("VLMP", 18, input);
-        sim->set("GAMM", 2, input);
-        sim->set("SHRP", 9, input);
+    const CModelCode model(spec.model.c_str(), 0);
+    for (const sim::CommandSpec& value : sim::CommandTable::All()) {
+        if ((value.flags & sim::CommandSpec::PerInput) == 0 || (value.flags & sim::CommandSpec::ReadOnly) != 0)
+            continue;
+        for (const int input : sim::CommandTable::Inputs())
+            sim->set(value.code, OwnValue(model, value, sim->get(value.code, input)), input);
     }
     for (const auto& [code, value] : std::map<std::string, int>{
              {"BCLM", 1}, {"BCLB", 20}, {"BRAD", 5}, {"BOMD", 0}, {"MWIN", 1}, {"OPTS", 1}, {"LODI", 2}})
@@ -163,6 +173,7 @@ void RestoreRunTest::Open(const RunMonitor& spec, const std::string& script) {
     }
     sim->setUserGamma(gamma);
     sim->setSignal(2, !spec.patternInDisplay);
+    sim->setSignal(spec.input, !spec.patternInDisplay || spec.input != 2);
 
     OpenPage();
     ChoosePatternSource(spec.patternInDisplay);
@@ -173,19 +184,31 @@ void RestoreRunTest::Click(int id) {
     QTest::mouseClick(ui::FindControl<QAbstractButton>(calibrationPage, id), Qt::LeftButton);
 }
 
-// The engine waits once it has taken the monitor over (its last setting before the wait received): the operator
-// presses Cancel then.
-void RestoreRunTest::CancelPatternWindow() {
-    if (!cancelPattern)
-        return;
+bool RestoreRunTest::TuningBegun() const {
     const std::vector<std::string> sent = Received(0);
-    if (std::find(sent.begin(), sent.end(), "VLMP0007") == sent.end())
-        return;
+    const auto reset = std::find(sent.begin(), sent.end(), "UGRS0000");
+    return std::any_of(reset, sent.end(), [](const std::string& line) {
+        // A point of the table, or a block of it.
+        return line.rfind("UGF", 0) == 0 || (line.size() > 4 && line.rfind("UG", 0) == 0 && line[3] == 'W');
+    });
+}
+
+void RestoreRunTest::OnEngineWait() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (dynamic_cast<PatternRunWindow*>(widget) && widget->isVisible()) {
-            cancelPattern = false;
-            QTest::mouseClick(ui::FindControl<QPushButton>(widget, ui::IDCANCEL), Qt::LeftButton);
+        auto* window = dynamic_cast<PatternRunWindow*>(widget);
+        if (window == nullptr || !window->isVisible())
+            continue;
+        if (auto* pcWindow = dynamic_cast<CColorPatternDlg*>(window)) {
+            const long color = pcWindow->PatchColor();
+            sim->setPcSource(sim->display().input, color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
         }
+        if (atTuning == AtTuning::Nothing || !TuningBegun())
+            continue;
+        if (atTuning == AtTuning::Cancel)
+            QTest::mouseClick(ui::FindControl<QPushButton>(window, ui::IDCANCEL), Qt::LeftButton);
+        else
+            colorimeter->setSwitch("onDesk", "1");
+        atTuning = AtTuning::Nothing;
     }
 }
 

@@ -1,12 +1,15 @@
-// Runs that did not put their monitor back: a program killed mid-run (a second program the test starts and kills),
-// and a restoration the monitor refused once. Calibration Mode OFF, or the page when the monitor is selected
-// again, puts the monitor back from the run's record on disk and says so; every setting is then as before.
+// Runs that did not put their monitor back: a program killed mid-run (a second program the test starts and kills,
+// during the preparation or while its engine tunes the tone curve), and a restoration the monitor refused once.
+// Calibration Mode OFF, or the page when the monitor is selected again, puts the monitor back from the run's record
+// on disk and says so; every setting is then as before, and nothing the run did not change was written.
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
 #include "Stellwarden/calibration/pages/CalibrationRunRecord.h"
 #include "Stellwarden/calibration/pages/UnfinishedRun.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/profile.h"
 #include "tests/calibration-restore/RestoreTestSupport.h"
 #include "ui/prompt_flags.h"
 
@@ -14,57 +17,107 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <thread>
 
 namespace restoretest {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
-constexpr RunMonitor kModel6{"QVR-7706", true, 1};
+// The calibrated model of the installed table that shows the display's own pattern on an input of its own, so
+// that a run moves the monitor there (family 7 model 6); empty when the table has none.
+std::string PatternInputModel() {
+    for (const CalibratedModel& model : CalibratedModels()) {
+        if (model.displayPattern && CModelCode(model.name.c_str(), 0).IsFamily7Model6())
+            return model.name;
+    }
+    return {};
+}
 
 class UnfinishedRunTest : public RestoreRunTest {
 protected:
+    void SetUp() override {
+        RestoreRunTest::SetUp();
+        model_ = PatternInputModel();
+        if (model_.empty())
+            GTEST_SKIP() << "the installed model table holds no model that moves to a pattern input";
+    }
+
     bool HasRecord() { return CalibrationRunRecord::Exists(*runMonitors.front()); }
     bool HasPreset() { return std::filesystem::exists(CalibrationPresetPath(*runMonitors.front())); }
-    // True once the monitor received line, within a real-time limit.
-    bool WaitForLine(const std::string& line, std::chrono::seconds limit) {
+    // True once reached holds, within a real-time limit.
+    static bool WaitFor(const std::function<bool()>& reached, std::chrono::seconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
-            const std::vector<std::string> sent = Received(0);
-            if (std::find(sent.begin(), sent.end(), line) != sent.end())
+            if (reached())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
     }
+    bool Sent(const std::string& line) const {
+        const std::vector<std::string> sent = Received(0);
+        return std::find(sent.begin(), sent.end(), line) != sent.end();
+    }
+
+    std::string model_;
 };
 
-TEST_F(UnfinishedRunTest, ARunKilledMidWayIsUndoneByCalibrationModeOff) {
-    // The engine of the run holds at a message box once it has taken the monitor over.
-    std::string script = RunScript(true, false);
-    script.insert(script.find("comsendcommand,0,CONT0100"), "mbox,\"hold\"\n");
-    Open(kModel6, script);
+// Where the second program is killed.
+enum class Kill { DuringThePreparation, WhileTheEngineTunes };
+
+std::string KillName(Kill kill) {
+    return kill == Kill::DuringThePreparation ? "DuringThePreparation" : "WhileTheEngineTunes";
+}
+
+void PrintTo(Kill kill, std::ostream* out) {
+    *out << KillName(kill);
+}
+
+class KilledRunTest : public UnfinishedRunTest, public ::testing::WithParamInterface<Kill> {};
+
+TEST_P(KilledRunTest, ARunKilledMidWayIsUndoneByCalibrationModeOff) {
+    Open({model_, true, 1});
     const Snapshot before = TakeSnapshot(*sim);
     Click(CCalibrationDlg::kCalibrationModeOnId);
     ASSERT_TRUE(HasPreset());
     hub.clearLog();
+    // The preparation is held halfway through reading the picture values: the monitor never answers the
+    // contrast, so the program is killed with the values before it read and those after it not.
+    if (GetParam() == Kill::DuringThePreparation) {
+        sim::FaultRule mute;
+        mute.code = "CONT";
+        mute.dir = "query";
+        mute.fault = "silence";
+        mute.count = -1;
+        hub.addFault(mute);
+    }
 
     platform::Process child;
     ASSERT_TRUE(child.Start(platform::PathAppend(platform::GetProgramFolder(), "calibration_run_child"),
                             {dataFolder_, programFolder_}));
-    const bool tookOver = WaitForLine("VLMP0007", std::chrono::seconds(90));
+    const bool reached = GetParam() == Kill::DuringThePreparation
+                             ? WaitFor([this] { return Sent("CONT????"); }, std::chrono::seconds(90))
+                             : WaitFor([this] { return TuningBegun(); }, std::chrono::seconds(90));
     ASSERT_TRUE(child.Terminate());
-    ASSERT_TRUE(tookOver) << "the second program's run never took the monitor over";
-    // Left prepared: on the analogue input with the pattern on, the picture reset, the user gamma reset; the run's
-    // record says so, and no live run holds it any more.
+    ASSERT_TRUE(reached) << "the second program's run never got where it is to be killed";
+    hub.clearFaults();
+    // Left prepared: on the pattern input, some picture values read, the record on disk; no live run holds it.
     EXPECT_EQ(sim->get("INPS"), 2);
-    EXPECT_EQ(sim->display().shown, sim::Shown::Patc);
-    EXPECT_NE(sim->get("CONT", 2), 45);
-    EXPECT_NE(TakeSnapshot(*sim).values["userGamma.0"], before.values.at("userGamma.0"));
     ASSERT_TRUE(HasRecord());
+    if (GetParam() == Kill::DuringThePreparation) {
+        EXPECT_THAT(Received(0), Contains("GAMM????")) << "read before the contrast";
+        EXPECT_THAT(Received(0), Not(Contains("PRST0001")));
+        EXPECT_THAT(Received(0), Not(Contains("UGRS0000")));
+    } else {
+        EXPECT_NE(TakeSnapshot(*sim).values["userGamma.0"], before.values.at("userGamma.0")) << "half-tuned";
+    }
+    hub.clearLog();
 
     prompts_.AnswerMessage(ui::IDOK);
     Click(CCalibrationDlg::kCalibrationModeOffId);
@@ -74,11 +127,56 @@ TEST_F(UnfinishedRunTest, ARunKilledMidWayIsUndoneByCalibrationModeOff) {
     EXPECT_THAT(Differences(before, TakeSnapshot(*sim)), IsEmpty());
     EXPECT_FALSE(HasRecord());
     EXPECT_FALSE(HasPreset());
+    if (GetParam() == Kill::DuringThePreparation) {
+        // The engine never ran: its calibration is not written back, nor the user gamma selected anywhere.
+        const std::vector<std::string> sent = Received(0);
+        EXPECT_THAT(sent, Not(Contains("UGSV0000")));
+        EXPECT_THAT(sent, Not(Contains("GAMM0004")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, KilledRunTest, ::testing::Values(Kill::DuringThePreparation, Kill::WhileTheEngineTunes),
+                         [](const auto& info) { return KillName(info.param); });
+
+// A record left by a program from before the record named its calibration's form, whether the engine had begun,
+// and the analogue input's clock, phase and position: it reads as such a program's runs wrote it, so that the
+// monitor can still be put back.
+TEST_F(UnfinishedRunTest, ARecordOfAnEarlierProgramIsReadAsItsRunsMeantIt) {
+    Open({model_, true, 1});
+    PANEL_DATA& monitor = *runMonitors.front();
+    {
+        ST_PREPARE_STATE prepare;
+        ST_BACKLIGHT_STATE backlight;
+        CalibrationRunRecord run;
+        ASSERT_TRUE(run.Begin(monitor, false, &calibrationPage->WorkingData(), 2, &prepare, &backlight));
+        prepare.power = 1;
+        ASSERT_TRUE(run.Keep());
+        run.End(false);
+    }
+    const std::string path = CalibrationRunRecord::RecordPath(monitor);
+    ST_RUN_RECORD written;
+    ASSERT_TRUE(CalibrationRunRecord::Read(monitor, &written));
+    EXPECT_EQ(written.calibType, 2);
+    EXPECT_EQ(written.prepare.calibrationChanged, 0);
+    for (const char* key : {"CalibType", "CLCKA", "PHSEA", "HPOSA", "VPOSA", "CalibrationChanged"})
+        ASSERT_TRUE(platform::DeleteProfileKey("Run", key, path));
+
+    ST_RUN_RECORD earlier;
+    ASSERT_TRUE(CalibrationRunRecord::Read(monitor, &earlier));
+    EXPECT_EQ(earlier.calibType, 0) << "the form is told by the calibration file";
+    EXPECT_EQ(earlier.prepare.calibrationChanged, 1) << "its calibration went back whenever it had one";
+    EXPECT_EQ(earlier.prepare.power, 1);
+    for (const int value : {earlier.prepare.clockA, earlier.prepare.phaseA, earlier.prepare.hposA, earlier.prepare.vposA})
+        EXPECT_EQ(value, -1);
+
+    ASSERT_TRUE(platform::WriteProfileString("Run", "CalibType", "7", path));
+    EXPECT_FALSE(CalibrationRunRecord::Read(monitor, &earlier)) << "no such form";
+    EXPECT_TRUE(CalibrationRunRecord::Remove(monitor));
 }
 
 TEST_F(UnfinishedRunTest, ARestorationRefusedOnceIsReportedAndTheNextSelectionPutsTheMonitorBack) {
-    Open(kModel6, RunScript(true, false));
-    cancelPattern = true;
+    Open({model_, true, 1});
+    atTuning = AtTuning::Cancel;
     const Snapshot before = TakeSnapshot(*sim);
     // The first input setting (to the pattern input) goes through; the one back to the operator's is refused.
     sim::FaultRule refuse;
@@ -89,10 +187,10 @@ TEST_F(UnfinishedRunTest, ARestorationRefusedOnceIsReportedAndTheNextSelectionPu
     refuse.count = 1;
     hub.addFault(refuse);
     boxes.Answer(dispatchtest::Choice::Abort);
-    prompts_.AnswerMessage(ui::IDOK);
+    prompts_.AnswerMessage(ui::IDOK).AnswerMessage(ui::IDOK); // the engine's "Cancelled.", then the page's word
 
     EXPECT_FALSE(calibrationPage->RunCalibration(&runMonitors));
-    ASSERT_THAT(MessageIds(), ElementsAre(kIdsStillPrepared));
+    ASSERT_THAT(MessageIds(), ElementsAre(0, kIdsStillPrepared));
     EXPECT_EQ(prompts_.Calls().back().message.text,
               "Monitor[001] still holds settings of a calibration run that could not be put back.\n"
               "Calibration Mode OFF, or selecting the monitor again, tries again.");
@@ -104,7 +202,7 @@ TEST_F(UnfinishedRunTest, ARestorationRefusedOnceIsReportedAndTheNextSelectionPu
     prompts_.AnswerMessage(ui::IDOK);
     CPanelTreeCtrl& tree = calibrationPage->Tree();
     calibrationPage->OnItemClick(tree.FindItemByNumber(1, false), false);
-    EXPECT_THAT(MessageIds(), ElementsAre(kIdsStillPrepared, kIdsPutBack));
+    EXPECT_THAT(MessageIds(), ElementsAre(0, kIdsStillPrepared, kIdsPutBack));
     EXPECT_THAT(Differences(before, TakeSnapshot(*sim)), IsEmpty());
     EXPECT_FALSE(HasRecord());
     EXPECT_EQ(boxes.Seen().size(), 1u);

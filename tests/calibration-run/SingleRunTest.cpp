@@ -295,7 +295,9 @@ TEST_F(SingleRunTest, ARunWhoseRecordCannotBeWrittenChangesNothing) {
     EXPECT_EQ(prompts_.Calls()[0].message.text, "The run record of Monitor[001] could not be written in the "
                                                 "calibration data folder, so the run went no further.");
     EXPECT_THAT(positionings, IsEmpty());
-    EXPECT_THAT(Sent(), ::testing::Each(::testing::EndsWith("????"))) << "only the calibration was read";
+    EXPECT_THAT(Sent(), ::testing::Each(::testing::AnyOf(::testing::EndsWith("????"),
+                                                         ::testing::MatchesRegex("UG[RGB]R00(0[1-9]|1[0-6])"))))
+        << "only the calibration was read, with the user gamma its run tunes";
     EXPECT_EQ(Read(), before);
     EXPECT_FALSE(CalibrationRunRecord::Exists(*runMonitors.front()));
 }

@@ -58,6 +58,14 @@ int CGammaCalibration::Write(CCalibrationData* data, PanelDataArray* monitors) {
 }
 
 int CGammaCalibration::WriteGammaBlocks(CCalibrationData* data, PanelDataArray* monitors) {
+    return WriteTable(data, monitors, true);
+}
+
+int CGammaCalibration::WriteTableAlone(CCalibrationData* data, PanelDataArray* monitors) {
+    return WriteTable(data, monitors, false);
+}
+
+int CGammaCalibration::WriteTable(CCalibrationData* data, PanelDataArray* monitors, bool selectUserGamma) {
     if (data == nullptr || !TableFits(*data)) {
         return 0;
     }
@@ -69,7 +77,9 @@ int CGammaCalibration::WriteGammaBlocks(CCalibrationData* data, PanelDataArray* 
             records.push_back(CalibrationSetRecord(text));
         }
     }
-    records.push_back(CalibrationSetRecord("GAMM0004")); // select the user gamma
+    if (selectUserGamma) {
+        records.push_back(CalibrationSetRecord("GAMM0004")); // select the user gamma
+    }
     records.push_back(CalibrationSetRecord("UGSV0000")); // store it in the monitor
     return RunCalibrationBatch(records, monitors, data->pAllowCancel) ? 1 : 0;
 }

@@ -20,6 +20,9 @@ public:
     // The 48 blocks, "GAMM0004" and "UGSV0000" in one batch; 1 on success, 0 (nothing sent) for a table that
     // cannot be sent whole.
     int WriteGammaBlocks(CCalibrationData* data, PanelDataArray* monitors);
+    // The 48 blocks and "UGSV0000" in one batch, selecting no gamma: a table put back on a monitor whose gamma
+    // choice goes back by itself. 1 on success, 0 (nothing sent) for a table that cannot be sent whole.
+    static int WriteTableAlone(CCalibrationData* data, PanelDataArray* monitors);
 
     // Whether Write can send the record: a table of all 512 entries, every value 0-1023, and a backlight that
     // fits four digits.
@@ -27,4 +30,5 @@ public:
 
 private:
     static bool TableFits(const CCalibrationData& data);
+    static int WriteTable(CCalibrationData* data, PanelDataArray* monitors, bool selectUserGamma);
 };

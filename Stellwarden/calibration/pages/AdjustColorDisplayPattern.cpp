@@ -27,6 +27,7 @@ constexpr int kIdsSending = 7827;          // "Sending Adjust Color setting"
 constexpr int kIdsPatternOn = 7710;        // "Display Pattern for Monitor%s is ON. ..."
 constexpr int kIdsPatternOnAtClose = 7711; // "... Will you close the tool without changing the setting to OFF?"
 constexpr int kIdsPatternNotRecorded = 62303; // "The display pattern of Monitor%s could not be recorded, ..."
+constexpr int kIdsPatternOffNotRecorded = 62306; // "DCP.ini ... could not record that the display pattern of ..."
 constexpr std::size_t kNameNumberLength = 5;
 
 constexpr int kColorModeVivid = 2;
@@ -51,6 +52,22 @@ void AppendContrast(std::vector<ST_MONITOR_COMMAND>* records, int red, int green
 std::vector<ST_MONITOR_COMMAND> ContrastReads(int* red, int* green, int* blue) {
     return {CalibrationNumberRecord("CRTR????", red), CalibrationNumberRecord("CRTG????", green),
             CalibrationNumberRecord("CRTB????", blue)};
+}
+
+// DCP.ini no longer holds the monitor's saved values and its mark. The input goes first, so that a record cleared
+// half-way sends nothing at a later OFF; the mark goes last, so that it never says more than was cleared. False
+// at the first value that could not be written.
+bool ClearDcpRecord(int number) {
+    for (const char* section : kSavedSections) {
+        if (!WriteDcpValue(section, number, kDcpNothingSaved))
+            return false;
+    }
+    return WriteDcpValue(kDcpSwitched, number, kNotSwitched);
+}
+
+// What the page and the main window go by: DCP.ini marks the monitor switched.
+bool CountsAsSwitched(int number) {
+    return ReadDcpValue(kDcpSwitched, number, kNotSwitched) == kSwitched;
 }
 
 } // namespace
@@ -98,13 +115,25 @@ bool CAdjustColorDlg::SwitchToPatternInput(PANEL_DATA* monitor) {
     if (!WriteDcpValue(kDcpInput, number, input) || !WriteDcpValue(kDcpSwitched, number, kSwitched) ||
         (input != kDisplayPatternInput && !CopyOntoPatternInput(&one, number, own))) {
         SendPatternEnd(input, &one, monitor, &model, nullptr);
-        for (const char* section : kSavedSections)
-            WriteDcpValue(section, number, kDcpNothingSaved);
-        WriteDcpValue(kDcpSwitched, number, kNotSwitched);
+        const bool cleared = ClearDcpRecord(number);
         TellPatternNotRecorded(*monitor);
+        if (!cleared && CountsAsSwitched(number))
+            TellPatternOffNotRecorded({monitor});
         return false;
     }
     return true;
+}
+
+void CAdjustColorDlg::TellPatternOffNotRecorded(const PanelDataArray& monitors) {
+    if (monitors.empty())
+        return;
+    std::string names;
+    ui::MessageRequest request;
+    request.textId = kIdsPatternOffNotRecorded;
+    request.text = ui::FormatResString(kIdsPatternOffNotRecorded, {JoinMonitorNames(monitors, &names)});
+    request.type = ui::MB_OK | ui::MB_ICONERROR;
+    request.owner = this;
+    ui::Prompt(request);
 }
 
 void CAdjustColorDlg::TellPatternNotRecorded(const PANEL_DATA& monitor) {
@@ -171,31 +200,41 @@ void CAdjustColorDlg::RestoreDisplayPatternMonitors() {
         return patternSwitch_->RestoreDisplayPatternMonitors(*this);
     PanelDataArray selected;
     tree_->GetSelectedMonitors(&selected);
+    PanelDataArray unrecorded;
     for (PANEL_DATA* monitor : selected) {
         PanelDataArray one{monitor};
         const std::string presetPath = CalibrationPresetPath(*monitor);
         // This and the remaining monitors stay marked switched.
         if (!ClosePresetPattern(&one, monitor, &presetPath, nullptr))
-            return;
-        RestorePreviousInput(&one, monitor);
+            break;
+        if (!RestorePreviousInput(&one, monitor) && CountsAsSwitched(monitor->number))
+            unrecorded.push_back(monitor);
     }
+    TellPatternOffNotRecorded(unrecorded);
 }
 
-void CAdjustColorDlg::RestorePreviousInput(PanelDataArray* monitors, PANEL_DATA* monitor) {
+bool CAdjustColorDlg::RestorePreviousInput(PanelDataArray* monitors, PANEL_DATA* monitor) {
     const int number = monitor->number;
     // An input that cannot be sent counts as not saved: the monitor is no longer held, so that OFF completes.
     const int input = ReadDcpSetting(kDcpInput, number);
-    if (input < 0 || input == kDisplayPatternInput || !MonitorModel(*monitor).IsFamily7Model6()) {
-        WriteDcpValue(kDcpSwitched, number, kNotSwitched);
-        return;
-    }
+    if (input < 0 || input == kDisplayPatternInput || !MonitorModel(*monitor).IsFamily7Model6())
+        return WriteDcpValue(kDcpSwitched, number, kNotSwitched);
+    // The saved values belong to the pattern input and go out on the input the monitor shows: a monitor no longer
+    // on it (an earlier way back that DCP.ini could not record) would have its own input overwritten, so it gets
+    // none of them and the record goes.
+    int shown = kUnreadInput;
+    std::vector<ST_MONITOR_COMMAND> where{CalibrationNumberRecord("INPS????", &shown)};
+    if (!RunRecords(&where, monitors, kIdsReceiving))
+        return true;
+    if (shown != kDisplayPatternInput)
+        return ClearDcpRecord(number);
     // The gains adjusted on the pattern input go to the monitor's own input: the page's in single mode, each
     // monitor's own in multi mode.
     RGB_CONTRAST gains = Contrast();
     if (multiMode_ || !HoldsPictureValues(values_)) {
         std::vector<ST_MONITOR_COMMAND> reads = ContrastReads(&gains.red, &gains.green, &gains.blue);
         if (!RunRecords(&reads, monitors, kIdsReceiving))
-            return;
+            return true;
     }
     const auto saved = [number](const char* section) { return ReadDcpSetting(section, number); };
     const int mode = saved(kDcpColorMode);
@@ -218,10 +257,8 @@ void CAdjustColorDlg::RestorePreviousInput(PanelDataArray* monitors, PANEL_DATA*
     AppendContrast(&records, gains.red, gains.green, gains.blue);
     // A failed batch keeps the monitor marked switched with its saved values, so that a later OFF tries again.
     if (!RunRecords(&records, monitors, kIdsSending))
-        return;
-    for (const char* section : kSavedSections)
-        WriteDcpValue(section, number, kDcpNothingSaved);
-    WriteDcpValue(kDcpSwitched, number, kNotSwitched);
+        return true;
+    return ClearDcpRecord(number);
 }
 
 bool CAdjustColorDlg::ClosePresetPattern(PanelDataArray* monitors, PANEL_DATA* monitor, const std::string* presetPath,

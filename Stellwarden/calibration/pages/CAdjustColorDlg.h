@@ -288,12 +288,17 @@ private:
     bool SwitchToPatternInput(PANEL_DATA* monitor);
     // Box 62303: the switch of the monitor could not be recorded and was undone.
     void TellPatternNotRecorded(const PANEL_DATA& monitor);
+    // Box 62306 naming the monitors (none: no box): DCP.ini could not record that their pattern is off, so they
+    // still count as switched.
+    void TellPatternOffNotRecorded(const PanelDataArray& monitors);
     // The picture values the monitor's own input has: the page's in single mode, read from it in multi mode.
     bool PictureValuesOf(PanelDataArray* monitors, ADJUST_COLOR_VALUES* values);
     // Saves the pattern input's values in DCP.ini and gives it the monitor's own; false when DCP.ini could not
     // save them (nothing is copied then).
     bool CopyOntoPatternInput(PanelDataArray* monitors, int number, const ADJUST_COLOR_VALUES& values);
-    void RestorePreviousInput(PanelDataArray* monitors, PANEL_DATA* monitor);
+    // Sends back what the switch changed and clears the monitor's DCP.ini record; a failed batch keeps the record
+    // for a later OFF. False only when DCP.ini could not record what was done.
+    bool RestorePreviousInput(PanelDataArray* monitors, PANEL_DATA* monitor);
     PanelDataArray SwitchedTreeMonitors() const;
     // The message textId about the switched monitors of the tree: the answer, or -1 when none is switched.
     int TellAboutSwitchedMonitors(int textId, unsigned type);

@@ -5,6 +5,7 @@
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
 #include "Stellwarden/calibration/pages/CCalibrationTabCtrl.h"
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
+#include "Stellwarden/calibration/pages/CalibrationWriteBack.h"
 #include "Stellwarden/calibration/pages/DefaultTarget.h"
 #include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CPushButton.h"
@@ -532,7 +533,7 @@ bool CCalibrationDlg::WriteCalibration(PanelDataArray* monitors, CCalibrationDat
 }
 
 bool CCalibrationDlg::WriteWorkingData(PanelDataArray* monitors) {
-    if (communication_.WriteCalibration(&workingData_, monitors) != 1)
+    if (!WriteCalibrationRecord(GetModelInfo().GetCalibType(), &workingData_, monitors))
         return false;
     workingData_.Clear();
     return true;

@@ -69,7 +69,7 @@ bool CCalibrationDlg::RunCalibration(PanelDataArray* monitors) {
     workingData_.Clear();
     workingData_.pAllowCancel = &kPreparationNoCancel;
     workingData_.SetPointCount(GetModelInfo().GetCalibPointNum());
-    if (communication_.ReadCalibration(&workingData_, monitors) != 1)
+    if (ReadCalibrationBeforeRun(communication_, &workingData_, monitors) != 1)
         return false;
     communication_.SetUsageTime(workingData_.UsageTime);
 
@@ -174,7 +174,7 @@ bool CCalibrationDlg::RestoreAfterResult(bool measuring, PanelDataArray* monitor
 bool CCalibrationDlg::StartRun(bool measuring, PanelDataArray* monitors) {
     PANEL_DATA* monitor = monitors->front();
     const RunStart start = StartRunRecord(&runRecord_, monitor, measuring, measuring ? nullptr : &workingData_,
-                                          &prepareState_, &backlightState_);
+                                          GetModelInfo().GetCalibType(), &prepareState_, &backlightState_);
     if (start == RunStart::Started)
         return true;
     Tell(RunStartTextId(start), RunStartText(start, *monitor), ui::MB_ICONWARNING, this);
@@ -214,6 +214,11 @@ int CCalibrationDlg::PositionSensor(bool measuring, PanelDataArray* monitors) {
 void CCalibrationDlg::RunPatternWindow(ST_CALIB_JOB* job, PanelDataArray* monitors, bool measuring) {
     job->patternSource = prepareState_.patternSource;
     job->result = 0;
+    // A calibration's engine does not start unless the run's record notes that it may change the calibration.
+    if (!measuring && !NoteCalibrationMayChange(&prepareState_)) {
+        job->result = -1;
+        return;
+    }
     if (job->patternSource == 0)
         CColorPatternDlg(job, monitors, measuring, this).DoModal();
     else

@@ -25,6 +25,9 @@ constexpr int kMissing = -2;
 struct Field {
     const char* key;
     int ST_PREPARE_STATE::*member;
+    // What a record without the key holds: kMissing makes it unreadable; the keys added later read as what the
+    // runs that wrote such records did.
+    int absent = kMissing;
 };
 
 constexpr Field kPrepareFields[] = {
@@ -61,7 +64,15 @@ constexpr Field kPrepareFields[] = {
     {"BacklightLevel", &ST_PREPARE_STATE::backlightLevel},
     {"BacklightMode", &ST_PREPARE_STATE::backlightMode},
     {"PatternShown", &ST_PREPARE_STATE::patternShown},
+    {"CLCKA", &ST_PREPARE_STATE::clockA, -1},
+    {"PHSEA", &ST_PREPARE_STATE::phaseA, -1},
+    {"HPOSA", &ST_PREPARE_STATE::hposA, -1},
+    {"VPOSA", &ST_PREPARE_STATE::vposA, -1},
+    // Such a run wrote its calibration back whenever it had one.
+    {"CalibrationChanged", &ST_PREPARE_STATE::calibrationChanged, 1},
 };
+
+constexpr char kCalibTypeKey[] = "CalibType";
 
 struct BacklightField {
     const char* key;
@@ -103,8 +114,8 @@ bool IsRecordValue(int value) {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-Entries RecordEntries(const PANEL_DATA* monitor, bool measuring, bool result, const ST_PREPARE_STATE& prepare,
-                      const ST_BACKLIGHT_STATE& backlight) {
+Entries RecordEntries(const PANEL_DATA* monitor, bool measuring, bool result, int calibType,
+                      const ST_PREPARE_STATE& prepare, const ST_BACKLIGHT_STATE& backlight) {
     Entries entries;
     if (monitor != nullptr) {
         entries.emplace_back("ModelName", monitor->modelName.Str());
@@ -112,6 +123,7 @@ Entries RecordEntries(const PANEL_DATA* monitor, bool measuring, bool result, co
     }
     entries.emplace_back("Measuring", measuring ? "1" : "0");
     entries.emplace_back("Result", result ? "1" : "0");
+    entries.emplace_back(kCalibTypeKey, std::to_string(calibType));
     for (const Field& field : kPrepareFields)
         entries.emplace_back(field.key, std::to_string(prepare.*field.member));
     for (std::size_t i = 0; i < PictureValueCodes().size(); ++i)
@@ -145,7 +157,7 @@ std::string CalibrationRunRecord::LockName(const PANEL_DATA& monitor) {
 }
 
 bool CalibrationRunRecord::Begin(const PANEL_DATA& monitor, bool measuring, const CCalibrationData* calibration,
-                                 ST_PREPARE_STATE* prepare, ST_BACKLIGHT_STATE* backlight) {
+                                 int calibType, ST_PREPARE_STATE* prepare, ST_BACKLIGHT_STATE* backlight) {
     if (IsActive())
         End(false);
     if (!lock_.Open(LockName(monitor), platform::NamedLock::Ownership::Handle) || !lock_.TryAcquire()) {
@@ -157,6 +169,7 @@ bool CalibrationRunRecord::Begin(const PANEL_DATA& monitor, bool measuring, cons
     calibrationPath_ = CalibrationPath(monitor);
     measuring_ = measuring;
     result_ = false;
+    calibType_ = calibration != nullptr ? calibType : 0;
     keepFailed_ = false;
     const std::string folder = GetCalibrationDataFolderPath();
     platform::CreateDirectoryTree(folder, platform::NewFolderModeIn(folder));
@@ -171,7 +184,8 @@ bool CalibrationRunRecord::Begin(const PANEL_DATA& monitor, bool measuring, cons
     *backlight = ST_BACKLIGHT_STATE{};
     if (written)
         written = platform::WriteProfileStrings(
-            kSection, RecordEntries(&monitor, measuring, false, ST_PREPARE_STATE{}, *backlight), recordPath_);
+            kSection, RecordEntries(&monitor, measuring, false, calibType_, ST_PREPARE_STATE{}, *backlight),
+            recordPath_);
     if (!written) {
         qWarning("Cannot write the run record %s", recordPath_.c_str());
         RemoveFile(recordPath_);
@@ -188,8 +202,8 @@ bool CalibrationRunRecord::Begin(const PANEL_DATA& monitor, bool measuring, cons
 }
 
 bool CalibrationRunRecord::WriteRecord() const {
-    return platform::WriteProfileStrings(kSection, RecordEntries(nullptr, measuring_, result_, *prepare_, *backlight_),
-                                         recordPath_);
+    return platform::WriteProfileStrings(
+        kSection, RecordEntries(nullptr, measuring_, result_, calibType_, *prepare_, *backlight_), recordPath_);
 }
 
 bool CalibrationRunRecord::Keep() {
@@ -244,8 +258,11 @@ bool CalibrationRunRecord::Read(const PANEL_DATA& monitor, ST_RUN_RECORD* record
     bool whole = (measuring == 0 || measuring == 1) && (result == 0 || result == 1);
     read.measuring = measuring == 1;
     read.result = result == 1;
+    // A record of a run that named no form leaves the form to what its calibration file holds.
+    read.calibType = platform::ReadProfileInt(kSection, kCalibTypeKey, 0, path);
+    whole = whole && read.calibType >= 0 && read.calibType <= 2;
     for (const Field& field : kPrepareFields) {
-        read.prepare.*field.member = number(field.key);
+        read.prepare.*field.member = platform::ReadProfileInt(kSection, field.key, field.absent, path);
         whole = whole && IsRecordValue(read.prepare.*field.member);
     }
     for (std::size_t i = 0; i < PictureValueCodes().size(); ++i) {

@@ -18,6 +18,9 @@ class CCalibrationData;
 struct ST_RUN_RECORD {
     bool measuring = false;
     bool result = false; // the run produced its result: its calibration stays in the monitor
+    // The form of the calibration kept beside the record (CALIBTYPE 1 points, 2 user gamma); 0 when the record
+    // names none.
+    int calibType = 0;
     ST_PREPARE_STATE prepare;
     ST_BACKLIGHT_STATE backlight;
 };
@@ -38,10 +41,10 @@ public:
     static std::string LockName(const PANEL_DATA& monitor);
 
     // Starts the record of a run on the monitor: takes its lock, writes the calibration read before the run (when
-    // given) and a record of nothing read yet, and becomes the journal of the two states (the backlight state is
-    // cleared; the preparation clears its own). False, with nothing written and the lock released, when the lock is
-    // held elsewhere or a file could not be written.
-    bool Begin(const PANEL_DATA& monitor, bool measuring, const CCalibrationData* calibration,
+    // given, in the form calibType of the monitor's model) and a record of nothing read yet, and becomes the
+    // journal of the two states (the backlight state is cleared; the preparation clears its own). False, with
+    // nothing written and the lock released, when the lock is held elsewhere or a file could not be written.
+    bool Begin(const PANEL_DATA& monitor, bool measuring, const CCalibrationData* calibration, int calibType,
                ST_PREPARE_STATE* prepare, ST_BACKLIGHT_STATE* backlight);
     bool IsActive() const { return prepare_ != nullptr; }
     // Writes the two states as they stand now.
@@ -67,6 +70,7 @@ private:
     std::string calibrationPath_;
     bool measuring_ = false;
     bool result_ = false;
+    int calibType_ = 0;
     bool keepFailed_ = false;
     ST_PREPARE_STATE* prepare_ = nullptr;
     ST_BACKLIGHT_STATE* backlight_ = nullptr;

@@ -138,11 +138,17 @@ bool ResetGeometry(PanelDataArray* monitors, ST_PREPARE_STATE* state) {
         return Set("ARST0001", monitors, state);
     }
     if (IsAnaloguePcInput(state->geometryInput)) {
+        // The reset takes clock, phase and position with it, which a run without a result puts back too.
         if (!Run({CalibrationNumberRecord("HSIZ????", &state->hsizeA),
                   CalibrationNumberRecord("VSIZ????", &state->vsizeA),
-                  CalibrationNumberRecord("HRES????", &state->hres), CalibrationNumberRecord("VRES????", &state->vres)},
+                  CalibrationNumberRecord("HRES????", &state->hres), CalibrationNumberRecord("VRES????", &state->vres),
+                  CalibrationNumberRecord("CLCK????", &state->clockA),
+                  CalibrationNumberRecord("PHSE????", &state->phaseA),
+                  CalibrationNumberRecord("HPOS????", &state->hposA),
+                  CalibrationNumberRecord("VPOS????", &state->vposA)},
                  monitors, state)) {
             state->hsizeA = state->vsizeA = state->hres = state->vres = -1;
+            state->clockA = state->phaseA = state->hposA = state->vposA = -1;
             return false;
         }
         return Set("ARST0001", monitors, state) && RunUnderAdjustmentPattern("ASNC0001", monitors, &kPreparationNoCancel);

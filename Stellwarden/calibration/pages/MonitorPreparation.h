@@ -23,7 +23,8 @@ bool PrepareInput(bool measuring, PanelDataArray* monitors, ST_PREPARE_STATE* st
 // Sends back every value of state that the preparation read and changed (steps 11 down to 0) in one batch; the
 // option slot goes first in a batch of its own. After a run with its result the picture reset stays (and a
 // family-7 model-6 calibration leaves the previous input reset and on the user gamma); after a run without one
-// the picture values and the backlight mode read before the reset go back too. True when everything was sent, or
+// the picture values and the backlight mode read before the reset go back too, and so do the clock, phase and
+// position of an analogue input. True when everything was sent, or
 // there was nothing to send; the state is kept, so that a failed restoration can be tried again.
 bool RestoreMonitors(bool measuring, PanelDataArray* monitors, ST_PREPARE_STATE* state, RunOutcome outcome);
 

@@ -33,7 +33,9 @@ void AddPicture(RestoreRecords& out, const ST_PREPARE_STATE& state) {
     out.AddRead("BCLM", state.backlightMode);
 }
 
-void AddGeometry(RestoreRecords& out, const ST_PREPARE_STATE& state) {
+// The geometry the preparation reset. On an analogue input the auto adjustment's clock, phase and position stay
+// after a run with its result, and go back after one without.
+void AddGeometry(RestoreRecords& out, const ST_PREPARE_STATE& state, bool withResult) {
     if (state.geometryInput == 1 || state.geometryInput == 10) {
         out.AddRead("HPOS", state.hpos);
         out.AddRead("VPOS", state.vpos);
@@ -44,6 +46,12 @@ void AddGeometry(RestoreRecords& out, const ST_PREPARE_STATE& state) {
         out.AddRead("VSIZ", state.vsizeA);
         out.AddRead("HRES", state.hres);
         out.AddRead("VRES", state.vres);
+        if (!withResult) {
+            out.AddRead("CLCK", state.clockA);
+            out.AddRead("PHSE", state.phaseA);
+            out.AddRead("HPOS", state.hposA);
+            out.AddRead("VPOS", state.vposA);
+        }
     }
 }
 
@@ -103,7 +111,7 @@ bool RestoreMonitors(bool measuring, PanelDataArray* monitors, ST_PREPARE_STATE*
         out.Add("LODI", state->localDimming);
     if (!withResult)
         AddPicture(out, *state);
-    AddGeometry(out, *state);
+    AddGeometry(out, *state, withResult);
     // A refused option slot does not keep the other settings from going back; the restoration still failed.
     bool slotRestored = true;
     if (state->options >= 1) {

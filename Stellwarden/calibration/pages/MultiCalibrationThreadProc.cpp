@@ -121,9 +121,14 @@ bool Undo(ST_MULTICALIB_JOB* job, bool measuring, PanelDataArray* monitors) {
     return OnGui([&] { return UndoRun(measuring, {}, monitors, &job->prepareState, &job->backlightState); });
 }
 
-// The engine on this thread, with the window's Cancel enabled while it runs.
+// The engine on this thread, with the window's Cancel enabled while it runs. A calibration's engine does not
+// start unless the run's record notes that it may change the calibration.
 void RunEngine(ST_MULTICALIB_JOB* job) {
     job->pCalibJob->result = 0;
+    if (!Measuring(job) && !NoteCalibrationMayChange(&job->prepareState)) {
+        job->pCalibJob->result = -1;
+        return;
+    }
     PostMultiCalibNotify(job, MULTICALIB_NOTIFY_ENABLE_CANCEL, 1);
     CalibrationThreadProc(job->pCalibJob);
     PostMultiCalibNotify(job, MULTICALIB_NOTIFY_ENABLE_CANCEL, 0);
@@ -236,7 +241,8 @@ bool StartAndPrepare(ST_MULTICALIB_JOB* job, bool measuring, PanelDataArray* mon
     const CCalibrationData* before = measuring ? nullptr : job->pWorkingData;
     job->prepareState.patternSource = job->pCalibJob->patternSource;
     const RunStart start = OnGui([&] {
-        return StartRunRecord(&job->runRecord, monitor, measuring, before, &job->prepareState, &job->backlightState);
+        return StartRunRecord(&job->runRecord, monitor, measuring, before, ModelKind(*job->pCalibJob),
+                              &job->prepareState, &job->backlightState);
     });
     if (start != RunStart::Started) {
         AddNote(failureNote, OneLine(RunStartText(start, *monitor)));
@@ -397,7 +403,7 @@ bool CalibrateOneMonitor(ST_MULTICALIB_JOB* job, std::string* failureNote) {
     working->Clear();
     working->pAllowCancel = &kCancelForbidden;
     working->SetPointCount(ModelPointCount(*calib));
-    if (OnGui([&] { return job->communication.ReadCalibration(working, &monitors); }) != 1)
+    if (OnGui([&] { return ReadCalibrationBeforeRun(job->communication, working, &monitors); }) != 1)
         return false;
     job->communication.SetUsageTime(working->UsageTime);
     if (!StartAndPrepare(job, false, &monitors, failureNote))

@@ -47,6 +47,12 @@ struct ST_PREPARE_STATE {
     int vsizeA = -1;
     int hres = -1;
     int vres = -1;
+    // Reset on an analogue PC input with its geometry and then set by its auto adjustment: back only after a run
+    // without a result.
+    int clockA = -1; // CLCK
+    int phaseA = -1; // PHSE
+    int hposA = -1;
+    int vposA = -1;
     int keepEnlarge = 0;     // 1: enlarge and screen motion stay (the display's own pattern is used)
     int patternSource = 0;   // 0: pattern window on the PC; 1: the display's own pattern
     int inputFixed = 0;      // 1: the input is not read again for the geometry
@@ -61,6 +67,9 @@ struct ST_PREPARE_STATE {
     int backlightMode = -1;
     // 1 once the run may have the display's own patterns on (from the sensor positioning on).
     int patternShown = 0;
+    // 1 once the calibration engine may have changed the monitor's calibration (from its start on): only then does
+    // the calibration read before the run go back.
+    int calibrationChanged = 0;
     // Kept up to date on disk by the run; none outside a run.
     RunJournal* journal = nullptr;
 

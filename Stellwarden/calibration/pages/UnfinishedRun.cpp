@@ -28,7 +28,7 @@ bool FileExists(const std::string& path) {
 
 // The calibration from before the run back into the monitor: true when there is none to write (a measurement, or
 // a record whose calibration was lost) or it was written.
-bool WriteBackCalibration(const PANEL_DATA& monitor, PanelDataArray* one) {
+bool WriteBackCalibration(const PANEL_DATA& monitor, int calibType, PanelDataArray* one) {
     const std::string path = CalibrationRunRecord::CalibrationPath(monitor);
     if (!FileExists(path)) {
         qWarning("The run record of %s holds no calibration from before the run", monitor.name.CStr());
@@ -39,7 +39,7 @@ bool WriteBackCalibration(const PANEL_DATA& monitor, PanelDataArray* one) {
         qWarning("The calibration from before the run %s cannot be read", path.c_str());
         return false;
     }
-    return WriteCalibrationRecord(&calibration, one);
+    return WriteCalibrationRecord(calibType, &calibration, one);
 }
 
 bool PutBack(PANEL_DATA* monitor, ST_RUN_RECORD& record) {
@@ -49,7 +49,7 @@ bool PutBack(PANEL_DATA* monitor, ST_RUN_RECORD& record) {
     if (record.result) {
         back = RestoreMonitors(record.measuring, &one, &record.prepare, outcome);
     } else {
-        const auto writeBack = [&] { return WriteBackCalibration(*monitor, &one); };
+        const auto writeBack = [&] { return WriteBackCalibration(*monitor, record.calibType, &one); };
         back = UndoRun(record.measuring, record.measuring ? std::function<bool()>() : writeBack, &one,
                        &record.prepare, &record.backlight);
     }
@@ -119,7 +119,8 @@ std::string StillPreparedText(const PANEL_DATA& monitor) {
 }
 
 RunStart StartRunRecord(CalibrationRunRecord* record, PANEL_DATA* monitor, bool measuring,
-                        const CCalibrationData* calibration, ST_PREPARE_STATE* prepare, ST_BACKLIGHT_STATE* backlight) {
+                        const CCalibrationData* calibration, int calibType, ST_PREPARE_STATE* prepare,
+                        ST_BACKLIGHT_STATE* backlight) {
     switch (RestoreUnfinishedRun(monitor)) {
     case UnfinishedRun::InUse:
         return RunStart::InUse;
@@ -129,7 +130,7 @@ RunStart StartRunRecord(CalibrationRunRecord* record, PANEL_DATA* monitor, bool 
     case UnfinishedRun::Restored:
         break;
     }
-    if (!record->Begin(*monitor, measuring, calibration, prepare, backlight))
+    if (!record->Begin(*monitor, measuring, calibration, calibType, prepare, backlight))
         return RunStart::NotWritten;
     return RunStart::Started;
 }

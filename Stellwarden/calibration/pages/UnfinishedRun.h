@@ -19,7 +19,8 @@ enum class UnfinishedRun {
 
 // When the monitor has a record that no live run holds: a run that produced its result gets the restoration the
 // tab gives after saving it; any other run is undone (its pattern ended, the calibration from before it written
-// back, backlight and settings restored, the display pattern state reset). The record goes once all went back.
+// back when the record says the engine may have changed it, backlight and settings restored, the display pattern
+// state reset). The record goes once all went back.
 UnfinishedRun RestoreUnfinishedRun(PANEL_DATA* monitor);
 
 // RestoreUnfinishedRun for each monitor, then one box naming the monitors put back (62300) and one naming those
@@ -46,9 +47,10 @@ enum class RunStart {
 
 // Starts record for a run on the monitor; an earlier run's record is put back first, since its values, not the
 // monitor's present ones, are what the monitor had before. calibration: the calibration read before the run
-// (null for a measurement).
+// (null for a measurement), in the form calibType of the monitor's model.
 RunStart StartRunRecord(CalibrationRunRecord* record, PANEL_DATA* monitor, bool measuring,
-                        const CCalibrationData* calibration, ST_PREPARE_STATE* prepare, ST_BACKLIGHT_STATE* backlight);
+                        const CCalibrationData* calibration, int calibType, ST_PREPARE_STATE* prepare,
+                        ST_BACKLIGHT_STATE* backlight);
 // The string id and text that tell the operator why the run did not start (0 and empty for Started).
 int RunStartTextId(RunStart start);
 std::string RunStartText(RunStart start, const PANEL_DATA& monitor);
