@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include "platform/own_folder.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,11 +22,6 @@ std::string WithoutTrailingSeparators(std::string path) {
         path.pop_back();
     }
     return path;
-}
-
-bool IsDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace
@@ -137,25 +134,12 @@ bool CreateDirectoryTree(std::string_view path, std::optional<mode_t> mode) {
     if (path.empty()) {
         return false;
     }
-    const std::string full(path);
-    std::size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = full.find('/', pos + 1);
-        const std::string part = full.substr(0, pos);
-        if (part.empty() || IsDirectory(part)) {
-            continue;
-        }
-        if (::mkdir(part.c_str(), mode ? *mode : 0777) != 0) {
-            if (errno != EEXIST) {
-                return false;
-            }
-            continue; // made by someone else meanwhile; it keeps its mode
-        }
-        if (mode && ::chmod(part.c_str(), *mode) != 0) {
-            return false;
-        }
+    OwnFolder folder;
+    if (!folder.Open(std::string(path), true, mode)) {
+        errno = folder.Error();
+        return false;
     }
-    return IsDirectory(full);
+    return true;
 }
 
 std::string MakeGlobalObjectName(std::string_view name) {

@@ -41,7 +41,8 @@ std::string HiddenPathBeside(std::string_view path, std::string_view suffix);
 
 // Creates every missing folder along path, the last component included. New folders get mode
 // exactly when one is given (the setgid bit included), else 0777 less the umask; existing folders
-// keep theirs. True when path is a folder at the end.
+// keep theirs. True when path is a folder at the end; false with errno set otherwise, ELOOP when a
+// level is a symbolic link that another user may have planted (the rule of OwnFolder).
 bool CreateDirectoryTree(std::string_view path, std::optional<mode_t> mode = std::nullopt);
 
 // The mode of a file or folder made in folder: a folder shared by its group (setgid) shares what is made in it
