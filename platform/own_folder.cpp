@@ -87,13 +87,6 @@ bool OwnFolder::Open(const std::string& folder, bool create, std::optional<mode_
     return true;
 }
 
-bool OwnFolder::OpenFollowingLinks(const std::string& folder) {
-    Close();
-    fd_ = ::open(folder.empty() ? "." : folder.c_str(), kLevelFlags);
-    error_ = fd_ < 0 ? errno : 0;
-    return fd_ >= 0;
-}
-
 bool OwnFolder::Descend(const std::string& name, bool create, std::optional<mode_t> newMode) {
     int next = ::openat(fd_, name.c_str(), kLevelFlags | O_NOFOLLOW);
     if (next < 0 && errno == ENOENT && create) {

@@ -26,8 +26,6 @@ public:
     // folder gets newMode exactly when given (the set-group-ID bit included), else 0777 less the umask. False,
     // with Error() set (ELOOP a refused link, ENOTDIR a level that is no folder, ENOENT a missing one), on failure.
     bool Open(const std::string& folder, bool create = false, std::optional<mode_t> newMode = std::nullopt);
-    // Opens the folder of a file the operator picked, following links as the system does: they are his choice.
-    bool OpenFollowingLinks(const std::string& folder);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     int Fd() const { return fd_; }

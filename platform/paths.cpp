@@ -3,6 +3,7 @@
 #include "platform/own_folder.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -22,6 +23,34 @@ std::string WithoutTrailingSeparators(std::string path) {
         path.pop_back();
     }
     return path;
+}
+
+// Symbolic links followed at most at one name, as the system follows them in a path.
+constexpr int kMaxLinksAtName = 40;
+
+// The folder of path, "." for a bare name.
+std::string FolderOf(std::string path) {
+    return RemoveFileName(path) && !path.empty() ? path : std::string(".");
+}
+
+// The file that path names once the symbolic links at its name are followed (its folders stay as they are); a
+// link that leads nowhere gives the name it leads to. path itself when it is no link.
+std::string FollowLinksAtName(std::string path) {
+    for (int links = 0; links < kMaxLinksAtName; ++links) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return path;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
+            return path;
+        }
+        const std::string leadsTo(target, static_cast<std::size_t>(length));
+        // A relative link leads from the folder that holds it.
+        path = leadsTo[0] == '/' ? leadsTo : PathAppend(FolderOf(path), leadsTo);
+    }
+    return path; // still a link: the open refuses it
 }
 
 } // namespace
@@ -128,6 +157,17 @@ std::string HiddenPathBeside(std::string_view path, std::string_view suffix) {
     const std::size_t slash = path.rfind('/');
     const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
     return std::string(folder) + "." + std::string(path.substr(folder.size())) + std::string(suffix);
+}
+
+std::string ResolvePickedPath(const std::string& path) {
+    const std::string target = FollowLinksAtName(path);
+    char* folder = ::realpath(FolderOf(target).c_str(), nullptr);
+    if (folder == nullptr) {
+        return path;
+    }
+    const std::string resolved = PathAppend(folder, target.substr(target.rfind('/') + 1));
+    std::free(folder);
+    return resolved;
 }
 
 bool CreateDirectoryTree(std::string_view path, std::optional<mode_t> mode) {

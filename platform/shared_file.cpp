@@ -6,7 +6,6 @@
 #include "platform/paths.h"
 
 #include <cerrno>
-#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
@@ -66,8 +65,6 @@ bool WriteAllTo(int fd, std::string_view data) {
 constexpr mode_t kGroupSharedFileMode = 0660;
 constexpr std::size_t kTempSuffixLength = 6; // as the XXXXXX of mkstemp
 constexpr int kTempNameTries = 100;
-// Symbolic links followed at most at one name, as the system follows them in a path.
-constexpr int kMaxLinksAtName = 40;
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -77,26 +74,6 @@ std::string FolderOf(const std::string& path) {
 std::string BaseName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file that path names once the symbolic links at its name are followed (its folders stay as they are); a
-// link that leads nowhere gives the name it leads to. path itself when it is no link.
-std::string FollowLinksAtName(std::string path) {
-    for (int links = 0; links < kMaxLinksAtName; ++links) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return path;
-        }
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
-            return path;
-        }
-        const std::string leadsTo(target, static_cast<std::size_t>(length));
-        // A relative link leads from the folder that holds it.
-        path = leadsTo[0] == '/' ? leadsTo : PathAppend(FolderOf(path), leadsTo);
-    }
-    return path; // still a link: the open refuses it
 }
 
 // Makes a new empty file ".<name>.XXXXXX" (six random letters and digits) in folder, only for the owner, never
@@ -350,11 +327,9 @@ bool AtomicFile::LockTarget(const std::string& path, SharingRetry retry, FileLin
     Abort();
     error_ = 0;
     writeFailed_ = false;
-    // A file the operator picked is saved where the links at its name lead, in a folder reached as he reached it.
-    const std::string target = links == FileLinks::Follow ? FollowLinksAtName(path) : path;
-    const bool opened =
-        links == FileLinks::Follow ? folder_.OpenFollowingLinks(FolderOf(target)) : folder_.Open(FolderOf(target));
-    if (!opened) {
+    // A file the operator picked is saved where his links lead.
+    const std::string target = links == FileLinks::Follow ? ResolvePickedPath(path) : path;
+    if (!folder_.Open(FolderOf(target))) {
         error_ = folder_.Error();
         return false;
     }
