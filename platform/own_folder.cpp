@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -130,6 +131,26 @@ bool OwnFolder::Descend(const std::string& name, bool create, std::optional<mode
 bool OwnFolder::IsGroupShared() const {
     struct stat st {};
     return fd_ >= 0 && ::fstat(fd_, &st) == 0 && (st.st_mode & S_ISGID) != 0;
+}
+
+std::vector<std::string> OwnFolder::Names() const {
+    std::vector<std::string> names;
+    const int listing = fd_ >= 0 ? ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (dir == nullptr) {
+        if (listing >= 0) {
+            ::close(listing);
+        }
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+    }
+    ::closedir(dir);
+    return names;
 }
 
 std::string OwnFolder::ResolvedPath() const {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace platform {
 
@@ -34,6 +35,9 @@ public:
     bool IsGroupShared() const;
     // The folder's path as the system resolved it; empty when it cannot tell.
     std::string ResolvedPath() const;
+    // The names of everything in the folder ("." and ".." left out), in no particular order; none when it cannot
+    // be read.
+    std::vector<std::string> Names() const;
 
 private:
     // Opens the level name below the open folder (making it first with create); replaces the open folder by it.

@@ -6,7 +6,6 @@
 #include "platform/paths.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
@@ -104,27 +103,16 @@ int MakeTemporaryFile(int folder, const std::string& name, std::string* tempName
 // Deletes the temporary files that saves of name killed before their rename left in folder. Only the
 // holder of the file's lock calls it, and every save takes that lock before it makes its temporary file,
 // so none of them belongs to a save in progress.
-void RemoveLeftovers(int folder, const std::string& name) {
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
-    if (dir == nullptr) {
-        if (listing >= 0) {
-            ::close(listing);
-        }
-        return;
-    }
-    const std::string prefix = "." + name + ".";
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view entryName(entry->d_name);
-        if (entryName.size() != prefix.size() + kTempSuffixLength || entryName.substr(0, prefix.size()) != prefix) {
+void RemoveLeftovers(const OwnFolder& folder, const std::string& name) {
+    for (const std::string& entry : folder.Names()) {
+        if (SavedNameOfTemporary(entry) != name) {
             continue;
         }
         struct stat st {};
-        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-            ::unlinkat(folder, entry->d_name, 0);
+        if (::fstatat(folder.Fd(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+            ::unlinkat(folder.Fd(), entry.c_str(), 0);
         }
     }
-    ::closedir(dir);
 }
 
 } // namespace
@@ -383,7 +371,7 @@ bool AtomicFile::Open(const std::string& path, SharingRetry retry, std::optional
         return Fail(errno);
     }
     createdTarget_ = !target_.IsOpen();
-    RemoveLeftovers(folder_.Fd(), name_);
+    RemoveLeftovers(folder_, name_);
     // The temporary file lies beside the target (same file system, so the rename is atomic): ".<name>.XXXXXX".
     tempFd_ = MakeTemporaryFile(folder_.Fd(), name_, &tempName_);
     if (tempFd_ < 0) {
@@ -412,7 +400,7 @@ bool AtomicFile::Delete(const std::string& path, SharingRetry retry) {
     if (!LockTarget(path, retry, FileLinks::Refuse, false)) {
         return false;
     }
-    RemoveLeftovers(folder_.Fd(), name_);
+    RemoveLeftovers(folder_, name_);
     const bool existed = target_.IsOpen();
     const bool deleted = !existed || ::unlinkat(folder_.Fd(), name_.c_str(), 0) == 0 || errno == ENOENT;
     const int error = deleted ? 0 : errno;
@@ -557,10 +545,19 @@ void AtomicFile::Abort() {
     folder_.Close();
 }
 
+std::string SavedNameOfTemporary(std::string_view name) {
+    // "." + the name + "." + the six letters
+    if (name.size() < kTempSuffixLength + 3 || name.front() != '.' ||
+        name[name.size() - kTempSuffixLength - 1] != '.') {
+        return {};
+    }
+    return std::string(name.substr(1, name.size() - kTempSuffixLength - 2));
+}
+
 void RemoveSaveLeftovers(const std::string& path) {
     OwnFolder folder;
     if (folder.Open(FolderOf(path))) {
-        RemoveLeftovers(folder.Fd(), BaseName(path));
+        RemoveLeftovers(folder, BaseName(path));
     }
 }
 

@@ -157,6 +157,9 @@ private:
     bool staged_ = false; // tempPath_ names the staged file, complete and closed
 };
 
+// The name of the file whose save makes the temporary file name (".<name>.XXXXXX"); empty for any other name.
+std::string SavedNameOfTemporary(std::string_view name);
+
 // Deletes the temporary files ".<name>.XXXXXX" that saves of path killed before their rename left beside
 // it. Only for a caller that holds the lock under which every save of path makes its temporary file.
 void RemoveSaveLeftovers(const std::string& path);

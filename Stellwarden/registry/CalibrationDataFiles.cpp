@@ -5,9 +5,7 @@
 #include "platform/own_folder.h"
 
 #include <QtGlobal>
-#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,18 +63,9 @@ void DeleteCalibrationFiles(const std::string& folderPath, const PANEL_DATA* mon
         names = CalibrationDataFileNames(monitor->modelName.Str(), monitor->serialNo.Str());
     } else {
         // The names first, so that deleting does not disturb the folder listing.
-        const int listing = ::openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const std::unique_ptr<DIR, int (*)(DIR*)> dir(listing >= 0 ? ::fdopendir(listing) : nullptr, ::closedir);
-        if (!dir) {
-            if (listing >= 0) {
-                ::close(listing);
-            }
-            return;
-        }
-        while (const dirent* entry = ::readdir(dir.get())) {
-            const std::string_view name = entry->d_name;
+        for (std::string& name : folder.Names()) {
             if (EndsWithIni(name) && !IsMonitorStateFileName(name)) {
-                names.emplace_back(name);
+                names.push_back(std::move(name));
             }
         }
     }
