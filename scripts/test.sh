@@ -49,18 +49,17 @@ echo "Tests that passed only on their second run: $(printf '%s\n' "$rerun" | gre
 
 side_status=0
 wait "$side_builds" || side_status=$?
-if ((side_status & 1)); then
-  tail -n 60 "$programs_log"
-  echo "The programs build (build/, as scripts/run.sh makes it) failed: see $programs_log"
-  status=1
-else
-  echo "Programs build (build/, as scripts/run.sh makes it) $(tail -n 1 "$programs_log"), without a warning"
-fi
-if ((side_status & 2)); then
-  tail -n 60 "$fuzz_log"
-  echo "The fuzzer build (build-fuzz/, clang) or its run over the seed corpus failed: see $fuzz_log"
-  status=1
-else
-  echo "Fuzzer build (build-fuzz/, clang) and its run over the seed corpus $(tail -n 1 "$fuzz_log"), without a warning"
-fi
+# A side build's end: the end of its log when it failed (its bit set in side_status), else its last line.
+report_side_build() {
+  local bit=$1 log=$2 what=$3
+  if ((side_status & bit)); then
+    tail -n 60 "$log"
+    echo "$what failed: see $log"
+    status=1
+  else
+    echo "$what $(tail -n 1 "$log"), without a warning"
+  fi
+}
+report_side_build 1 "$programs_log" "The programs build (build/, as scripts/run.sh makes it)"
+report_side_build 2 "$fuzz_log" "The fuzzer build (build-fuzz/, clang) with its run over the seed corpus"
 exit "$status"
