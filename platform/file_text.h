@@ -37,4 +37,8 @@ std::string_view CutOnCharacter(std::string_view text, std::size_t maxBytes);
 // True when a and b are equal with ASCII letters compared without regard to case.
 bool EqualNoCase(std::string_view a, std::string_view b);
 
+// True when the UTF-8 text holds a control character: one below 0x20 (line breaks, TAB, BEL, ESC and the rest),
+// DEL, or one of the C1 controls U+0080-U+009F.
+bool HasControlCharacter(std::string_view text);
+
 } // namespace platform

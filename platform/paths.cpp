@@ -1,6 +1,9 @@
 #include "platform/paths.h"
 
+#include "platform/own_folder.h"
+
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -22,9 +25,32 @@ std::string WithoutTrailingSeparators(std::string path) {
     return path;
 }
 
-bool IsDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// Symbolic links followed at most at one name, as the system follows them in a path.
+constexpr int kMaxLinksAtName = 40;
+
+// The folder of path, "." for a bare name.
+std::string FolderOf(std::string path) {
+    return RemoveFileName(path) && !path.empty() ? path : std::string(".");
+}
+
+// The file that path names once the symbolic links at its name are followed (its folders stay as they are); a
+// link that leads nowhere gives the name it leads to. path itself when it is no link.
+std::string FollowLinksAtName(std::string path) {
+    for (int links = 0; links < kMaxLinksAtName; ++links) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return path;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
+            return path;
+        }
+        const std::string leadsTo(target, static_cast<std::size_t>(length));
+        // A relative link leads from the folder that holds it.
+        path = leadsTo[0] == '/' ? leadsTo : PathAppend(FolderOf(path), leadsTo);
+    }
+    return path; // still a link: the open refuses it
 }
 
 } // namespace
@@ -133,29 +159,27 @@ std::string HiddenPathBeside(std::string_view path, std::string_view suffix) {
     return std::string(folder) + "." + std::string(path.substr(folder.size())) + std::string(suffix);
 }
 
+std::string ResolvePickedPath(const std::string& path) {
+    const std::string target = FollowLinksAtName(path);
+    char* folder = ::realpath(FolderOf(target).c_str(), nullptr);
+    if (folder == nullptr) {
+        return path;
+    }
+    const std::string resolved = PathAppend(folder, target.substr(target.rfind('/') + 1));
+    std::free(folder);
+    return resolved;
+}
+
 bool CreateDirectoryTree(std::string_view path, std::optional<mode_t> mode) {
     if (path.empty()) {
         return false;
     }
-    const std::string full(path);
-    std::size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = full.find('/', pos + 1);
-        const std::string part = full.substr(0, pos);
-        if (part.empty() || IsDirectory(part)) {
-            continue;
-        }
-        if (::mkdir(part.c_str(), mode ? *mode : 0777) != 0) {
-            if (errno != EEXIST) {
-                return false;
-            }
-            continue; // made by someone else meanwhile; it keeps its mode
-        }
-        if (mode && ::chmod(part.c_str(), *mode) != 0) {
-            return false;
-        }
+    OwnFolder folder;
+    if (!folder.Open(std::string(path), true, mode)) {
+        errno = folder.Error();
+        return false;
     }
-    return IsDirectory(full);
+    return true;
 }
 
 std::string MakeGlobalObjectName(std::string_view name) {

@@ -39,9 +39,16 @@ bool RemoveFileName(std::string& path);
 // + path's file name + suffix ("/d/Panels.csv" with ".next" gives "/d/.Panels.csv.next").
 std::string HiddenPathBeside(std::string_view path, std::string_view suffix);
 
+// The file the operator picked once every symbolic link on its path is followed: the folders as the system
+// resolves them, and the links at its name followed to the file they lead to, which need not exist yet. The
+// program's own reads and saves (which follow no link another user may have planted) then reach the file where
+// the operator's links lead. path itself when its folder cannot be resolved (the open then reports why).
+std::string ResolvePickedPath(const std::string& path);
+
 // Creates every missing folder along path, the last component included. New folders get mode
 // exactly when one is given (the setgid bit included), else 0777 less the umask; existing folders
-// keep theirs. True when path is a folder at the end.
+// keep theirs. True when path is a folder at the end; false with errno set otherwise, ELOOP when a
+// level is a symbolic link that another user may have planted (the rule of OwnFolder).
 bool CreateDirectoryTree(std::string_view path, std::optional<mode_t> mode = std::nullopt);
 
 // The mode of a file or folder made in folder: a folder shared by its group (setgid) shares what is made in it

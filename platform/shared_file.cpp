@@ -2,12 +2,12 @@
 
 #include "platform/clock.h"
 #include "platform/fault_point.h"
+#include "platform/own_folder.h"
 #include "platform/paths.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,11 +25,13 @@ int LockFor(FileAccess access, FileShare share) {
     return share == FileShare::DenyWrite ? LOCK_SH : 0;
 }
 
-bool SameFile(int fd, const std::string& path) {
+// Whether the open file fd is the one that name in folder (AT_FDCWD for a whole path) names now.
+bool SameFile(int fd, int folder, const std::string& name, bool followName) {
     struct stat opened {};
     struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-           opened.st_ino == named.st_ino;
+    return ::fstat(fd, &opened) == 0 &&
+           ::fstatat(folder, name.c_str(), &named, followName ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 // Only plain files are data files; anything else sets errno (EISDIR for a folder, else EINVAL).
@@ -60,7 +62,8 @@ bool WriteAllTo(int fd, std::string_view data) {
 }
 
 constexpr mode_t kGroupSharedFileMode = 0660;
-constexpr std::size_t kTempSuffixLength = 6; // the XXXXXX of mkostemp
+constexpr std::size_t kTempSuffixLength = 6; // as the XXXXXX of mkstemp
+constexpr int kTempNameTries = 100;
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -72,42 +75,44 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A group-shared folder (set-group-ID, like the data and log folders) shares its files with the group.
-bool IsGroupSharedFolder(const std::string& folder) {
-    return NewFileModeIn(folder).has_value();
-}
-
-// The name of the lock that stands for a file not yet made: its absolute path.
-std::string FileLockName(const std::string& path) {
-    std::string folder = FolderOf(path);
-    char* real = ::realpath(folder.c_str(), nullptr);
-    if (real != nullptr) {
-        folder = real;
-        std::free(real);
+// Makes a new empty file ".<name>.XXXXXX" (six random letters and digits) in folder, only for the owner, never
+// through a link; its name goes to tempName. -1 with errno when none can be made.
+int MakeTemporaryFile(int folder, const std::string& name, std::string* tempName) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    for (int tries = 0; tries < kTempNameTries; ++tries) {
+        std::string candidate = "." + name + ".";
+        for (std::size_t i = 0; i < kTempSuffixLength; ++i) {
+            candidate += kLetters[pick(random)];
+        }
+        const int fd =
+            ::openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0) {
+            *tempName = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
     }
-    return "File " + folder + "/" + BaseName(path);
+    errno = EEXIST;
+    return -1;
 }
 
 // Deletes the temporary files that saves of name killed before their rename left in folder. Only the
 // holder of the file's lock calls it, and every save takes that lock before it makes its temporary file,
 // so none of them belongs to a save in progress.
-void RemoveLeftovers(const std::string& folder, const std::string& name) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        return;
-    }
-    const std::string prefix = "." + name + ".";
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view entryName(entry->d_name);
-        if (entryName.size() != prefix.size() + kTempSuffixLength || entryName.substr(0, prefix.size()) != prefix) {
+void RemoveLeftovers(const OwnFolder& folder, const std::string& name) {
+    for (const std::string& entry : folder.Names()) {
+        if (SavedNameOfTemporary(entry) != name) {
             continue;
         }
         struct stat st {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        if (::fstatat(folder.Fd(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+            ::unlinkat(folder.Fd(), entry.c_str(), 0);
         }
     }
-    ::closedir(dir);
 }
 
 } // namespace
@@ -133,12 +138,32 @@ SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
 
 bool SharedFile::Open(const std::string& path, FileAccess access, FileCreation creation, FileShare share,
                       SharingRetry retry, FileLinks links) {
+    if (links == FileLinks::Follow) {
+        return OpenAt(AT_FDCWD, path, true, access, creation, share, retry);
+    }
+    OwnFolder folder;
+    if (!folder.Open(FolderOf(path))) {
+        Close();
+        error_ = folder.Error();
+        attempts_ = 0;
+        return false;
+    }
+    return OpenIn(folder, BaseName(path), access, creation, share, retry);
+}
+
+bool SharedFile::OpenIn(const OwnFolder& folder, const std::string& name, FileAccess access, FileCreation creation,
+                        FileShare share, SharingRetry retry) {
+    return OpenAt(folder.Fd(), name, false, access, creation, share, retry);
+}
+
+bool SharedFile::OpenAt(int folder, const std::string& name, bool followName, FileAccess access, FileCreation creation,
+                        FileShare share, SharingRetry retry) {
     Close();
     error_ = 0;
     attempts_ = 0;
     // Non-blocking, so that a FIFO or device at the path fails at once instead of waiting for a peer.
     int flags = O_CLOEXEC | O_NONBLOCK;
-    if (links == FileLinks::Refuse) {
+    if (!followName) {
         flags |= O_NOFOLLOW; // a link at the name fails with ELOOP, one that leads nowhere is not created through
     }
     flags |= access == FileAccess::Read ? O_RDONLY : (access == FileAccess::Write ? O_WRONLY : O_RDWR);
@@ -149,7 +174,7 @@ bool SharedFile::Open(const std::string& path, FileAccess access, FileCreation c
     int replaced = 0;
     while (true) {
         ++attempts_;
-        const int fd = ::open(path.c_str(), flags, 0666);
+        const int fd = ::openat(folder, name.c_str(), flags, 0666);
         if (fd < 0) {
             error_ = errno;
             return false;
@@ -160,8 +185,8 @@ bool SharedFile::Open(const std::string& path, FileAccess access, FileCreation c
             return false;
         }
         if (lock == 0 || ::flock(fd, lock | LOCK_NB) == 0) {
-            // A file renamed over the path meanwhile is not the one asked for: open the new one.
-            if (lock != 0 && !SameFile(fd, path) && ++replaced < kReplacedFileTries) {
+            // A file renamed over the name meanwhile is not the one asked for: open the new one.
+            if (lock != 0 && !SameFile(fd, folder, name, followName) && ++replaced < kReplacedFileTries) {
                 ::close(fd);
                 --attempts_;
                 continue;
@@ -286,76 +311,74 @@ AtomicFile::~AtomicFile() {
     Abort();
 }
 
-bool AtomicFile::Open(const std::string& path, SharingRetry retry, std::optional<mode_t> newFileMode) {
+bool AtomicFile::LockTarget(const std::string& path, SharingRetry retry, FileLinks links, bool rewrite) {
     Abort();
     error_ = 0;
     writeFailed_ = false;
-    bool existed = false;
-    bool missingTargetOurs = false;
-    struct stat current {};
+    // A file the operator picked is saved where his links lead.
+    const std::string target = links == FileLinks::Follow ? ResolvePickedPath(path) : path;
+    if (!folder_.Open(FolderOf(target))) {
+        error_ = folder_.Error();
+        return false;
+    }
+    name_ = BaseName(target);
     // A missing target is not created to be locked (a killed save would leave an empty file where there
     // was none): the lock of its name stands in for it until the new file is renamed into place.
     for (int tries = 0; tries < kReplacedFileTries; ++tries) {
         struct stat before {};
-        existed = ::stat(path.c_str(), &before) == 0;
-        // A link that leads nowhere would have the rename below replace the link; refuse it.
-        struct stat link {};
-        if (!existed && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-            error_ = ELOOP;
-            return false;
-        }
-        if (existed && !S_ISREG(before.st_mode)) {
-            error_ = S_ISDIR(before.st_mode) ? EISDIR : EINVAL;
-            return false;
-        }
-        // A read-only file is not rewritten, as Windows refuses to open it for writing.
-        if (existed && (before.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-            error_ = EACCES;
-            return false;
-        }
-        if (existed) {
-            if (target_.Open(path, FileAccess::ReadWrite, FileCreation::OpenExisting, FileShare::Exclusive, retry)) {
-                break;
+        if (::fstatat(folder_.Fd(), name_.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0) {
+            // A link (even one that leads nowhere, which the rename would replace) is never saved through.
+            if (!S_ISREG(before.st_mode)) {
+                return Fail(S_ISLNK(before.st_mode) ? ELOOP : (S_ISDIR(before.st_mode) ? EISDIR : EINVAL));
+            }
+            // A read-only file is not rewritten, as Windows refuses to open it for writing.
+            if (rewrite && (before.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+                return Fail(EACCES);
+            }
+            if (target_.OpenIn(folder_, name_, rewrite ? FileAccess::ReadWrite : FileAccess::Read,
+                               FileCreation::OpenExisting, FileShare::Exclusive, retry)) {
+                return true;
             }
             if (target_.Error() == ENOENT) {
                 continue; // deleted meanwhile
             }
-            error_ = target_.Error();
-            return false;
+            return Fail(target_.Error());
         }
-        if (!LockMissingTarget(path, retry)) {
-            return false;
+        if (!LockMissingTarget(retry)) {
+            return Fail(error_);
         }
-        if (::lstat(path.c_str(), &link) != 0) {
-            missingTargetOurs = true; // still missing, and ours to create
-            break;
+        struct stat after {};
+        if (::fstatat(folder_.Fd(), name_.c_str(), &after, AT_SYMLINK_NOFOLLOW) != 0) {
+            return true; // still missing, and ours to create
         }
         nameLock_.Close(); // made by someone else meanwhile: lock that file instead
     }
-    if (!target_.IsOpen() && !missingTargetOurs) {
-        error_ = EBUSY;
+    return Fail(EBUSY);
+}
+
+bool AtomicFile::Fail(int error) {
+    Abort();
+    error_ = error;
+    return false;
+}
+
+bool AtomicFile::Open(const std::string& path, SharingRetry retry, std::optional<mode_t> newFileMode, FileLinks links) {
+    if (!LockTarget(path, retry, links, true)) {
         return false;
     }
+    struct stat current {};
     if (target_.IsOpen() && ::fstat(target_.Fd(), &current) != 0) {
-        error_ = errno;
-        Abort();
-        return false;
+        return Fail(errno);
     }
     createdTarget_ = !target_.IsOpen();
-    path_ = path;
-    const std::string folder = FolderOf(path);
-    RemoveLeftovers(folder, BaseName(path));
+    RemoveLeftovers(folder_, name_);
     // The temporary file lies beside the target (same file system, so the rename is atomic): ".<name>.XXXXXX".
-    std::string pattern = HiddenPathBeside(path, ".XXXXXX");
-    tempFd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    tempFd_ = MakeTemporaryFile(folder_.Fd(), name_, &tempName_);
     if (tempFd_ < 0) {
-        error_ = errno;
-        Abort();
-        return false;
+        return Fail(errno);
     }
-    tempPath_ = pattern;
     mode_t mode = current.st_mode & 07777;
-    if (IsGroupSharedFolder(folder)) {
+    if (folder_.IsGroupShared()) {
         // Every operator of the group may save what another one wrote.
         mode = kGroupSharedFileMode;
     } else if (createdTarget_) {
@@ -368,15 +391,31 @@ bool AtomicFile::Open(const std::string& path, SharingRetry retry, std::optional
         }
     }
     if (::fchmod(tempFd_, mode) != 0) {
-        error_ = errno;
-        Abort();
-        return false;
+        return Fail(errno);
     }
     return true;
 }
 
-bool AtomicFile::LockMissingTarget(const std::string& path, SharingRetry retry) {
-    if (!nameLock_.Open(FileLockName(path), NamedLock::Ownership::Handle)) {
+bool AtomicFile::Delete(const std::string& path, SharingRetry retry) {
+    if (!LockTarget(path, retry, FileLinks::Refuse, false)) {
+        return false;
+    }
+    RemoveLeftovers(folder_, name_);
+    const bool existed = target_.IsOpen();
+    const bool deleted = !existed || ::unlinkat(folder_.Fd(), name_.c_str(), 0) == 0 || errno == ENOENT;
+    const int error = deleted ? 0 : errno;
+    Abort();
+    error_ = error;
+    return deleted;
+}
+
+bool AtomicFile::LockMissingTarget(SharingRetry retry) {
+    // The lock stands for the name in the folder as the system resolved it, so that every process meets it.
+    std::string folder = folder_.ResolvedPath();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    if (!nameLock_.Open("File " + PathAppend(folder, name_), NamedLock::Ownership::Handle)) {
         // No usable lock folder (the store lock has said so already): the new file is still written
         // whole and renamed into place; only two first saves at the same moment are not ordered.
         return true;
@@ -459,12 +498,13 @@ bool AtomicFile::Stage(const std::string& stagedPath) {
     if (!FinishTemporary()) {
         return false;
     }
-    if (::rename(tempPath_.c_str(), stagedPath.c_str()) != 0) {
+    const std::string stagedName = BaseName(stagedPath);
+    if (::renameat(folder_.Fd(), tempName_.c_str(), folder_.Fd(), stagedName.c_str()) != 0) {
         error_ = errno;
         Abort();
         return false;
     }
-    tempPath_ = stagedPath;
+    tempName_ = stagedName;
     staged_ = true;
     return true;
 }
@@ -473,18 +513,19 @@ bool AtomicFile::Commit() {
     if (!staged_ && !FinishTemporary()) {
         return false;
     }
-    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    if (::renameat(folder_.Fd(), tempName_.c_str(), folder_.Fd(), name_.c_str()) != 0) {
         error_ = errno;
         if (!staged_) {
             Abort();
         }
         return false;
     }
-    tempPath_.clear();
+    tempName_.clear();
     staged_ = false;
     createdTarget_ = false;
     target_.Close();
     nameLock_.Close();
+    folder_.Close();
     return true;
 }
 
@@ -493,24 +534,37 @@ void AtomicFile::Abort() {
         ::close(tempFd_);
         tempFd_ = -1;
     }
-    if (!tempPath_.empty()) {
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
+    if (!tempName_.empty() && folder_.IsOpen()) {
+        ::unlinkat(folder_.Fd(), tempName_.c_str(), 0);
     }
+    tempName_.clear();
     staged_ = false;
     createdTarget_ = false;
     target_.Close();
     nameLock_.Close();
+    folder_.Close();
+}
+
+std::string SavedNameOfTemporary(std::string_view name) {
+    // "." + the name + "." + the six letters
+    if (name.size() < kTempSuffixLength + 3 || name.front() != '.' ||
+        name[name.size() - kTempSuffixLength - 1] != '.') {
+        return {};
+    }
+    return std::string(name.substr(1, name.size() - kTempSuffixLength - 2));
 }
 
 void RemoveSaveLeftovers(const std::string& path) {
-    RemoveLeftovers(FolderOf(path), BaseName(path));
+    OwnFolder folder;
+    if (folder.Open(FolderOf(path))) {
+        RemoveLeftovers(folder, BaseName(path));
+    }
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view data, SharingRetry retry,
-                     std::optional<mode_t> newFileMode, int* error) {
+                     std::optional<mode_t> newFileMode, int* error, FileLinks links) {
     AtomicFile file;
-    const bool ok = file.Open(path, retry, newFileMode) && file.Write(data) && file.Commit();
+    const bool ok = file.Open(path, retry, newFileMode, links) && file.Write(data) && file.Commit();
     if (error != nullptr) {
         *error = ok ? 0 : file.Error();
     }

@@ -1,12 +1,14 @@
 #pragma once
 // Files opened with Windows sharing modes, emulated with advisory flock: Exclusive and any writing
 // take an exclusive lock, reading with DenyWrite a shared one, DenyNone none. Only plain files open: a
-// folder fails with EISDIR, a FIFO or device at once with EINVAL, a symbolic link at the file's own name
-// with ELOOP unless the caller follows links. An open that meets a sharing violation waits and tries
+// folder fails with EISDIR, a FIFO or device at once with EINVAL, a symbolic link at the file's own name,
+// or one at a folder of its path that another user may have planted (OwnFolder), with ELOOP unless the
+// caller follows links. An open that meets a sharing violation waits and tries
 // again (100 ms, 101 more tries by default) through the injectable clock. Whole-file reads stop at
 // kMaxDataFileSize. AtomicFile rewrites a file through a temporary file beside it and a rename.
 
 #include "platform/named_lock.h"
+#include "platform/own_folder.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,10 +31,11 @@ struct SharingRetry {
 };
 constexpr SharingRetry kNoSharingRetry{0, 0};
 
-// Whether an open follows a symbolic link at the file's own name. The program's own files are opened under
-// their own name only: in the group-shared data folder a link planted by another member would make the
-// program read, and save again where the group can read it, any file that the link names. A file the
-// operator picked in a file dialog may be a link of his choice.
+// Whether an open follows symbolic links. The program's own files are opened under their own name only, and
+// their folders by the rule of OwnFolder: in the group-shared data folder a link planted by another member
+// would make the program read, and save again where the group can read it, any file that the link names, or
+// write its files into any folder of the operator's. A file the operator picked in a file dialog may be a link
+// of his choice, and is read and saved where it leads.
 enum class FileLinks { Refuse, Follow };
 
 // The program's files are kilobytes: a whole-file read refuses anything larger than this (EFBIG) before
@@ -52,6 +55,9 @@ public:
 
     bool Open(const std::string& path, FileAccess access, FileCreation creation, FileShare share,
               SharingRetry retry = {}, FileLinks links = FileLinks::Refuse);
+    // Opens the file name of an open folder, never through a link at the name.
+    bool OpenIn(const OwnFolder& folder, const std::string& name, FileAccess access, FileCreation creation,
+                FileShare share, SharingRetry retry = {});
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     int Fd() const { return fd_; }
@@ -73,6 +79,11 @@ public:
     std::int64_t Size();
 
 private:
+    // Opens name in the folder descriptor folder (AT_FDCWD: name is a whole path), following a link at the name
+    // only with followName.
+    bool OpenAt(int folder, const std::string& name, bool followName, FileAccess access, FileCreation creation,
+                FileShare share, SharingRetry retry);
+
     int fd_ = -1;
     int error_ = 0;
     int attempts_ = 0;
@@ -88,9 +99,11 @@ bool ReadSharedFile(const std::string& path, std::string& out, FileShare share =
 // content goes to a temporary file ".<name>.XXXXXX" in the same folder; Commit renames it over the
 // target. Until Commit succeeds the old file stays whole; a failure leaves no temporary file, and the
 // next save of a file removes the temporary files that a killed save of it left. A target without
-// write bits (read-only) cannot be opened (EACCES). In a group-shared (set-group-ID) folder every file
-// written is 0660, so every member of the group can save it again; elsewhere the new file keeps the old
-// one's mode and owner, and a new target gets newFileMode exactly when given, else 0666 less the umask.
+// write bits (read-only) cannot be opened (EACCES), nor a link at its name (ELOOP) unless the operator
+// picked the file (FileLinks::Follow): then the file the link leads to is rewritten and the link stays.
+// In a group-shared (set-group-ID) folder every file written is 0660, so every member of the group can
+// save it again; elsewhere the new file keeps the old one's mode and owner, and a new target gets
+// newFileMode exactly when given, else 0666 less the umask.
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -98,7 +111,8 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    bool Open(const std::string& path, SharingRetry retry = {}, std::optional<mode_t> newFileMode = std::nullopt);
+    bool Open(const std::string& path, SharingRetry retry = {}, std::optional<mode_t> newFileMode = std::nullopt,
+              FileLinks links = FileLinks::Refuse);
     // The target's current content (empty when it did not exist), read under the lock.
     bool ReadOriginal(std::string& out);
     bool Write(std::string_view data);
@@ -112,18 +126,30 @@ public:
     bool Commit();
     // Drops the new content; the target stays as it was.
     void Abort();
+    // Deletes the file path, and the temporary files that killed saves of it left, under the lock that every
+    // save of it takes, so that a save running elsewhere ends first and its temporary file is never taken.
+    // True when nothing of the file is left (also when it was missing); false with Error(): EWOULDBLOCK while
+    // a save of it still runs after the retries, else why it could not be deleted.
+    bool Delete(const std::string& path, SharingRetry retry = {});
     bool IsOpen() const { return target_.IsOpen(); }
     int Error() const { return error_; }
 
 private:
-    bool LockMissingTarget(const std::string& path, SharingRetry retry);
+    // Opens the target's folder and takes the lock of the target's saves: the target itself, opened for a
+    // rewrite (or for reading only), or the lock of its name while it does not exist. False, aborted, with
+    // Error() on failure.
+    bool LockTarget(const std::string& path, SharingRetry retry, FileLinks links, bool rewrite);
+    bool LockMissingTarget(SharingRetry retry);
     // Syncs and closes the temporary file; false (and aborted) when writing or syncing failed.
     bool FinishTemporary();
+    // Aborts with error; false.
+    bool Fail(int error);
 
+    OwnFolder folder_; // the target's folder while the file is open
+    std::string name_; // the target's name in it
     SharedFile target_;
-    NamedLock nameLock_; // held instead of target_ while the target does not exist yet
-    std::string path_;
-    std::string tempPath_;
+    NamedLock nameLock_;   // held instead of target_ while the target does not exist yet
+    std::string tempName_; // the temporary (or staged) file in the folder
     int tempFd_ = -1;
     int error_ = 0;
     bool createdTarget_ = false;
@@ -131,12 +157,16 @@ private:
     bool staged_ = false; // tempPath_ names the staged file, complete and closed
 };
 
+// The name of the file whose save makes the temporary file name (".<name>.XXXXXX"); empty for any other name.
+std::string SavedNameOfTemporary(std::string_view name);
+
 // Deletes the temporary files ".<name>.XXXXXX" that saves of path killed before their rename left beside
 // it. Only for a caller that holds the lock under which every save of path makes its temporary file.
 void RemoveSaveLeftovers(const std::string& path);
 
 // Writes data as the whole new content of path with AtomicFile.
 bool WriteFileAtomic(const std::string& path, std::string_view data, SharingRetry retry = {},
-                     std::optional<mode_t> newFileMode = std::nullopt, int* error = nullptr);
+                     std::optional<mode_t> newFileMode = std::nullopt, int* error = nullptr,
+                     FileLinks links = FileLinks::Refuse);
 
 } // namespace platform

@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
+          # the fuzzer of the file readers: clang with libFuzzer and its sanitizers
+          clang libclang-rt-14-dev
           # the demo without a display: a virtual screen, pictures of the main window and the clicks that open a page
           xvfb x11-apps netpbm xdotool
           # the colorimeters: spotread of the instrument tools

@@ -12,23 +12,29 @@ CCsvFile::~CCsvFile() {
 }
 
 bool CCsvFile::Open(bool read, const char* path, std::optional<mode_t> newFileMode) {
-    if (read) {
-        return OpenForReading(path, platform::FileLinks::Refuse);
-    }
+    return read ? OpenForReading(path, platform::FileLinks::Refuse)
+                : OpenForWriting(path, newFileMode, platform::FileLinks::Refuse);
+}
+
+bool CCsvFile::OpenPicked(const char* path) {
+    return OpenForReading(path, platform::FileLinks::Follow);
+}
+
+bool CCsvFile::OpenPickedForWriting(const char* path, std::optional<mode_t> newFileMode) {
+    return OpenForWriting(path, newFileMode, platform::FileLinks::Follow);
+}
+
+bool CCsvFile::OpenForWriting(const char* path, std::optional<mode_t> newFileMode, platform::FileLinks links) {
     if (!Restart(0, path)) {
         return false;
     }
-    if (!writeFile_.Open(path, {}, newFileMode)) {
+    if (!writeFile_.Open(path, {}, newFileMode, links)) {
         error_ = writeFile_.Error();
         return false;
     }
     writing_ = true;
     error_ = 0;
     return true;
-}
-
-bool CCsvFile::OpenPicked(const char* path) {
-    return OpenForReading(path, platform::FileLinks::Follow);
 }
 
 bool CCsvFile::Restart(int mode, const char* path) {

@@ -27,6 +27,9 @@ public:
     // Opens a file that the operator picked in a file dialog for reading: as Open(true, path), but a
     // symbolic link that he chose is followed.
     bool OpenPicked(const char* path);
+    // Opens a file that the operator picked in a file dialog for writing: as Open(false, path, newFileMode), but
+    // the file is saved where the symbolic links he chose lead (the links stay).
+    bool OpenPickedForWriting(const char* path, std::optional<mode_t> newFileMode = std::nullopt);
     // The errno of the last Open that failed, 0 after one that succeeded: ENOENT a missing file, EFBIG one
     // larger than any file of the program (callers report it as a damaged file), ELOOP a symbolic link,
     // EWOULDBLOCK a file still in use after the retries.
@@ -68,6 +71,7 @@ private:
     // Closes what is open and starts afresh in mode; false for a missing path.
     bool Restart(int mode, const char* path);
     bool OpenForReading(const char* path, platform::FileLinks links);
+    bool OpenForWriting(const char* path, std::optional<mode_t> newFileMode, platform::FileLinks links);
     bool Write(std::string_view text);
 
     int mode_ = 1; // 1 read, 0 write

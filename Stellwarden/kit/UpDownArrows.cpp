@@ -14,11 +14,13 @@ UpDownArrows::UpDownArrows(QWidget* parent, StepOn stepOn)
     }
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);
-    for (const auto& [arrow, delta] : {std::pair{up_, 1}, std::pair{down_, -1}}) {
+    for (const std::pair<QToolButton*, int>& arrow : {std::pair{up_, 1}, std::pair{down_, -1}}) {
+        // A lambda takes the step by copy of a plain variable: clang before 16 cannot capture a structured binding.
+        const int delta = arrow.second;
         if (stepOn == StepOn::Press)
-            connect(arrow, &QToolButton::pressed, this, [this, delta] { ArrowStep(delta); });
+            connect(arrow.first, &QToolButton::pressed, this, [this, delta] { ArrowStep(delta); });
         else
-            connect(arrow, &QToolButton::clicked, this, [this, delta] { ArrowStep(delta); });
+            connect(arrow.first, &QToolButton::clicked, this, [this, delta] { ArrowStep(delta); });
     }
 }
 

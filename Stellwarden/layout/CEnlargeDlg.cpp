@@ -1111,7 +1111,7 @@ bool CEnlargeDlg::SaveVideoWallFile() {
         return false;
     }
     CCsvFile file;
-    bool written = file.Open(false, path->c_str(), kStoredTextFileMode); // it holds the LAN log-ins
+    bool written = file.OpenPickedForWriting(path->c_str(), kStoredTextFileMode); // it holds the LAN log-ins
     if (written) {
         WriteVideoWallFile(&file);
         written = file.Close();

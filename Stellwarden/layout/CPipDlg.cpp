@@ -801,7 +801,7 @@ void CPipDlg::OnSave() {
         ReceiveFrom(monitor);
     if (!path->empty()) {
         CCsvFile file;
-        bool written = file.Open(false, path->c_str());
+        bool written = file.OpenPickedForWriting(path->c_str());
         if (written) {
             WritePipSettingFile(&file);
             written = file.Close();

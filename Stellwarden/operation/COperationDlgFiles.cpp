@@ -228,7 +228,7 @@ void COperationDlg::SaveSettingFile() {
     if (path->empty())
         return;
     CCsvFile file;
-    if (!file.Open(false, path->c_str())) {
+    if (!file.OpenPickedForWriting(path->c_str())) {
         ShowCannotOpen(*path);
         return;
     }
@@ -364,7 +364,7 @@ void COperationDlg::BackupSettings() {
         return;
     }
     CCsvFile file;
-    if (!file.Open(false, path->c_str())) {
+    if (!file.OpenPickedForWriting(path->c_str())) {
         ShowCannotOpen(*path);
         return;
     }

@@ -2,12 +2,10 @@
 
 #include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/registry/CalibrationFileNames.h"
-#include "platform/paths.h"
+#include "platform/own_folder.h"
 
 #include <QtGlobal>
-#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,8 +23,8 @@ bool EndsWithIni(std::string_view name) {
 // Clears the read-only state of a regular file before it is deleted. It works on a descriptor opened without
 // following links: a link (or a second name of another file) left under a calibration name in the shared folder
 // must never make the file behind it writable.
-void MakeWritable(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+void MakeWritable(int folder, const std::string& name) {
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return; // deleting needs no right to the file itself
     }
@@ -38,39 +36,40 @@ void MakeWritable(const std::string& path) {
 }
 
 // Deletes one name of the folder: a file, or a link itself (never what it points to); a folder stays.
-void DeleteFileNamed(const std::string& path) {
+void DeleteFileNamed(const platform::OwnFolder& folder, const std::string& name) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstatat(folder.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode)) {
         return;
     }
     if (S_ISREG(info.st_mode)) {
-        MakeWritable(path);
+        MakeWritable(folder.Fd(), name);
     }
-    if (::unlink(path.c_str()) != 0) {
-        qWarning("Cannot delete the calibration data file %s", path.c_str());
+    if (::unlinkat(folder.Fd(), name.c_str(), 0) != 0) {
+        qWarning("Cannot delete the calibration data file %s", name.c_str());
     }
 }
 
 } // namespace
 
-void DeleteCalibrationFiles(const std::string& folder, const PANEL_DATA* monitor) {
+void DeleteCalibrationFiles(const std::string& folderPath, const PANEL_DATA* monitor) {
+    // The folder itself is reached by the rule of the program's own folders: a link planted in its place must
+    // not make this delete files of another folder.
+    platform::OwnFolder folder;
+    if (!folder.Open(folderPath)) {
+        return;
+    }
     std::vector<std::string> names;
     if (monitor != nullptr) {
         names = CalibrationDataFileNames(monitor->modelName.Str(), monitor->serialNo.Str());
     } else {
         // The names first, so that deleting does not disturb the folder listing.
-        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-        if (!dir) {
-            return;
-        }
-        while (const dirent* entry = ::readdir(dir.get())) {
-            const std::string_view name = entry->d_name;
+        for (std::string& name : folder.Names()) {
             if (EndsWithIni(name) && !IsMonitorStateFileName(name)) {
-                names.emplace_back(name);
+                names.push_back(std::move(name));
             }
         }
     }
     for (const std::string& name : names) {
-        DeleteFileNamed(platform::PathAppend(folder, name));
+        DeleteFileNamed(folder, name);
     }
 }

@@ -172,7 +172,7 @@ bool ExportMonitorList(CPanelTreeCtrl& tree, std::string* exportFileName, QWidge
     }
     CCsvFile file;
     // Like the video wall file, the list holds every monitor's LAN log-in.
-    bool written = file.Open(false, path->c_str(), kStoredTextFileMode);
+    bool written = file.OpenPickedForWriting(path->c_str(), kStoredTextFileMode);
     if (written) {
         WriteExportFile(tree, &file);
         written = file.Close();

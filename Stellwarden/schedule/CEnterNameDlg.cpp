@@ -2,6 +2,7 @@
 
 #include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/schedule/store/ScheduleStrings.h"
+#include "platform/file_text.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"
@@ -47,8 +48,9 @@ bool CEnterNameDlg::IsNameAccepted(const std::string& name) {
         }
         return false;
     }
-    // The schedule list keeps "number,name" lines: a comma or a line break would split the name.
-    if (mode_ == kModeScheduleName && name.find_first_of(",\r\n") != std::string::npos) {
+    // The schedule list keeps "number,name" lines, which the companion server reads: a comma or a line break
+    // would split the name, and no other control character belongs in a file line or a name shown.
+    if (mode_ == kModeScheduleName && (name.find(',') != std::string::npos || platform::HasControlCharacter(name))) {
         ui::MessageBox(IDS_SCHEDULE_NAME_SEPARATOR, ui::MB_OK, this);
         return false;
     }

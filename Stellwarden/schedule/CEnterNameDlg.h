@@ -1,6 +1,7 @@
 #pragma once
 // "Enter Name" (template 159): asks for a name; in mode 0 the name of a new schedule, which the schedule list
-// file keeps between commas on one line, so a comma or a line break is refused there.
+// file keeps between commas on one line for the companion server, so a comma or any control character is refused
+// there.
 
 #include <QDialog>
 #include <string>

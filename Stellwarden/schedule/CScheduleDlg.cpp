@@ -223,7 +223,9 @@ void CScheduleDlg::SetupEntryList(QTableWidget* list, bool selectedDays) {
 
 bool CScheduleDlg::OnInitDialog() {
     store_.SetDataFolder(PanelTreeApp().GetDataFolder());
-    store_.LoadScheduleList();
+    // What a killed save or delete left, here or at another operator's PC, goes once the list is known.
+    if (store_.LoadScheduleList())
+        store_.RemoveUnlistedScheduleFiles();
     FillScheduleList();
 
     ShowEntryControls(false);

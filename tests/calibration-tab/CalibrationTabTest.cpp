@@ -13,6 +13,8 @@
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "platform/clock.h"
 #include "tests/operation/OperationTestSupport.h"
+#include "tests/support/PickedLink.h"
+#include "tests/support/TempFolder.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
@@ -490,6 +492,21 @@ TEST_F(CalibrationTabTest, SaveResultOffersTheMonitorsFileAndWritesTheResults) {
     Click(Tab::kSaveResultId);
     ASSERT_EQ(Calls().size(), 4u);
     EXPECT_THAT(Calls()[3].message.text, HasSubstr("The result file could not be saved."));
+}
+
+// The result saved onto a file the operator picked that is a symbolic link of his: saved where the link leads,
+// the link kept, no box.
+TEST_F(CalibrationTabTest, SaveResultSavesThroughAPickedLink) {
+    OpenOn(kFirst);
+    PutRunResult(kFirst);
+    tab().ShowCalibrationResult();
+    const stelltest::TempFolder operatorsFolder;
+    const stelltest::PickedLink pick(operatorsFolder.Path(), "chosen.ini");
+    prompts_.AnswerSaveFile(pick.Link());
+    Click(Tab::kSaveResultId);
+    EXPECT_EQ(Calls().size(), 1u) << "no box";
+    EXPECT_TRUE(pick.SavedThrough());
+    EXPECT_THAT(pick.Saved(), HasSubstr("[ResultsSection]"));
 }
 
 TEST_F(CalibrationTabTest, ApplyOpensTheCopyDialogForTheCalibratedInput) {

@@ -8,6 +8,8 @@
 #include "Stellwarden/calibration/pages/CCalibrationTabCtrl.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "tests/operation/OperationTestSupport.h"
+#include "tests/support/PickedLink.h"
+#include "tests/support/TempFolder.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
@@ -563,6 +565,30 @@ TEST_F(CalibrationTargetsTest, ASavedTargetLoadsBackAsItWasSet) {
     prompts_.AnswerOpenFile(path);
     Click(Tab::kLoadId);
     EXPECT_EQ(Shown(), set);
+}
+
+// A target saved onto a file the operator picked that is a symbolic link of his to a name that leads nowhere yet:
+// saved where the link leads, the link kept, no box; and loaded back through the same link.
+TEST_F(CalibrationTargetsTest, APickedLinkIsSavedThroughAndLoadsBack) {
+    WriteFile(MasterPath("QVR-7706"), TargetFileText({{"Name", "QVR-7706"}}));
+    OpenOn(kModel6Monitor);
+    Click(Tab::kSetBrightnessId);
+    Move(Tab::kBrightnessSliderId, 50);
+    const Values set = Shown();
+    const stelltest::TempFolder operatorsFolder;
+    const stelltest::PickedLink pick(operatorsFolder.Path(), "Hall.ctg", false);
+    prompts_.AnswerSaveFile(pick.Link());
+    Click(Tab::kSaveId);
+    EXPECT_EQ(Calls().size(), 1u) << "no box";
+    EXPECT_TRUE(pick.SavedThrough());
+    EXPECT_THAT(pick.Saved(), ::testing::HasSubstr("Name=QVR-7706"));
+
+    Click(Tab::kDefaultId);
+    EXPECT_NE(Shown(), set);
+    prompts_.AnswerOpenFile(pick.Link());
+    Click(Tab::kLoadId);
+    EXPECT_EQ(Shown(), set);
+    EXPECT_EQ(Calls().size(), 2u) << "no box";
 }
 
 TEST_F(CalibrationTargetsTest, AFailedSaveIsReportedAndACancelWritesNothing) {

@@ -280,6 +280,19 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RoundTrip,
                                            RoundTripCase{"WhiteBalancePoints", kPointsModel, 1}),
                          [](const auto& info) { return info.param.name; });
 
+// A file the operator picks that is a symbolic link of his is read where the link leads, as it was saved there;
+// the tab names the file he picked.
+TEST_F(WriteTab, APickedLinkIsReadThrough) {
+    Open({{kGammaModel, "SN001", "[001] Lobby"}});
+    const std::string saved = Save("lobby.ini", TableRecord(kGammaModel, "SN001", 2));
+    const std::string link = DataFile("picked.ini");
+    fs::create_symlink(saved, link);
+    Read(link);
+    EXPECT_TRUE(MessageIds().empty());
+    EXPECT_EQ(tab->Text(Tab::kFileId), link);
+    EXPECT_TRUE(Button(Tab::kSendId)->isEnabled());
+}
+
 // ---- What the tab shows ----
 
 TEST_F(WriteTab, AFileWithoutResultsShowsDashesAndNoDiagramButCanBeSent) {

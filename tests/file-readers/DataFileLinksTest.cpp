@@ -1,18 +1,26 @@
 // Data files of the group-shared data folder at whose names another member of the group planted a symbolic link
 // to a file of the operator's: each is reported as a file that cannot be read (or read as the missing file the
 // Windows rules make of it), every save of it fails, and the file the link names is never copied into the data
-// folder, where the whole group could read it.
+// folder, where the whole group could read it. A folder of the data folder replaced by a link to a folder of the
+// operator's is refused alike, at any depth, and nothing is made, changed or deleted where it leads.
 #include "Stellwarden/app/CAuthentificationDlg.h"
 #include "Stellwarden/app/LogonStrings.h"
 #include "Stellwarden/app/PasswordFile.h"
+#include "Stellwarden/calibration/engine/CCalibrationData.h"
+#include "Stellwarden/calibration/engine/CalibrationHistory.h"
+#include "Stellwarden/calibration/engine/CalibrationLog.h"
+#include "Stellwarden/calibration/pages/CalibrationResultFiles.h"
 #include "Stellwarden/calibration/pages/DcpFile.h"
 #include "Stellwarden/kit/AuthoritySettings.h"
+#include "Stellwarden/registry/CalibrationDataFiles.h"
+#include "Stellwarden/registry/CalibrationFileNames.h"
 #include "Stellwarden/schedule/CConfigMailPage.h"
 #include "Stellwarden/schedule/CMailAddressDlg.h"
 #include "Stellwarden/schedule/CMailScheduleList.h"
 #include "Stellwarden/schedule/store/CScheduleStore.h"
 #include "Stellwarden/schedule/store/ScheduleFiles.h"
 #include "TOLVEX/TOLVEX.h"
+#include "platform/paths.h"
 #include "tests/logon/LogonTestSupport.h"
 #include "tests/schedule/ScheduleTestSupport.h"
 #include "ui/control_id.h"
@@ -56,16 +64,22 @@ protected:
         fs::create_symlink(secret_, DataFile(name));
     }
 
-    // The text ids of the boxes shown since the last call, each answered with OK.
+    // The text ids of the boxes shown since the last call, each answered with OK, each with the error icon.
     std::vector<int> TakeBoxes() {
-        const std::vector<ui::PromptCall> calls = prompts_.Calls();
         std::vector<int> ids;
-        for (std::size_t i = seenBoxes_; i < calls.size(); ++i) {
-            ids.push_back(calls[i].message.textId);
-            EXPECT_EQ(calls[i].Icon(), ui::MB_ICONERROR) << calls[i].message.text;
+        for (const ui::PromptCall& call : TakeCalls()) {
+            ids.push_back(call.message.textId);
+            EXPECT_EQ(call.Icon(), ui::MB_ICONERROR) << call.message.text;
         }
-        seenBoxes_ = calls.size();
         return ids;
+    }
+
+    // The boxes shown since the last call.
+    std::vector<ui::PromptCall> TakeCalls() {
+        const std::vector<ui::PromptCall> calls = prompts_.Calls();
+        std::vector<ui::PromptCall> taken(calls.begin() + static_cast<std::ptrdiff_t>(seenBoxes_), calls.end());
+        seenBoxes_ = calls.size();
+        return taken;
     }
 
     // The plain files below the data folder that hold a piece of the operator's file.
@@ -173,6 +187,84 @@ TEST_F(DataFileLinksTest, APlantedLinkIsRefusedAndNothingIsCopied) {
         EXPECT_EQ(ReadFile(secret_), kSecret);
         EXPECT_EQ(Copies(), std::vector<std::string>{});
         fs::remove(DataFile(c.name));
+    }
+}
+
+struct FolderLinkCase {
+    const char* folder; // below the data folder, replaced by the link
+    std::function<void(DataFileLinksTest&, const std::string& folder)> use;
+    std::vector<std::string> boxes; // what the operator is told: the start of each box's text
+};
+
+TEST_F(DataFileLinksTest, AFolderReplacedByALinkIsRefusedAndNothingIsMadeWhereItLeads) {
+    const std::string operatorsFolder = folder_.File("home/documents");
+    fs::create_directories(operatorsFolder);
+    WriteFile(operatorsFolder + "/QVR-3917_S1_C1.ini", kSecret);
+    // A folder the program made below the data folder, shared with the group as the data folder is.
+    ASSERT_TRUE(platform::CreateDirectoryTree(DataFile("CalibrationUserData"), 02770));
+    const std::string listPath = DataFile("Schedule/ScheduleList.scl");
+    const FolderLinkCase cases[] = {
+        {"Schedule",
+         [](DataFileLinksTest& t, const std::string&) {
+             CScheduleStore store(t.DataFile(""));
+             store.LoadScheduleList();
+             EXPECT_EQ(store.GetScheduleCount(), 0);
+             EXPECT_FALSE(store.AddSchedule("Lobby"));
+         },
+         {"Cannot read file.\r\n" + listPath, "Cannot create schedule file."}},
+        {"CalibrationData",
+         [](DataFileLinksTest&, const std::string& folder) {
+             DeleteCalibrationFiles(folder, nullptr);
+             EXPECT_FALSE(CalibrationFileSave(folder, kCalibrationTypeCalibration, "QVR-3917", "S1").Save("new"));
+             EXPECT_FALSE(CalibrationFileSave(folder, kCalibrationTypeCurrent, "QVR-3917", "S1").Save("new"));
+         },
+         {}},
+        {"CalibrationLog",
+         [](DataFileLinksTest&, const std::string& folder) {
+             CalibrationLog log;
+             log.SetMode(CalibrationLog::kFile);
+             log.SetFolder(folder);
+             log.SetModelName("QVR-3917");
+             EXPECT_EQ(log.Write("run started"), CalibrationLog::kCannotOpen);
+         },
+         {"Can not open log file."}},
+        {"CalibrationUserData/20240101120000",
+         [](DataFileLinksTest& t, const std::string& folder) {
+             platform::LocalTime now;
+             now.year = 2024;
+             now.month = 1;
+             now.day = 1;
+             now.hour = 12;
+             EXPECT_EQ(MakeResultLogFolder(t.DataFile("CalibrationUserData"), now), folder + "/");
+             CCalibrationData data;
+             data.SetMonitor("QVR-3917", "S1", kCalibrationTypeCalibration);
+             EXPECT_FALSE(data.SaveAs(folder + "/QVR-3917_S1_C.ini", true));
+         },
+         {}},
+    };
+    for (const FolderLinkCase& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string link = DataFile(c.folder);
+        fs::create_directory_symlink(operatorsFolder, link);
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+            prompts_.AnswerMessage(ui::IDOK);
+        }
+        c.use(*this, link);
+        std::vector<std::string> told;
+        for (const ui::PromptCall& box : TakeCalls()) {
+            const std::size_t shown = told.size() < c.boxes.size() ? c.boxes[told.size()].size() : std::string::npos;
+            told.push_back(box.message.text.substr(0, shown));
+        }
+        EXPECT_EQ(told, c.boxes);
+        EXPECT_TRUE(fs::is_symlink(link)) << "the link stays as it was";
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(operatorsFolder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"QVR-3917_S1_C1.ini"}) << "nothing made or deleted there";
+        EXPECT_EQ(ReadFile(operatorsFolder + "/QVR-3917_S1_C1.ini"), kSecret);
+        EXPECT_EQ(Copies(), std::vector<std::string>{});
+        fs::remove(link);
     }
 }
 

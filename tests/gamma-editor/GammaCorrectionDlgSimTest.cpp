@@ -10,6 +10,7 @@
 #include "tests/calibration-data/GammaFaults.h"
 #include "tests/dispatch/DispatchTestSupport.h"
 #include "tests/platform/test_support.h"
+#include "tests/support/PickedLink.h"
 #include "tools/monitor-sim/Hub.h"
 #include "ui/control_id.h"
 #include "ui/testing/ScriptedPrompts.h"
@@ -424,6 +425,23 @@ TEST_F(GammaEditor, SavesTheCurvesToTheChosenFile) {
     EXPECT_EQ(512, saved.GetGammaTable()[511].R);
     EXPECT_EQ(1023, saved.GetGammaTable()[511].G);
     EXPECT_EQ(std::string::npos, platform::test::ReadFile(path).find("ResultsSection"));
+}
+
+// The curves saved onto a file the operator picked that is a symbolic link of his: saved where the link leads,
+// the link kept, no box.
+TEST_F(GammaEditor, APickedLinkIsSavedThrough) {
+    AddMonitor("127.0.33.16");
+    const stelltest::PickedLink pick(folder.Path(), "manual.ini");
+    prompts.AnswerSaveFile(pick.Link());
+    Dlg& dlg = Open();
+    SetPercent(0, "50.0");
+    Click(Dlg::kSaveFilesId);
+    EXPECT_EQ(1u, prompts.Calls().size()) << "no box";
+    EXPECT_TRUE(pick.SavedThrough());
+    EXPECT_FALSE(dlg.IsModified());
+    CCalibrationData saved;
+    ASSERT_EQ(1, saved.Load(pick.Target()));
+    EXPECT_EQ(4, saved.Type);
 }
 
 TEST_F(GammaEditor, ClosingWithUnsavedChangesAsks) {

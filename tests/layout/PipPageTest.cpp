@@ -8,6 +8,7 @@
 #include "Stellwarden/layout/CPipDlg.h"
 #include "Stellwarden/operation/tabs/CUpDownCtrl.h"
 #include "tests/operation/OperationTestSupport.h"
+#include "tests/support/PickedLink.h"
 #include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
@@ -474,6 +475,22 @@ TEST_F(PipPageTest, SaveWritesTheReadSettingsAndLoadSendsThemAll) {
     EXPECT_EQ(Received(0), (Strings{"MOFF0000", "MWIN0000", "DVSL0000", "HDSL0001", "INPS0001", "MWIN0001", "MWIP0009",
                                     "MWAD0002", "MPSZ0005", "MPOS030040", "MWBL0003"}));
     EXPECT_EQ(monitors[0].sim->get("MHPS"), 30);
+}
+
+// A PIP file saved onto a file the operator picked that is a symbolic link of his: saved where the link leads,
+// the link kept, no box; the page offers the link's name next time.
+TEST_F(PipPageTest, APickedLinkIsSavedThrough) {
+    AddMonitorModels({"QVR-5501"}, kWithBoard);
+    SetPip(*monitors[0].sim, 1, 1, 9);
+    OpenPip(false);
+    Caret(1);
+    const stelltest::PickedLink pick(folder_.Path(), "lobby.psf");
+    prompts_.AnswerSaveFile(pick.Link());
+    Click(D::kIdSave);
+    ASSERT_EQ(prompts_.Calls().size(), 1u) << "no box";
+    EXPECT_TRUE(pick.SavedThrough());
+    EXPECT_EQ(pick.Saved().substr(0, 14), "PipSetting,1\r\n");
+    EXPECT_EQ(pip->FileName(), "lobby.psf");
 }
 
 TEST_F(PipPageTest, ADamagedFileIsRefusedBeforeAnythingIsSent) {

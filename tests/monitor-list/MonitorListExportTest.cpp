@@ -3,6 +3,7 @@
 
 #include "Stellwarden/registry/MonitorListFile.h"
 #include "TOLVEX/StoredText.h"
+#include "tests/support/PickedLink.h"
 
 #include <sstream>
 #include <sys/stat.h>
@@ -143,6 +144,25 @@ TEST_F(MonitorListExportTest, TheExportedListIsItsOwnersOnlyLikeTheWallFile) {
     struct stat info {};
     ASSERT_EQ(0, ::stat(folder_.File("out.mrf").c_str(), &info));
     EXPECT_EQ(0600u, info.st_mode & 07777);
+}
+
+// The list exported onto a file the operator picked that is a symbolic link of his: saved where the link leads
+// (the file there keeps its mode), the link kept, no box; the next export offers the name he picked.
+TEST_F(MonitorListExportTest, APickedLinkIsSavedThrough) {
+    WriteSite();
+    auto tree = MakeTree(CPanelTreeCtrl::kModeRegistration);
+    const stelltest::PickedLink pick(folder_.Path(), "site.mrf");
+    ASSERT_EQ(0, ::chmod(pick.Target().c_str(), 0640));
+    prompts_.AnswerMessage(ui::IDOK).AnswerSaveFile(pick.Link());
+    std::string name = "MonitorAccount.mrf";
+    EXPECT_TRUE(ExportMonitorList(*tree, &name, nullptr));
+    EXPECT_EQ(prompts_.Calls().size(), 2u) << "the question and the dialog, no box";
+    EXPECT_TRUE(pick.SavedThrough());
+    EXPECT_EQ(Golden("whole-tree.mrf", pick.Saved()), pick.Saved());
+    struct stat info {};
+    ASSERT_EQ(0, ::stat(pick.Target().c_str(), &info));
+    EXPECT_EQ(0640u, info.st_mode & 07777);
+    EXPECT_EQ("site.mrf", name);
 }
 
 TEST_F(MonitorListExportTest, AFileThatCannotBeWrittenIsReportedWithItsPath) {

@@ -421,6 +421,43 @@ TEST_F(SharedFileTest, AReadOnlyResultHasNoWriteBitsUnderItsName) {
     EXPECT_EQ(error, EACCES);
 }
 
+// Deleting a saved file takes the lock of its saves: a save running meanwhile keeps its temporary file and is
+// not disturbed; once it ended, the file goes with the temporary files that killed saves of it left, and a
+// missing file's leftovers go as well. Other files' temporary files stay.
+TEST_F(SharedFileTest, DeletingASavedFileWaitsForItsSaveAndTakesItsLeftovers) {
+    test::ScopedEnv locks("STELL_LOCK_DIR", dir_.File("locks"));
+    const std::string leftover = dir_.File(".Panels.csv.k1ll3d");
+    const std::string otherLeftover = dir_.File(".Groups.csv.k1ll3d");
+    WriteFile(leftover, "killed save");
+    WriteFile(otherLeftover, "killed save of another file");
+    {
+        AtomicFile running;
+        ASSERT_TRUE(running.Open(path_));
+        ASSERT_TRUE(running.Write("saved meanwhile"));
+        AtomicFile deleting;
+        EXPECT_FALSE(deleting.Delete(path_, {2, 10}));
+        EXPECT_EQ(deleting.Error(), EWOULDBLOCK);
+        ASSERT_TRUE(running.Commit()) << "the running save keeps its temporary file";
+    }
+    EXPECT_EQ(ReadFile(path_), "saved meanwhile");
+    AtomicFile deleting;
+    ASSERT_TRUE(deleting.Delete(path_, kNoSharingRetry));
+    EXPECT_FALSE(test::Exists(path_));
+    EXPECT_FALSE(test::Exists(leftover));
+
+    const std::string missing = dir_.File("Schedule7.scf");
+    WriteFile(dir_.File(".Schedule7.scf.k1ll3d"), "killed first save");
+    ASSERT_TRUE(deleting.Delete(missing, kNoSharingRetry));
+    EXPECT_FALSE(test::Exists(dir_.File(".Schedule7.scf.k1ll3d")));
+    EXPECT_TRUE(test::Exists(otherLeftover));
+    {
+        AtomicFile firstSave;
+        ASSERT_TRUE(firstSave.Open(missing));
+        EXPECT_FALSE(deleting.Delete(missing, kNoSharingRetry)) << "a first save holds the lock of its name";
+        EXPECT_EQ(deleting.Error(), EWOULDBLOCK);
+    }
+}
+
 // Saves killed at any moment: the file is always the old or the new content, a file that did not exist
 // is never left empty or half written, and the next save removes the temporary files left behind.
 TEST_F(SharedFileTest, SavesKilledAtAnyMomentLeaveNoTemporaryFileAfterTheNextSave) {

@@ -35,12 +35,12 @@ inline bool KilledAt(std::string_view point, const std::function<void()>& save) 
     return child.Wait() == -1;
 }
 
-// Every name in folder, hidden ones included, sorted.
+// Every name in folder and below it, as a path from folder, hidden ones included, sorted.
 inline std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored)) {
+        names.push_back(std::filesystem::relative(entry.path(), folder).string());
     }
     std::sort(names.begin(), names.end());
     return names;

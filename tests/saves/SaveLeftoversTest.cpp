@@ -9,6 +9,7 @@
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "Stellwarden/registry/StoreTransaction.h"
 #include "Stellwarden/schedule/CMailScheduleList.h"
+#include "Stellwarden/schedule/store/CScheduleStore.h"
 #include "TOLVEX/TOLVEX.h"
 #include "platform/profile.h"
 #include "platform/shared_file.h"
@@ -23,9 +24,21 @@ using namespace savetest;
 
 struct SavePath {
     const char* what;
-    Strings saved; // what the folder holds after a save
+    Strings saved; // what the folder holds after a save, below it too
     std::function<bool(const std::string& folder, int round)> save;
+    std::function<void(const std::string& folder)> prepare = {}; // what is there before the killed save
 };
+
+// A schedule whose entries were being saved when the save was killed (round 1), then deleted (round 2).
+bool SaveThenDeleteSchedule(const std::string& folder, int round) {
+    CScheduleStore store(folder);
+    store.LoadScheduleList();
+    if (round > 1) {
+        return store.DeleteSchedule(0);
+    }
+    const ST_SCHEDULE_EVERY entry{1, 8, 30, 0, 0, 0, 0, 127};
+    return store.SelectSchedule(0) == 1 && store.AddEveryEntry(&entry);
+}
 
 bool SaveStoreTable(const std::string& folder, int round) {
     TOLVEX_HPANEL panel = TOLVEX_OpenPanel(nullptr);
@@ -83,6 +96,10 @@ const SavePath kSavePaths[] = {
          const std::string text = std::to_string(round);
          return ReplaceStoreTables(files, StoreTablesBefore{}, "panels " + text, "groups " + text, &failedPath);
      }},
+    {"deleted schedule",
+     {"Schedule", "Schedule/ScheduleList.scl"},
+     SaveThenDeleteSchedule,
+     [](const std::string& folder) { CScheduleStore(folder).AddSchedule("Lobby"); }},
     {"whole data file (backup copies, snapshots)",
      {"Panels.bak"},
      [](const std::string& folder, int round) {
@@ -109,9 +126,15 @@ TEST_F(SaveLeftoversTest, ALeftoverOfAKilledSaveIsGoneAfterTheNextSave) {
         SCOPED_TRACE(path.what);
         const std::string folder = folder_.File("case" + std::to_string(++index));
         std::filesystem::create_directories(folder);
+        if (path.prepare) {
+            path.prepare(folder);
+        }
         ASSERT_TRUE(KilledAt("atomic-file-written", [&] { path.save(folder, 1); }));
         const Strings left = Names(folder);
-        EXPECT_EQ(1, std::count_if(left.begin(), left.end(), [](const std::string& name) { return name[0] == '.'; }))
+        EXPECT_EQ(1, std::count_if(left.begin(), left.end(),
+                                   [](const std::string& name) {
+                                       return std::filesystem::path(name).filename().string()[0] == '.';
+                                   }))
             << "the killed save left its temporary file";
 
         ASSERT_TRUE(path.save(folder, 2));

@@ -70,32 +70,70 @@ const std::vector<std::string> kTvInputs = {"INPUT1", "INPUT2", "INPUT3", "INPUT
 
 class EntryDialogTest : public DataFolderTest {};
 
-TEST_F(EntryDialogTest, ScheduleNameRefusesEmptyNamesAndSeparatorsUntilAGoodOneIsTyped) {
-    prompts_.AnswerMessage(ui::IDOK).AnswerMessage(ui::IDOK).AnswerMessage(ui::IDOK);
+// Names that cannot stand in the schedule list, refused with a box that keeps the dialog open: an empty name, a
+// comma (typed), and every control character (C0, DEL and the C1 controls), which can only arrive pasted.
+TEST_F(EntryDialogTest, ScheduleNameRefusesEmptyNamesCommasAndControlCharacters) {
+    const struct {
+        const char* what;
+        QString name;
+        int box;
+        bool typed = false;
+    } refused[] = {
+        {"empty", QString(), 165},
+        {"comma", QStringLiteral("Lobby, east"), 7800, true},
+        {"line feed", QStringLiteral("Lobby\neast"), 7800},
+        {"carriage return", QStringLiteral("Lobby\reast"), 7800},
+        {"BEL", QStringLiteral("Lobby\aeast"), 7800},
+        {"ESC", QStringLiteral("Lobby\x1b[31meast"), 7800},
+        {"TAB", QStringLiteral("Lobby\teast"), 7800},
+        {"DEL", QStringLiteral("Lobby\x7f"), 7800},
+        {"NUL", QString("Lobby") + QChar(0) + QString("east"), 7800},
+        {"C1 next line", QString("Lobby") + QChar(0x85) + QString("east"), 7800},
+        {"C1 control sequence", QString("Lobby") + QChar(0x9B) + QString("31m"), 7800},
+    };
+    for (std::size_t i = 0; i < std::size(refused); ++i) {
+        prompts_.AnswerMessage(ui::IDOK);
+    }
     CEnterNameDlg dialog(CEnterNameDlg::kModeScheduleName);
-    const int result = RunModal<CEnterNameDlg>(dialog, [](CEnterNameDlg& d) {
+    const int result = RunModal<CEnterNameDlg>(dialog, [&refused](CEnterNameDlg& d) {
         EXPECT_EQ(ui::ToStdString(d.windowTitle()), "Enter new schedule name");
         EXPECT_EQ(ui::ToStdString(Find<QLabel>(&d, CEnterNameDlg::IDC_NAME_LABEL)->text()), "Schedule Name :");
-        ClickButton(&d, ui::IDOK);
-        logontest::TypeText(&d, CEnterNameDlg::IDC_NAME, "Lobby, east");
-        ClickButton(&d, ui::IDOK);
-        // A line break can only arrive pasted; the edit keeps it.
-        Find<QLineEdit>(&d, CEnterNameDlg::IDC_NAME)->setText(QStringLiteral("Lobby\neast"));
-        ClickButton(&d, ui::IDOK);
-        EXPECT_TRUE(d.isVisible());
+        for (const auto& name : refused) {
+            if (name.typed) {
+                logontest::TypeText(&d, CEnterNameDlg::IDC_NAME, ui::ToStdString(name.name));
+            } else {
+                Find<QLineEdit>(&d, CEnterNameDlg::IDC_NAME)->setText(name.name);
+            }
+            ClickButton(&d, ui::IDOK);
+            EXPECT_TRUE(d.isVisible()) << name.what;
+        }
         logontest::TypeText(&d, CEnterNameDlg::IDC_NAME, "Lobby & hall");
         ClickButton(&d, ui::IDOK);
     });
     EXPECT_EQ(result, ui::IDOK);
     EXPECT_EQ(dialog.GetName(), "Lobby & hall");
     const auto calls = prompts_.Calls();
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].message.textId, 165);
-    EXPECT_EQ(calls[1].message.textId, 7800);
-    EXPECT_EQ(calls[2].message.textId, 7800);
-    for (const auto& call : calls) {
-        EXPECT_EQ(call.Icon(), 0u);
+    ASSERT_EQ(calls.size(), std::size(refused));
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].message.textId, refused[i].box) << refused[i].what;
+        EXPECT_EQ(calls[i].Icon(), 0u) << refused[i].what;
     }
+    EXPECT_EQ(calls[1].message.text, "A schedule name cannot hold a comma or a control character.");
+}
+
+// Letters beyond ASCII, a no-break space and punctuation are names like any other.
+TEST_F(EntryDialogTest, ScheduleNameTakesTextBeyondAscii) {
+    for (const QString& name : {QStringLiteral("Foyer \u2013 S\u00fcd"), QStringLiteral("Halle\u00a0B"),
+                                QStringLiteral("\u30ed\u30d3\u30fc"), QStringLiteral("Lobby & hall (2)")}) {
+        CEnterNameDlg dialog(CEnterNameDlg::kModeScheduleName);
+        const int result = RunModal<CEnterNameDlg>(dialog, [&name](CEnterNameDlg& d) {
+            Find<QLineEdit>(&d, CEnterNameDlg::IDC_NAME)->setText(name);
+            ClickButton(&d, ui::IDOK);
+        });
+        EXPECT_EQ(result, ui::IDOK) << ui::ToStdString(name);
+        EXPECT_EQ(dialog.GetName(), ui::ToStdString(name));
+    }
+    EXPECT_TRUE(prompts_.Calls().empty());
 }
 
 TEST_F(EntryDialogTest, ANewWeeklyEntryOpensWithEveryDayBothTimesAtMidnightAndNoInputChange) {

@@ -11,8 +11,10 @@
 #include "Stellwarden/schedule/CScheduleDlg.h"
 #include "TOLVEX/TOLVEX.h"
 #include "platform/message_sink.h"
+#include "platform/shared_file.h"
 #include "platform/window_messages.h"
 #include "support/FileSizeLimit.h"
+#include "support/ForkedChild.h"
 #include "tests/logon/LogonTestSupport.h"
 #include "tests/schedule/ScheduleTestSupport.h"
 #include "ui/control_id.h"
@@ -25,6 +27,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QTableWidget>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -367,6 +370,76 @@ TEST_F(ScheduleDlgTest, DeletingAScheduleUnassignsItsMonitorsAfterTheQuestion) {
     // The next schedule does not take the deleted number.
     NewSchedule("Stage");
     EXPECT_EQ(ReadFile(DataFile("Schedule/ScheduleList.scl")), "3\r\n1,Lobby\r\n3,Stage\r\n");
+}
+
+// What killed saves and deletes left in the schedule folder, here or at another operator's PC, goes when the page
+// loads the list: the files and save temporaries of every number up to the last one given that the list does not
+// hold. The listed schedules' files, numbers above the last one given (a schedule another operator is adding),
+// other names, and a schedule whose save runs in another process at that moment stay; that one goes at a later
+// load, once its save ended. A list that cannot be read removes nothing.
+TEST_F(ScheduleDlgTest, ItsLoadRemovesTheFilesOfSchedulesTheListDoesNotHold) {
+    const std::string folder = DataFile("Schedule");
+    std::filesystem::create_directories(folder);
+    WriteFile(folder + "/ScheduleList.scl", "6\r\n2,Lobby\r\n5,Hall\r\n");
+    const std::vector<std::string> unlisted = {".Schedule1.scf.a1B2c3", ".Schedule3.scf.x9Y8z7", "Schedule1.scf",
+                                               "Schedule4.scf"};
+    const std::vector<std::string> kept = {
+        ".Schedule2.scf.k1ll3d", ".Schedule7.scf.q1w2e3", "Schedule04.scf", "Schedule2.scf",
+        "Schedule5.scf",         "Schedule7.scf",         "notes.txt"};
+    for (const auto* names : {&unlisted, &kept}) {
+        for (const std::string& name : *names) {
+            WriteFile(folder + "/" + name, "0,08:00,,0,127\r\n");
+        }
+    }
+    WriteFile(folder + "/Schedule6.scf", "0,08:00,,0,127\r\n");
+    // Another operator's program in the middle of a save of schedule 6, which his list still holds.
+    stelltest::ForkedChild saving([&folder](const stelltest::ChildChannel& channel) {
+        platform::AtomicFile file;
+        if (!file.Open(folder + "/Schedule6.scf") || !file.Write("0,09:00,,0,127\r\n")) {
+            return 1;
+        }
+        channel.Say("saving");
+        channel.Hear();
+        return file.Commit() ? 0 : 2;
+    });
+    ASSERT_EQ(saving.ReadLine(), "saving");
+    const auto names = [&folder] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with(".Schedule6.scf.")) {
+                found.push_back(name);
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    std::vector<std::string> left = kept;
+    left.insert(left.begin() + 5, "Schedule6.scf");
+    left.insert(left.begin() + 7, "ScheduleList.scl");
+    OpenPage();
+    EXPECT_EQ(names(), left);
+    EXPECT_EQ(ScheduleList()->count(), 2);
+    EXPECT_TRUE(prompts_.Calls().empty());
+
+    saving.Send("go");
+    ASSERT_EQ(saving.Wait(), 0) << "the other save ended undisturbed";
+    EXPECT_EQ(ReadFile(folder + "/Schedule6.scf"), "0,09:00,,0,127\r\n");
+    page_.reset();
+    OpenPage();
+    left.erase(std::find(left.begin(), left.end(), "Schedule6.scf"));
+    EXPECT_EQ(names(), left);
+
+    // A list that cannot be read (a link planted at its name) takes nothing away.
+    page_.reset();
+    WriteFile(folder + "/Schedule1.scf", "0,08:00,,0,127\r\n");
+    std::filesystem::rename(folder + "/ScheduleList.scl", DataFile("list.scl"));
+    std::filesystem::create_symlink(DataFile("list.scl"), folder + "/ScheduleList.scl");
+    prompts_.AnswerMessage(ui::IDOK);
+    OpenPage();
+    ASSERT_EQ(prompts_.Calls().size(), 1u);
+    EXPECT_EQ(prompts_.Calls()[0].message.textId, 62500);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/Schedule1.scf"));
 }
 
 // Every change that cannot be written is reported, leaves the files as they were and tells the server nothing.

@@ -11,6 +11,7 @@
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "tests/setting-file/FileLines.h"
+#include "tests/support/PickedLink.h"
 #include "tests/support/TempFolder.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
@@ -684,6 +685,29 @@ TEST_F(OperationFilesTest, PictureOnlyReadsAndWritesThePictureBackup) {
     EXPECT_TRUE(cancel.Ran());
     EXPECT_EQ(prompts_.Calls().size(), before);
     EXPECT_TRUE(Received(0).empty());
+}
+
+// A setting file or backup saved onto a file the operator picked that is a symbolic link of his (to a file
+// there already, or to a name that leads nowhere yet): what was just read from the monitor is saved where the link
+// leads, the link stays, and no box is shown; the file then loads back through the same link.
+TEST_F(OperationFilesTest, APickedLinkIsSavedThroughBySaveFileAndBackup) {
+    OpenDialog();
+    Choose(1);
+    const stelltest::PickedLink settingFile(files.Path(), "lobby.msf");
+    SaveSettingFile(settingFile.Link());
+    EXPECT_TRUE(settingFile.SavedThrough());
+    EXPECT_EQ(Lines(settingFile.Saved()).at(1), kModel);
+    const stelltest::PickedLink backup(files.Path(), "lobby.mbf", false);
+    Backup(backup.Link());
+    EXPECT_TRUE(backup.SavedThrough());
+    EXPECT_EQ(Lines(backup.Saved()).at(0), "MonitorBackup,1");
+    EXPECT_TRUE(MessageIds().empty());
+
+    hub.clearLog();
+    prompts_.AnswerOpenFile(settingFile.Link());
+    Click(Dlg::kLoadFileId);
+    EXPECT_FALSE(Sets(Received(0)).empty()) << "the file loads back through the link";
+    EXPECT_TRUE(MessageIds().empty());
 }
 
 TEST_F(OperationFilesTest, ABackupThatCannotBeRestoredWritesNoFile) {

@@ -13,6 +13,7 @@
 #include "TOLVEX/CsvRow.h"
 #include "TOLVEX/GroupRow.h"
 #include "TOLVEX/PanelRow.h"
+#include "tests/support/PickedLink.h"
 #include "tests/support/WindowPointer.h"
 #include "ui/prompt_flags.h"
 
@@ -213,6 +214,23 @@ TEST_F(VideoWallFileTest, ASavedSiteLoadsBackIntoTheSameTables) {
 
 // After a load the preview shows a wall of the file at once, in the size of the group that holds it, without a
 // wall item being selected first.
+// The wall file saved onto a file the operator picked that is a symbolic link of his to a name that leads nowhere
+// yet: saved where the link leads, readable by its owner only as every new wall file, the link kept, no box; the
+// page takes the name he picked.
+TEST_F(VideoWallFileTest, APickedLinkIsSavedThrough) {
+    WriteSite();
+    const stelltest::PickedLink pick(folder_.Path(), "site.vsf", false);
+    auto page = OpenPage();
+    ASSERT_TRUE(Save(*page, pick.Link()));
+    EXPECT_EQ(prompts_.Calls().size(), 1u) << "no box";
+    EXPECT_TRUE(pick.SavedThrough());
+    EXPECT_EQ("MonitorAccountSetting,2", FirstLine(pick.Saved()));
+    struct stat info {};
+    ASSERT_EQ(0, ::stat(pick.Target().c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
+    EXPECT_EQ("site.vsf", page->WallFileName());
+}
+
 TEST_F(VideoWallFileTest, ALoadedWallIsShownAtOnce) {
     struct Case {
         const char* name;

@@ -82,6 +82,8 @@ public:
     bool Write(bool withResults);
     // Write to path; FilePath keeps its value.
     bool SaveAs(const std::string& path, bool withResults);
+    // SaveAs to a file the operator picked in a file dialog: saved where the symbolic links he chose lead.
+    bool SavePickedAs(const std::string& path, bool withResults);
     // The file's text as Write writes it.
     std::string FormatText(bool withResults) const;
 

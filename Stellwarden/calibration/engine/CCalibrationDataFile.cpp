@@ -137,6 +137,11 @@ bool CCalibrationData::Write(bool withResults) {
     return platform::WriteFileAtomic(FilePath, FormatText(withResults));
 }
 
+bool CCalibrationData::SavePickedAs(const std::string& path, bool withResults) {
+    return platform::WriteFileAtomic(path, FormatText(withResults), {}, std::nullopt, nullptr,
+                                     platform::FileLinks::Follow);
+}
+
 bool CCalibrationData::SaveAs(const std::string& path, bool withResults) {
     std::string former = std::move(FilePath);
     FilePath = path;

@@ -4,6 +4,7 @@
 #include "Stellwarden/registry/MonitorSearchText.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "platform/clock.h"
+#include "platform/own_folder.h"
 #include "platform/paths.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"
@@ -30,9 +31,17 @@ std::string TimeStamp() {
     return text;
 }
 
-bool AppendLine(const std::string& path, const std::string& folder, const std::string& line) {
-    const mode_t mode = platform::NewFileModeIn(folder).value_or(0666);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, mode);
+// Appends line to the file path in folder, which is opened (made when missing) by the rule of the program's own
+// folders, so that no link planted in its place has the log written elsewhere.
+bool AppendLine(const std::string& path, const std::string& folderPath, const std::string& line) {
+    std::string parent = folderPath;
+    platform::RemoveFileName(parent);
+    platform::OwnFolder folder;
+    if (!folder.Open(folderPath, true, platform::NewFolderModeIn(parent)))
+        return false;
+    const mode_t mode = folder.IsGroupShared() ? 0660 : 0666;
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const int fd = ::openat(folder.Fd(), name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0)
         return false;
     const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
@@ -69,12 +78,8 @@ int CalibrationLog::Write(std::string_view message) {
     }
     if (mode_ != kFile)
         return 0;
-    const std::string folder = Folder();
-    std::string parent = folder;
-    platform::RemoveFileName(parent);
-    platform::CreateDirectoryTree(folder, platform::NewFolderModeIn(parent));
     const std::string path = FilePath();
-    if (AppendLine(path, folder, line))
+    if (AppendLine(path, Folder(), line))
         return 0;
     ui::MessageRequest box;
     box.text = ui::LoadResString(kIdsCannotOpenLog) + path + ui::FormatResString(kIdsCode, {kLogOpenCode});

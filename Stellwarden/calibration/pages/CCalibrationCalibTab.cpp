@@ -623,7 +623,8 @@ void CCalibrationCalibTab::OnLoadSetting() {
         return;
 
     CCalibrationTarget loaded;
-    const int result = loaded.Load(*path);
+    // A file the operator picked is read where the symbolic links he chose lead, as it is saved.
+    const int result = loaded.Load(platform::ResolvePickedPath(*path));
     const std::string fileName = std::filesystem::path(*path).filename().string();
     if (!AcceptTargetFile(&loaded, result, fileName, *monitor))
         return;
@@ -658,7 +659,7 @@ void CCalibrationCalibTab::OnSaveSetting() {
     if (!path)
         return;
     UpdateTargetFromControls();
-    if (!target_.SaveAs(*path))
+    if (!target_.SaveAs(platform::ResolvePickedPath(*path)))
         ui::MessageBox(this, ui::LoadResString(kIdsSaveFailed) + "\n\n" + *path, std::string(),
                        ui::MB_OK | ui::MB_ICONERROR);
 }

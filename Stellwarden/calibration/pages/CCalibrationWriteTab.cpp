@@ -16,6 +16,7 @@
 #include "Stellwarden/registry/CCalibrationSetting.h"
 #include "Stellwarden/registry/CDisplayModelList.h"
 #include "Stellwarden/registry/CalibrationFileNames.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
@@ -241,9 +242,11 @@ void CCalibrationWriteTab::OnReadFiles() {
         return;
 
     const std::string fileName = std::filesystem::path(*path).filename().string();
+    // The file is read where the symbolic links the operator chose lead.
+    const std::string readFrom = platform::ResolvePickedPath(*path);
     CCalibrationData loaded;
     // A file that is not read or not taken leaves the tab empty: what it shows and sends is always one file's.
-    if (loaded.Load(*path) != 1) {
+    if (loaded.Load(readFrom) != 1) {
         ClearReadFile();
         Box(this, kIdsCannotRead, {fileName}, kErrorBox);
         return;
@@ -253,7 +256,7 @@ void CCalibrationWriteTab::OnReadFiles() {
         Box(this, kIdsSelectMonitor, {}, kErrorBox);
         return;
     }
-    if (!AcceptFile(loaded, *path, fileName, *monitor)) {
+    if (!AcceptFile(loaded, readFrom, fileName, *monitor)) {
         ClearReadFile();
         return;
     }

@@ -526,7 +526,7 @@ void CGammaCorrectionDlg::OnSaveFiles() {
     record_->SetUsageTime(usage);
     record_->SetBright(bright);
     record_->Type = kCalibrationTypeManualGamma;
-    if (!record_->SaveAs(*path, false)) {
+    if (!record_->SavePickedAs(*path, false)) {
         ReportSaveError(this, *path);
         return;
     }

@@ -21,6 +21,6 @@ public:
     void reject() override;
 
 private:
-    PanelDataArray* monitors_;
+    [[maybe_unused]] PanelDataArray* monitors_; // what the run is for; the prompt itself sends nothing
     bool measuring_;
 };

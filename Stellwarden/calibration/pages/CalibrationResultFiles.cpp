@@ -47,7 +47,7 @@ bool SaveResultFile(CCalibrationData* record, const std::string& suffix, QWidget
     bool saved = false;
     {
         WaitCursor wait;
-        saved = record->SaveAs(*path, true);
+        saved = record->SavePickedAs(*path, true);
     }
     if (!saved)
         ui::MessageBox(owner, ui::LoadResString(kIdsResultNotSaved) + "\n\n" + *path, std::string(),

@@ -3,12 +3,13 @@
 #include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/schedule/store/ScheduleFiles.h"
 #include "Stellwarden/schedule/store/ScheduleStrings.h"
-#include "platform/paths.h"
+#include "platform/own_folder.h"
 #include "ui/prompt.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
-#include <unistd.h>
+#include <set>
 
 namespace {
 
@@ -48,11 +49,11 @@ bool WriteScheduleFile(const std::string& dataFolder, const std::string& fileNam
 
 CScheduleStore::CScheduleStore(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {}
 
-void CScheduleStore::LoadScheduleList() {
+bool CScheduleStore::LoadScheduleList() {
     schedules_.clear();
     CCsvFile file;
     if (!OpenScheduleFile(dataFolder_, kScheduleListFileName, &file, 1)) {
-        return;
+        return file.Error() == ENOENT || file.Error() == ENOTDIR; // a missing list is an empty one
     }
     if (file.ReadLine()) {
         // The number of the most recent schedule is never below 0: a new schedule would get 0, "no schedule".
@@ -68,6 +69,24 @@ void CScheduleStore::LoadScheduleList() {
         schedules_.emplace_back(number, std::move(name));
         // A damaged first line must not make a new schedule take the file of an existing one.
         nextNumber = std::max(nextNumber, number);
+    }
+    return true;
+}
+
+void CScheduleStore::RemoveUnlistedScheduleFiles() {
+    platform::OwnFolder folder;
+    if (!folder.Open(ScheduleFolderPath(dataFolder_))) {
+        return;
+    }
+    std::set<int> unlisted;
+    for (const std::string& name : folder.Names()) {
+        const int number = ScheduleNumberOfName(name);
+        if (number > 0 && number <= nextNumber && FindScheduleName(number) == nullptr) {
+            unlisted.insert(number);
+        }
+    }
+    for (const int number : unlisted) {
+        DeleteScheduleFile(dataFolder_, number, false); // one that is being saved goes at a later load
     }
 }
 
@@ -106,8 +125,7 @@ bool CScheduleStore::DeleteSchedule(int index) {
         schedules_.insert(schedules_.begin() + index, removed);
         return false;
     }
-    const std::string path = platform::PathAppend(ScheduleFolderPath(dataFolder_), ScheduleFileName(removed.number));
-    ::unlink(path.c_str());
+    DeleteScheduleFile(dataFolder_, removed.number, true);
     return true;
 }
 

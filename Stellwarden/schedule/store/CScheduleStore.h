@@ -18,14 +18,21 @@ public:
     const std::string& DataFolder() const { return dataFolder_; }
 
     // Drops the list and reads ScheduleList.scl; a missing file leaves the list empty and the last number as
-    // it was. The last number never stays below a number the list holds.
-    void LoadScheduleList();
+    // it was. The last number never stays below a number the list holds. False when the file is there but could
+    // not be read (the operator was told).
+    bool LoadScheduleList();
+    // After a list read whole: deletes the schedule files, and the temporary files of killed saves, of every
+    // number up to the last one given that the list does not hold (left by a delete or a save that was killed,
+    // or by another operator's delete), each under the lock of its saves and never while one of them runs. A
+    // number above the last one given is a schedule that another operator is adding, and stays.
+    void RemoveUnlistedScheduleFiles();
     // Rewrites ScheduleList.scl; false (after string 168 with an error icon) when it cannot be written.
     bool SaveScheduleList();
     // Gives the schedule the next number, appends it and saves the list.
     bool AddSchedule(const char* name);
-    // Deletes the index-th schedule's file (silently when it is missing), removes it and saves the list. The
-    // loaded entries stay.
+    // Removes the index-th schedule and saves the list, then deletes its file and the temporary files of killed
+    // saves of it (silently when they are missing; what cannot be deleted goes at the next
+    // RemoveUnlistedScheduleFiles). The loaded entries stay.
     bool DeleteSchedule(int index);
     // Loads the entries of the index-th schedule and returns its number; 0, and nothing changes, for an index
     // outside the list.

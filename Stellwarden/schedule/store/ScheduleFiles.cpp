@@ -5,8 +5,10 @@
 #include "Stellwarden/schedule/store/ScheduleStrings.h"
 #include "platform/number_text.h"
 #include "platform/paths.h"
+#include "platform/shared_file.h"
 #include "ui/strings.h"
 
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <sys/stat.h>
@@ -40,6 +42,24 @@ std::string ScheduleFileName(int number) {
     return "Schedule" + std::to_string(number) + ".scf";
 }
 
+int ScheduleNumberOfName(std::string_view name) {
+    const std::string saved = platform::SavedNameOfTemporary(name);
+    const std::string_view file = saved.empty() ? name : std::string_view(saved);
+    constexpr std::string_view kPrefix = "Schedule";
+    constexpr std::string_view kSuffix = ".scf";
+    if (!file.starts_with(kPrefix) || !file.ends_with(kSuffix)) {
+        return 0;
+    }
+    const std::string_view digits = file.substr(kPrefix.size(), file.size() - kPrefix.size() - kSuffix.size());
+    int number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size() || number <= 0 ||
+        ScheduleFileName(number) != file) {
+        return 0;
+    }
+    return number;
+}
+
 std::string ScheduleFolderPath(const std::string& dataFolder) {
     return dataFolder.empty() ? std::string(kScheduleFolderName)
                               : platform::PathAppend(dataFolder, kScheduleFolderName);
@@ -52,6 +72,12 @@ bool OpenScheduleFile(const std::string& dataFolder, const char* fileName, CCsvF
     }
     const std::string path = platform::PathAppend(folder, fileName);
     return mode == 1 ? OpenDataFile(file, path) : file->Open(false, path.c_str());
+}
+
+bool DeleteScheduleFile(const std::string& dataFolder, int number, bool wait) {
+    platform::AtomicFile file;
+    return file.Delete(platform::PathAppend(ScheduleFolderPath(dataFolder), ScheduleFileName(number)),
+                       wait ? platform::SharingRetry{} : platform::kNoSharingRetry);
 }
 
 void FormatScheduleTime(std::string* out, bool enabled, int hour, int minute) {

@@ -17,6 +17,9 @@ inline constexpr char kMailAddressFileName[] = "EMailAddress.csv";
 
 // "Schedule%d.scf".
 std::string ScheduleFileName(int number);
+// The schedule whose file, or whose save's temporary file (".Schedule<n>.scf.XXXXXX"), has the name: n, written
+// as ScheduleFileName writes it; 0 for any other name.
+int ScheduleNumberOfName(std::string_view name);
 // The folder "Schedule" of dataFolder (an empty data folder stands for the current folder).
 std::string ScheduleFolderPath(const std::string& dataFolder);
 
@@ -24,6 +27,10 @@ std::string ScheduleFolderPath(const std::string& dataFolder);
 // created first when it is not a directory. A written file replaces the old one only when it is closed; a file
 // that is there but cannot be read is reported to the operator (OpenDataFile).
 bool OpenScheduleFile(const std::string& dataFolder, const char* fileName, CCsvFile* file, int mode);
+// Deletes the file of the schedule number, and the temporary files that killed saves of it left, under the lock
+// every save of it takes: with wait, after a save of it that runs elsewhere (as long as a save waits for another);
+// without, not while one runs. False when something of it could not be deleted.
+bool DeleteScheduleFile(const std::string& dataFolder, int number, bool wait);
 
 // "%02d:%02d", or string 172 "-" when not enabled (the text the lists show).
 void FormatScheduleTime(std::string* out, bool enabled, int hour, int minute);

@@ -20,6 +20,6 @@ inline constexpr int IDS_SELECT_SCHEDULE_DAYS = 208;   // "Please select schedul
 inline constexpr int IDS_BOTH_FAMILIES_IN_SCHEDULE = 283;
 inline constexpr int IDS_TV_INPUT_FOR_MAIN_MONITOR = 284;
 inline constexpr int IDS_MAIN_INPUT_FOR_TV_MONITOR = 285;
-inline constexpr int IDS_SCHEDULE_NAME_SEPARATOR = 7800; // a name holding a comma or a line break
+inline constexpr int IDS_SCHEDULE_NAME_SEPARATOR = 7800; // a name holding a comma or a control character
 inline constexpr int IDS_UNNAMED_INPUT = 62630;          // "Input %d": a code no input list names
 inline constexpr int IDS_SCHEDULE_NUMBERS_USED_UP = 62551; // the list holds the highest number there is
