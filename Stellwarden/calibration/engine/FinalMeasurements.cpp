@@ -166,6 +166,9 @@ int CTuningSteps::FinalMeasure(FinalMeasurement kind) {
     endPatterns();
     if (!calibration)
         ReadBacklight(display ? 6 : 150);
+    // Whatever the gamma target, a tone curve that is not the one the run measured misses it.
+    else if (result && job_->result == 0 && !ToneCurveKept())
+        result->SetGammaOutOfRange();
     return 0;
 }
 
