@@ -177,6 +177,10 @@ struct CurveCase {
     int patternSource;
     double panelGamma;
     bool standard; // "Standard value", else gamma 2.2
+    friend void PrintTo(const CurveCase& c, std::ostream* out) {
+        *out << (c.stepIndex == kSixSteps ? 6 : 16) << " steps, " << (c.patternSource ? "display" : "PC")
+             << " patterns, panel " << c.panelGamma << ", " << (c.standard ? "\"Standard value\"" : "gamma 2.2");
+    }
 };
 
 class ToneCurveCalibration : public ConvergenceFixture, public ::testing::WithParamInterface<CurveCase> {
@@ -212,7 +216,7 @@ TEST_P(ToneCurveCalibration, EveryTunedStepEndsInToleranceAndTheCurveNeverFalls)
 
     const std::vector<int> levels = Levels();
     const std::vector<int> tuned = TunedSteps();
-    EXPECT_GE(tuned.size(), levels.size() - 2) << "every grey step but the black one is tuned";
+    EXPECT_GE(tuned.size(), levels.size() - 2) << "every grey step but the darkest is tuned";
     for (int s : tuned) {
         const ST_SPEC_SET& spec = steps_.State().specs[static_cast<std::size_t>(s)];
         const double Y = Luminance(levels[static_cast<std::size_t>(s)] / 4);
