@@ -1,9 +1,9 @@
 #include "Stellwarden/calibration/pages/CalibrationResultView.h"
 
-#include "Linnowar/DialogControlTable.h"
 #include "Stellwarden/calibration/engine/CCalibrationResult.h"
 #include "Stellwarden/calibration/pages/CColorGeometry.h"
 #include "Stellwarden/calibration/pages/ChromaticityScale.h"
+#include "Linnowar/DialogControlTable.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"
