@@ -159,9 +159,12 @@ TEST_P(ResultViewStateTest, ShowsThePageAndTheResultAreaTheStateCalls) {
     case Before::SingleResult:
         ResultFor5();
         break;
-    case Before::Cancelled:
-        view->ShowCancelled(7132, false);
+    case Before::Cancelled: {
+        PANEL_DATA five = Monitor(5);
+        view->ShowResultForMonitor({&five});
+        view->ShowCancelled(7132, false, 5);
         break;
+    }
     case Before::Summary:
         view->ShowSummary("log");
         break;
@@ -204,7 +207,7 @@ TEST_F(ResultViewTest, MultiModeChoosesTheDisplaysPatternAndLocksThePcPattern) {
 
 TEST_F(ResultViewTest, ACancelledRunSeenInMultiModeShowsItsCommentOnceThenNothing) {
     ResultFor5();
-    view->ShowCancelled(7132, false);
+    view->ShowCancelled(7132, false, 5);
     EXPECT_EQ(Text(kComment), "Calibration has been cancelled.");
     // The earlier run's values and verdict do not stand beside the comment.
     for (int i = 0; i < 8; ++i)
@@ -220,20 +223,32 @@ TEST_F(ResultViewTest, ACancelledRunSeenInMultiModeShowsItsCommentOnceThenNothin
     EXPECT_FALSE(view->HasResult());
 }
 
-TEST_F(ResultViewTest, TheResultFollowsItsMonitorOnly) {
-    ResultFor5();
+// A result, and a cancelled run's comment, show only while their own monitor is the one selected, as the page
+// shows the state and then the selection after each choice.
+TEST_F(ResultViewTest, TheResultAndACancelledRunsCommentFollowTheirMonitorOnly) {
     PANEL_DATA five = Monitor(5);
     PANEL_DATA six = Monitor(6);
-    const struct {
-        PanelDataArray monitors;
-        bool shown;
-    } steps[] = {{{&six}, false}, {{&five}, true}, {{&five, &six}, false}, {{}, false}, {{&five}, true}};
-    for (const auto& step : steps) {
-        view->ShowResultForMonitor(step.monitors);
-        EXPECT_EQ(ShownResult(), step.shown ? AllSingle() : std::set<int>{}) << step.monitors.size();
-        EXPECT_EQ(Enabled(kSave), step.shown);
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "a cancelled run" : "a result");
+        if (cancelled) {
+            view->ShowResultForMonitor({&five});
+            view->ShowCancelled(7132, false, 5);
+        } else {
+            ResultFor5();
+        }
+        const struct {
+            PanelDataArray monitors;
+            bool shown;
+        } steps[] = {{{&six}, false}, {{&five}, true}, {{&five, &six}, false}, {{}, false}, {{&five}, true}};
+        for (const auto& step : steps) {
+            view->ShowMonitorState(1, false);
+            view->ShowResultForMonitor(step.monitors);
+            EXPECT_EQ(ShownResult(), step.shown ? AllSingle() : std::set<int>{}) << step.monitors.size();
+            EXPECT_EQ(Enabled(kSave), step.shown && !cancelled);
+        }
+        EXPECT_EQ(Text(kFirstText), cancelled ? "" : "White  : 250.0 cd/m2");
+        EXPECT_EQ(Text(kComment), cancelled ? "Calibration has been cancelled." : "In range.");
     }
-    EXPECT_EQ(Text(kFirstText), "White  : 250.0 cd/m2");
 }
 
 TEST_F(ResultViewTest, ClearResultEmptiesHidesAndForgetsTheMonitor) {

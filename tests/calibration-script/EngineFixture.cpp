@@ -133,6 +133,7 @@ void EngineFixture::RunOnWorker(const std::function<void()>& work) {
         work();
         clock_.worker = std::thread::id();
         done = true;
+        QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection); // wakes the loop below
     });
     auto answerDialogs = [this] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -158,8 +159,9 @@ void EngineFixture::RunOnWorker(const std::function<void()>& work) {
     answerer.setInterval(5);
     QObject::connect(&answerer, &QTimer::timeout, answerDialogs);
     answerer.start();
+    // Waiting for events, not polling: the worker's notices, calls and end all arrive as events.
     while (!done)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     worker.join();
     answerer.stop();
     QApplication::processEvents();

@@ -152,6 +152,11 @@ bool DisplayShows(int level) {
     return false;
 }
 
+// A level a grey of the PC's 8-bit patches stands for.
+bool PcShows(int level) {
+    return level == 1023 || (level >= 0 && level < 1020 && level % 4 == 0);
+}
+
 TEST(InstalledScripts, EveryOfferedCountNamesReadOnlyFilesThatFitTheEngine) {
     const std::vector<Calibration> calibrations = OfferedCalibrations();
     std::set<std::string> offered;
@@ -175,7 +180,7 @@ TEST(InstalledScripts, EveryOfferedCountNamesReadOnlyFilesThatFitTheEngine) {
 
         const std::vector<int> levels = Levels(c);
         ASSERT_EQ(static_cast<int>(levels.size()), c.count);
-        EXPECT_GT(levels.front(), 0);
+        EXPECT_GE(levels.front(), 0) << "the first step may be black";
         EXPECT_EQ(std::adjacent_find(levels.begin(), levels.end(), std::greater_equal<>()), levels.end())
             << "levels rise step by step";
         EXPECT_EQ(levels.back(), 1023) << "the last step is white";
@@ -189,10 +194,10 @@ TEST(InstalledScripts, EveryOfferedCountNamesReadOnlyFilesThatFitTheEngine) {
     }
 }
 
-// Before a step is tuned or checked the screen shows the step's level, drawn the way the script is chosen for: by
-// the PC, or by the display itself; a point model's one script serves both sources, so it shows the display's own
-// patterns, which cover whatever the PC draws. Every step the source can show is tuned and checked, but for the
-// darkest, whose aims no display reaches.
+// Every step's level can be shown by the pattern source the script is chosen for, and before a step is tuned or
+// checked the screen shows it, drawn that way: by the PC, or by the display itself; a point model's one script
+// serves both sources, so it shows the display's own patterns, which cover whatever the PC draws. Every step is
+// tuned and checked, but for the darkest, whose aims no display reaches.
 TEST(InstalledScripts, EachStepIsShownFromItsPatternSourceBeforeItIsTuned) {
     for (const Calibration& c : OfferedCalibrations()) {
         SCOPED_TRACE(c.Name());
@@ -216,10 +221,11 @@ TEST(InstalledScripts, EachStepIsShownFromItsPatternSourceBeforeItIsTuned) {
             }
         }
         for (std::size_t s = 0; s < levels.size(); ++s) {
-            const bool showable = c.source == Source::Pc || DisplayShows(levels[s]);
+            EXPECT_TRUE(c.source == Source::Pc ? PcShows(levels[s]) : DisplayShows(levels[s]))
+                << "step " << s << " at level " << levels[s] << " cannot be shown";
             const std::set<std::string>& done = stepsDone[static_cast<int>(s)];
-            if (!showable || levels[s] < kDarkestTunedLevel) {
-                EXPECT_TRUE(done.empty()) << "step " << s << " is out of reach or not on the display's patterns";
+            if (levels[s] < kDarkestTunedLevel) {
+                EXPECT_TRUE(done.empty()) << "step " << s << " is out of reach";
                 continue;
             }
             const char* tuning = s + 1 == levels.size() ? "tun_white_lv_ug" : "tun_lv_ug";
@@ -275,6 +281,8 @@ TEST_F(InstalledAims, AimsAreASmoothRisingToneCurveAtTheScriptsLevels) {
             std::vector<double> gammas;
             for (std::size_t s = 0; s + 1 < aims.size(); ++s) {
                 EXPECT_LT(aims[s], aims[s + 1]) << "step " << s;
+                if (levels[s] == 0)
+                    continue; // black has no gamma
                 gammas.push_back(std::log(aims[s] / white) / std::log(levels[s] / 1023.0));
                 EXPECT_GT(gammas.back(), 1.9) << "step " << s;
                 EXPECT_LT(gammas.back(), 2.9) << "step " << s;

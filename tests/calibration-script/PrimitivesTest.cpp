@@ -226,6 +226,29 @@ TEST_F(BlockPrimitives, AGammaStepOfFamily7Model6WritesTheBlocksAroundIt) {
     EXPECT_EQ(engine_.Gamma(2)[511], 1000);
 }
 
+// The line a step draws below the blocks it sends is not yet on the monitor; the changed blocks bring the monitor
+// level with the working tables, and then nothing is left to send.
+TEST_F(BlockPrimitives, TheChangedBlocksBringTheMonitorLevelWithTheTables) {
+    EXPECT_EQ(Connected([&] { return engine_.WriteGammaStep(3, 6, 400, 0, &job_); }), 0);
+    EXPECT_EQ(engine_.Gamma(0)[64], static_cast<short>(400.0 / 256 * 64));
+    EXPECT_EQ(engine_.MonitorGamma(0, 64), 128) << "block 3 was not sent";
+    EXPECT_EQ(engine_.MonitorGamma(0, 256), 400);
+    hub.clearLog();
+    EXPECT_EQ(Connected([&] { return engine_.SendChangedGammaBlocks(&job_); }), 0);
+    Strings sent = Sent();
+    ASSERT_EQ(sent.size(), 5u);
+    for (int block = 1; block <= 4; ++block)
+        EXPECT_EQ(sent[static_cast<std::size_t>(block - 1)].substr(0, 6), "UGRW0" + std::to_string(block));
+    EXPECT_EQ(sent.back(), "GAMM0004");
+    for (int channel = 0; channel < 3; ++channel)
+        ExpectMonitorHolds(channel, 0, 512);
+    EXPECT_EQ(engine_.MonitorGamma(0, 64), engine_.Gamma(0)[64]);
+
+    hub.clearLog();
+    EXPECT_EQ(Connected([&] { return engine_.SendChangedGammaBlocks(&job_); }), 0);
+    EXPECT_THAT(Sent(), ::testing::IsEmpty());
+}
+
 TEST_F(BlockPrimitives, AFailedBlockEndsTheStep) {
     monitor_.addFault(Fault("UGRW", "set", "err", -1));
     EXPECT_EQ(Connected([&] { return engine_.WriteGammaStep(0, 6, 100, 0, &job_); }), -1);

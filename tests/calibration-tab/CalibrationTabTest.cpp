@@ -8,6 +8,8 @@
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/calibration/pages/CCalibrationTabCtrl.h"
 #include "Stellwarden/calibration/pages/CColorGeometry.h"
+#include "Stellwarden/calibration/pages/CInstrumentSetPositionDlg.h"
+#include "Stellwarden/calibration/pages/CInstrumentSetPositionSimpleDlg.h"
 #include "Stellwarden/calibration/pages/CalibrationCopyDlg.h"
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
@@ -15,6 +17,7 @@
 #include "tests/operation/OperationTestSupport.h"
 #include "tests/support/PickedLink.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
@@ -360,6 +363,55 @@ TEST_F(CalibrationTabTest, ACancelledRunShowsItsCommentAndTouchesNothing) {
     Choose(kSecond);
     EXPECT_FALSE(Shown(Tab::kCommentId));
     EXPECT_FALSE(Shown(Tab::kSummaryId));
+}
+
+// The operator runs the calibration of one monitor and cancels it at the sensor's positioning, then clicks another
+// monitor in the tree, which never ran: no result and no comment show for it; back on the first one the comment of
+// its cancelled run shows again.
+TEST_F(CalibrationTabTest, ACancelledRunsCommentShowsForItsOwnMonitorOnly) {
+    OpenCalibrationPage();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    CPanelTreeCtrl& tree = calPage->Tree();
+    const auto clickMonitor = [&](int number) {
+        const QRect place = tree.visualItemRect(tree.FindItemByNumber(number, false));
+        const QPoint at(place.left() + 40, place.center().y());
+        pointer::Press(tree.viewport(), at);
+        pointer::Release(tree.viewport(), at);
+        ASSERT_EQ(tree.GetCaretItemData()->number, number);
+    };
+    clickMonitor(kFirst);
+    SetCalibrationMode(kFirst);
+    pointer::Click(Control(Tab::kPatternInPcId));
+    int positionings = 0;
+    QTimer operatorHand;
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            const bool positioning = dynamic_cast<CInstrumentSetPositionDlg*>(window) != nullptr ||
+                                     dynamic_cast<CInstrumentSetPositionSimpleDlg*>(window) != nullptr;
+            if (positioning && window->isVisible() && !window->property("answered").toBool()) {
+                window->setProperty("answered", true);
+                ++positionings;
+                pointer::Click(ui::FindControlWidget(window, ui::IDCANCEL));
+            }
+        }
+    });
+    operatorHand.start(5);
+    pointer::Click(Control(Tab::kRunId));
+    operatorHand.stop();
+    ASSERT_EQ(positionings, 1);
+    EXPECT_TRUE(Shown(Tab::kCommentId));
+    EXPECT_EQ(Text(Tab::kCommentId), "Calibration has been cancelled.");
+
+    clickMonitor(kSecond);
+    ASSERT_TRUE(tab().IsAvailable());
+    for (const int id : {Tab::kHeadlineId, Tab::kCommentId, Tab::kWhiteBrightnessId, Tab::kDiagramId})
+        EXPECT_FALSE(Shown(id)) << id;
+
+    clickMonitor(kFirst);
+    EXPECT_TRUE(Shown(Tab::kCommentId));
+    EXPECT_EQ(Text(Tab::kCommentId), "Calibration has been cancelled.");
+    EXPECT_FALSE(Enabled(Tab::kSaveResultId));
+    EXPECT_TRUE(pointer::PointerFree());
 }
 
 // ---- Before a run ----

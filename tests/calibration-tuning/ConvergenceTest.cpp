@@ -2,10 +2,13 @@
 // installed script and adjustment settings, the simulated instrument and the transfer of the result: each meets
 // its target and its calibration data file is written; with the display's own patterns the gamma judged from its
 // grey and white is the gamma the display then has, and a "Standard value" run leaves the display's tone curve on
-// the standard ratios at the script's levels. The figures (instrument readings, simulated time of the waits) go to
-// the test's output. A calibration whose instrument stops answering ends within two seconds of Cancel.
+// the standard ratios at the script's levels. On the demo's panel, for both grey-step counts, panel exponents, gamma
+// targets and pattern sources, the tone curve the run leaves is the one it measured and never falls. The figures
+// (instrument readings, simulated time of the waits) go to the test's output. A calibration whose instrument stops
+// answering ends within two seconds of Cancel.
 #include "Stellwarden/calibration/engine/CCalibratorI1Xrite.h"
 #include "Stellwarden/calibration/engine/CalibrationDataSave.h"
+#include "Stellwarden/calibration/engine/CalibrationScript.h"
 #include "Stellwarden/calibration/engine/CalibrationThreadProc.h"
 #include "Stellwarden/registry/CDisplayModelList.h"
 #include "Stellwarden/registry/CalibrationFileNames.h"
@@ -21,6 +24,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -38,6 +42,7 @@ struct Calibration {
 };
 
 constexpr int kSixSteps = 2;
+constexpr int kSixteenSteps = 4;
 
 class ConvergenceFixture : public TuningFixture {
 protected:
@@ -273,6 +278,94 @@ INSTANTIATE_TEST_SUITE_P(
                       StoppingInstrument{"SimulatedMeasurementOfPcPatterns", false, 1, 0, false, false, 1},
                       StoppingInstrument{"SimulatedMeasurementOfDisplayPatterns", false, 1, 1, true, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// One calibration of the demo's panel (native white D65) as a new user makes it: the grey-step count, the pattern
+// source, the panel's own exponent and the gamma target.
+struct CurveCase {
+    int stepIndex; // kSixSteps or kSixteenSteps
+    int patternSource;
+    double panelGamma;
+    bool standard; // "Standard value", else gamma 2.2
+    friend void PrintTo(const CurveCase& c, std::ostream* out) {
+        *out << (c.stepIndex == kSixSteps ? 6 : 16) << " steps, " << (c.patternSource ? "display" : "PC")
+             << " patterns, panel " << c.panelGamma << ", " << (c.standard ? "\"Standard value\"" : "gamma 2.2");
+    }
+};
+
+class ToneCurveCalibration : public ConvergenceFixture, public ::testing::WithParamInterface<CurveCase> {
+protected:
+    ToneCurveCalibration() : ConvergenceFixture({"QVR-7706", GetParam().patternSource, GetParam().stepIndex, 2}) {
+        sim::DisplayParams params = monitor_.displayParams();
+        params.white = {0.3127, 0.3290};
+        params.panelGamma = GetParam().panelGamma;
+        monitor_.setDisplayParams(params);
+        target_.GAMMAType = GetParam().standard ? 1 : 0;
+    }
+
+    // The steps whose luminance the run's script tunes.
+    std::vector<int> TunedSteps() const {
+        std::vector<int> steps;
+        const ScriptFile script =
+            ReadScriptFile(model_.GetGammaScriptPath(GetParam().patternSource != 0, GetParam().stepIndex));
+        for (const ScriptLine& line : script.lines) {
+            const int s = line.size() > 2 ? ScriptInt(line[2]) : -1;
+            if (line[0] == "tun_lv_ug" && std::find(steps.begin(), steps.end(), s) == steps.end())
+                steps.push_back(s);
+        }
+        return steps;
+    }
+};
+
+TEST_P(ToneCurveCalibration, EveryTunedStepEndsInToleranceAndTheCurveNeverFalls) {
+    Calibrate();
+    const CCalibrationResult& result = data_.GetResult();
+    EXPECT_EQ(result.GetBrightnessState(), 0);
+    EXPECT_EQ(result.GetWhiteOutOfRange(), 0);
+    EXPECT_EQ(result.GetGammaOutOfRange(), 0) << "the run is judged in the range of its target";
+
+    const std::vector<int> levels = Levels();
+    const std::vector<int> tuned = TunedSteps();
+    EXPECT_GE(tuned.size(), levels.size() - 2) << "every grey step but the darkest is tuned";
+    for (int s : tuned) {
+        const ST_SPEC_SET& spec = steps_.State().specs[static_cast<std::size_t>(s)];
+        const double Y = Luminance(levels[static_cast<std::size_t>(s)] / 4);
+        EXPECT_LE(std::fabs(Y - spec.lv), spec.ins_rad_lv)
+            << "step " << s << " at level " << levels[static_cast<std::size_t>(s)] << ": Y " << Y << ", aim "
+            << spec.lv;
+    }
+
+    double below = Luminance(0);
+    for (int grey = 1; grey < 256; ++grey) {
+        const double Y = Luminance(grey);
+        EXPECT_GE(Y, below) << "grey " << grey << " is darker than grey " << grey - 1;
+        below = Y;
+    }
+
+    const sim::GammaTable held = monitor_.userGamma();
+    for (int channel = 0; channel < 3; ++channel) {
+        const CCalibrationEngine::GammaTable& table = engine_.Gamma(channel);
+        EXPECT_TRUE(std::equal(table.begin(), table.end(), held[static_cast<std::size_t>(channel)].begin()))
+            << "channel " << channel << ": the monitor holds the engine's table";
+    }
+    std::printf("[figures] %d instrument readings, %zu monitor commands, %.2f s wall time\n", colorimeter_.reads(),
+                Sent().size(), seconds_);
+}
+
+std::vector<CurveCase> CurveCases() {
+    std::vector<CurveCase> cases;
+    for (int stepIndex : {kSixSteps, kSixteenSteps})
+        for (int source : {1, 0})
+            for (double panelGamma : {2.2, 2.4})
+                for (bool standard : {true, false})
+                    cases.push_back({stepIndex, source, panelGamma, standard});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoPanel, ToneCurveCalibration, ::testing::ValuesIn(CurveCases()), [](const auto& info) {
+    const CurveCase& c = info.param;
+    return std::string(c.patternSource ? "Display" : "Pc") + (c.stepIndex == kSixSteps ? "6" : "16") + "Steps_Panel" +
+           (c.panelGamma == 2.2 ? "22" : "24") + (c.standard ? "_StandardValue" : "_Gamma22");
+});
 
 } // namespace
 } // namespace enginetest

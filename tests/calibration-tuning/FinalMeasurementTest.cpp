@@ -4,6 +4,10 @@
 #include "Stellwarden/calibration/engine/CCalibratorColormunkiXrite.h"
 #include "Stellwarden/calibration/engine/CCalibratorI1Xrite.h"
 #include "Stellwarden/calibration/engine/CMultiCalibrationCancelDlg.h"
+#include "Stellwarden/calibration/pages/CCalibStateDetailedDlg.h"
+#include "Stellwarden/calibration/pages/CalibStateRow.h"
+#include "Stellwarden/calibration/pages/CalibrationResultTexts.h"
+#include "Stellwarden/registry/CalibrationFileNames.h"
 #include "outside/instruments/ReaderSdks.h"
 #include "outside/instruments/SpotreadReader.h"
 #include "tests/calibration-engine/SpotreadScenario.h"
@@ -11,6 +15,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
 
 namespace enginetest {
 namespace {
@@ -61,6 +68,32 @@ TEST_F(FinalMeasurements, StoresTheSixColoursAndJudgesThemAgainstTheTarget) {
             patches.push_back(notice.value);
     }
     EXPECT_EQ(patches, (std::vector<long>{0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0x808080, 0}));
+}
+
+// The instrument reads in single precision; the result of the run and the history's details of its file show each
+// value as one number (black 0.65 cd/m2 read as 0.65 in float).
+TEST_F(FinalMeasurements, TheResultAndTheHistoryShowOneNumberForEachValue) {
+    AnswerBoxes(0);
+    ASSERT_EQ(Measure(FinalMeasurement::CalibratedPcPatterns), 0);
+    data_.SetMonitor("QVR-7709", "SN-R", kCalibrationTypeCalibration);
+    const std::string folder = app_->GetCalibrationDataFolder();
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(
+        data_.SaveAs(folder + "/" + CalibrationDataFileName(kCalibrationTypeCalibration, "QVR-7709", "SN-R"), true));
+    CCalibrationData saved;
+    const std::unique_ptr<ST_CALIB_STATE> row = BuildCalibStateRow("[001] Monitor", "SN-R", "QVR-7709", &saved);
+    ASSERT_EQ(row->hasData, 1);
+    CCalibStateDetailedDlg details(row.get(), &saved, nullptr);
+
+    const CalibrationResultTexts shown = FormatResultTexts(data_.GetResult(), false);
+    EXPECT_EQ(shown.black, "Black  : 0.7 cd/m2");
+    EXPECT_EQ(details.Text(CCalibStateDetailedDlg::kBlackBrightnessId), shown.black);
+    EXPECT_EQ(details.Text(CCalibStateDetailedDlg::kWhiteBrightnessId), shown.white);
+    EXPECT_EQ(details.Text(CCalibStateDetailedDlg::kRedId), shown.red);
+    EXPECT_EQ(details.Text(CCalibStateDetailedDlg::kGreenId), shown.green);
+    EXPECT_EQ(details.Text(CCalibStateDetailedDlg::kBlueId), shown.blue);
+    EXPECT_EQ(details.Text(CCalibStateDetailedDlg::kWhiteId), shown.whitePoint);
+    EXPECT_EQ(details.Text(CCalibStateDetailedDlg::kGammaId), shown.gamma);
 }
 
 // One case of the luminance judgement: the target, the backlight the monitor reports and the state.

@@ -33,7 +33,9 @@ public:
     }
     void Int(const char* key, int value) { Line(std::string(key) + "=" + std::to_string(value)); }
     void Entry(const char* key, int n, int value) { Int((std::string(key) + std::to_string(n)).c_str(), value); }
-    void Decimal(const char* key, double value) { Line(std::string(key) + "=" + platform::FormatFixed(value, 6)); }
+    void Decimal(const char* key, double value) {
+        Line(std::string(key) + "=" + platform::FormatFixed(value, kStoredDecimals));
+    }
     void Raw(const std::string& line) { Line(line); }
     std::string Take() { return std::move(text_); }
 

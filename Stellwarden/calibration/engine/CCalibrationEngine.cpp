@@ -8,6 +8,7 @@
 #include "Stellwarden/calibration/engine/CalibrationLineCodes.h"
 #include "Stellwarden/calibration/engine/CalibrationNotify.h"
 #include "Stellwarden/calibration/engine/CalibrationSteps.h"
+#include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/registry/CDisplayModelInfo.h"
 #include "platform/clock.h"
@@ -37,6 +38,7 @@ constexpr int kCodeMbox = 46;
 
 constexpr int kLineNotDefined = 1;
 constexpr int kLineCommunication = 2;
+constexpr int kLineMonitorSetting = 5;
 constexpr int kLineStop = -2;
 
 // The run's note text after a time-out within the inspection spec (code 6).
@@ -63,7 +65,21 @@ CCalibrationEngine& TheCalibrationEngine() {
 int CCalibrationEngine::RunCalibration(ST_CALIB_JOB* job) {
     log_.SetMode(job->logMode);
     InitGammaTables();
-    return RunScript(job);
+    if (steps_)
+        steps_->BeginRun();
+    const int result = RunScript(job);
+    if (result != 0)
+        return result;
+    // A step's write sends the blocks around its point; the line it draws below them reaches the monitor with the
+    // writes of the steps below, and what none of them sent goes now: the monitor ends with the run's tables.
+    const int sent = SendChangedGammaBlocks(job);
+    if (sent == kCancelled)
+        return 1;
+    if (sent != 0) {
+        ActOnLineCode(job, kLineMonitorSetting, "UGRW/UGGW/UGBW");
+        return -1;
+    }
+    return 0;
 }
 
 const std::string& CCalibrationEngine::Field(const ScriptLine& line, std::size_t index) const {
@@ -123,6 +139,7 @@ int CCalibrationEngine::RunScript(ST_CALIB_JOB* job) {
         result.ClearGammaOutOfRange();
     }
     modelName_ = job->pModelInfo ? job->pModelInfo->GetModelName() : std::string();
+    gammaBlocks_ = CModelCode(modelName_.c_str(), 0).IsFamily7Model6();
     log_.SetModelName(modelName_);
     lines_.clear();
     if (LoadScript(job) != 0)

@@ -38,6 +38,8 @@ public:
     int ExecScript(ST_CALIB_JOB* job);
 
     // Measurement, pattern and write primitives.
+    // Resets the working tables to the identity, and takes the monitor's tables to be the same (the scripts reset
+    // the monitor's user gamma before they tune).
     void InitGammaTables();
     int MeasureXyy(ST_CALIB_JOB* job, double& x, double& y, double& Y);
     // A final reading with its colour temperature; a reading without one fails when the temperature is needed.
@@ -49,6 +51,15 @@ public:
     int WriteUgBlock(int block, ST_CALIB_JOB* job, int channel, const GammaTable& table);
     int SelectUserGamma(ST_CALIB_JOB* job);
     int WriteGammaStep(int step, int stepCount, int value, int channel, ST_CALIB_JOB* job);
+    // Sends every block of the working tables that differs from what the monitor holds, then selects the user
+    // gamma: 0 (also when nothing differs), -1 a block failed, 50 cancelled. Only the block form keeps tables the
+    // monitor can be brought level with; the point form leaves the lines between points to the monitor.
+    int SendChangedGammaBlocks(ST_CALIB_JOB* job);
+    // Whether the run's model takes its user gamma in blocks (family 7 model 6) rather than as points.
+    bool WritesGammaBlocks() const { return gammaBlocks_; }
+    // Entry of channel's user-gamma table as the monitor holds it: in the block form every block the engine sent;
+    // in the point form the working table, which holds the points written.
+    short MonitorGamma(int channel, int entry) const;
     void ShowProgress(ST_CALIB_JOB* job, int percent);
 
     // The cancel check of a step that talks to a device: 0 go on; 50 after posting PATTERN_NOTIFY_ABORTED.
@@ -97,8 +108,10 @@ private:
     int tenBitMode_ = 0;
     int backlightValue_ = 0;
     std::string modelName_;
+    bool gammaBlocks_ = false; // the run's model writes its user gamma in blocks
     std::string noteText_;
     std::array<GammaTable, 3> gamma_{};
+    std::array<GammaTable, 3> monitorGamma_{}; // the block form's tables as last sent to the monitor
     std::array<std::uint16_t, kLevelEntries> levels_{};
     CalibrationLog log_;
     CalibrationSteps* steps_ = nullptr;

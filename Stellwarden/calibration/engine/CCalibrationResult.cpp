@@ -1,5 +1,11 @@
 #include "Stellwarden/calibration/engine/CCalibrationResult.h"
 
+#include "platform/number_text.h"
+
+double AsStored(double value) {
+    return platform::ParseLeadingDouble(platform::FormatFixed(value, kStoredDecimals));
+}
+
 void CCalibrationResult::Set(double brightnessWhite, double brightnessBlack, double cieRX, double cieRY, double cieGX,
                              double cieGY, double cieBX, double cieBY, double cieWX, double cieWY, int colorTemp,
                              double gamma, int brightnessState, int whiteOutOfRange, int gammaOutOfRange) {

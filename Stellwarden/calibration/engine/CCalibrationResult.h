@@ -2,6 +2,12 @@
 // primaries and white chromaticity, colour temperature, gamma) and whether each aim was missed.
 #pragma once
 
+// Decimals a calibration file keeps of each measured value.
+constexpr int kStoredDecimals = 6;
+// value as a calibration file keeps it. A run's result holds its measurements so, and so shows the number its
+// file shows later (an instrument's single-precision 0.65 would otherwise read 0.6 on the one and 0.7 on the other).
+double AsStored(double value);
+
 class CCalibrationResult {
 public:
     // BrightnessWhite of a result that was never measured.

@@ -6,6 +6,7 @@
 #include "ui/prompt.h"
 #include "ui/strings.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -17,6 +18,7 @@ constexpr int kIdsCode = 7655;          // "(CODE=%03d)"
 constexpr int kIdsMonitorDefect = 7646; // "Monitor communication defect."
 constexpr std::uint32_t kSettleMs = 200;
 constexpr int kKeepBacklight = 9999;
+constexpr int kTopGain = 1023;
 
 int Int(const ScriptLine& line, std::size_t index) {
     return index < line.size() ? ScriptInt(line[index]) : 0;
@@ -97,6 +99,10 @@ int CTuningSteps::Measure(CCalibrationEngine& engine, ST_CALIB_JOB* job, FinalMe
     return FinalMeasure(kind);
 }
 
+void CTuningSteps::BeginRun() {
+    state_.readings = {};
+}
+
 void CTuningSteps::CancelBox(int code) {
     engine_->ShowBox(job_, ui::LoadResString(kIdsCancelled) + ui::FormatResString(kIdsCode, {code}), kIdsCalibration,
                      ui::MB_OK | ui::MB_TOPMOST);
@@ -136,4 +142,41 @@ int CTuningSteps::WriteGains(int s, const Gains& gains, int cancelCode, int fail
             return result;
     }
     return 0;
+}
+
+namespace {
+
+// The user-gamma entry of step s (its level halved), or -1 outside the tables.
+int StepEntry(CCalibrationEngine& engine, int s) {
+    if (s < 0 || s >= CCalibrationEngine::kLevelEntries)
+        return -1;
+    const int entry = engine.Levels()[static_cast<std::size_t>(s)] / 2;
+    return entry < CCalibrationEngine::kGammaEntries ? entry : -1;
+}
+
+} // namespace
+
+int CTuningSteps::ShowStartGains(int s, const Gains& gains, int cancelCode, int failCode, int failResult) {
+    const int entry = StepEntry(*engine_, s);
+    if (!engine_->WritesGammaBlocks() || entry < 0)
+        return 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        const int gain = gains[static_cast<std::size_t>(channel)];
+        if (engine_->MonitorGamma(channel, entry) == std::min(gain, kTopGain))
+            continue;
+        if (const int result = WriteGain(s, channel, gain, cancelCode + channel, failCode + channel, failResult))
+            return result;
+    }
+    return 0;
+}
+
+void CTuningSteps::NoteStepReading(int g, int s, double Y) {
+    const ST_SPEC_SET* spec = state_.Spec(g, s);
+    const int entry = StepEntry(*engine_, s);
+    if (!spec || entry < 0 || s >= state_.stepCount - 1)
+        return;
+    StepReading& reading = state_.readings[static_cast<std::size_t>(s)];
+    reading = {true, Y, spec->lv, spec->ins_rad_lv, entry, {}};
+    for (int channel = 0; channel < 3; ++channel)
+        reading.held[static_cast<std::size_t>(channel)] = engine_->MonitorGamma(channel, entry);
 }

@@ -19,6 +19,7 @@ class CTuningSteps : public CalibrationSteps {
 public:
     std::optional<int> Execute(CCalibrationEngine& engine, ST_CALIB_JOB* job, const ScriptLine& line) override;
     int Measure(CCalibrationEngine& engine, ST_CALIB_JOB* job, FinalMeasurement kind) override;
+    void BeginRun() override;
 
     TuningState& State() { return state_; }
 
@@ -55,6 +56,9 @@ private:
     int WbChk(int g, int s);
     int LvChk(int g, int s);
     int FinalMeasure(FinalMeasurement kind);
+    // Whether the tone curve on the monitor is the one the run measured: every grey step read ends within its
+    // inspection tolerance at the entries it was read at, and no channel's curve falls. Logs what does not hold.
+    bool ToneCurveKept();
     // Queries the backlight into the record's Bright; false after the "Fail to send command." box with failCode.
     bool ReadBacklight(int failCode, std::string* reply = nullptr);
     void JudgeWhite(CCalibrationResult& result, const CCalibrationTarget& target, double white, int failCode,
@@ -70,6 +74,12 @@ private:
     int WriteGain(int s, int channel, int gain, int cancelCode, int failCode, int failResult);
     // Writes the three gains in order red, green, blue, with the three codes from cancelCode and failCode on.
     int WriteGains(int s, const Gains& gains, int cancelCode, int failCode, int failResult);
+    // A tuning measures what it starts from: each channel whose entry at step s the monitor holds at another
+    // value than gains is written first (codes as WriteGains). Only the block form knows what the monitor holds.
+    int ShowStartGains(int s, const Gains& gains, int cancelCode, int failCode, int failResult);
+    // Records a luminance reading Y of step s of group g with what the monitor held at the step's level; the
+    // white step's luminance is the backlight's, which the final measurement judges.
+    void NoteStepReading(int g, int s, double Y);
 
     CCalibrationEngine* engine_ = nullptr;
     ST_CALIB_JOB* job_ = nullptr;

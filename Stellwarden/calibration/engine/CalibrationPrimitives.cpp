@@ -42,6 +42,13 @@ void CCalibrationEngine::InitGammaTables() {
             table[static_cast<std::size_t>(i)] = static_cast<short>(2 * i);
         table[kLastEntry] = kTopLevel;
     }
+    monitorGamma_ = gamma_;
+}
+
+short CCalibrationEngine::MonitorGamma(int channel, int entry) const {
+    const auto c = static_cast<std::size_t>(channel);
+    const auto k = static_cast<std::size_t>(entry);
+    return WritesGammaBlocks() ? monitorGamma_[c][k] : gamma_[c][k];
 }
 
 int CCalibrationEngine::MeasureXyy(ST_CALIB_JOB* job, double& x, double& y, double& Y) {
@@ -134,7 +141,33 @@ int CCalibrationEngine::WriteBacklight(int value, ST_CALIB_JOB* job) {
 int CCalibrationEngine::WriteUgBlock(int block, ST_CALIB_JOB* job, int channel, const GammaTable& table) {
     if (const int cancelled = CheckStepCancel(job))
         return cancelled;
-    return SendSetting(FormatUserGammaBlock(channel, block, table));
+    const int result = SendSetting(FormatUserGammaBlock(channel, block, table));
+    // The block the monitor took is what it now holds (a block outside 1-16 is never sent).
+    if (result == 0) {
+        const auto first = table.begin() + (block - 1) * kUserGammaBlockValues;
+        std::copy(first, first + kUserGammaBlockValues,
+                  monitorGamma_[static_cast<std::size_t>(channel)].begin() + (block - 1) * kUserGammaBlockValues);
+    }
+    return result;
+}
+
+int CCalibrationEngine::SendChangedGammaBlocks(ST_CALIB_JOB* job) {
+    if (!WritesGammaBlocks())
+        return 0;
+    bool sent = false;
+    for (int channel = 0; channel < 3; ++channel) {
+        const GammaTable& table = gamma_[static_cast<std::size_t>(channel)];
+        const GammaTable& held = monitorGamma_[static_cast<std::size_t>(channel)];
+        for (int block = 1; block <= kUserGammaBlocks; ++block) {
+            const auto first = static_cast<std::ptrdiff_t>((block - 1) * kUserGammaBlockValues);
+            if (std::equal(table.begin() + first, table.begin() + first + kUserGammaBlockValues, held.begin() + first))
+                continue;
+            if (const int result = WriteUgBlock(block, job, channel, table))
+                return result;
+            sent = true;
+        }
+    }
+    return sent ? SelectUserGamma(job) : 0;
 }
 
 int CCalibrationEngine::SelectUserGamma(ST_CALIB_JOB* job) {
@@ -156,7 +189,7 @@ int CCalibrationEngine::WriteGammaStep(int step, int stepCount, int value, int c
     GammaTable& table = gamma_[static_cast<std::size_t>(channel)];
     table[static_cast<std::size_t>(k)] = static_cast<short>(value >= kTopLevel + 1 ? kTopLevel : value);
 
-    if (!CModelCode(modelName_.c_str(), 0).IsFamily7Model6())
+    if (!gammaBlocks_)
         return SendSetting(FormatUserGammaPoint(channel, k, table[static_cast<std::size_t>(k)], next));
 
     // Block form: the lines below and above the point are written into the table, then every block they touch.

@@ -21,6 +21,8 @@ enum class FinalMeasurement {
 class CalibrationSteps {
 public:
     virtual ~CalibrationSteps() = default;
+    // A calibration run begins: what the steps keep of a single run is dropped.
+    virtual void BeginRun() {}
     // Executes line when its keyword is one of these steps; its line code, or nothing for another keyword.
     virtual std::optional<int> Execute(CCalibrationEngine& engine, ST_CALIB_JOB* job, const ScriptLine& line) = 0;
     // The final measurement of a run: 0 when it succeeded, -99 after an instrument alarm, another code otherwise.

@@ -126,6 +126,9 @@ int CTuningSteps::FinalMeasure(FinalMeasurement kind) {
             break;
         }
         entry[4] = -1;
+        // The record keeps each value as its file will: one number, whichever shows it.
+        for (std::size_t i = 0; i < 3; ++i)
+            entry[i] = AsStored(entry[i]);
         // A grey or white without light has no gamma: the measurement fails as a failed reading would.
         const bool noGamma = colour == kGrey && !(entry[2] > 0 && entries[kWhite][2] > 0);
         if (read != 0 || noGamma) {
@@ -133,7 +136,7 @@ int CTuningSteps::FinalMeasure(FinalMeasurement kind) {
             return !calibration && read == -99 ? -99 : -1;
         }
         if (colour == kGrey)
-            entry[4] = std::log(entry[2] / entries[kWhite][2]) / std::log(128.0 / 255.0);
+            entry[4] = AsStored(std::log(entry[2] / entries[kWhite][2]) / std::log(128.0 / 255.0));
         engine_->Log().Printf("%s,color_data[color][0],%lf,color_data[color][1],%lf,color_data[color][2],%lf,"
                               "color_data[color][3],%lf,color_data[color][4],%lf",
                               tag, entry[0], entry[1], entry[2], entry[3], entry[4]);
@@ -176,6 +179,9 @@ int CTuningSteps::FinalMeasure(FinalMeasurement kind) {
     endPatterns();
     if (!calibration)
         ReadBacklight(display ? 6 : 150);
+    // Whatever the gamma target, a tone curve that is not the one the run measured misses it.
+    else if (result && job_->result == 0 && !ToneCurveKept())
+        result->SetGammaOutOfRange();
     return 0;
 }
 

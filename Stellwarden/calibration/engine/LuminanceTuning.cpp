@@ -57,12 +57,15 @@ int CTuningSteps::TunLv(int g, int s, bool fromColourGains) {
     // Without an aim the step has nothing to divide by: it cannot be tuned.
     if (!(spec.lv > 0))
         return kFailed;
+    if (const int shown = ShowStartGains(s, gains, plain ? 138 : 144, plain ? 90 : 102, kFailed))
+        return shown;
     const int last = std::max(spec.to_lv, 0); // a negative count takes one reading and judges it
     double lastLuminance = spec.lv;
     double previous = spec.lv;
     double x = 0;
     double y = 0;
     double Y = 0;
+    StepReading beforeLast; // the reading before the last one, with the gains the saved gains restore
     auto logLine = [&](const char* format) {
         return engine_->Log().Printf(format, s, gains[0], gains[1], gains[2], x, y, Y, spec.x, spec.y, spec.rad_lv,
                                      spec.ins_rad_lv);
@@ -91,6 +94,8 @@ int CTuningSteps::TunLv(int g, int s, bool fromColourGains) {
         lastLuminance = Y;
         state_.lastX = x;
         state_.lastY = y;
+        beforeLast = state_.readings[static_cast<std::size_t>(s)]; // s is within the tables: it has a spec set
+        NoteStepReading(g, s, Y);
         if ((spec.lv - Y) * (spec.lv - Y) <= spec.rad_lv * spec.rad_lv) {
             state_.LuminanceResult(g, s) = gains;
             if (!plain)
@@ -137,6 +142,10 @@ int CTuningSteps::TunLv(int g, int s, bool fromColourGains) {
         state_.LuminanceResult(g, s) = gains;
         if (const int written = WriteGains(s, gains, plain ? 141 : 147, plain ? 93 : 105, kFailed))
             return written;
+        // The saved gains are back on the monitor: the reading taken with them is the step's (a single reading
+        // has none before it and stays).
+        if (beforeLast.taken && last > 0)
+            state_.readings[static_cast<std::size_t>(s)] = beforeLast;
     }
     const bool inSpec = (spec.lv - Y) * (spec.lv - Y) <= spec.ins_rad_lv * spec.ins_rad_lv;
     if (!plain)

@@ -41,6 +41,17 @@ struct ST_BASE_PRIMARIES {
 // Red, green, blue gains (10-bit, 0-1023).
 using Gains = std::array<int, 3>;
 
+// The last luminance reading of a grey step in a run: the luminance, the step's aim and inspection tolerance then,
+// and the entries the monitor's user-gamma tables held at the step's level when it was read.
+struct StepReading {
+    bool taken = false;
+    double Y = 0;
+    double aim = 0;
+    double tolerance = 0;
+    int entry = 0;
+    Gains held{};
+};
+
 struct TuningState {
     static constexpr int kSpecSets = 192;
     static constexpr int kPrimaries = 199;
@@ -79,4 +90,5 @@ struct TuningState {
     double baseLuminance = 0;
     double lastX = 0; // the last chromaticity any tuning or check read
     double lastY = 0;
+    std::array<StepReading, kStepsPerGroup> readings{}; // per step, of the current run
 };

@@ -89,6 +89,8 @@ int CTuningSteps::TunaUg(int g, int s) {
     if (!aim || (*aim)[0] == 0 || (*aim)[1] == 0 || (*aim)[2] == 0)
         return kOutOfSpec;
     const Vector3& t = *aim;
+    if (const int shown = ShowStartGains(s, gains, 132, 78, kOutOfSpec))
+        return shown;
     const int last = std::max(spec.to, 0); // a negative count takes one reading and judges it
     const double rad2 = spec.rad * spec.rad;
 
@@ -126,6 +128,7 @@ int CTuningSteps::TunaUg(int g, int s) {
             CodeBox(kIdsSensorDefect, 65);
             return kOutOfSpec;
         }
+        NoteStepReading(g, s, Y);
         if (Distance2(spec.x, spec.y, x, y) <= rad2) {
             storeResult();
             return logLine("[tuna_ug_ok],step%d,ixgan(,%d,%d,%d,),vs(,%lf,%lf,%lf,),ls(,%lf,%lf,),rad,%lf,ins_rad,%lf",
@@ -305,6 +308,7 @@ int CTuningSteps::TunaUg(int g, int s) {
         CodeBox(kIdsSensorDefect, 67);
         return kFallbackFailed;
     }
+    NoteStepReading(g, s, Y);
     const int logged =
         logLine("[tuna_ug_timeout],step%d,i(,%d,%d,%d,),vs(,%lf,%lf,%lf,),ls(,%lf,%lf,),rad,%lf,ins_rad,%lf", x, y, Y);
     return logged ? logged : kPassed;

@@ -124,7 +124,8 @@ void CCalibrationCalibTab::RunSingleCalibration() {
 void CCalibrationCalibTab::TakeSingleRunResult(bool produced) {
     CCalibrationDlg* page = Page();
     if (!produced || page == nullptr || page->ModelMonitors().empty()) {
-        resultView_.ShowCancelled(kIdsCancelled, IsMultiMode());
+        const PANEL_DATA* monitor = ModelMonitor();
+        resultView_.ShowCancelled(kIdsCancelled, IsMultiMode(), monitor != nullptr ? monitor->number : -1);
         return;
     }
     PanelDataArray monitors = page->ModelMonitors();

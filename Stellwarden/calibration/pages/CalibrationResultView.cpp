@@ -110,7 +110,8 @@ void CalibrationResultView::ShowMonitorState(int state, bool multi) {
             if (summary != nullptr)
                 summary->setVisible(true);
         } else {
-            Show(controls_.singleResult, true);
+            // A cancelled run's comment is shown for its own monitor only.
+            Show(controls_.singleResult, resultComplete_ || selectedNumber_ == cancelledNumber_);
         }
         return;
     }
@@ -122,11 +123,12 @@ void CalibrationResultView::ShowMonitorState(int state, bool multi) {
 }
 
 void CalibrationResultView::ShowResultForMonitor(const PanelDataArray& monitors) {
-    const bool ours = monitors.size() == 1 && monitors.front() != nullptr && lastNumber_ >= 0 &&
-                      monitors.front()->number == lastNumber_;
-    // A result that belongs to no monitor (a cancelled run's comment) stays as the state left it.
+    selectedNumber_ = monitors.size() == 1 && monitors.front() != nullptr ? monitors.front()->number : -1;
+    const bool ours = lastNumber_ >= 0 && selectedNumber_ == lastNumber_;
     if (ours || (hasResult_ && resultComplete_))
         Show(controls_.singleResult, ours);
+    else if (hasResult_)
+        Show(controls_.singleResult, cancelledNumber_ >= 0 && selectedNumber_ == cancelledNumber_);
     EnableButtons(ours);
     if (QWidget* summary = Control(kSummaryId))
         summary->setVisible(false);
@@ -136,6 +138,7 @@ void CalibrationResultView::ClearResult() {
     hasResult_ = false;
     resultComplete_ = false;
     lastNumber_ = -1;
+    cancelledNumber_ = -1;
     EmptyTexts();
     Show(controls_.singleResult, false);
     if (QWidget* summary = Control(kSummaryId))
@@ -164,12 +167,13 @@ void CalibrationResultView::ShowVerdict(const std::string& headline, const std::
     SetText(controls_.comment, comment);
 }
 
-void CalibrationResultView::ShowCancelled(int commentId, bool multi) {
+void CalibrationResultView::ShowCancelled(int commentId, bool multi, int number) {
     // The failed run's comment must not stand beside an earlier run's values.
     EmptyTexts();
     EnableButtons(false);
     hasResult_ = true;
     resultComplete_ = false;
+    cancelledNumber_ = number;
     ShowMonitorState(1, multi);
     SetText(controls_.comment, ui::LoadResString(commentId));
     lastNumber_ = -1;

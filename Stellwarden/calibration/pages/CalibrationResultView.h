@@ -52,8 +52,8 @@ public:
     // State 1: the page's controls instead of the guide text; in multi mode the display's own pattern and the
     // result-file controls. Then the result area for the flags (a cancelled run's comment shows once in multi mode).
     void ShowMonitorState(int state, bool multi);
-    // The single run's result stays visible (its buttons enabled) only for the one monitor it belongs to; a
-    // cancelled run's comment stays as the state shows it; the summary is hidden.
+    // The single run's result stays visible (its buttons enabled) only for the one monitor it belongs to, and so
+    // does a cancelled run's comment; the summary is hidden.
     void ShowResultForMonitor(const PanelDataArray& monitors);
     // No result: flags cleared, texts and diagram emptied, everything of the result area hidden, buttons disabled;
     // the result belongs to no monitor.
@@ -63,8 +63,9 @@ public:
     void ShowSingleResult(const CalibrationResultTexts& texts, const CCalibrationResult& result, bool multi);
     // The verdict's headline and comment.
     void ShowVerdict(const std::string& headline, const std::string& comment);
-    // A single run that failed or was cancelled: an empty result whose comment is the string commentId.
-    void ShowCancelled(int commentId, bool multi);
+    // A single run on monitor number that failed or was cancelled: an empty result whose comment is the string
+    // commentId.
+    void ShowCancelled(int commentId, bool multi, int number);
     // A run over several monitors: the summary text shown, both flags set.
     void ShowSummary(const std::string& text);
 
@@ -93,4 +94,6 @@ private:
     bool hasResult_ = false;
     bool resultComplete_ = false;
     int lastNumber_ = -1;
+    int cancelledNumber_ = -1; // the monitor of a cancelled run's comment
+    int selectedNumber_ = -1;  // the one monitor selected, -1 for none or several
 };
