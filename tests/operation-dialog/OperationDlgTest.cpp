@@ -1,5 +1,6 @@
 // The operation page in a host window, offscreen, over its own monitor tree and data folder, against simulated
 // LAN monitors and a serial chain: selection, single and multi mode, power, input, send all and receive all.
+#include "Stellwarden/app/CStellwardenDlg.h"
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
@@ -10,15 +11,20 @@
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "platform/clock.h"
 #include "tests/operation/OperationTestSupport.h"
+#include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/text.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -570,6 +576,142 @@ TEST_F(OperationDlgTest, ThePreviewShowsTheCaretsWallAndPicksAMonitorByItsCell) 
     // A monitor on no wall: no cell is current.
     Choose(3);
     EXPECT_EQ(dialog->Preview().GetCurrentCell(), -1);
+}
+
+// The main window of the fixture's data folder, logged on as an Administrator.
+class LoggedOnWindow : public CStellwardenDlg {
+public:
+    using CStellwardenDlg::CStellwardenDlg;
+    using CStellwardenDlg::OnInitDialog;
+
+protected:
+    int RunLogOn() override { return 1; }
+};
+
+// The operation page inside the main window, switched to other pages and back as the operator does, with the
+// preview's cells checked against the wall: each cell shows the monitor that stands at its place in the wall, and
+// a click on it selects that monitor.
+class OperationWindowTest : public OperationDlgTest {
+protected:
+    void TearDown() override {
+        window.reset();
+        OperationDlgTest::TearDown();
+    }
+    void OpenWindow() {
+        window = std::make_unique<LoggedOnWindow>(*app_);
+        ASSERT_TRUE(window->OnInitDialog());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_EQ(window->CurrentPage(), &window->OperationPage());
+        dialog = &window->OperationPage();
+    }
+    void ClickPageButton(int id) {
+        pointer::Click(ui::FindControlWidget(window.get(), id));
+        ASSERT_TRUE(pointer::PointerFree());
+    }
+    // The wall Hall holds: columns x rows, each cell i holding monitor [i + 1].
+    void WriteWall(bool portrait) {
+        WriteGroups(2, {GroupRow(1, "Hall", 0, portrait ? 1 : 0, kRows, kColumns), GroupRow(2, "Multi Group-001", 1)});
+    }
+    // The stored wall cell of each monitor number.
+    std::map<int, int> StoredCells() {
+        std::map<int, int> cells;
+        for (const TOLVEX_PANEL_DATA& panel : StoredPanels())
+            cells[panel.number] = panel.wallCell;
+        return cells;
+    }
+    // The wall cell that stands at column x and row y of the picture: row by row from the top left, or in portrait
+    // column by column from the right-most column, top to bottom.
+    static int WallCellAt(int x, int y, bool portrait) {
+        return portrait ? (kColumns - 1 - x) * kRows + y : y * kColumns + x;
+    }
+    // Checks the preview against the wall, then clicks the cell at the top right of the picture through the window;
+    // that monitor must become the caret.
+    void ExpectPreviewIsTheWall(bool portrait, const char* when) {
+        SCOPED_TRACE(when);
+        CEnlargeFrame& preview = dialog->Preview();
+        ASSERT_TRUE(preview.isVisible());
+        int rows = 0;
+        int columns = 0;
+        preview.GetGridSize(&rows, &columns);
+        ASSERT_EQ(columns, kColumns);
+        ASSERT_EQ(rows, kRows);
+        EXPECT_EQ(preview.IsPortrait(), portrait);
+        // The cells' places in the picture, as columns and rows of their positions.
+        std::set<int> xs;
+        std::set<int> ys;
+        for (int i = 0; i < kColumns * kRows; ++i) {
+            xs.insert(preview.Cell(i)->pos().x());
+            ys.insert(preview.Cell(i)->pos().y());
+        }
+        ASSERT_EQ(xs.size(), static_cast<size_t>(kColumns));
+        ASSERT_EQ(ys.size(), static_cast<size_t>(kRows));
+        std::map<int, int> numberAtCell;
+        for (const auto& [number, cell] : StoredCells())
+            numberAtCell[cell] = number;
+        QWidget* topRight = nullptr;
+        int topRightNumber = 0;
+        for (int i = 0; i < kColumns * kRows; ++i) {
+            QWidget* cell = preview.Cell(i);
+            const int x = static_cast<int>(std::distance(xs.begin(), xs.find(cell->pos().x())));
+            const int y = static_cast<int>(std::distance(ys.begin(), ys.find(cell->pos().y())));
+            int shown = 0;
+            EXPECT_TRUE(preview.GetCellMonitor(i, &shown)) << "cell " << i;
+            EXPECT_EQ(shown, numberAtCell[WallCellAt(x, y, portrait)]) << "at column " << x << ", row " << y;
+            if (x == kColumns - 1 && y == 0) {
+                topRight = cell;
+                topRightNumber = numberAtCell[WallCellAt(x, y, portrait)];
+            }
+        }
+        ASSERT_NE(topRight, nullptr);
+        pointer::Click(topRight);
+        EXPECT_TRUE(pointer::PointerFree());
+        const PANEL_DATA* caret = Tree().GetCaretItemData();
+        ASSERT_NE(caret, nullptr);
+        EXPECT_EQ(caret->number, topRightNumber);
+    }
+
+    static constexpr int kColumns = 3;
+    static constexpr int kRows = 2;
+    std::unique_ptr<LoggedOnWindow> window;
+};
+
+TEST_F(OperationWindowTest, ThePreviewIsTheWallItShowsAfterPageSwitchesRegistrationAndPortraitChanges) {
+    // Hall, a 3 x 2 wall beside the root's default 2 x 2, holds [001] to [006] in cells 0 to 5.
+    WriteWall(false);
+    AddLanMonitors(kColumns * kRows, "QVR-5501", {}, [](int i, TOLVEX_PANEL_DATA& record) {
+        record.parentGroup = 2;
+        record.wallAssigned = 1;
+        record.wallNo = 1;
+        record.wallCell = i - 1;
+    });
+    OpenWindow();
+    Choose(5);
+    ExpectPreviewIsTheWall(false, "first selection");
+
+    for (const int page : {CStellwardenDlg::IDC_VIDEO_WALL, CStellwardenDlg::IDC_PIP, CStellwardenDlg::IDC_SCHEDULE}) {
+        ClickPageButton(page);
+        ClickPageButton(CStellwardenDlg::IDC_OPERATION);
+        ExpectPreviewIsTheWall(false, ("back from page " + std::to_string(page)).c_str());
+    }
+
+    // The registration changes meanwhile (the monitors stand in other cells); the window refreshes its pages when
+    // the registration dialog closes.
+    std::vector<TOLVEX_PANEL_DATA> moved = StoredPanels();
+    for (TOLVEX_PANEL_DATA& panel : moved)
+        panel.wallCell = (panel.wallCell + 2) % (kColumns * kRows);
+    WritePanels(moved);
+    dispatchtest::WhenReady cancel([] { return QApplication::activeModalWidget() != nullptr; },
+                                   [] { static_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+    ClickPageButton(CStellwardenDlg::IDC_MONITOR_CONTROL);
+    ASSERT_TRUE(cancel.Ran());
+    ExpectPreviewIsTheWall(false, "after the registration changed");
+
+    // The wall is turned to portrait.
+    WriteWall(true);
+    ClickPageButton(CStellwardenDlg::IDC_VIDEO_WALL);
+    ClickPageButton(CStellwardenDlg::IDC_OPERATION);
+    ExpectPreviewIsTheWall(true, "after the wall turned to portrait");
 }
 
 TEST_F(OperationDlgTest, ReceiveAllChooserCancelledReadsNothing) {

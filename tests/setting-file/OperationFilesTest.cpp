@@ -252,22 +252,27 @@ TEST_F(OperationFilesTest, ASavedSettingFileLoadsBackIntoTheMonitor) {
 }
 
 // A read of the save that fails, answered with Abort or by leaving the command out: no file, the operator told
-// which settings could not be read, and only the blocks read whole count as read, so the next save reads the rest
-// and stores what the monitor holds (not the record's built-in defaults BCLB 255, PMNG 1, ALCK 0).
+// which settings could not be read (naming only tabs the page shows: RC SIMULATION only where the installation
+// offers it), and only the blocks read whole count as read, so the next save reads the rest and stores what the
+// monitor holds (not the record's built-in defaults BCLB 255, PMNG 1, ALCK 0).
 TEST_F(OperationFilesTest, AFailedReadOfTheSaveWritesNoFileAndTheNextSaveReadsTheRest) {
     const struct {
         const char* what;
         dispatchtest::Choice answer;
+        int rcSimulation; // the program setting that adds the RC SIMULATION tab
         Strings unread;
         bool functionRead;
     } cases[] = {
-        {"aborted",
+        {"aborted", dispatchtest::Choice::Abort, 0, {"OPTION", "FUNCTION", "BACKLIGHT (BCLM, BCLB)"}, false},
+        {"aborted, RC SIMULATION shown",
          dispatchtest::Choice::Abort,
+         1,
          {"OPTION", "FUNCTION", "RC SIMULATION", "BACKLIGHT (BCLM, BCLB)"},
          false},
-        {"query left out", dispatchtest::Choice::SkipCommand, {"OPTION"}, true},
+        {"query left out", dispatchtest::Choice::SkipCommand, 0, {"OPTION"}, true},
     };
     for (const auto& c : cases) {
+        theAppSettings.RCSimulation = c.rcSimulation;
         sim::Monitor& monitor = *monitors[0].sim;
         monitor.set("BCLB", 20);
         monitor.set("PMNG", 0);

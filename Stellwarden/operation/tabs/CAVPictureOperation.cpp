@@ -153,7 +153,8 @@ constexpr CPictureOperation::SharedControls kSharedControls{
 
 } // namespace
 
-CAVPictureOperation::CAVPictureOperation(QWidget* parent) : CPictureOperation(IDD, kSharedControls, parent) {
+CAVPictureOperation::CAVPictureOperation(QWidget* parent)
+    : CPictureOperation(IDD, kSharedControls, parent, kReceiveId) {
     BuildDialogControls(this, DialogTemplate{"", 372, 322, Controls()});
     for (const ModeButtonRow& row : kModeRows)
         MakeLatchedButtons(this, row);

@@ -183,7 +183,8 @@ bool StdOrOffice(int bmod) {
 
 } // namespace
 
-CPCPictureOperation::CPCPictureOperation(QWidget* parent) : CPictureOperation(IDD, kSharedControls, parent) {
+CPCPictureOperation::CPCPictureOperation(QWidget* parent)
+    : CPictureOperation(IDD, kSharedControls, parent, kReceiveId) {
     BuildDialogControls(this, DialogTemplate{"", 372, 322, Controls()});
     for (const ModeButtonRow& row : kModeRows)
         MakeLatchedButtons(this, row);

@@ -22,8 +22,8 @@ constexpr int kSendCaption = kIdsSendingPicture;
 
 } // namespace
 
-CPictureOperation::CPictureOperation(int templateId, const SharedControls& controls, QWidget* parent)
-    : CBaseOperation(templateId, parent, kIdsReceivingPicture), controls_(controls) {}
+CPictureOperation::CPictureOperation(int templateId, const SharedControls& controls, QWidget* parent, int readButtonId)
+    : CBaseOperation(templateId, parent, kIdsReceivingPicture, readButtonId), controls_(controls) {}
 
 void CPictureOperation::TakePictureBlock() {
     picture_ = Settings() ? &Settings()->picture : nullptr;

@@ -29,7 +29,7 @@ public:
         CommandCallback modeReadBack;
     };
 
-    CPictureOperation(int templateId, const SharedControls& controls, QWidget* parent);
+    CPictureOperation(int templateId, const SharedControls& controls, QWidget* parent, int readButtonId);
 
     void SetMultiMode(bool multi) override;
 

@@ -325,7 +325,7 @@ int ReceiveOptionSlotCallback(std::string* commandText, ZLV_HANDLE handle, const
 
 // ---- The page ----
 
-CSetupOperation::CSetupOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingSetup) {
+CSetupOperation::CSetupOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingSetup, kReceiveId) {
     BuildDialogControls(this, kTemplate);
     MakeLatchedRows(this, kRows);
     for (const RowButton& button : kMotionButtons)
@@ -765,4 +765,9 @@ void CSetupOperation::OnBrightnessSensor() {
     if (!IsMultiMode() && dialog.NeedsReceive())
         dialog.Receive();
     dialog.DoModal();
+}
+
+void CSetupOperation::FitChoicesToOffer() {
+    for (int row = 0; row < kRowCount; ++row)
+        FitLatchedRowToOffer(this, kRows[row], RowField(static_cast<Row>(row)));
 }
