@@ -6,6 +6,7 @@
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/operation/COperationDlg.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
+#include "Stellwarden/operation/tabs/CAudioOperation.h"
 #include "Stellwarden/operation/tabs/CFunctionOperation.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -531,6 +533,78 @@ TEST_F(OperationDlgTest, AnInputChangeUnderAPipWindowAsksFirst) {
     EXPECT_EQ(sets.back().substr(0, 4), "INPS");
     EXPECT_EQ(monitors[0].sim->get("MWIN"), 0);
     EXPECT_EQ(dialog->InputMode(), position);
+}
+
+// A tab whose read was aborted is not offered as the monitor's: its controls stay disabled but for its Receive,
+// so a click on TREBLE's arrow sends nothing; once read, the same click steps from the monitor's value.
+TEST_F(OperationDlgTest, ATabWhoseReadFailedOffersNoValueUntilItIsRead) {
+    AddLanMonitors(1, "QVR-5501", {});
+    sim::Monitor& monitor = *monitors[0].sim;
+    monitor.set("POWR", 1);
+    monitor.set("INPS", CModelCode("QVR-5501", 0).InputIndexToInpsValue(kDigitalPc, nullptr));
+    monitor.set("AUTR", 2);
+    monitor.set("AUBS", -1);
+    monitor.set("AUBL", 3);
+    OpenDialog();
+    Choose(1);
+    COperationTabCtrl& tabs = dialog->Tabs();
+    CAudioOperation& audio = tabs.AudioPage();
+    int audioTab = -1;
+    for (int i = 0; i < tabs.GetItemCount(); ++i)
+        if (tabs.GetItemText(i) == "AUDIO")
+            audioTab = i;
+    ASSERT_GE(audioTab, 0);
+    QTabBar* bar = tabs.TabBar();
+    const QList<QToolButton*> arrows =
+        ui::FindControlWidget(&audio, CAudioOperation::kTrebleSpinId)->findChildren<QToolButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    QWidget* up = arrows[0];
+    QWidget* receive = ui::FindControlWidget(&audio, CAudioOperation::kReceiveId);
+    const auto treble = [&] { return ui::FindControl<QLineEdit>(&audio, CAudioOperation::kTrebleEditId)->text(); };
+
+    // The AUDIO tab's read is aborted at its treble.
+    sim::FaultRule refused = RefuseSets("AUTR");
+    refused.dir = "query";
+    monitor.addFault(refused);
+    boxes.Answer(dispatchtest::Choice::Abort);
+    pointer::Press(bar, bar->tabRect(audioTab).center());
+    pointer::Release(bar, bar->tabRect(audioTab).center());
+    ASSERT_TRUE(pointer::PointerFree());
+    ASSERT_EQ(tabs.CurrentPage(), &audio);
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_TRUE(audio.NeedsReceive());
+    EXPECT_FALSE(up->isEnabled());
+    EXPECT_FALSE(ui::FindControlWidget(&audio, CAudioOperation::kTrebleSliderId)->isEnabled());
+    EXPECT_TRUE(receive->isEnabled()) << "the page can be read again";
+
+    // The arrow is clicked: nothing reaches the monitor.
+    hub.clearLog();
+    pointer::Click(up);
+    EXPECT_TRUE(pointer::PointerFree());
+    EXPECT_TRUE(Received(0).empty());
+    EXPECT_EQ(monitor.get("AUTR"), 2);
+
+    // Receive reads the page; the arrow now steps from the monitor's 2.
+    hub.clearFaults();
+    pointer::Click(receive);
+    EXPECT_TRUE(pointer::PointerFree());
+    EXPECT_FALSE(audio.NeedsReceive());
+    EXPECT_TRUE(up->isEnabled());
+    EXPECT_EQ(treble(), "2");
+    hub.clearLog();
+    pointer::Click(up);
+    EXPECT_TRUE(pointer::PointerFree());
+    Strings sets;
+    for (const std::string& line : Received(0))
+        if (line.substr(4) != "????")
+            sets.push_back(line);
+    EXPECT_EQ(sets, Strings{"AUTR0003"});
+    EXPECT_EQ(monitor.get("AUTR"), 3);
+    EXPECT_EQ(dialog->Settings().audio.AUTR, 3);
+    EXPECT_EQ(treble(), "3");
+    // What the page shows is what the monitor holds.
+    EXPECT_EQ(dialog->Settings().audio.AUBS, monitor.get("AUBS"));
+    EXPECT_EQ(dialog->Settings().audio.AUBL, monitor.get("AUBL"));
 }
 
 // ---- The preview ----
