@@ -1,6 +1,8 @@
 // The operation page in a host window, offscreen, over its own monitor tree and data folder, against simulated
 // LAN monitors and a serial chain: selection, single and multi mode, power, input, send all and receive all.
 #include "Stellwarden/app/CStellwardenDlg.h"
+#include "Stellwarden/calibration/pages/CAdjustColorDlg.h"
+#include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
@@ -10,6 +12,7 @@
 #include "Stellwarden/operation/tabs/CFunctionOperation.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "outside/Quadrelle/Quadrelle.h"
 #include "platform/clock.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "tests/support/WindowPointer.h"
@@ -24,6 +27,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -121,6 +125,14 @@ protected:
         emit list.activated(index);
     }
     int ShownInput() { return dialog->InputList().currentData().toInt(); }
+    // What the monitor received that changes something: every line but the queries.
+    Strings SetsReceived(int monitorIndex) const {
+        Strings sets;
+        for (const std::string& line : Received(monitorIndex))
+            if (line.substr(4) != "????")
+                sets.push_back(line);
+        return sets;
+    }
     std::vector<int> MessageIds() {
         std::vector<int> ids;
         for (const ui::PromptCall& call : prompts_.Calls())
@@ -522,17 +534,63 @@ TEST_F(OperationDlgTest, AnInputChangeUnderAPipWindowAsksFirst) {
     hub.clearLog();
     prompts_.AnswerMessage(ui::IDYES);
     ChooseInput(position);
-    Strings sets;
-    for (const std::string& line : Received(0)) {
-        if (line.substr(4) != "????")
-            sets.push_back(line);
-    }
+    const Strings sets = SetsReceived(0);
     ASSERT_GE(sets.size(), 3u);
     EXPECT_EQ(sets[0], "MWIN0000");
     EXPECT_EQ(sets[1], select);
     EXPECT_EQ(sets.back().substr(0, 4), "INPS");
     EXPECT_EQ(monitors[0].sim->get("MWIN"), 0);
     EXPECT_EQ(dialog->InputMode(), position);
+}
+
+// A model of its own data whose AV HDMI input names an HDMI terminal of a later family, one its own family has no
+// command for: choosing that input sends the input alone, so the monitor (which refuses the terminal command) raises
+// no error box, and a PIP window on the monitor is no reason to ask first, since no terminal is switched.
+TEST_F(OperationDlgTest, AnInputWhoseTerminalTheModelCannotSwitchGoesOutAlone) {
+    const std::string data = folder_.File("models.dat");
+    std::ofstream(data, std::ios::binary) << "[InputCodes]\n0=DVI,digital\n4=HDMI,digital\n262=-,digital\n"
+                                             "[Model TST-4402]\nFamily=4\nNumber=2\nInputs=0:1 4:10 262:9\n"
+                                             "SubInputs=0:262 4:262 262:0,4\nTerminals=4:HDMI/0 262:HDMI/1\n";
+    ASSERT_EQ(QDR_SetDataFile(data.c_str()), 1);
+    struct ShippedDataAfter {
+        ~ShippedDataAfter() { QDR_SetDataFile(nullptr); }
+    } shippedDataAfter;
+    constexpr int kAvHdmi = 6;
+    std::string terminal;
+    ASSERT_TRUE(CModelCode("TST-4402", 0).GetInputSelectCommands(kAvHdmi, &terminal, nullptr));
+    ASSERT_EQ(terminal, "HDSL0001") << "the data names the terminal";
+    ASSERT_FALSE(CModelCode("TST-4402", 0).IsCommandSupported(terminal.c_str(), nullptr));
+
+    AddLanMonitors(1, "TST-4402", {});
+    sim::Monitor& monitor = *monitors[0].sim;
+    monitor.set("POWR", 1);
+    monitor.set("INPS", 1);
+    sim::FaultRule noTerminal;
+    noTerminal.code = "HDSL";
+    noTerminal.fault = "err";
+    noTerminal.count = -1;
+    monitor.addFault(noTerminal);
+    OpenDialog();
+    Choose(1);
+    ASSERT_EQ(dialog->InputMode(), 1);
+
+    for (const int window : {0, 1}) {
+        SCOPED_TRACE(window ? "PIP window on" : "no PIP window");
+        monitor.set("MWIN", window);
+        hub.clearLog();
+        ChooseInput(kAvHdmi);
+        EXPECT_EQ(SetsReceived(0), Strings{"INPS0009"});
+        EXPECT_EQ(monitor.get("INPS"), 9);
+        EXPECT_EQ(monitor.get("MWIN"), window);
+        EXPECT_EQ(dialog->InputMode(), kAvHdmi);
+        EXPECT_EQ(ShownInput(), kAvHdmi);
+        EXPECT_TRUE(prompts_.Calls().empty()) << "nothing asked";
+        EXPECT_TRUE(boxes.Seen().empty()) << "no error box";
+        // Back to the DVI input, which has no terminal to switch.
+        monitor.set("MWIN", 0);
+        ChooseInput(1);
+        ASSERT_EQ(monitor.get("INPS"), 1);
+    }
 }
 
 // A tab whose read was aborted is not offered as the monitor's: its controls stay disabled but for its Receive,
@@ -594,11 +652,7 @@ TEST_F(OperationDlgTest, ATabWhoseReadFailedOffersNoValueUntilItIsRead) {
     hub.clearLog();
     pointer::Click(up);
     EXPECT_TRUE(pointer::PointerFree());
-    Strings sets;
-    for (const std::string& line : Received(0))
-        if (line.substr(4) != "????")
-            sets.push_back(line);
-    EXPECT_EQ(sets, Strings{"AUTR0003"});
+    EXPECT_EQ(SetsReceived(0), Strings{"AUTR0003"});
     EXPECT_EQ(monitor.get("AUTR"), 3);
     EXPECT_EQ(dialog->Settings().audio.AUTR, 3);
     EXPECT_EQ(treble(), "3");
@@ -662,10 +716,37 @@ protected:
     int RunLogOn() override { return 1; }
 };
 
-// The operation page inside the main window, switched to other pages and back as the operator does, with the
+// A page of the main window with a wall preview: its page button, its preview and its monitor tree.
+struct PreviewPage {
+    const char* name;
+    int button;
+    CEnlargeFrame& (*preview)(const CStellwardenDlg&);
+    CPanelTreeCtrl& (*tree)(const CStellwardenDlg&);
+    // The preview follows the caret to the root when the page reads its tree again, and so shows the root's wall
+    // (none here) until a monitor of a wall is chosen; the other pages keep showing the wall they showed.
+    bool rootCaretAfterRefresh = false;
+};
+
+const PreviewPage kPreviewPages[] = {
+    {"Operation", CStellwardenDlg::IDC_OPERATION,
+     [](const CStellwardenDlg& w) -> CEnlargeFrame& { return w.OperationPage().Preview(); },
+     [](const CStellwardenDlg& w) -> CPanelTreeCtrl& { return w.OperationPage().Tree(); }},
+    {"Calibration", CStellwardenDlg::IDC_CALIBRATION,
+     [](const CStellwardenDlg& w) -> CEnlargeFrame& { return w.CalibrationPage().Preview(); },
+     [](const CStellwardenDlg& w) -> CPanelTreeCtrl& { return w.CalibrationPage().Tree(); }, true},
+    {"AdjustColor", CStellwardenDlg::IDC_ADJUST_COLOR,
+     [](const CStellwardenDlg& w) -> CEnlargeFrame& { return w.AdjustColorPage().Preview(); },
+     [](const CStellwardenDlg& w) -> CPanelTreeCtrl& { return w.AdjustColorPage().Tree(); }},
+};
+
+void PrintTo(const PreviewPage& page, std::ostream* out) {
+    *out << page.name;
+}
+
+// A page with a preview inside the main window, switched to other pages and back as the operator does, with the
 // preview's cells checked against the wall: each cell shows the monitor that stands at its place in the wall, and
 // a click on it selects that monitor.
-class OperationWindowTest : public OperationDlgTest {
+class PreviewWindowTest : public OperationDlgTest, public testing::WithParamInterface<PreviewPage> {
 protected:
     void TearDown() override {
         window.reset();
@@ -683,6 +764,12 @@ protected:
         pointer::Click(ui::FindControlWidget(window.get(), id));
         ASSERT_TRUE(pointer::PointerFree());
     }
+    // A click on a page button that shows another page.
+    void SwitchPage(int id) {
+        const QWidget* before = window->CurrentPage();
+        ClickPageButton(id);
+        ASSERT_NE(window->CurrentPage(), before) << "page button " << id;
+    }
     // The wall Hall holds: columns x rows, each cell i holding monitor [i + 1].
     void WriteWall(bool portrait) {
         WriteGroups(2, {GroupRow(1, "Hall", 0, portrait ? 1 : 0, kRows, kColumns), GroupRow(2, "Multi Group-001", 1)});
@@ -699,11 +786,26 @@ protected:
     static int WallCellAt(int x, int y, bool portrait) {
         return portrait ? (kColumns - 1 - x) * kRows + y : y * kColumns + x;
     }
-    // Checks the preview against the wall, then clicks the cell at the top right of the picture through the window;
-    // that monitor must become the caret.
-    void ExpectPreviewIsTheWall(bool portrait, const char* when) {
-        SCOPED_TRACE(when);
-        CEnlargeFrame& preview = dialog->Preview();
+    // The operator chooses monitor [005] in the page's tree.
+    void ChooseInPageTree() {
+        CPanelTreeCtrl& tree = GetParam().tree(*window);
+        HTREEITEM item = tree.FindItemByNumber(5, false);
+        ASSERT_NE(item, nullptr);
+        tree.SelectItemByData(tree.GetItemData(item));
+    }
+    // Shows the page under test again; a page whose caret went to the root shows no wall until [005] is chosen.
+    void ComeBack(const std::string& from) {
+        SwitchPage(GetParam().button);
+        if (GetParam().rootCaretAfterRefresh) {
+            EXPECT_FALSE(GetParam().preview(*window).isVisible()) << "back from " << from;
+            ChooseInPageTree();
+        }
+    }
+    // Checks the page's preview against the wall, then clicks the cell at the top right of the picture through the
+    // window; that monitor must become the caret of the page's tree.
+    void ExpectPreviewIsTheWall(bool portrait, const std::string& when) {
+        SCOPED_TRACE(std::string(GetParam().name) + " page, " + when);
+        CEnlargeFrame& preview = GetParam().preview(*window);
         ASSERT_TRUE(preview.isVisible());
         int rows = 0;
         int columns = 0;
@@ -740,7 +842,7 @@ protected:
         ASSERT_NE(topRight, nullptr);
         pointer::Click(topRight);
         EXPECT_TRUE(pointer::PointerFree());
-        const PANEL_DATA* caret = Tree().GetCaretItemData();
+        const PANEL_DATA* caret = GetParam().tree(*window).GetCaretItemData();
         ASSERT_NE(caret, nullptr);
         EXPECT_EQ(caret->number, topRightNumber);
     }
@@ -750,7 +852,8 @@ protected:
     std::unique_ptr<LoggedOnWindow> window;
 };
 
-TEST_F(OperationWindowTest, ThePreviewIsTheWallItShowsAfterPageSwitchesRegistrationAndPortraitChanges) {
+TEST_P(PreviewWindowTest, ThePreviewIsTheWallItShowsAfterPageSwitchesRegistrationAndPortraitChanges) {
+    const PreviewPage& page = GetParam();
     // Hall, a 3 x 2 wall beside the root's default 2 x 2, holds [001] to [006] in cells 0 to 5.
     WriteWall(false);
     AddLanMonitors(kColumns * kRows, "QVR-5501", {}, [](int i, TOLVEX_PANEL_DATA& record) {
@@ -758,15 +861,27 @@ TEST_F(OperationWindowTest, ThePreviewIsTheWallItShowsAfterPageSwitchesRegistrat
         record.wallAssigned = 1;
         record.wallNo = 1;
         record.wallCell = i - 1;
+        std::snprintf(record.serialNo, sizeof record.serialNo, "SN%03d", i);
     });
+    // The calibration page knows the model; the colour adjustment page finds the white balance at USER already.
+    std::ofstream(programFolder_ + "/display.ini", std::ios::binary)
+        << "[ModelSection]\r\nMODELNUM=1\r\n[Model1]\r\nMODELNAME=QVR-5501\r\nCALIBTYPE=0\r\n";
+    for (SimMonitor& monitor : monitors)
+        monitor.sim->set("CTMP", 99);
+    settings_.Calibration = 1; // the installation shows the calibration page
     OpenWindow();
-    Choose(5);
+    if (page.button != CStellwardenDlg::IDC_OPERATION)
+        SwitchPage(page.button);
+    ChooseInPageTree();
     ExpectPreviewIsTheWall(false, "first selection");
 
-    for (const int page : {CStellwardenDlg::IDC_VIDEO_WALL, CStellwardenDlg::IDC_PIP, CStellwardenDlg::IDC_SCHEDULE}) {
-        ClickPageButton(page);
-        ClickPageButton(CStellwardenDlg::IDC_OPERATION);
-        ExpectPreviewIsTheWall(false, ("back from page " + std::to_string(page)).c_str());
+    for (const int other : {CStellwardenDlg::IDC_VIDEO_WALL, CStellwardenDlg::IDC_PIP, CStellwardenDlg::IDC_OPERATION,
+                            CStellwardenDlg::IDC_CALIBRATION, CStellwardenDlg::IDC_ADJUST_COLOR}) {
+        if (other == page.button)
+            continue;
+        SwitchPage(other);
+        ComeBack("page " + std::to_string(other));
+        ExpectPreviewIsTheWall(false, "back from page " + std::to_string(other));
     }
 
     // The registration changes meanwhile (the monitors stand in other cells); the window refreshes its pages when
@@ -779,14 +894,19 @@ TEST_F(OperationWindowTest, ThePreviewIsTheWallItShowsAfterPageSwitchesRegistrat
                                    [] { static_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
     ClickPageButton(CStellwardenDlg::IDC_MONITOR_CONTROL);
     ASSERT_TRUE(cancel.Ran());
+    if (page.rootCaretAfterRefresh)
+        ChooseInPageTree();
     ExpectPreviewIsTheWall(false, "after the registration changed");
 
     // The wall is turned to portrait.
     WriteWall(true);
-    ClickPageButton(CStellwardenDlg::IDC_VIDEO_WALL);
-    ClickPageButton(CStellwardenDlg::IDC_OPERATION);
+    SwitchPage(CStellwardenDlg::IDC_VIDEO_WALL);
+    ComeBack("the video wall page");
     ExpectPreviewIsTheWall(true, "after the wall turned to portrait");
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPageWithAPreview, PreviewWindowTest, testing::ValuesIn(kPreviewPages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OperationDlgTest, ReceiveAllChooserCancelledReadsNothing) {
     AddMonitors(2);
