@@ -325,8 +325,10 @@ int COperationTabCtrl::BuildAllRestoreRecords(ST_MONITOR_COMMAND* out, bool boar
 
 void COperationTabCtrl::ClampToPageRanges(bool boardOnly) {
     for (CBaseOperation* page : SendPages(boardOnly)) {
-        // The page ranges its items again from the model, the input and the values they depend on first.
+        // The page ranges its items again from the model, the input and the values they depend on first; the
+        // blocks just taken count as read, so a page that waited for a read offers its controls again.
         page->SetInputMode(page->InputMode());
+        page->EnableByReadState();
         page->ClampValuesToRanges();
         page->FitChoicesToOffer();
     }

@@ -51,6 +51,16 @@ int* CPictureOperation::RgbRangeField() const {
     return &picture_->rgbRange[InputMode()];
 }
 
+bool CPictureOperation::IsPresetListed(int ctmp) const {
+    const auto* presets = ui::FindControl<QComboBox>(this, controls_.presetComboId);
+    return presets && ctmp >= 1 && ctmp <= presets->count();
+}
+
+void CPictureOperation::FitModeRow(const ModeButtonRow& row, bool valueOffered, int* field, int fallback) {
+    if (FitModeRowToOffer(this, row, valueOffered, field, fallback))
+        Refresh();
+}
+
 const char* CPictureOperation::GetRgbRangeCommand(int position) {
     return RgbRangeCommandOf(position);
 }
