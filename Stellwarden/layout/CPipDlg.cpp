@@ -524,9 +524,18 @@ void CPipDlg::OnMainInputSelected(int index) {
         return;
     }
     const PanelDataArray monitors = SelectedMonitors();
-    // A change the monitor did not take shows the input it had again, as a value item does.
     if (!monitors.empty() && !SendMainInput(monitors.front()))
-        TakeBackInputs(before);
+        ShowMonitorAfterFailedChange(monitors.front(), before);
+}
+
+void CPipDlg::ShowMonitorAfterFailedChange(PANEL_DATA* monitor, const ST_PIP_SETTING& before) {
+    // A change stopped part way may have left the window off or another terminal on: the page shows what the
+    // monitor holds now. When even that read fails the page shows the inputs it had and claims no mode.
+    TakeBackInputs(before);
+    if (!ReceiveFrom(monitor)) {
+        settings_.mode = kPipModeNone;
+        RefreshControls();
+    }
 }
 
 bool CPipDlg::SendMainInput(PANEL_DATA* monitor) {
@@ -563,7 +572,7 @@ void CPipDlg::OnSubInputSelected(int index) {
     }
     const std::vector<std::string> commands = SubInputCommands(PageModel(), settings_);
     if (!RunCommandStrings(&commands, &monitors, kIdsSendingPip, 0, nullptr, false))
-        TakeBackInputs(before);
+        ShowMonitorAfterFailedChange(monitors.front(), before);
 }
 
 // ---- Values and buttons ----
@@ -716,10 +725,10 @@ void CPipDlg::OnSelChanged() {
             item = wallGroup;
     }
     int wall = -1;
-    if (tree_->IsOutsideCurrentWall(item, &wall)) {
+    if (tree_->IsOutsideCurrentWall(item, &wall))
         tree_->currentWall = wall;
-        UpdateLayoutPreview(true);
-    }
+    // Drawn anew in any case: the grid is always that of the wall the preview shows.
+    UpdateLayoutPreview(true);
     const PANEL_DATA* data = tree_->GetCaretItemData();
     currentCell_ = data && data->kind == kPanelKindMonitor ? data->wallCell : -1;
     frame_->SetCurrentCell(currentCell_);
@@ -755,7 +764,7 @@ void CPipDlg::UpdateLayoutPreview(bool setRect) {
         mainWindow->GetRootVideoWallLayout(&root.columns, &root.rows, &portrait);
         root.portrait = portrait != 0;
     }
-    const WALL_GRID grid = CaretWallGrid(*tree_, current, root);
+    const WALL_GRID grid = DrawnWallGrid(*tree_, current, root);
     const bool shown = FillPreviewWithCurrentWall(*frame_, *tree_, grid, kEnlargeOwnerPip, EnlargeColouring::Executed);
     frame_->setVisible(shown);
     tree_->resize(shown ? kTreeSizeWithPreview : kTreeSizeAlone);

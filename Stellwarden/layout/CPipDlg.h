@@ -178,6 +178,9 @@ private:
     void ShowInputs();
     // The inputs and the sound change as they were before a change that did not go through.
     void TakeBackInputs(const ST_PIP_SETTING& before);
+    // After a change the monitor did not take whole: the page reads the monitor back (inputs as before and no
+    // mode claimed when that read fails too).
+    void ShowMonitorAfterFailedChange(PANEL_DATA* monitor, const ST_PIP_SETTING& before);
     // Selects the entry of position, or the first entry, which then becomes the position with its INPS value.
     void SelectInputEntry(QComboBox* combo, int* position, int* inpsValue);
     void OnMainInputSelected(int index);

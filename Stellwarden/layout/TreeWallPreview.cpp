@@ -6,6 +6,36 @@
 #include <QTreeWidgetItem>
 #include <string>
 
+namespace {
+
+// The layout a group keeps for the wall it holds; rootLayout for the root. A group without a layout of its own
+// gets 2 x 2.
+WALL_GRID GroupGrid(const CPanelTreeCtrl& tree, HTREEITEM group, const WALL_GRID& rootLayout) {
+    PANEL_DATA* data = tree.GetItemData(group);
+    if (!data)
+        return rootLayout;
+    if (data->wallColumns < 1 || data->wallRows < 1) {
+        data->wallColumns = 2;
+        data->wallRows = 2;
+    }
+    return {data->wallColumns, data->wallRows, data->portrait != 0};
+}
+
+// A monitor the preview shows for the tree's current wall; nullptr when there is none.
+HTREEITEM CurrentWallMember(const CPanelTreeCtrl& tree) {
+    if (tree.currentWall < 0)
+        return nullptr;
+    PanelDataArray items;
+    tree.GetAllItems(&items);
+    for (const PANEL_DATA* item : items) {
+        if (item->kind == kPanelKindMonitor && item->wallNo == tree.currentWall && item->wallCell >= 0)
+            return tree.FindItemByNumber(item->number, false);
+    }
+    return nullptr;
+}
+
+} // namespace
+
 WALL_GRID CaretWallGrid(CPanelTreeCtrl& tree, const WALL_GRID& fallback, const WALL_GRID& rootLayout) {
     HTREEITEM caret = tree.GetCaretItem();
     const PANEL_DATA* caretData = tree.GetItemData(caret);
@@ -15,14 +45,14 @@ WALL_GRID CaretWallGrid(CPanelTreeCtrl& tree, const WALL_GRID& fallback, const W
     HTREEITEM group = tree.GetWallContext(caret, nullptr, nullptr, nullptr, nullptr);
     if (!group)
         group = caretData->kind == kPanelKindGroup ? caret : caret->parent();
-    PANEL_DATA* data = tree.GetItemData(group);
-    if (!data)
-        return rootLayout;
-    if (data->wallColumns < 1 || data->wallRows < 1) {
-        data->wallColumns = 2;
-        data->wallRows = 2;
-    }
-    return {data->wallColumns, data->wallRows, data->portrait != 0};
+    return GroupGrid(tree, group, rootLayout);
+}
+
+WALL_GRID DrawnWallGrid(CPanelTreeCtrl& tree, const WALL_GRID& fallback, const WALL_GRID& rootLayout) {
+    HTREEITEM member = CurrentWallMember(tree);
+    if (!member)
+        return CaretWallGrid(tree, fallback, rootLayout);
+    return GroupGrid(tree, tree.GetWallContext(member, nullptr, nullptr, nullptr, nullptr), rootLayout);
 }
 
 bool FillPreviewWithCurrentWall(CEnlargeFrame& preview, const CPanelTreeCtrl& tree, const WALL_GRID& grid,

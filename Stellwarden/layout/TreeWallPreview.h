@@ -17,6 +17,11 @@ struct WALL_GRID {
 // gets 2 x 2. rootLayout for a caret whose group is the root, fallback without a caret.
 WALL_GRID CaretWallGrid(CPanelTreeCtrl& tree, const WALL_GRID& fallback, const WALL_GRID& rootLayout);
 
+// The grid of the wall the preview draws (the tree's current wall): the layout of the group that holds it, rootLayout
+// for a wall held by the root. Without a monitor of the current wall in the tree, the caret's grid as
+// CaretWallGrid gives it. The cells then stand where the wall's monitors stand, whatever the caret is.
+WALL_GRID DrawnWallGrid(CPanelTreeCtrl& tree, const WALL_GRID& fallback, const WALL_GRID& rootLayout);
+
 // How a cell of an enlarge member is coloured.
 enum class EnlargeColouring {
     Executed, // every enlarge member as an executed enlarge

@@ -374,9 +374,10 @@ void COperationDlg::OnSelChanged() {
             SyncInputCombo(tab);
         }
     }
-    // The preview follows the caret's wall.
-    if (FollowCaretWall(*tree_))
-        UpdateLayoutPreview(true);
+    // The preview follows the caret's wall, and is drawn anew in any case: the grid is always that of the wall
+    // it shows, also after the wall's layout or registration changed meanwhile.
+    FollowCaretWall(*tree_);
+    UpdateLayoutPreview(true);
     currentCell_ = CaretPreviewCell(*tree_);
     preview_->SetCurrentCell(currentCell_);
 }
@@ -573,7 +574,8 @@ int COperationDlg::ReceiveInputSelectCallback(std::string* commandText, ZLV_HAND
             return 0;
         }
     }
-    if (!terminal.empty()) {
+    // A terminal the model does not have takes no part: it is never sent.
+    if (!terminal.empty() && model.IsCommandSupported(terminal.c_str(), nullptr)) {
         const std::string name = terminal.substr(0, 4);
         const int current = name == "BNSL" ? bnsl : name == "DVSL" ? dvsl : hdsl;
         if (terminal != name + FormatInt("%04d", current))
@@ -608,7 +610,8 @@ int COperationDlg::SetInputModeCallback(std::string* commandText, ZLV_HANDLE han
         if (!slot.empty() && model.IsCommandSupported(slot.c_str(), nullptr) &&
             (result = SendText(commandText, handle, slot)) != 0)
             return result;
-        if (!terminal.empty() && (result = SendText(commandText, handle, terminal)) != 0)
+        if (!terminal.empty() && model.IsCommandSupported(terminal.c_str(), nullptr) &&
+            (result = SendText(commandText, handle, terminal)) != 0)
             return result;
     }
     int inps = model.InputIndexToInpsValue(position, nullptr);
@@ -834,7 +837,7 @@ void COperationDlg::UpdateLayoutPreview(bool setRect) {
         mainWindow->GetRootVideoWallLayout(&rootLayout.columns, &rootLayout.rows, &wallPortrait);
         rootLayout.portrait = wallPortrait != 0;
     }
-    const WALL_GRID grid = CaretWallGrid(*tree_, fallback, rootLayout);
+    const WALL_GRID grid = DrawnWallGrid(*tree_, fallback, rootLayout);
     const bool shown =
         FillPreviewWithCurrentWall(*preview_, *tree_, grid, kEnlargeOwnerOperation, EnlargeColouring::Executed);
     preview_->setVisible(shown);

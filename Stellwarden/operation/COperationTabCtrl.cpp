@@ -116,7 +116,7 @@ void COperationTabCtrl::SetTabSet(int mode) {
             if ((authorityMask_ & tab.bit) != 0)
                 AddTab(tab.labelId, tab.kind);
         }
-        if (theAppSettings.RCSimulation != 0)
+        if (RcSimulationOffered())
             AddTab(kIdsTabRcSimulation, kTabRcSimulation);
         break;
     }
@@ -219,9 +219,13 @@ void COperationTabCtrl::OnSelChange() {
 }
 
 void COperationTabCtrl::AutoReceive() {
-    if (multiMode_ || !currentPage_ || !currentPage_->NeedsReceive())
+    if (!currentPage_)
         return;
     CBaseOperation* page = currentPage_;
+    if (multiMode_ || !page->NeedsReceive()) {
+        page->EnableByReadState();
+        return;
+    }
     PanelDataArray monitors;
     if (tree_)
         tree_->GetSelectedMonitors(&monitors);
@@ -237,11 +241,14 @@ void COperationTabCtrl::AutoReceive() {
         }
     }
     page->Refresh();
+    page->EnableByReadState();
 }
 
 void COperationTabCtrl::RefreshCurrentPage() {
-    if (currentPage_)
-        currentPage_->Refresh();
+    if (!currentPage_)
+        return;
+    currentPage_->Refresh();
+    currentPage_->EnableByReadState();
 }
 
 void COperationTabCtrl::SetMute(bool on) {
@@ -288,6 +295,10 @@ void COperationTabCtrl::SetInputMode(int inputMode, bool powered, int requestedI
 
 // ---- Records of all pages ----
 
+bool COperationTabCtrl::RcSimulationOffered() {
+    return theAppSettings.RCSimulation != 0;
+}
+
 std::vector<CBaseOperation*> COperationTabCtrl::SendPages(bool boardOnly) {
     if (boardOnly)
         return {&boardPage_};
@@ -314,9 +325,12 @@ int COperationTabCtrl::BuildAllRestoreRecords(ST_MONITOR_COMMAND* out, bool boar
 
 void COperationTabCtrl::ClampToPageRanges(bool boardOnly) {
     for (CBaseOperation* page : SendPages(boardOnly)) {
-        // The page ranges its items again from the model, the input and the values they depend on first.
+        // The page ranges its items again from the model, the input and the values they depend on first; the
+        // blocks just taken count as read, so a page that waited for a read offers its controls again.
         page->SetInputMode(page->InputMode());
+        page->EnableByReadState();
         page->ClampValuesToRanges();
+        page->FitChoicesToOffer();
     }
 }
 
@@ -325,13 +339,11 @@ std::vector<COperationTabCtrl::RECEIVE_PART> COperationTabCtrl::ReceiveParts(boo
     if (boardOnly) {
         parts = {{&boardPage_, kIdsTabBoard}};
     } else {
-        parts = {{&controlPage_, kIdsTabControl},
-                 {&PicturePage(), kIdsTabPicture},
-                 {&audioPage_, kIdsTabAudio},
-                 {&setupPage_, kIdsTabSetup},
-                 {&optionPage_, kIdsTabOption},
-                 {&functionPage_, kIdsTabFunction},
-                 {&rcSimulationPage_, kIdsTabRcSimulation}};
+        parts = {{&controlPage_, kIdsTabControl}, {&PicturePage(), kIdsTabPicture}, {&audioPage_, kIdsTabAudio},
+                 {&setupPage_, kIdsTabSetup},     {&optionPage_, kIdsTabOption},    {&functionPage_, kIdsTabFunction}};
+        // A tab this installation does not show is neither read nor named: its block is in no file.
+        if (RcSimulationOffered())
+            parts.push_back({&rcSimulationPage_, kIdsTabRcSimulation});
     }
     if (pendingOnly)
         std::erase_if(parts, [](const RECEIVE_PART& part) { return !part.page->NeedsReceive(); });

@@ -70,8 +70,8 @@ public:
     int BuildPendingReceiveRecords(ST_MONITOR_COMMAND* out, bool boardOnly);
     // As BuildAllSendRecords, but each page gives every value of its block (a loaded setting file goes out so).
     int BuildAllRestoreRecords(ST_MONITOR_COMMAND* out, bool boardOnly);
-    // Brings the values of the pages that BuildAllSendRecords sends inside the ranges their pages give them for
-    // the model and input, so that what goes out is what the pages show.
+    // Brings the values of the pages that BuildAllSendRecords sends inside the ranges, and to the choices, their
+    // pages give them for the model and input, so that what goes out is what the pages show.
     void ClampToPageRanges(bool boardOnly);
 
     // One page's part of reading all values: the page and the tab label the operator knows it by.
@@ -114,6 +114,8 @@ private:
     CBaseOperation& PicturePage();
     // The pages that take part in sending all values, in order.
     std::vector<CBaseOperation*> SendPages(bool boardOnly);
+    // The program setting adds the RC SIMULATION tab.
+    static bool RcSimulationOffered();
     static int CollectReceiveRecords(const std::vector<RECEIVE_PART>& parts, ST_MONITOR_COMMAND* out);
 
     // The pages; each lives exactly as long as the tab control.

@@ -15,6 +15,7 @@
 #include "ui/testing/widget_png.h"
 #include "ui/text.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
@@ -91,6 +92,19 @@ protected:
         monitor.set("MHPS", 30);
         monitor.set("MVPS", 40);
         monitor.set("MWBL", 3);
+    }
+    // Chooses the combo's entry as the pointer does: a click opens the list, a click on the entry chooses it.
+    void ChooseEntry(int comboId, const char* text) {
+        auto* combo = ui::FindControl<QComboBox>(pip, comboId);
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << text;
+        pointer::Click(combo);
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        const QPoint entry = list->visualRect(combo->model()->index(index, 0)).center();
+        pointer::Press(list->viewport(), entry);
+        pointer::Release(list->viewport(), entry);
+        EXPECT_TRUE(pointer::PointerFree());
     }
     std::string PathOf(const std::string& name) const { return folder_.Path() + "/" + name; }
     static std::string ReadFile(const std::string& path) {
@@ -274,6 +288,32 @@ TEST_F(PipPageTest, RefusedModeAndInputChangesTakeTheOldValueBack) {
     EXPECT_FALSE(Pushed(D::kIdPbyP));
     EXPECT_FALSE(Control(D::kIdMainPos1)->isEnabled());
     EXPECT_EQ(boxes.Seen().size(), 3u);
+}
+
+// A main input change the monitor refuses part way (the window already off, the input refused, answered with
+// Abort): the page then shows what the monitor holds, no window and the old input, not PIP latched.
+TEST_F(PipPageTest, ARefusedMainInputLeavesPageAndMonitorAgreeing) {
+    AddMonitorModels({"QVR-5501"}, kWithBoard);
+    sim::Monitor& monitor = *monitors[0].sim;
+    SetPip(monitor, 1, 1, 9); // PIP, main PC DVI, sub AV HDMI
+    OpenPip(false);
+    Caret(1);
+    ASSERT_TRUE(Pushed(D::kIdPip));
+    monitor.addFault(RefuseSets("INPS"));
+    boxes.Answer(Choice::Abort);
+    ChooseEntry(D::kIdMainCombo, "PC HDMI");
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    ASSERT_EQ(monitor.get("MWIN"), 0) << "the window went off before the refused input";
+    EXPECT_EQ(monitor.get("INPS"), 1);
+
+    const ST_PIP_SETTING& s = pip->Settings();
+    EXPECT_EQ(s.mode, monitor.get("MWIN"));
+    EXPECT_EQ(s.mainInput, monitor.get("INPS"));
+    EXPECT_TRUE(Pushed(D::kIdOff));
+    EXPECT_FALSE(Pushed(D::kIdPip));
+    EXPECT_EQ(ui::ToStdString(ui::FindControl<QComboBox>(pip, D::kIdMainCombo)->currentText()), "PC DVI");
+    EXPECT_FALSE(Control(D::kIdSizeSlider)->isEnabled()) << "no PIP window to size";
+    EXPECT_TRUE(pointer::PointerFree());
 }
 
 // Ticked monitors of two models are offered the inputs both have, and each gets them with its own commands.

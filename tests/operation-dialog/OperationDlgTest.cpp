@@ -1,24 +1,36 @@
 // The operation page in a host window, offscreen, over its own monitor tree and data folder, against simulated
 // LAN monitors and a serial chain: selection, single and multi mode, power, input, send all and receive all.
+#include "Stellwarden/app/CStellwardenDlg.h"
+#include "Stellwarden/calibration/pages/CAdjustColorDlg.h"
+#include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/layout/CEnlargeChildWnd.h"
 #include "Stellwarden/layout/CEnlargeFrame.h"
 #include "Stellwarden/operation/COperationDlg.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
+#include "Stellwarden/operation/tabs/CAudioOperation.h"
 #include "Stellwarden/operation/tabs/CFunctionOperation.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "outside/Quadrelle/Quadrelle.h"
 #include "platform/clock.h"
 #include "tests/operation/OperationTestSupport.h"
+#include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/text.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -113,6 +125,14 @@ protected:
         emit list.activated(index);
     }
     int ShownInput() { return dialog->InputList().currentData().toInt(); }
+    // What the monitor received that changes something: every line but the queries.
+    Strings SetsReceived(int monitorIndex) const {
+        Strings sets;
+        for (const std::string& line : Received(monitorIndex))
+            if (line.substr(4) != "????")
+                sets.push_back(line);
+        return sets;
+    }
     std::vector<int> MessageIds() {
         std::vector<int> ids;
         for (const ui::PromptCall& call : prompts_.Calls())
@@ -514,17 +534,131 @@ TEST_F(OperationDlgTest, AnInputChangeUnderAPipWindowAsksFirst) {
     hub.clearLog();
     prompts_.AnswerMessage(ui::IDYES);
     ChooseInput(position);
-    Strings sets;
-    for (const std::string& line : Received(0)) {
-        if (line.substr(4) != "????")
-            sets.push_back(line);
-    }
+    const Strings sets = SetsReceived(0);
     ASSERT_GE(sets.size(), 3u);
     EXPECT_EQ(sets[0], "MWIN0000");
     EXPECT_EQ(sets[1], select);
     EXPECT_EQ(sets.back().substr(0, 4), "INPS");
     EXPECT_EQ(monitors[0].sim->get("MWIN"), 0);
     EXPECT_EQ(dialog->InputMode(), position);
+}
+
+// A model of its own data whose AV HDMI input names an HDMI terminal of a later family, one its own family has no
+// command for: choosing that input sends the input alone, so the monitor (which refuses the terminal command) raises
+// no error box, and a PIP window on the monitor is no reason to ask first, since no terminal is switched.
+TEST_F(OperationDlgTest, AnInputWhoseTerminalTheModelCannotSwitchGoesOutAlone) {
+    const std::string data = folder_.File("models.dat");
+    std::ofstream(data, std::ios::binary) << "[InputCodes]\n0=DVI,digital\n4=HDMI,digital\n262=-,digital\n"
+                                             "[Model TST-4402]\nFamily=4\nNumber=2\nInputs=0:1 4:10 262:9\n"
+                                             "SubInputs=0:262 4:262 262:0,4\nTerminals=4:HDMI/0 262:HDMI/1\n";
+    ASSERT_EQ(QDR_SetDataFile(data.c_str()), 1);
+    struct ShippedDataAfter {
+        ~ShippedDataAfter() { QDR_SetDataFile(nullptr); }
+    } shippedDataAfter;
+    constexpr int kAvHdmi = 6;
+    std::string terminal;
+    ASSERT_TRUE(CModelCode("TST-4402", 0).GetInputSelectCommands(kAvHdmi, &terminal, nullptr));
+    ASSERT_EQ(terminal, "HDSL0001") << "the data names the terminal";
+    ASSERT_FALSE(CModelCode("TST-4402", 0).IsCommandSupported(terminal.c_str(), nullptr));
+
+    AddLanMonitors(1, "TST-4402", {});
+    sim::Monitor& monitor = *monitors[0].sim;
+    monitor.set("POWR", 1);
+    monitor.set("INPS", 1);
+    sim::FaultRule noTerminal;
+    noTerminal.code = "HDSL";
+    noTerminal.fault = "err";
+    noTerminal.count = -1;
+    monitor.addFault(noTerminal);
+    OpenDialog();
+    Choose(1);
+    ASSERT_EQ(dialog->InputMode(), 1);
+
+    for (const int window : {0, 1}) {
+        SCOPED_TRACE(window ? "PIP window on" : "no PIP window");
+        monitor.set("MWIN", window);
+        hub.clearLog();
+        ChooseInput(kAvHdmi);
+        EXPECT_EQ(SetsReceived(0), Strings{"INPS0009"});
+        EXPECT_EQ(monitor.get("INPS"), 9);
+        EXPECT_EQ(monitor.get("MWIN"), window);
+        EXPECT_EQ(dialog->InputMode(), kAvHdmi);
+        EXPECT_EQ(ShownInput(), kAvHdmi);
+        EXPECT_TRUE(prompts_.Calls().empty()) << "nothing asked";
+        EXPECT_TRUE(boxes.Seen().empty()) << "no error box";
+        // Back to the DVI input, which has no terminal to switch.
+        monitor.set("MWIN", 0);
+        ChooseInput(1);
+        ASSERT_EQ(monitor.get("INPS"), 1);
+    }
+}
+
+// A tab whose read was aborted is not offered as the monitor's: its controls stay disabled but for its Receive,
+// so a click on TREBLE's arrow sends nothing; once read, the same click steps from the monitor's value.
+TEST_F(OperationDlgTest, ATabWhoseReadFailedOffersNoValueUntilItIsRead) {
+    AddLanMonitors(1, "QVR-5501", {});
+    sim::Monitor& monitor = *monitors[0].sim;
+    monitor.set("POWR", 1);
+    monitor.set("INPS", CModelCode("QVR-5501", 0).InputIndexToInpsValue(kDigitalPc, nullptr));
+    monitor.set("AUTR", 2);
+    monitor.set("AUBS", -1);
+    monitor.set("AUBL", 3);
+    OpenDialog();
+    Choose(1);
+    COperationTabCtrl& tabs = dialog->Tabs();
+    CAudioOperation& audio = tabs.AudioPage();
+    int audioTab = -1;
+    for (int i = 0; i < tabs.GetItemCount(); ++i)
+        if (tabs.GetItemText(i) == "AUDIO")
+            audioTab = i;
+    ASSERT_GE(audioTab, 0);
+    QTabBar* bar = tabs.TabBar();
+    const QList<QToolButton*> arrows =
+        ui::FindControlWidget(&audio, CAudioOperation::kTrebleSpinId)->findChildren<QToolButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    QWidget* up = arrows[0];
+    QWidget* receive = ui::FindControlWidget(&audio, CAudioOperation::kReceiveId);
+    const auto treble = [&] { return ui::FindControl<QLineEdit>(&audio, CAudioOperation::kTrebleEditId)->text(); };
+
+    // The AUDIO tab's read is aborted at its treble.
+    sim::FaultRule refused = RefuseSets("AUTR");
+    refused.dir = "query";
+    monitor.addFault(refused);
+    boxes.Answer(dispatchtest::Choice::Abort);
+    pointer::Press(bar, bar->tabRect(audioTab).center());
+    pointer::Release(bar, bar->tabRect(audioTab).center());
+    ASSERT_TRUE(pointer::PointerFree());
+    ASSERT_EQ(tabs.CurrentPage(), &audio);
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_TRUE(audio.NeedsReceive());
+    EXPECT_FALSE(up->isEnabled());
+    EXPECT_FALSE(ui::FindControlWidget(&audio, CAudioOperation::kTrebleSliderId)->isEnabled());
+    EXPECT_TRUE(receive->isEnabled()) << "the page can be read again";
+
+    // The arrow is clicked: nothing reaches the monitor.
+    hub.clearLog();
+    pointer::Click(up);
+    EXPECT_TRUE(pointer::PointerFree());
+    EXPECT_TRUE(Received(0).empty());
+    EXPECT_EQ(monitor.get("AUTR"), 2);
+
+    // Receive reads the page; the arrow now steps from the monitor's 2.
+    hub.clearFaults();
+    pointer::Click(receive);
+    EXPECT_TRUE(pointer::PointerFree());
+    EXPECT_FALSE(audio.NeedsReceive());
+    EXPECT_TRUE(up->isEnabled());
+    EXPECT_EQ(treble(), "2");
+    hub.clearLog();
+    pointer::Click(up);
+    EXPECT_TRUE(pointer::PointerFree());
+    EXPECT_EQ(SetsReceived(0), Strings{"AUTR0003"});
+    EXPECT_EQ(monitor.get("AUTR"), 3);
+    EXPECT_EQ(dialog->Settings().audio.AUTR, 3);
+    EXPECT_EQ(treble(), "3");
+    // What the page shows is what the monitor holds.
+    EXPECT_EQ(dialog->Settings().audio.AUBS, monitor.get("AUBS"));
+    EXPECT_EQ(dialog->Settings().audio.AUBL, monitor.get("AUBL"));
 }
 
 // ---- The preview ----
@@ -571,6 +705,208 @@ TEST_F(OperationDlgTest, ThePreviewShowsTheCaretsWallAndPicksAMonitorByItsCell) 
     Choose(3);
     EXPECT_EQ(dialog->Preview().GetCurrentCell(), -1);
 }
+
+// The main window of the fixture's data folder, logged on as an Administrator.
+class LoggedOnWindow : public CStellwardenDlg {
+public:
+    using CStellwardenDlg::CStellwardenDlg;
+    using CStellwardenDlg::OnInitDialog;
+
+protected:
+    int RunLogOn() override { return 1; }
+};
+
+// A page of the main window with a wall preview: its page button, its preview and its monitor tree.
+struct PreviewPage {
+    const char* name;
+    int button;
+    CEnlargeFrame& (*preview)(const CStellwardenDlg&);
+    CPanelTreeCtrl& (*tree)(const CStellwardenDlg&);
+    // The preview follows the caret to the root when the page reads its tree again, and so shows the root's wall
+    // (none here) until a monitor of a wall is chosen; the other pages keep showing the wall they showed.
+    bool rootCaretAfterRefresh = false;
+};
+
+const PreviewPage kPreviewPages[] = {
+    {"Operation", CStellwardenDlg::IDC_OPERATION,
+     [](const CStellwardenDlg& w) -> CEnlargeFrame& { return w.OperationPage().Preview(); },
+     [](const CStellwardenDlg& w) -> CPanelTreeCtrl& { return w.OperationPage().Tree(); }},
+    {"Calibration", CStellwardenDlg::IDC_CALIBRATION,
+     [](const CStellwardenDlg& w) -> CEnlargeFrame& { return w.CalibrationPage().Preview(); },
+     [](const CStellwardenDlg& w) -> CPanelTreeCtrl& { return w.CalibrationPage().Tree(); }, true},
+    {"AdjustColor", CStellwardenDlg::IDC_ADJUST_COLOR,
+     [](const CStellwardenDlg& w) -> CEnlargeFrame& { return w.AdjustColorPage().Preview(); },
+     [](const CStellwardenDlg& w) -> CPanelTreeCtrl& { return w.AdjustColorPage().Tree(); }},
+};
+
+void PrintTo(const PreviewPage& page, std::ostream* out) {
+    *out << page.name;
+}
+
+// A page with a preview inside the main window, switched to other pages and back as the operator does, with the
+// preview's cells checked against the wall: each cell shows the monitor that stands at its place in the wall, and
+// a click on it selects that monitor.
+class PreviewWindowTest : public OperationDlgTest, public testing::WithParamInterface<PreviewPage> {
+protected:
+    void TearDown() override {
+        window.reset();
+        OperationDlgTest::TearDown();
+    }
+    void OpenWindow() {
+        window = std::make_unique<LoggedOnWindow>(*app_);
+        ASSERT_TRUE(window->OnInitDialog());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_EQ(window->CurrentPage(), &window->OperationPage());
+        dialog = &window->OperationPage();
+    }
+    void ClickPageButton(int id) {
+        pointer::Click(ui::FindControlWidget(window.get(), id));
+        ASSERT_TRUE(pointer::PointerFree());
+    }
+    // A click on a page button that shows another page.
+    void SwitchPage(int id) {
+        const QWidget* before = window->CurrentPage();
+        ClickPageButton(id);
+        ASSERT_NE(window->CurrentPage(), before) << "page button " << id;
+    }
+    // The wall Hall holds: columns x rows, each cell i holding monitor [i + 1].
+    void WriteWall(bool portrait) {
+        WriteGroups(2, {GroupRow(1, "Hall", 0, portrait ? 1 : 0, kRows, kColumns), GroupRow(2, "Multi Group-001", 1)});
+    }
+    // The stored wall cell of each monitor number.
+    std::map<int, int> StoredCells() {
+        std::map<int, int> cells;
+        for (const TOLVEX_PANEL_DATA& panel : StoredPanels())
+            cells[panel.number] = panel.wallCell;
+        return cells;
+    }
+    // The wall cell that stands at column x and row y of the picture: row by row from the top left, or in portrait
+    // column by column from the right-most column, top to bottom.
+    static int WallCellAt(int x, int y, bool portrait) {
+        return portrait ? (kColumns - 1 - x) * kRows + y : y * kColumns + x;
+    }
+    // The operator chooses monitor [005] in the page's tree.
+    void ChooseInPageTree() {
+        CPanelTreeCtrl& tree = GetParam().tree(*window);
+        HTREEITEM item = tree.FindItemByNumber(5, false);
+        ASSERT_NE(item, nullptr);
+        tree.SelectItemByData(tree.GetItemData(item));
+    }
+    // Shows the page under test again; a page whose caret went to the root shows no wall until [005] is chosen.
+    void ComeBack(const std::string& from) {
+        SwitchPage(GetParam().button);
+        if (GetParam().rootCaretAfterRefresh) {
+            EXPECT_FALSE(GetParam().preview(*window).isVisible()) << "back from " << from;
+            ChooseInPageTree();
+        }
+    }
+    // Checks the page's preview against the wall, then clicks the cell at the top right of the picture through the
+    // window; that monitor must become the caret of the page's tree.
+    void ExpectPreviewIsTheWall(bool portrait, const std::string& when) {
+        SCOPED_TRACE(std::string(GetParam().name) + " page, " + when);
+        CEnlargeFrame& preview = GetParam().preview(*window);
+        ASSERT_TRUE(preview.isVisible());
+        int rows = 0;
+        int columns = 0;
+        preview.GetGridSize(&rows, &columns);
+        ASSERT_EQ(columns, kColumns);
+        ASSERT_EQ(rows, kRows);
+        EXPECT_EQ(preview.IsPortrait(), portrait);
+        // The cells' places in the picture, as columns and rows of their positions.
+        std::set<int> xs;
+        std::set<int> ys;
+        for (int i = 0; i < kColumns * kRows; ++i) {
+            xs.insert(preview.Cell(i)->pos().x());
+            ys.insert(preview.Cell(i)->pos().y());
+        }
+        ASSERT_EQ(xs.size(), static_cast<size_t>(kColumns));
+        ASSERT_EQ(ys.size(), static_cast<size_t>(kRows));
+        std::map<int, int> numberAtCell;
+        for (const auto& [number, cell] : StoredCells())
+            numberAtCell[cell] = number;
+        QWidget* topRight = nullptr;
+        int topRightNumber = 0;
+        for (int i = 0; i < kColumns * kRows; ++i) {
+            QWidget* cell = preview.Cell(i);
+            const int x = static_cast<int>(std::distance(xs.begin(), xs.find(cell->pos().x())));
+            const int y = static_cast<int>(std::distance(ys.begin(), ys.find(cell->pos().y())));
+            int shown = 0;
+            EXPECT_TRUE(preview.GetCellMonitor(i, &shown)) << "cell " << i;
+            EXPECT_EQ(shown, numberAtCell[WallCellAt(x, y, portrait)]) << "at column " << x << ", row " << y;
+            if (x == kColumns - 1 && y == 0) {
+                topRight = cell;
+                topRightNumber = numberAtCell[WallCellAt(x, y, portrait)];
+            }
+        }
+        ASSERT_NE(topRight, nullptr);
+        pointer::Click(topRight);
+        EXPECT_TRUE(pointer::PointerFree());
+        const PANEL_DATA* caret = GetParam().tree(*window).GetCaretItemData();
+        ASSERT_NE(caret, nullptr);
+        EXPECT_EQ(caret->number, topRightNumber);
+    }
+
+    static constexpr int kColumns = 3;
+    static constexpr int kRows = 2;
+    std::unique_ptr<LoggedOnWindow> window;
+};
+
+TEST_P(PreviewWindowTest, ThePreviewIsTheWallItShowsAfterPageSwitchesRegistrationAndPortraitChanges) {
+    const PreviewPage& page = GetParam();
+    // Hall, a 3 x 2 wall beside the root's default 2 x 2, holds [001] to [006] in cells 0 to 5.
+    WriteWall(false);
+    AddLanMonitors(kColumns * kRows, "QVR-5501", {}, [](int i, TOLVEX_PANEL_DATA& record) {
+        record.parentGroup = 2;
+        record.wallAssigned = 1;
+        record.wallNo = 1;
+        record.wallCell = i - 1;
+        std::snprintf(record.serialNo, sizeof record.serialNo, "SN%03d", i);
+    });
+    // The calibration page knows the model; the colour adjustment page finds the white balance at USER already.
+    std::ofstream(programFolder_ + "/display.ini", std::ios::binary)
+        << "[ModelSection]\r\nMODELNUM=1\r\n[Model1]\r\nMODELNAME=QVR-5501\r\nCALIBTYPE=0\r\n";
+    for (SimMonitor& monitor : monitors)
+        monitor.sim->set("CTMP", 99);
+    settings_.Calibration = 1; // the installation shows the calibration page
+    OpenWindow();
+    if (page.button != CStellwardenDlg::IDC_OPERATION)
+        SwitchPage(page.button);
+    ChooseInPageTree();
+    ExpectPreviewIsTheWall(false, "first selection");
+
+    for (const int other : {CStellwardenDlg::IDC_VIDEO_WALL, CStellwardenDlg::IDC_PIP, CStellwardenDlg::IDC_OPERATION,
+                            CStellwardenDlg::IDC_CALIBRATION, CStellwardenDlg::IDC_ADJUST_COLOR}) {
+        if (other == page.button)
+            continue;
+        SwitchPage(other);
+        ComeBack("page " + std::to_string(other));
+        ExpectPreviewIsTheWall(false, "back from page " + std::to_string(other));
+    }
+
+    // The registration changes meanwhile (the monitors stand in other cells); the window refreshes its pages when
+    // the registration dialog closes.
+    std::vector<TOLVEX_PANEL_DATA> moved = StoredPanels();
+    for (TOLVEX_PANEL_DATA& panel : moved)
+        panel.wallCell = (panel.wallCell + 2) % (kColumns * kRows);
+    WritePanels(moved);
+    dispatchtest::WhenReady cancel([] { return QApplication::activeModalWidget() != nullptr; },
+                                   [] { static_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+    ClickPageButton(CStellwardenDlg::IDC_MONITOR_CONTROL);
+    ASSERT_TRUE(cancel.Ran());
+    if (page.rootCaretAfterRefresh)
+        ChooseInPageTree();
+    ExpectPreviewIsTheWall(false, "after the registration changed");
+
+    // The wall is turned to portrait.
+    WriteWall(true);
+    SwitchPage(CStellwardenDlg::IDC_VIDEO_WALL);
+    ComeBack("the video wall page");
+    ExpectPreviewIsTheWall(true, "after the wall turned to portrait");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPageWithAPreview, PreviewWindowTest, testing::ValuesIn(kPreviewPages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OperationDlgTest, ReceiveAllChooserCancelledReadsNothing) {
     AddMonitors(2);

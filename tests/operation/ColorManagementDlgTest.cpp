@@ -1,6 +1,7 @@
 // The colour management dialog offscreen, opened on monitors of a real monitor tree that are simulated on
 // loopback, through the real batch sender, dispatcher and link libraries: single mode sends each colour at once,
 // multi mode ticks and sends with Send, Receive reads the six colours of one monitor, RESET zeroes the mode.
+#include "Stellwarden/operation/tabs/CBrightnessSensorDlg.h"
 #include "Stellwarden/operation/tabs/CColorManagementDlg.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
@@ -42,8 +43,8 @@ std::vector<int> Values(const ST_CMS_SETTING& b) {
 class ColorManagementTest : public OperationPageTest {
 protected:
     // count monitors in a tree; the dialog for mode over the block of that mode, opened on the monitors chosen.
-    void Open(int count, bool multi, int mode, const std::vector<int>& chosen) {
-        AddMonitors(count);
+    void Open(int count, bool multi, int mode, const std::vector<int>& chosen, const char* model = "QVR-5501") {
+        AddMonitors(count, model);
         tree = MakeTree(CPanelTreeCtrl::kModeOperation, multi);
         for (int number : chosen)
             Select(number);
@@ -271,6 +272,81 @@ TEST_F(ColorManagementReset, ValueInSingleMode) {
 
 TEST_F(ColorManagementReset, HueInMultiMode) {
     ResetAndCheck(true, kCmsHue, "CRST0001");
+}
+
+// The C.M.S. dialog's RESET and the brightness sensor dialog's Receive mark their block read only when it was:
+// after a refused command, answered with Abort or by leaving it out, the block waits to be read again and keeps
+// showing what the monitor still holds; a command the monitor takes leaves record and monitor agreeing.
+TEST_F(ColorManagementTest, ResetAndSensorReceiveMarkTheirBlockReadOnlyWhenItWas) {
+    const struct {
+        const char* what;
+        bool sensor; // the brightness sensor dialog's Receive, else the C.M.S. RESET
+        bool refused;
+        Choice answer;
+    } cases[] = {
+        {"C.M.S. RESET taken", false, false, Choice::Abort},
+        {"C.M.S. RESET aborted", false, true, Choice::Abort},
+        {"C.M.S. RESET left out", false, true, Choice::SkipCommand},
+        {"sensor read", true, false, Choice::Abort},
+        {"sensor read aborted", true, true, Choice::Abort},
+        {"sensor read left out", true, true, Choice::SkipCommand},
+    };
+    // A model with the C.M.S. and, with its option slot fitted, the brightness sensor.
+    newMonitorOptionSlot = true;
+    Open(1, false, kCmsValue, {1}, "QVR-7706");
+    sim::Monitor& monitor = *monitors[0].sim;
+    const char* const cmsCodes[] = {"CMVR", "CMVG", "CMVB", "CMVC", "CMVM", "CMVY"};
+    const char* const sensorCodes[] = {"OPTS", "OPSD", "OPDD", "OPSL", "OPDL"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hub.clearFaults();
+        hub.clearLog();
+        if (!c.sensor) {
+            for (int i = 0; i < 6; ++i)
+                monitor.set(cmsCodes[i], i + 1);
+            *block = ST_CMS_SETTING{1, 2, 3, 4, 5, 6, 1};
+            dialog->RefreshControls();
+            if (c.refused) {
+                monitor.addFault(RefuseSets("CRST"));
+                boxes.Answer(c.answer);
+            }
+            Click(Id::kResetId);
+            EXPECT_EQ(block->received, c.refused ? 0 : 1);
+            EXPECT_EQ(Received(0), Strings{"CRST0003"});
+            if (c.refused) {
+                for (int i = 0; i < 6; ++i)
+                    EXPECT_EQ(monitor.get(cmsCodes[i]), i + 1) << cmsCodes[i];
+                EXPECT_EQ(Shown(), (Strings{"1", "2", "3", "4", "5", "6"})) << "what the monitor still holds";
+            } else {
+                EXPECT_EQ(Shown(), (Strings{"0", "0", "0", "0", "0", "0"}));
+            }
+            continue;
+        }
+        const int held[] = {1, 10, 5, 50, 20};
+        for (int i = 0; i < 5; ++i)
+            monitor.set(sensorCodes[i], held[i]);
+        int* values = &settings.setup.OPTS;
+        CBrightnessSensorDlg sensor(false, values, &selected);
+        sensor.SetReceived(false);
+        if (c.refused) {
+            sim::FaultRule refused = RefuseSets("OPSL");
+            refused.dir = "query";
+            monitor.addFault(refused);
+            boxes.Answer(c.answer);
+        }
+        sensor.Receive();
+        EXPECT_EQ(sensor.NeedsReceive(), c.refused);
+        if (!c.refused) {
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(values[i], held[i]) << sensorCodes[i];
+        }
+        Strings sets;
+        for (const std::string& line : Received(0))
+            if (line.substr(4) != "????")
+                sets.push_back(line);
+        EXPECT_TRUE(sets.empty()) << "a read changes nothing on the monitor";
+    }
+    EXPECT_EQ(boxes.Seen().size(), 4u);
 }
 
 TEST_F(ColorManagementTest, CloseAndEscEndTheDialogWithEveryChangeKept) {

@@ -365,10 +365,15 @@ TEST_F(TabPages, CollectsTheRecordsOfAllPagesInOrder) {
                       send(tabs->OptionPage()), send(tabs->FunctionPage())}));
     EXPECT_EQ(tabs->BuildAllSendRecords(nullptr, true), 5) << "the board page alone: WIDE, AVMD, VOLM, MUTE, ACSU";
 
+    // The RC SIMULATION page is read only where the installation shows its tab.
     const Strings allReceive =
         Joined({receive(tabs->ControlPage()), receive(picture), receive(tabs->AudioPage()), receive(tabs->SetupPage()),
-                receive(tabs->OptionPage()), receive(tabs->FunctionPage()), receive(tabs->RcSimulationPage())});
+                receive(tabs->OptionPage()), receive(tabs->FunctionPage())});
     EXPECT_EQ(CollectedCommands(tabs, &COperationTabCtrl::BuildAllReceiveRecords), allReceive);
+    theAppSettings.RCSimulation = 1;
+    EXPECT_EQ(CollectedCommands(tabs, &COperationTabCtrl::BuildAllReceiveRecords),
+              Joined({allReceive, receive(tabs->RcSimulationPage())}));
+    theAppSettings.RCSimulation = 0;
     std::vector<ST_MONITOR_COMMAND> records(allReceive.size());
     tabs->BuildAllReceiveRecords(records.data(), false);
     EXPECT_EQ(records[0].callback, &ReceiveRcCallback) << "the CONTROL page's first";
@@ -379,12 +384,11 @@ TEST_F(TabPages, CollectsTheRecordsOfAllPagesInOrder) {
     settings.audio.received = 1;
     EXPECT_EQ(CollectedCommands(tabs, &COperationTabCtrl::BuildPendingReceiveRecords),
               Joined({receive(picture), receive(tabs->SetupPage()), receive(tabs->OptionPage()),
-                      receive(tabs->FunctionPage()), receive(tabs->RcSimulationPage())}));
+                      receive(tabs->FunctionPage())}));
     settings.setup.received = 1;
     settings.option.received = 1;
     settings.function.received = 1;
-    EXPECT_EQ(CollectedCommands(tabs, &COperationTabCtrl::BuildPendingReceiveRecords),
-              Joined({receive(picture), receive(tabs->RcSimulationPage())}));
+    EXPECT_EQ(CollectedCommands(tabs, &COperationTabCtrl::BuildPendingReceiveRecords), Joined({receive(picture)}));
 
     // Without an input the CONTROL, PICTURE and AUDIO pages take no part in sending all.
     tabs->SetInputMode(0, true, 0);

@@ -63,7 +63,7 @@ int ReceiveTestPage(std::string* commandText, ZLV_HANDLE handle, const char* mod
 
 } // namespace
 
-TestPage::TestPage(QWidget* parent) : CBaseOperation(9001, parent) {
+TestPage::TestPage(QWidget* parent) : CBaseOperation(9001, parent, 0, kReceive) {
     BuildDialogControls(this, kTemplate);
     for (int id : {kMuteOn, kMuteOff}) {
         auto* button = new CPushButton(id == kMuteOn ? QStringLiteral("ON") : QStringLiteral("OFF"), this);

@@ -2,11 +2,20 @@
 // loopback through the real batch sender, dispatcher and link libraries: a setting file saved from one monitor
 // and loaded back into it, a backup taken and restored, and damaged or altered files refused with nothing sent.
 #include "Stellwarden/dispatch/CModelCode.h"
+#include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/kit/CPushButton.h"
 #include "Stellwarden/operation/CBackupSettingValueDlg.h"
 #include "Stellwarden/operation/COperationDlg.h"
 #include "Stellwarden/operation/COperationTabCtrl.h"
+#include "Stellwarden/operation/MonitorSettingFile.h"
+#include "Stellwarden/operation/tabs/CAVPictureOperation.h"
 #include "Stellwarden/operation/tabs/CAudioOperation.h"
+#include "Stellwarden/operation/tabs/CFunctionOperation.h"
+#include "Stellwarden/operation/tabs/COptionOperation.h"
+#include "Stellwarden/operation/tabs/CPCPictureOperation.h"
+#include "Stellwarden/operation/tabs/CRCOperation.h"
+#include "Stellwarden/operation/tabs/CSetupOperation.h"
+#include "Stellwarden/operation/tabs/MonitorSettingDefaults.h"
 #include "Stellwarden/operation/tabs/ValueText.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "tests/operation/OperationTestSupport.h"
@@ -21,8 +30,11 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 #include <utility>
@@ -253,22 +265,27 @@ TEST_F(OperationFilesTest, ASavedSettingFileLoadsBackIntoTheMonitor) {
 }
 
 // A read of the save that fails, answered with Abort or by leaving the command out: no file, the operator told
-// which settings could not be read, and only the blocks read whole count as read, so the next save reads the rest
-// and stores what the monitor holds (not the record's built-in defaults BCLB 255, PMNG 1, ALCK 0).
+// which settings could not be read (naming only tabs the page shows: RC SIMULATION only where the installation
+// offers it), and only the blocks read whole count as read, so the next save reads the rest and stores what the
+// monitor holds (not the record's built-in defaults BCLB 255, PMNG 1, ALCK 0).
 TEST_F(OperationFilesTest, AFailedReadOfTheSaveWritesNoFileAndTheNextSaveReadsTheRest) {
     const struct {
         const char* what;
         dispatchtest::Choice answer;
+        int rcSimulation; // the program setting that adds the RC SIMULATION tab
         Strings unread;
         bool functionRead;
     } cases[] = {
-        {"aborted",
+        {"aborted", dispatchtest::Choice::Abort, 0, {"OPTION", "FUNCTION", "BACKLIGHT (BCLM, BCLB)"}, false},
+        {"aborted, RC SIMULATION shown",
          dispatchtest::Choice::Abort,
+         1,
          {"OPTION", "FUNCTION", "RC SIMULATION", "BACKLIGHT (BCLM, BCLB)"},
          false},
-        {"query left out", dispatchtest::Choice::SkipCommand, {"OPTION"}, true},
+        {"query left out", dispatchtest::Choice::SkipCommand, 0, {"OPTION"}, true},
     };
     for (const auto& c : cases) {
+        theAppSettings.RCSimulation = c.rcSimulation;
         sim::Monitor& monitor = *monitors[0].sim;
         monitor.set("BCLB", 20);
         monitor.set("PMNG", 0);
@@ -869,5 +886,270 @@ TEST_F(OperationPageFiles, ALoadedFileReachesEachFamilyInsideItsPagesRanges) {
     const std::vector<int> messages = MessageIds();
     EXPECT_EQ(messages, (std::vector<int>{247, 247})) << "the model question, and nothing else";
 }
+
+// ---- A file of a richer model loaded into every model ----
+
+// The picture page a row stands on, for the rows of the PICTURE tab.
+enum class PicturePage { Any, Av, Pc };
+
+// A row of latched buttons whose offer follows the model or the input: the tab that shows it, its set command
+// (none: the audio select command of the input), each button with the value it stands for, and for the white
+// balance the list whose item n - 1 shows the preset n.
+struct ChoiceRow {
+    const char* tab;
+    PicturePage picture;
+    const char* command;
+    std::vector<std::pair<int, int>> buttons;
+    int presetListId = 0;
+};
+
+// The white-balance buttons: the PRESET button stands for every preset 1-18.
+std::vector<std::pair<int, int>> WhiteBalanceButtons(int presetId, std::vector<std::pair<int, int>> others) {
+    for (int preset = 1; preset <= 18; ++preset)
+        others.emplace_back(presetId, preset);
+    return others;
+}
+
+const std::vector<ChoiceRow>& ChoiceRows() {
+    using F = CFunctionOperation;
+    using O = COptionOperation;
+    using S = CSetupOperation;
+    using R = CRCOperation;
+    static const std::vector<ChoiceRow> rows = {
+        {"CONTROL",
+         PicturePage::Any,
+         "BMOD",
+         {{R::kStdId, 0}, {R::kVividId, 2}, {R::kSrgbId, 3}, {R::kHighIlluminanceId, 4}}},
+        {"PICTURE", PicturePage::Av, "BMOD", {{1099, 0}, {1100, 2}, {1085, 4}, {1114, 1}}},
+        {"PICTURE", PicturePage::Av, "GAMM", {{1102, 0}, {1137, 5}, {1103, 1}, {1103, 6}, {1104, 2}, {1118, 4}}},
+        {"PICTURE", PicturePage::Av, "CTMP", WhiteBalanceButtons(1106, {{1107, 99}}),
+         CAVPictureOperation::kPresetComboId},
+        {"PICTURE", PicturePage::Pc, "BMOD", {{1085, 0}, {1086, 2}, {1088, 3}, {1092, 1}, {1067, 4}}},
+        {"PICTURE", PicturePage::Pc, "GAMM", {{1476, 6}, {1034, 0}, {1040, 5}, {1035, 1}, {1087, 2}, {1093, 4}}},
+        {"PICTURE", PicturePage::Pc, "CTMP", WhiteBalanceButtons(1043, {{1051, 99}, {1042, 0}}),
+         CPCPictureOperation::kPresetComboId},
+        {"SETUP",
+         PicturePage::Any,
+         "SCSV",
+         {{S::kMotionOffId, 0},
+          {S::kMotionPat1Id, 1},
+          {S::kMotionPat2Id, 2},
+          {S::kMotionPat3Id, 3},
+          {S::kMotionPat4Id, 4}}},
+        {"OPTION", PicturePage::Any, "AOUT", {{O::kVariable1Id, 0}, {O::kVariable2Id, 2}, {O::kFixedId, 1}}},
+        {"OPTION",
+         PicturePage::Any,
+         nullptr,
+         {{O::kAudioHdmiId, 0}, {O::kAudioStereoMiniId, 1}, {O::kAudioRca1Id, 2}, {O::kAudioRca2Id, 3}}},
+        {"FUNCTION", PicturePage::Any, "ALCK", {{F::kLockOffId, 0}, {F::kLockOn1Id, 1}, {F::kLockOn2Id, 2}}},
+        {"FUNCTION",
+         PicturePage::Any,
+         "LOSD",
+         {{F::kOsdOffId, 1}, {F::kOsdOnId, 0}, {F::kOsdOn1Id, 0}, {F::kOsdOn2Id, 2}}},
+        {"FUNCTION",
+         PicturePage::Any,
+         "PCIP",
+         {{F::kControllerDsubId, 0}, {F::kControllerHdmiId, 1}, {F::kControllerDviId, 2}}},
+    };
+    return rows;
+}
+
+// The model of the file: family 7's last model with the expansion board, which offers each choice of the rows.
+constexpr char kRicherModel[] = "QVR-3917";
+
+// A setting file of the richer model on the input position: its default record with choices that only some models
+// offer (HIGH ILLUMINANCE, the 2.0 gamma, the 3200K preset, screen motion PAT.3, VARIABLE2 audio output, adjustment
+// lock ON2, OSD ON2 and the DVI controller input), written as its page writes it.
+void WriteRicherFile(const std::string& path, int position) {
+    CModelCode model("", 0);
+    ST_MONITOR_SETTING record{};
+    ST_QXB_SETTING board{};
+    ResetMonitorSettings(&model, kRicherModel, 1, position, theAppSettings.Language, &record, &board);
+    record.control.BMOD = 4;
+    record.picture.GAMM = 5;
+    record.picture.CTMP = 18;
+    record.setup.SCSV = 3;
+    record.option.AOUT = 2;
+    record.function.ALCK = 2;
+    record.function.LOSD = 2;
+    record.function.PBTN = 1;
+    record.function.PCIP = 2;
+    CCsvFile file;
+    ASSERT_TRUE(file.Open(false, path.c_str()));
+    WriteSettingFileHeader(&file, kRicherModel);
+    WriteSettingFileBody(&file, {1, position}, record);
+    ASSERT_TRUE(file.Close());
+}
+
+// The first PC input and the first AV input the model offers (either may be missing).
+std::vector<int> PcAndAvInput(const CModelCode& model) {
+    std::vector<int> positions(static_cast<size_t>(std::max(0, model.GetInputList(nullptr))));
+    if (!positions.empty())
+        model.GetInputList(positions.data());
+    std::vector<int> chosen;
+    for (const bool pc : {true, false}) {
+        const auto found = std::find_if(positions.begin(), positions.end(),
+                                        [pc](int position) { return (GetPcInputName(position) != nullptr) == pc; });
+        if (found != positions.end())
+            chosen.push_back(*found);
+    }
+    return chosen;
+}
+
+// Loads of a richer model's file, checked row by row.
+class RicherFileLoad : public OperationPageFiles {
+protected:
+    // Shows the tab with the label when the page has one.
+    bool ShowTabIfShown(const std::string& label) {
+        QTabBar* bar = dialog->Tabs().TabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabText(i).toStdString() == label) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                return true;
+            }
+        }
+        return false;
+    }
+    // Checks each choice row the page offers after a load into the monitor at index on the input position: a
+    // choice that reached the monitor is one the row offers, and the row latches what the monitor holds.
+    void ExpectChoicesOffered(const std::string& where, int monitorIndex, int position) {
+        const Strings sets = Sets(Received(monitorIndex));
+        const sim::Monitor& monitor = *monitors[static_cast<size_t>(monitorIndex)].sim;
+        const bool pc = GetPcInputName(position) != nullptr;
+        for (const ChoiceRow& row : ChoiceRows()) {
+            if (row.picture != PicturePage::Any && (row.picture == PicturePage::Pc) != pc)
+                continue;
+            std::string command = row.command ? row.command : "";
+            if (!row.command && !COptionOperation::GetAudioSelectCommand(position, &command))
+                continue;
+            if (!ShowTabIfShown(row.tab))
+                continue;
+            const QWidget* page = dialog->Tabs().CurrentPage();
+            const auto offered = [page](int id) {
+                const QWidget* button = ui::FindControlWidget(page, id);
+                return button && button->isEnabledTo(page) && button->isVisibleTo(page);
+            };
+            const auto any = [&row](const std::function<bool(int id, int value)>& test) {
+                return std::any_of(row.buttons.begin(), row.buttons.end(),
+                                   [&test](const std::pair<int, int>& b) { return test(b.first, b.second); });
+            };
+            const std::string what = where + ", " + row.tab + " " + command;
+            // A row the page does not offer at all on this model and input claims nothing.
+            if (!any([&](int id, int) { return offered(id); }))
+                continue;
+            std::optional<int> sent;
+            for (const std::string& line : sets)
+                if (line.rfind(command, 0) == 0)
+                    sent = std::stoi(line.substr(4));
+            if (sent) {
+                EXPECT_TRUE(any([&](int id, int value) { return value == *sent && offered(id); }))
+                    << what << ": sent " << *sent << ", which the page does not offer";
+            }
+            const int held = monitor.get(command);
+            EXPECT_TRUE(any([&](int id, int value) {
+                return value == held && dynamic_cast<CPushButton*>(ui::FindControlWidget(page, id))->IsPushed();
+            })) << what
+                << ": the monitor holds " << held << ", which the page does not latch";
+            if (row.presetListId != 0 && held >= 1 && held <= 18) {
+                EXPECT_EQ(ui::FindControl<QComboBox>(page, row.presetListId)->currentIndex(), held - 1)
+                    << what << ": the preset list does not show the monitor's " << held;
+            }
+        }
+        ShowTabIfShown("CONTROL");
+    }
+    // Loads the richer model's file on the input position into the caret monitor of the model.
+    void LoadRicherFile(int position, const std::string& model) {
+        const std::string path = files / "richer.msf";
+        WriteRicherFile(path, position);
+        hub.clearLog();
+        prompts_.AnswerOpenFile(path);
+        if (model != kRicherModel)
+            prompts_.AnswerMessage(ui::IDOK); // load another model's file compulsorily
+        Click(Dlg::kLoadFileId);
+    }
+};
+
+// A tab whose read failed offers nothing until it is read; a file loaded then counts as read, and its choices
+// are fitted to what the page offers once read rather than let through because nothing looked offered.
+TEST_F(RicherFileLoad, AFileLoadedOverAFailedReadIsFittedAsOnARead) {
+    AddMonitorModels({"QVR-5501"});
+    sim::Monitor& monitor = *monitors[0].sim;
+    const CModelCode model("QVR-5501", 0);
+    const int position = PcAndAvInput(model).front();
+    monitor.set("POWR", 1);
+    monitor.set("INPS", model.InputIndexToInpsValue(position, nullptr));
+    OpenDialog();
+    Choose(1);
+    monitor.addFault(RefuseQueries("CONT"));
+    boxes.Answer(dispatchtest::Choice::Abort);
+    ASSERT_TRUE(ShowTabIfShown("PICTURE"));
+    ASSERT_TRUE(dialog->Tabs().CurrentPage()->NeedsReceive()) << "the read was aborted";
+    hub.clearFaults();
+
+    LoadRicherFile(position, "QVR-5501");
+    ASSERT_EQ(dialog->InputMode(), position);
+    ExpectChoicesOffered("QVR-5501 after a failed read", 0, position);
+    EXPECT_EQ(MessageIds(), (std::vector<int>{247}));
+}
+
+class RicherModelFile : public RicherFileLoad, public testing::WithParamInterface<int> {};
+
+// The models are loaded in shards, one test each, so that the loads spread over the test runner's processes.
+constexpr int kRicherFileShards = 8;
+
+// The inputs a target is loaded on: a family-7 model on a PC input with the expansion board and on an AV input
+// without it (the board changes no picture page), every other model on both.
+std::vector<int> LoadedInputs(const RegisteredModel& target) {
+    const CModelCode code(target.name.c_str(), target.optionFlags);
+    std::vector<int> inputs = PcAndAvInput(code);
+    if (code.IsFamily7() && inputs.size() == 2)
+        inputs.erase(inputs.begin() + (target.optionFlags != 0 ? 1 : 0));
+    return inputs;
+}
+
+// A setting file of the richest model is loaded into every model of the model data (family 7 with and without the
+// expansion board), on a PC and on an AV input: what reaches the monitor is what the model's pages offer, and they
+// latch what the monitor then holds. The television type takes only its own file variant and is left out.
+TEST_P(RicherModelFile, ReachesEachModelAsItsPagesOfferIt) {
+    std::vector<RegisteredModel> targets;
+    const std::vector<RegisteredModel> all = DataModels();
+    ASSERT_GT(all.size(), 20u);
+    for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += kRicherFileShards)
+        if (!IsPelmarModelName(all[i].name.c_str()))
+            targets.push_back(all[i]);
+    std::vector<std::string> names;
+    for (const RegisteredModel& target : targets)
+        names.push_back(target.name);
+    newMonitorOptionSlot = true;
+    // The installation shows the SETUP page's screen motion, and the monitors reported no model code at their
+    // registration, so that every model with screen motion offers it.
+    theAppSettings.ScreenMotion = 1;
+    newMonitorModelCode = 0;
+    AddMonitorModels(names);
+    std::vector<TOLVEX_PANEL_DATA> records = StoredPanels();
+    for (size_t i = 0; i < targets.size(); ++i) {
+        records[i].optionFlags = targets[i].optionFlags;
+        const CModelCode code(targets[i].name.c_str(), targets[i].optionFlags);
+        monitors[i].sim->set("POWR", 1);
+        monitors[i].sim->set("INPS", code.InputIndexToInpsValue(PcAndAvInput(code).front(), nullptr));
+    }
+    WritePanels(records);
+    OpenDialog();
+
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        Choose(number);
+        for (const int position : LoadedInputs(targets[i])) {
+            const std::string where = targets[i].Label() + " on input " + std::to_string(position);
+            LoadRicherFile(position, targets[i].name);
+            ASSERT_EQ(dialog->InputMode(), position) << where;
+            ExpectChoicesOffered(where, number - 1, position);
+        }
+    }
+    for (const int id : MessageIds())
+        EXPECT_EQ(id, 247) << "the model question, and nothing else";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, RicherModelFile, testing::Range(0, kRicherFileShards));
 
 } // namespace

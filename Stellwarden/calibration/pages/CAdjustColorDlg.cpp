@@ -963,8 +963,10 @@ void CAdjustColorDlg::OnSelChanged() {
             RememberCaret();
         }
     }
-    if (FollowCaretWall(*tree_))
-        UpdateLayoutPreview(true);
+    // The preview follows the caret's wall, and is drawn anew in any case: the grid is always that of the wall it
+    // shows, also after the wall's layout or registration changed meanwhile.
+    FollowCaretWall(*tree_);
+    UpdateLayoutPreview(true);
     const PANEL_DATA* caret = tree_->GetCaretItemData();
     if (caret && caret->kind == kPanelKindMonitor && !caret->enabled)
         return;
@@ -1000,7 +1002,7 @@ void CAdjustColorDlg::UpdateLayoutPreview(bool setRect) {
         const tagTOLVEX_GROUP_DATA* rootGroup = tree_->GetRootGroupData();
         grid = root = {rootGroup->columns, rootGroup->rows, rootGroup->portrait != 0};
     }
-    grid = CaretWallGrid(*tree_, grid, root);
+    grid = DrawnWallGrid(*tree_, grid, root);
     const bool shown =
         FillPreviewWithCurrentWall(*preview_, *tree_, grid, kEnlargeOwnerAdjustColor, EnlargeColouring::ByState);
     preview_->setVisible(shown);

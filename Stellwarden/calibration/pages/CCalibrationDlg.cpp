@@ -458,7 +458,7 @@ void CCalibrationDlg::UpdateLayoutPreview(bool setRect) {
         const tagTOLVEX_GROUP_DATA* root = tree_->GetRootGroupData();
         wall = rootLayout = WALL_GRID{root->columns, root->rows, root->portrait != 0};
     }
-    const bool shown = FillPreviewWithCurrentWall(*preview_, *tree_, CaretWallGrid(*tree_, wall, rootLayout),
+    const bool shown = FillPreviewWithCurrentWall(*preview_, *tree_, DrawnWallGrid(*tree_, wall, rootLayout),
                                                   kPreviewOwnerKind, EnlargeColouring::ByState);
     preview_->setVisible(shown);
     tree_->resize(shown ? kTreeSizeWithPreview : kTreeSizeAlone);

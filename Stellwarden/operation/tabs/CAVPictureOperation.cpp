@@ -89,6 +89,29 @@ constexpr int kPresetTemperature = 13;
 constexpr int kUserPattern = 99;
 constexpr int kUserGamma = 4;
 constexpr int kDimmingHigh = 3;
+constexpr int kStdColorMode = 0;
+// What "2.2" sends: the standard curve from family 7 model 9 on, else 1.
+constexpr int kStdGamma = 6;
+constexpr int kGamma22 = 1;
+
+// The gamma button that shows GAMM: "2.2" stands for 1 and 6; 3 and values outside 0-6 have none (0).
+int GammaButtonId(int gamm) {
+    switch (gamm) {
+    case 0:
+        return 1102;
+    case 5:
+        return 1137;
+    case 1:
+    case 6:
+        return 1103;
+    case 2:
+        return 1104;
+    case kUserGamma:
+        return 1118;
+    default:
+        return 0;
+    }
+}
 
 // ---- The template ----
 
@@ -153,7 +176,8 @@ constexpr CPictureOperation::SharedControls kSharedControls{
 
 } // namespace
 
-CAVPictureOperation::CAVPictureOperation(QWidget* parent) : CPictureOperation(IDD, kSharedControls, parent) {
+CAVPictureOperation::CAVPictureOperation(QWidget* parent)
+    : CPictureOperation(IDD, kSharedControls, parent, kReceiveId) {
     BuildDialogControls(this, DialogTemplate{"", 372, 322, Controls()});
     for (const ModeButtonRow& row : kModeRows)
         MakeLatchedButtons(this, row);
@@ -274,28 +298,7 @@ void CAVPictureOperation::LatchFleshTone() {
 }
 
 void CAVPictureOperation::LatchGamma() {
-    int buttonId = 0;
-    switch (picture_->GAMM) {
-    case 0:
-        buttonId = 1102;
-        break;
-    case 5:
-        buttonId = 1137;
-        break;
-    case 1:
-    case 6:
-        buttonId = 1103;
-        break;
-    case 2:
-        buttonId = 1104;
-        break;
-    case kUserGamma:
-        buttonId = 1118;
-        break;
-    default:
-        break;
-    }
-    LatchOnly(this, kModeRows[kGamma], buttonId);
+    LatchOnly(this, kModeRows[kGamma], GammaButtonId(picture_->GAMM));
 }
 
 void CAVPictureOperation::UpdateColorModeButtons() {
@@ -393,6 +396,29 @@ void CAVPictureOperation::UpdateRgbRangeButtons() {
     LatchModeRow(this, kModeRows[kRange], field ? *field : 0);
 }
 
+// ---- Choices the model offers ----
+
+void CAVPictureOperation::FitChoicesToOffer() {
+    if (!picture_ || !Model())
+        return;
+    // In this order: the colour mode decides what the gamma and white-balance rows offer, the gamma what white
+    // balance does. A colour mode without a button here (sRGB) is the CONTROL page's to fit.
+    int* bmod = &Settings()->control.BMOD;
+    const int modeButton = ModeButtonIdOfValue(kModeRows[kColorMode], *bmod);
+    FitModeRow(kModeRows[kColorMode], modeButton == 0 || IsModeButtonOffered(this, kModeRows[kColorMode], modeButton),
+               bmod, kStdColorMode);
+    // A gamma without a button (3) is left as it is; one the model lacks becomes what "2.2" sends to it.
+    const int gammaButton = GammaButtonId(picture_->GAMM);
+    FitModeRow(kModeRows[kGamma], gammaButton == 0 || IsModeButtonOffered(this, kModeRows[kGamma], gammaButton),
+               &picture_->GAMM, Family7Model9OrLater() ? kStdGamma : kGamma22);
+    // USER, or a preset of the model's list; no other colour temperature (THRU) is a choice of this page.
+    const int ctmp = picture_->CTMP;
+    const ModeButtonRow& balance = kModeRows[kWhiteBalance];
+    const bool offered = ctmp == kUserTemperature ? IsModeButtonOffered(this, balance, 1107)
+                                                  : IsPresetListed(ctmp) && IsModeButtonOffered(this, balance, 1106);
+    FitModeRow(balance, offered, &picture_->CTMP, kPresetTemperature);
+}
+
 // ---- The mode buttons and lists ----
 
 void CAVPictureOperation::OnModeButton(int rowIndex, int buttonId, int value) {
@@ -410,7 +436,7 @@ void CAVPictureOperation::OnModeButton(int rowIndex, int buttonId, int value) {
     case kGamma:
         if (!latched) {
             if (buttonId == 1103 && Model()->IsFamily7Model9OrLater())
-                value = 6;
+                value = kStdGamma;
             SendModeCommand(row.checkId, "GAMM%04d", &p.GAMM, value);
         }
         UpdateModeGroups(true);

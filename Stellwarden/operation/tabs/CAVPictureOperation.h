@@ -37,6 +37,9 @@ public:
 
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
+    // COLOR MODE, GAMMA and WHITE BALANCE: a choice the page does not offer the model and input becomes STD, the
+    // "2.2" gamma and the 9000K preset.
+    void FitChoicesToOffer() override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
     // The page's own Receive reads the C.M.S. blocks too, where the model has them.
     int BuildOwnReceiveRecords(ST_MONITOR_COMMAND* out) override;

@@ -81,7 +81,7 @@ int* FieldOf(ST_AUDIO_SETTING* audio, const AudioItem& item) {
 
 } // namespace
 
-CAudioOperation::CAudioOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingAudio) {
+CAudioOperation::CAudioOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingAudio, kReceiveId) {
     BuildDialogControls(this, kTemplate);
 }
 

@@ -30,8 +30,8 @@ int Quantised(int v, bool quantise, int step) {
 
 } // namespace
 
-CBaseOperation::CBaseOperation(int templateId, QWidget* parent, int receiveCaptionId)
-    : QDialog(parent), templateId_(templateId), receiveCaptionId_(receiveCaptionId) {}
+CBaseOperation::CBaseOperation(int templateId, QWidget* parent, int receiveCaptionId, int readButtonId)
+    : QDialog(parent), templateId_(templateId), receiveCaptionId_(receiveCaptionId), readButtonId_(readButtonId) {}
 
 CBaseOperation::~CBaseOperation() = default;
 
@@ -102,6 +102,29 @@ bool CBaseOperation::NeedsReceive() {
 void CBaseOperation::SetReceived(bool received) {
     if (receivedFlag_)
         *receivedFlag_ = received ? 1 : 0;
+}
+
+void CBaseOperation::EnableByReadState() {
+    const bool unread = !multiMode_ && NeedsReceive() && BuildReceiveRecords(nullptr) > 0;
+    if (unread) {
+        const QWidget* readButton = readButtonId_ != 0 ? ui::FindControlWidget(this, readButtonId_) : nullptr;
+        for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control == readButton || !control->isEnabledTo(this))
+                continue;
+            control->setEnabled(false);
+            unreadLocked_.emplace_back(control);
+        }
+        return;
+    }
+    if (unreadLocked_.empty())
+        return;
+    for (const QPointer<QWidget>& control : unreadLocked_) {
+        if (control)
+            control->setEnabled(true);
+    }
+    unreadLocked_.clear();
+    // The page's own rules decide again what of it is enabled.
+    Refresh();
 }
 
 // ---- Sending one change ----
@@ -434,6 +457,7 @@ bool CBaseOperation::ReceiveFromOneMonitor(bool reportNoMonitor) {
     if (done)
         SetReceived(true);
     Refresh();
+    EnableByReadState();
     return done;
 }
 

@@ -10,6 +10,7 @@
 #include "Stellwarden/operation/tabs/ST_MONITOR_SETTING.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -33,8 +34,9 @@ struct VALUE_ITEM {
 
 class CBaseOperation : public QDialog {
 public:
-    // receiveCaptionId: the progress caption of the page's reads.
-    CBaseOperation(int templateId, QWidget* parent, int receiveCaptionId = 0);
+    // receiveCaptionId: the progress caption of the page's reads; readButtonId: the page's own Receive button, which
+    // stays usable while the page waits for a read (0: none).
+    CBaseOperation(int templateId, QWidget* parent, int receiveCaptionId = 0, int readButtonId = 0);
     ~CBaseOperation() override;
     CBaseOperation(const CBaseOperation&) = delete;
     CBaseOperation& operator=(const CBaseOperation&) = delete;
@@ -66,6 +68,9 @@ public:
     // Brings every value item's field inside the range its slider has for the model and input; the slider's
     // range is the authority, as for typed values.
     void ClampValuesToRanges();
+    // Brings every choice field the page shows as a row of buttons to a choice the page offers the model and input
+    // (a loaded file may come from a richer model); by default the page has no such row.
+    virtual void FitChoicesToOffer() {}
     // The records that read the page's values, written to out unless it is null; the count.
     virtual int BuildReceiveRecords(ST_MONITOR_COMMAND* out);
     // The records the page's own Receive reads; out and result as BuildReceiveRecords. By default the receive
@@ -76,6 +81,10 @@ public:
     // block never needs a read.
     virtual bool NeedsReceive();
     virtual void SetReceived(bool received);
+    // In single mode the controls of a page whose block has not been read stay disabled, but for the page's own
+    // Receive, until a read succeeds: a value the page never read is not offered as the monitor's, and no change
+    // is sent from it. Once read, the page shows itself again by its own rules.
+    void EnableByReadState();
 
     // ---- Sending one change ----
     // Multi mode: ticks check box checkId (when not 0) and returns true. Single mode: the command to the
@@ -182,6 +191,9 @@ private:
 
     int templateId_;
     int receiveCaptionId_;
+    int readButtonId_;
+    // The controls EnableByReadState disabled, to be enabled again once the page is read.
+    std::vector<QPointer<QWidget>> unreadLocked_;
     int* receivedFlag_ = nullptr;
     CModelCode* model_ = nullptr;
     CPanelTreeCtrl* tree_ = nullptr;

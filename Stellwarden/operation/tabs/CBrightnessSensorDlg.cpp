@@ -267,7 +267,9 @@ void CBrightnessSensorDlg::OnSensorButton(int state) {
                 PutRecord(&readBack, CMD_CALLBACK, "OPTS????", nullptr);
                 readBack.value = values_;
                 readBack.callback = ReceiveBrightnessSensorCallback;
-                RunCommandBatch(1, &readBack, monitors_, kSendCaptionId, 0, nullptr, false);
+                // A read-back that failed leaves the levels to be read again.
+                if (!RunCommandBatch(1, &readBack, monitors_, kSendCaptionId, 0, nullptr, false))
+                    SetReceived(false);
             } else {
                 // The monitor kept its state: show that one again.
                 values_[kSensorOpts] = previous;
@@ -401,8 +403,9 @@ void CBrightnessSensorDlg::Receive() {
     PutRecord(&records[0], CMD_GET_NUMBER, "OPTS????", &values_[kSensorOpts]);
     for (int i = 0; i < 4; ++i)
         PutRecord(&records[i + 1], CMD_GET_NUMBER, std::string(kLevelCommands[i]) + "????", &values_[kSensorOpsd + i]);
-    RunCommandBatch(1, records, &chosen, kReceiveCaptionId, 0, nullptr, false);
-    if (values_[kSensorOpts] != 0)
-        RunCommandBatch(5, records, &chosen, kReceiveCaptionId, 0, nullptr, false);
-    SetReceived(true);
+    // The fields count as read only when every read of them succeeded.
+    bool read = RunCommandBatch(1, records, &chosen, kReceiveCaptionId, 0, nullptr, false);
+    if (read && values_[kSensorOpts] != 0)
+        read = RunCommandBatch(5, records, &chosen, kReceiveCaptionId, 0, nullptr, false);
+    SetReceived(read);
 }

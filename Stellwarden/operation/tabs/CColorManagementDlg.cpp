@@ -202,10 +202,15 @@ void CColorManagementDlg::OnReceive() {
 
 void CColorManagementDlg::OnReset() {
     const std::vector<std::string> commands{CmsResetCommand(mode_)};
-    RunCommandStrings(&commands, monitors_, kIdsResetting, 0, nullptr, false);
-    for (int color = 0; color < kCmsColorCount; ++color)
-        *CmsField(block_, color) = 0;
-    SetReceived(true);
+    // Only a reset every monitor took gives the block its zeros; after a failed one the block is to be read again
+    // before its values count as the monitor's.
+    if (RunCommandStrings(&commands, monitors_, kIdsResetting, 0, nullptr, false)) {
+        for (int color = 0; color < kCmsColorCount; ++color)
+            *CmsField(block_, color) = 0;
+        SetReceived(true);
+    } else {
+        SetReceived(false);
+    }
     RefreshControls();
 }
 

@@ -175,7 +175,8 @@ QString OutputLine(const std::string& text) {
 
 } // namespace
 
-CFunctionOperation::CFunctionOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingFunction) {
+CFunctionOperation::CFunctionOperation(QWidget* parent)
+    : CBaseOperation(IDD, parent, kIdsReceivingFunction, kReceiveId) {
     BuildDialogControls(this, kTemplate);
     MakeLatchedRows(this, kRows);
     QWidget* placeholder = ui::FindControlWidget(this, kConsoleOutputId);
@@ -436,4 +437,9 @@ int ReceiveAdjustmentLockCallback(std::string* commandText, ZLV_HANDLE handle, c
     auto* function = static_cast<ST_FUNCTION_SETTING*>(value);
     return QueryPair(commandText, handle, modelName, optionFlags, "ALCK????", &function->ALCK, "ALTG????",
                      &function->ALTG);
+}
+
+void CFunctionOperation::FitChoicesToOffer() {
+    for (int row = 0; row < kRowCount; ++row)
+        FitLatchedRowToOffer(this, kRows[row], RowField(static_cast<Row>(row)));
 }

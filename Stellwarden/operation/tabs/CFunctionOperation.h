@@ -81,6 +81,7 @@ public:
     void SetMultiMode(bool multi) override;
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
+    void FitChoicesToOffer() override;
     // Every row, CONTROLLER INPUT and ADJUSTMENT LOCK TARGET too whatever POWER BUTTON and ADJUSTMENT LOCK hold.
     int BuildRestoreRecords(ST_MONITOR_COMMAND* out) override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;

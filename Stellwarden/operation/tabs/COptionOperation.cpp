@@ -218,7 +218,7 @@ constexpr int kOffTimerHours = 24;
 
 } // namespace
 
-COptionOperation::COptionOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingOption) {
+COptionOperation::COptionOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingOption, kReceiveId) {
     BuildDialogControls(this, kTemplate);
     MakeLatchedRows(this, kRows);
 }
@@ -593,4 +593,9 @@ void COptionOperation::OnSend() {
 
 void COptionOperation::OnReceive() {
     ReceiveFromOneMonitor();
+}
+
+void COptionOperation::FitChoicesToOffer() {
+    for (int row = 0; row < kRowCount; ++row)
+        FitLatchedRowToOffer(this, kRows[row], RowField(static_cast<Row>(row)));
 }

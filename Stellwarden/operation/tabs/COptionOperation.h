@@ -112,6 +112,7 @@ public:
     void SetMultiMode(bool multi) override;
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
+    void FitChoicesToOffer() override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
 
     // The audio select command of an input-list position ("ASDP" for 1, ...); false, text untouched, for a

@@ -121,7 +121,11 @@ constexpr int kUserPattern = 99;
 constexpr int kUserGamma = 4;
 constexpr int kDimmingHigh = 3;
 constexpr int kPresetPositionOfUser = 12; // the item of 13, 9000K
-constexpr int kPresetTemperatureOfFailedRead = 13;
+constexpr int kPresetTemperature = 13;    // the PRESET button's, 9000K
+constexpr int kPresetTemperatureOfFailedRead = kPresetTemperature;
+constexpr int kStdColorMode = 0;
+constexpr int kStdGamma = 6;
+constexpr int kGamma22Value = 1;
 
 // Labels shown only in single mode and check boxes shown only in multi mode.
 constexpr int kSingleModeLabels[] = {1123, 1124, 1133, 1134, 1126, 1100, 1132, 1125, 1127,
@@ -183,7 +187,8 @@ bool StdOrOffice(int bmod) {
 
 } // namespace
 
-CPCPictureOperation::CPCPictureOperation(QWidget* parent) : CPictureOperation(IDD, kSharedControls, parent) {
+CPCPictureOperation::CPCPictureOperation(QWidget* parent)
+    : CPictureOperation(IDD, kSharedControls, parent, kReceiveId) {
     BuildDialogControls(this, DialogTemplate{"", 372, 322, Controls()});
     for (const ModeButtonRow& row : kModeRows)
         MakeLatchedButtons(this, row);
@@ -450,6 +455,31 @@ void CPCPictureOperation::EnableRgbRange(bool enable) {
 void CPCPictureOperation::UpdateRgbRangeButtons() {
     const int* field = RgbRangeField();
     LatchModeRow(this, kModeRows[kRange], field ? *field : 0);
+}
+
+// ---- Choices the model offers ----
+
+void CPCPictureOperation::FitChoicesToOffer() {
+    if (!picture_ || !Model())
+        return;
+    // In this order: the colour mode decides what the white-balance and gamma rows offer, the colour temperature
+    // (THRU) what the gamma row does.
+    int* bmod = &Settings()->control.BMOD;
+    const ModeButtonRow& mode = kModeRows[kColorMode];
+    const int modeButton = ModeButtonIdOfValue(mode, *bmod);
+    FitModeRow(mode, modeButton == 0 || IsModeButtonOffered(this, mode, modeButton), bmod, kStdColorMode);
+    // THRU, USER or a preset of the model's list.
+    const int ctmp = picture_->CTMP;
+    const ModeButtonRow& balance = kModeRows[kWhiteBalance];
+    bool offered = IsPresetListed(ctmp) && IsModeButtonOffered(this, balance, kPreset);
+    if (ctmp == 0 || ctmp == kUserTemperature)
+        offered = IsModeButtonOffered(this, balance, ctmp == 0 ? kThru : kUserBalance);
+    FitModeRow(balance, offered, &picture_->CTMP, kPresetTemperature);
+    // A gamma without a button (3) is left as it is; one the model lacks becomes STD where offered, else "2.2".
+    const ModeButtonRow& gamma = kModeRows[kGamma];
+    const int gammaButton = ModeButtonIdOfValue(gamma, picture_->GAMM);
+    FitModeRow(gamma, gammaButton == 0 || IsModeButtonOffered(this, gamma, gammaButton), &picture_->GAMM,
+               IsModeButtonOffered(this, gamma, kGammaStd) ? kStdGamma : kGamma22Value);
 }
 
 // ---- The mode buttons and lists ----

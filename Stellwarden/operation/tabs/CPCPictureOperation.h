@@ -42,6 +42,9 @@ public:
 
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
+    // COLOR MODE, WHITE BALANCE and GAMMA: a choice the page does not offer the model and input becomes STD, the
+    // 9000K preset and the STD gamma (the "2.2" gamma where STD is not offered).
+    void FitChoicesToOffer() override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
 
     int SendFlags() const { return sendFlags_; }

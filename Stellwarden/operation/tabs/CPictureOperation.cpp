@@ -22,8 +22,8 @@ constexpr int kSendCaption = kIdsSendingPicture;
 
 } // namespace
 
-CPictureOperation::CPictureOperation(int templateId, const SharedControls& controls, QWidget* parent)
-    : CBaseOperation(templateId, parent, kIdsReceivingPicture), controls_(controls) {}
+CPictureOperation::CPictureOperation(int templateId, const SharedControls& controls, QWidget* parent, int readButtonId)
+    : CBaseOperation(templateId, parent, kIdsReceivingPicture, readButtonId), controls_(controls) {}
 
 void CPictureOperation::TakePictureBlock() {
     picture_ = Settings() ? &Settings()->picture : nullptr;
@@ -49,6 +49,16 @@ int* CPictureOperation::RgbRangeField() const {
     if (!picture_ || InputMode() < 0 || InputMode() >= kSettingInputCount)
         return nullptr;
     return &picture_->rgbRange[InputMode()];
+}
+
+bool CPictureOperation::IsPresetListed(int ctmp) const {
+    const auto* presets = ui::FindControl<QComboBox>(this, controls_.presetComboId);
+    return presets && ctmp >= 1 && ctmp <= presets->count();
+}
+
+void CPictureOperation::FitModeRow(const ModeButtonRow& row, bool valueOffered, int* field, int fallback) {
+    if (FitModeRowToOffer(this, row, valueOffered, field, fallback))
+        Refresh();
 }
 
 const char* CPictureOperation::GetRgbRangeCommand(int position) {

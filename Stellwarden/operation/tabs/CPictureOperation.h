@@ -8,6 +8,8 @@
 
 #include <span>
 
+struct ModeButtonRow;
+
 class CPictureOperation : public CBaseOperation {
 public:
     // The controls both pages have, each under its own ids, and the page's BMOD read-back.
@@ -29,7 +31,7 @@ public:
         CommandCallback modeReadBack;
     };
 
-    CPictureOperation(int templateId, const SharedControls& controls, QWidget* parent);
+    CPictureOperation(int templateId, const SharedControls& controls, QWidget* parent, int readButtonId);
 
     void SetMultiMode(bool multi) override;
 
@@ -62,6 +64,12 @@ protected:
     // After RESET has put the model's default PICTURE block in place: the page's other blocks that the reset
     // clears on the monitor.
     virtual void ResetOtherBlocks() {}
+
+    // Whether the white-balance preset list offers the colour temperature (1-18) to this model.
+    bool IsPresetListed(int ctmp) const;
+    // Fits *field as FitModeRowToOffer does and shows the page again when it changed, so that the rows that follow
+    // from it (gamma and white balance from the colour mode) are judged by what the page then offers.
+    void FitModeRow(const ModeButtonRow& row, bool valueOffered, int* field, int fallback);
 
     ST_PICTURE_SETTING* picture_ = nullptr;
     char firmware_[20] = {};

@@ -180,7 +180,7 @@ bool IsChecked(const QDialog* page, int id) {
 
 } // namespace
 
-CQXBRcOperation::CQXBRcOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingSettings) {
+CQXBRcOperation::CQXBRcOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingSettings, kReceiveId) {
     BuildDialogControls(this, kTemplate);
     MakeLatchedRows(this, kRows);
 }
@@ -495,4 +495,9 @@ void CQXBRcOperation::OnReceive() {
     withGeometry_ = true;
     ReceiveFromOneMonitor(false);
     withGeometry_ = false;
+}
+
+void CQXBRcOperation::FitChoicesToOffer() {
+    for (int row = 0; row < kRowCount; ++row)
+        FitLatchedRowToOffer(this, kRows[row], RowField(static_cast<Row>(row)));
 }

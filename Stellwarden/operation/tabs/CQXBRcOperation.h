@@ -93,6 +93,7 @@ public:
     void SetMultiMode(bool multi) override;
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
+    void FitChoicesToOffer() override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
 
     // The tree and the board's record; called instead of Attach, before the page is created.

@@ -4,6 +4,7 @@
 #include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/kit/CPushButton.h"
+#include "Stellwarden/operation/tabs/LatchedRows.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
 #include "Stellwarden/operation/tabs/PageRecords.h"
 #include "Stellwarden/operation/tabs/ValueText.h"
@@ -70,29 +71,19 @@ constexpr ControlTemplate kControls[] = {
 // clang-format on
 constexpr DialogTemplate kTemplate{"", 372, 322, kControls};
 
-struct RowButton {
-    int id;
-    int value; // for the size buttons: the value on a PC input
-};
-
-struct LatchedRow {
-    int checkId;
-    int labelId;
-    std::array<RowButton, 5> buttons;
-    int buttonCount;
-};
-
-// In the order of CRCOperation::Row.
+// In the order of CRCOperation::Row; the size buttons' values are those of a PC input.
 constexpr LatchedRow kRows[] = {
     {Id::kSizeCheckId,
      Id::kSizeLabelId,
      {{{Id::kWideId, 1}, {Id::kZoom1Id, 4}, {Id::kZoom2Id, 5}, {Id::kNormalId, 2}, {Id::kDotByDotId, 3}}},
-     5},
+     5,
+     1},
     {Id::kColorModeCheckId,
      Id::kColorModeLabelId,
      {{{Id::kStdId, 0}, {Id::kVividId, 2}, {Id::kSrgbId, 3}, {Id::kHighIlluminanceId, 4}}},
-     4},
-    {Id::kMuteCheckId, Id::kMuteLabelId, {{{Id::kMuteOnId, 1}, {Id::kMuteOffId, 0}}}, 2},
+     4,
+     0},
+    {Id::kMuteCheckId, Id::kMuteLabelId, {{{Id::kMuteOnId, 1}, {Id::kMuteOffId, 0}}}, 2, 0},
 };
 
 // The size codes on an AV input, by the button's PC code: ZOOM1 4 -> 2, ZOOM2 5 -> 3, NORMAL 2 -> 4,
@@ -114,7 +105,7 @@ constexpr ValueTrio kVolume{Id::kVolumeCheckId, Id::kVolumeEditId, Id::kVolumeSp
 
 } // namespace
 
-CRCOperation::CRCOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingControl) {
+CRCOperation::CRCOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingControl, kReceiveId) {
     BuildDialogControls(this, kTemplate);
     for (const LatchedRow& row : kRows) {
         for (int i = 0; i < row.buttonCount; ++i)
@@ -388,4 +379,9 @@ int ReceiveRcCallback(std::string* commandText, ZLV_HANDLE handle, const char* m
     if (!model.IsCommandSupported("WIDE????", nullptr))
         return 0;
     return QueryNumber(handle, "WIDE????", &settings->control.WIDE);
+}
+
+void CRCOperation::FitChoicesToOffer() {
+    // A colour mode whose button the model or input does not offer goes out as STD, which the row then shows.
+    FitLatchedRowToOffer(this, kRows[kColorModeRow], RowField(kColorModeRow));
 }

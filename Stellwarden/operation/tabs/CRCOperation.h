@@ -56,6 +56,7 @@ public:
     void SetMultiMode(bool multi) override;
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
+    void FitChoicesToOffer() override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
 
     // Stores MUTE (1 on, 0 off) and shows it; sends nothing.

@@ -90,7 +90,7 @@ const std::vector<ControlTemplate>& Controls() {
 
 } // namespace
 
-CScreenOperation::CScreenOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingScreen) {
+CScreenOperation::CScreenOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingScreen, kReceiveId) {
     BuildDialogControls(this, DialogTemplate{"", 372, 322, Controls()});
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);

@@ -197,11 +197,17 @@ constexpr int ST_SETUP_SETTING::*kRowFields[Id::kRowCount] = {
     &ST_SETUP_SETTING::FNCM,
 };
 
-constexpr RowButton kMotionButtons[] = {{Id::kMotionOffId, 0},
-                                        {Id::kMotionPat1Id, 1},
-                                        {Id::kMotionPat2Id, 2},
-                                        {Id::kMotionPat3Id, 3},
-                                        {Id::kMotionPat4Id, 4}};
+// SCREEN MOTION: OFF and the four patterns.
+constexpr LatchedRow kMotionRow{Id::kMotionCheckId,
+                                Id::kMotionLabelId,
+                                {{{Id::kMotionOffId, 0},
+                                  {Id::kMotionPat1Id, 1},
+                                  {Id::kMotionPat2Id, 2},
+                                  {Id::kMotionPat3Id, 3},
+                                  {Id::kMotionPat4Id, 4}}},
+                                5,
+                                0,
+                                "SCSV"};
 
 // The check boxes multi mode shows (the screen-motion ones only with the screen-motion setting).
 constexpr int kMultiChecks[] = {Id::kMonitorCheckId,       Id::kLanguageCheckId, Id::kAutoViewCheckId,
@@ -325,10 +331,10 @@ int ReceiveOptionSlotCallback(std::string* commandText, ZLV_HANDLE handle, const
 
 // ---- The page ----
 
-CSetupOperation::CSetupOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingSetup) {
+CSetupOperation::CSetupOperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingSetup, kReceiveId) {
     BuildDialogControls(this, kTemplate);
     MakeLatchedRows(this, kRows);
-    for (const RowButton& button : kMotionButtons)
+    for (const RowButton& button : kMotionRow.Buttons())
         MakeLatched(this, button.id);
 }
 
@@ -357,7 +363,7 @@ bool CSetupOperation::OnInitDialog() {
     for (int id : {int(kMotionTimeGroupId), int(kMotionTime1SliderId), int(kMotionTime1EditId), int(kMotionTime1SpinId),
                    int(kMotionTime2SliderId), int(kMotionTime2EditId), int(kMotionTime2SpinId)})
         ui::FindControlWidget(this, id)->setVisible(motionShown);
-    for (const RowButton& button : kMotionButtons)
+    for (const RowButton& button : kMotionRow.Buttons())
         ui::FindControlWidget(this, button.id)->setVisible(motionShown);
     screenMotionAvailable_ = motionShown;
     operationModeAvailable_ = false;
@@ -374,7 +380,7 @@ bool CSetupOperation::OnInitDialog() {
 
     ConnectLatchedRows(this, kRows,
                        [this](int row, RowButton button) { OnRowButton(static_cast<Row>(row), button.value); });
-    for (const RowButton& button : kMotionButtons)
+    for (const RowButton& button : kMotionRow.Buttons())
         OnCommand(this, button.id, [this, button] { OnMotionButton(button.value); });
     connect(ui::FindControl<QComboBox>(this, kLanguageListId), &QComboBox::activated, this,
             [this] { OnLanguageSelect(); });
@@ -476,7 +482,7 @@ void CSetupOperation::ApplyPattern(bool timeRowsAllowed) {
     UpDown(kMotionTime2SpinId)->SetRange(low, high);
     interval->setRange(low, high);
     const int pushed = pattern >= 1 && pattern <= 4 ? pattern : 0;
-    for (const RowButton& button : kMotionButtons)
+    for (const RowButton& button : kMotionRow.Buttons())
         Button(button.id)->SetPushed(button.value == pushed);
     const bool timesEnabled = timeRowsAllowed && pushed != 0;
     EnableMotionTimes(timesEnabled);
@@ -733,7 +739,7 @@ void CSetupOperation::OnRowButton(Row row, int buttonValue) {
 void CSetupOperation::OnMotionButton(int pattern) {
     if (!setup_)
         return;
-    const int id = kMotionButtons[pattern].id;
+    const int id = kMotionRow.buttons[static_cast<size_t>(pattern)].id;
     if (!Button(id)->IsPushed()) {
         const int previous = setup_->SCSV;
         setup_->SCSV = pattern;
@@ -765,4 +771,11 @@ void CSetupOperation::OnBrightnessSensor() {
     if (!IsMultiMode() && dialog.NeedsReceive())
         dialog.Receive();
     dialog.DoModal();
+}
+
+void CSetupOperation::FitChoicesToOffer() {
+    for (int row = 0; row < kRowCount; ++row)
+        FitLatchedRowToOffer(this, kRows[row], RowField(static_cast<Row>(row)));
+    // A screen-motion pattern the model lacks (PAT.2 to PAT.4 before family 4) goes out as OFF.
+    FitLatchedRowToOffer(this, kMotionRow, setup_ ? &setup_->SCSV : nullptr);
 }

@@ -134,6 +134,7 @@ public:
     void SetMultiMode(bool multi) override;
     void SetInputMode(int inputMode) override;
     int BuildSendRecords(bool allItems, ST_MONITOR_COMMAND* out) override;
+    void FitChoicesToOffer() override;
     int BuildReceiveRecords(ST_MONITOR_COMMAND* out) override;
 
     // The MOTION TIME 2 item steps by 10 while the pattern is PAT.1, else by 1.

@@ -67,3 +67,28 @@ bool IsRowValuePushed(const QWidget* page, const LatchedRow& row, int value) {
 bool IsButtonPushed(const QWidget* page, int id) {
     return Latched(page, id)->IsPushed();
 }
+
+bool IsButtonOffered(const QWidget* page, int id) {
+    const QWidget* button = ui::FindControlWidget(page, id);
+    return button && button->isEnabledTo(page) && button->isVisibleTo(page);
+}
+
+bool FitLatchedRowToOffer(const QWidget* page, const LatchedRow& row, int* field) {
+    if (!field)
+        return false;
+    bool rowOffers = false;
+    bool hasButton = false;
+    bool valueOffered = false;
+    for (const RowButton& button : row.Buttons()) {
+        const bool offered = IsButtonOffered(page, button.id);
+        rowOffers = rowOffers || offered;
+        if (button.value == *field) {
+            hasButton = true;
+            valueOffered = valueOffered || offered;
+        }
+    }
+    if (!rowOffers || !hasButton || valueOffered)
+        return false;
+    *field = row.fallback;
+    return true;
+}

@@ -46,3 +46,10 @@ void ShowLatchedRowCaption(const QWidget* page, const LatchedRow& row, bool mult
 // True when the row's buttons that stand for value are all pushed already: a click on one sends nothing.
 bool IsRowValuePushed(const QWidget* page, const LatchedRow& row, int value);
 bool IsButtonPushed(const QWidget* page, int id);
+// Whether the button id stands on the page for the operator to use: enabled and not hidden, whatever the page's own
+// state (a page not shown or disabled whole still offers what it would offer shown).
+bool IsButtonOffered(const QWidget* page, int id);
+// A value whose button the row keeps disabled or hidden for the model and input, while the row offers another,
+// takes the row's fallback, so that a loaded file's choice a model lacks goes out as what the page shows. A row
+// that offers nothing at all, and a value without a button of the row, are left alone. True when *field changed.
+bool FitLatchedRowToOffer(const QWidget* page, const LatchedRow& row, int* field);

@@ -146,6 +146,35 @@ int LatchedButtonId(const QWidget* page, const ModeButtonRow& row) {
     return 0;
 }
 
+int ModeButtonIdOfValue(const ModeButtonRow& row, int value) {
+    for (const ModeButton& button : row.buttons)
+        if (button.value == value)
+            return button.id;
+    return 0;
+}
+
+bool IsModeButtonOffered(const QWidget* page, const ModeButtonRow& row, int buttonId) {
+    for (const ModeButton& button : row.buttons) {
+        if (button.id != buttonId)
+            continue;
+        const QWidget* control = ui::FindControlWidget(page, button.id);
+        return control && control->isEnabledTo(page) && (button.hidden || control->isVisibleTo(page));
+    }
+    return false;
+}
+
+bool FitModeRowToOffer(const QWidget* page, const ModeButtonRow& row, bool valueOffered, int* field, int fallback) {
+    if (!field || valueOffered || *field == fallback)
+        return false;
+    bool rowOffers = false;
+    for (const ModeButton& button : row.buttons)
+        rowOffers = rowOffers || IsModeButtonOffered(page, row, button.id);
+    if (!rowOffers)
+        return false;
+    *field = fallback;
+    return true;
+}
+
 void EnableControls(const QWidget* page, std::initializer_list<int> ids, bool enable) {
     for (int id : ids)
         if (QWidget* control = ui::FindControlWidget(page, id))

@@ -103,6 +103,15 @@ void LatchModeRow(const QWidget* page, const ModeButtonRow& row, int value);
 void LatchOnly(const QWidget* page, const ModeButtonRow& row, int buttonId);
 // The button of the row that is latched now; 0 when none.
 int LatchedButtonId(const QWidget* page, const ModeButtonRow& row);
+// The first button of the row that stands for value; 0 when none does.
+int ModeButtonIdOfValue(const ModeButtonRow& row, int value);
+// Whether the page offers the row's button buttonId to the operator: enabled and shown, or, for a button the
+// template hides (OFFICE), enabled alone. A page not shown itself offers what it would offer shown.
+bool IsModeButtonOffered(const QWidget* page, const ModeButtonRow& row, int buttonId);
+// A choice the row does not offer (valueOffered false) while it offers another button takes fallback, so that a
+// loaded file's choice the model or input lacks goes out as what the page shows; a row that offers nothing at all
+// is left alone. True when *field changed.
+bool FitModeRowToOffer(const QWidget* page, const ModeButtonRow& row, bool valueOffered, int* field, int fallback);
 
 // Enables or disables each control by id (ids without a control are passed over).
 void EnableControls(const QWidget* page, std::initializer_list<int> ids, bool enable);
