@@ -78,6 +78,9 @@ RemoteKeySender::Result RemoteKeySender::SendKey(const Key& key, Outcome& outcom
     const bool release = key.keyParam == 0;
     if (release && !pressArrived_)
         return Result::Passed;
+    // A new press: its release waits for it, whatever became of the press before.
+    if (!release)
+        pressArrived_ = false;
     const bool useNewProtocolOpen = true;
     ZLV_HANDLE handle = TryOpenMonitorConnection(key.monitor, &cancel_, 0, useNewProtocolOpen);
     if (cancel_.load() != 0) {
