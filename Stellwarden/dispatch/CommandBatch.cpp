@@ -47,14 +47,6 @@ int AskOperator(QWidget* owner, bool openFailure, int code, const PANEL_DATA& mo
     });
 }
 
-// Why no link lock could be had, when it is the lock folder (a guard another process keeps, a folder that cannot
-// be used) rather than another program on the link; empty otherwise. Asked on the worker thread.
-std::string LockFolderTrouble() {
-    std::string trouble;
-    platform::CheckLockFolder(&trouble);
-    return trouble;
-}
-
 // Counts record j as done on one more monitor.
 void CountSuccess(const ST_COMMAND_JOB& job, int j) {
     if (job.recordSuccesses)
@@ -196,20 +188,36 @@ std::uint32_t MonitorOpenFlags(const PANEL_DATA& monitor, int timeoutByte) {
     return id | ((static_cast<std::uint32_t>(timeoutByte) & 0xFFu) << 16) | (speed << 24);
 }
 
+std::string LockFolderTrouble() {
+    std::string trouble;
+    platform::CheckLockFolder(&trouble);
+    return trouble;
+}
+
+ZLV_HANDLE TryOpenMonitorConnection(const PANEL_DATA& monitor, std::atomic<int>* cancel, int timeoutByte,
+                                    bool useNewProtocolOpen) {
+    const bool lan = IsLan(monitor);
+    const std::string name = MonitorInterfaceName(monitor);
+    const char* user = lan ? monitor.userName.CStr() : nullptr;
+    const char* password = lan ? monitor.password.CStr() : nullptr;
+    const bool npOpen = useNewProtocolOpen || (theAppSettings.CommunicateNP == 0 && monitor.monitorId != 0);
+    // The NP open takes its time-out in seconds.
+    return npOpen ? ZLV_OpenLinkNP(name.c_str(), user, password, 1, monitor.monitorId, timeoutByte, 0,
+                                   lan ? 0 : monitor.baudRate, 0, CancelAddress(cancel))
+                  : ZLV_OpenLinkEx(name.c_str(), user, password, MonitorOpenFlags(monitor, timeoutByte),
+                                   CancelAddress(cancel));
+}
+
+int AskAfterFailedOpen(QWidget* owner, const PANEL_DATA& monitor, bool allowSkipMonitor,
+                       const std::string& lockTrouble) {
+    return AskOperator(owner, true, TPX_CANNOT_OPEN, monitor, allowSkipMonitor, {}, lockTrouble);
+}
+
 int OpenMonitorConnection(ZLV_HANDLE* out, const PANEL_DATA* monitor, bool allowSkipMonitor, QWidget* owner,
                           std::atomic<int>* cancel, int timeoutByte, bool useNewProtocolOpen) {
     *out = nullptr;
-    const bool lan = IsLan(*monitor);
-    const std::string name = MonitorInterfaceName(*monitor);
-    const char* user = lan ? monitor->userName.CStr() : nullptr;
-    const char* password = lan ? monitor->password.CStr() : nullptr;
-    const std::uint32_t flags = MonitorOpenFlags(*monitor, timeoutByte);
-    const bool npOpen = useNewProtocolOpen || (theAppSettings.CommunicateNP == 0 && monitor->monitorId != 0);
     for (;;) {
-        // The NP open takes its time-out in seconds.
-        ZLV_HANDLE handle = npOpen ? ZLV_OpenLinkNP(name.c_str(), user, password, 1, monitor->monitorId, timeoutByte, 0,
-                                                    lan ? 0 : monitor->baudRate, 0, CancelAddress(cancel))
-                                   : ZLV_OpenLinkEx(name.c_str(), user, password, flags, CancelAddress(cancel));
+        ZLV_HANDLE handle = TryOpenMonitorConnection(*monitor, cancel, timeoutByte, useNewProtocolOpen);
         if (Cancelled(cancel)) {
             if (handle)
                 ZLV_CloseLink(handle);
@@ -219,7 +227,7 @@ int OpenMonitorConnection(ZLV_HANDLE* out, const PANEL_DATA* monitor, bool allow
             *out = handle;
             return kOpenDone;
         }
-        switch (AskOperator(owner, true, TPX_CANNOT_OPEN, *monitor, allowSkipMonitor, {}, LockFolderTrouble())) {
+        switch (AskAfterFailedOpen(owner, *monitor, allowSkipMonitor, LockFolderTrouble())) {
         case CErrorMessageBox::kRetryCommand:
             continue;
         case CErrorMessageBox::kSkipCommand:

@@ -38,6 +38,19 @@ inline constexpr int kOpenAbort = 3;
 // kOpenDone with *out set, kOpenSkipMonitor or kOpenAbort (also when the cancel flag is set).
 int OpenMonitorConnection(ZLV_HANDLE* out, const PANEL_DATA* monitor, bool allowSkipMonitor, QWidget* owner,
                           std::atomic<int>* cancel, int timeoutByte, bool useNewProtocolOpen);
+// One attempt of OpenMonitorConnection, asking no one: the handle, or nullptr. A caller that sees the cancel flag
+// set afterwards closes a handle that did come back.
+ZLV_HANDLE TryOpenMonitorConnection(const PANEL_DATA& monitor, std::atomic<int>* cancel, int timeoutByte,
+                                    bool useNewProtocolOpen);
+// The communication error box for a link of the monitor that could not be opened, owned by owner; lockTrouble
+// (from LockFolderTrouble) names the lock folder when it stood in the way. The box's result (CErrorMessageBox).
+// From any thread; a worker waits for the GUI thread's answer.
+int AskAfterFailedOpen(QWidget* owner, const PANEL_DATA& monitor, bool allowSkipMonitor,
+                       const std::string& lockTrouble);
+// Why no link lock could be had, when it is the lock folder (a guard another process keeps, a folder that cannot
+// be used) rather than another program on the link; empty otherwise. It may wait for the folder's guard: not on
+// the GUI thread.
+std::string LockFolderTrouble();
 
 // The monitor's interface name: "LAN%d.%d.%d.%d:%d" of a LAN monitor, else "COM%d".
 std::string MonitorInterfaceName(const PANEL_DATA& monitor);

@@ -35,6 +35,9 @@ int CComTransport::OpenPort(const std::string& portName, bool withoutDrain, int 
         if (result == platform::SerialOpenResult::NotFound)
             break;
         if (result == platform::SerialOpenResult::Failed) {
+            // The caller that cancelled no longer waits for the port: the tries end here.
+            if (IsCancelRequested())
+                break;
             if (attempt + 1 < tries) {
                 FlushLinkLog();
                 platform::Sleep(1000);

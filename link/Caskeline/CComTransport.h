@@ -23,7 +23,8 @@ public:
     bool ReleasePortLock();
 
     // Opens and sets up the port: speed (when not 0) replaces baudRate; up to openTimeout tries one
-    // second apart, none more once the port is known to be missing. The port descriptor, or -1.
+    // second apart, none more once the port is known to be missing or the cancel flag is set. The port
+    // descriptor, or -1.
     int OpenPort(const std::string& portName, bool noDrain, int timeout, int speed);
     // Closes the port; true when closed.
     bool ClosePort();

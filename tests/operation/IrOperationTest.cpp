@@ -12,9 +12,11 @@
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -26,10 +28,9 @@ using Id = CIROperation;
 
 constexpr int kComPort = 21;
 
-// A remote key gets no reply: the keys a monitor logged once count of them have arrived (or a short while
-// has passed).
-std::vector<int> Codes(const sim::Monitor& monitor, size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+// A remote key gets no reply: the keys a monitor logged once count of them have arrived (or waitMs has passed).
+std::vector<int> Codes(const sim::Monitor& monitor, size_t count, int waitMs = 2000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     while (monitor.remoteKeys().size() < count && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::vector<int> codes;
@@ -47,6 +48,60 @@ sim::FaultRule QueryFault(const std::string& code, const std::string& fault, int
     rule.delayMs = delayMs;
     return rule;
 }
+
+// How long a test waits for the box about a link that failed (the open's lock wait and the lock folder check).
+constexpr int kBoxWaitMs = 15000;
+
+// What keeps the chain's port from a key: another handle's link, the lock folder's guard kept by another process,
+// or the port device itself kept by another program.
+enum class PortKeeper { Link, LockGuard, Device };
+
+class HeldPort {
+public:
+    explicit HeldPort(PortKeeper keeper) {
+        const std::string port = "COM" + std::to_string(kComPort);
+        switch (keeper) {
+        case PortKeeper::Link:
+            link_ = ZLV_OpenLink(port.c_str(), 0);
+            break;
+        case PortKeeper::LockGuard:
+            process_.emplace(platform::GetLockFolder() + "/.guard");
+            break;
+        case PortKeeper::Device:
+            // An exclusive advisory lock on the device, as another serial program keeps it.
+            process_.emplace(zlvtest::Environment::Get().ComFolder() + "/" + port);
+            break;
+        }
+    }
+    bool Held() const { return link_ ? true : process_ && process_->Held(); }
+    void Release() {
+        link_.Close();
+        if (process_) {
+            EXPECT_TRUE(process_->Release());
+        }
+    }
+
+private:
+    zlvtest::Link link_;
+    std::optional<stelltest::HeldLockGuard> process_;
+};
+
+// Paint events a widget has received.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int Count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count_;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
 
 class IrPageTest : public OperationTabTest {
 protected:
@@ -258,53 +313,43 @@ TEST_F(IrPageTest, AStepKeyClickStepsOnceAndLeavesThePointerFreeWhenTheProgressW
 
 // A remote key whose link cannot be opened is reported in the batch sender's communication error box, once a
 // click: the port's link held by another handle (Abort: nothing reaches the monitor, and the release sends nothing
-// either), or the lock folder's guard kept by another process, named (Retry once it is free: the key arrives).
-// Either way the other pages read their monitor again, and the pointer is left free.
+// either), the lock folder's guard kept by another process, named (Retry once it is free: the key arrives), or the
+// port device itself kept by another program, which the key meets only at its send (Retry once it is free). Either
+// way the other pages read their monitor again, and the pointer is left free.
 TEST_F(IrPageTest, ARemoteKeyWhoseLinkCannotBeOpenedIsReportedInTheErrorBox) {
     AddChain({1});
     OpenRc(false, {1});
     const std::string guard = platform::GetLockFolder() + "/.guard";
+    const std::string portBusy = "Monitor Name : [001] Monitor\n\nSkarnwell Server or another module may use COM21 "
+                                 "Port.\nPlease retry after a little wait.\n";
     struct Case {
         const char* what;
-        bool guardKept; // else the port's link is held
+        PortKeeper keeper;
         dispatchtest::Choice answer;
         std::string box;
         std::vector<int> codes;
     } const cases[] = {
-        {"port held by another handle",
-         false,
-         dispatchtest::Choice::Abort,
-         "Monitor Name : [001] Monitor\n\nSkarnwell Server or another module may use COM21 Port.\nPlease retry after "
-         "a little wait.\n",
-         {}},
+        {"port held by another handle", PortKeeper::Link, dispatchtest::Choice::Abort, portBusy, {}},
         {"guard kept by another process",
-         true,
+         PortKeeper::LockGuard,
          dispatchtest::Choice::Retry,
          "Monitor Name : [001] Monitor\n\nThe link to this monitor cannot be locked.\nThe lock file " + guard +
              " cannot be used: another process has held it for 2 seconds.\n",
          {6, 0}},
+        {"port device kept by another program", PortKeeper::Device, dispatchtest::Choice::Retry, portBusy, {6, 0}},
+        {"port device kept, abandoned", PortKeeper::Device, dispatchtest::Choice::Abort, portBusy, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::optional<stelltest::HeldLockGuard> holder;
-        zlvtest::Link portHeld;
-        if (c.guardKept) {
-            holder.emplace(guard);
-            ASSERT_TRUE(holder->Held());
-        } else {
-            portHeld = ZLV_OpenLink(("COM" + std::to_string(kComPort)).c_str(), 0);
-            ASSERT_TRUE(portHeld);
-        }
+        HeldPort held(c.keeper);
+        ASSERT_TRUE(held.Held());
         const size_t keysBefore = monitors[0].sim->remoteKeys().size();
         MarkAllRead();
         const size_t seen = boxes.Seen().size();
-        boxes.Answer(c.answer, [&] {
-            if (holder) {
-                EXPECT_TRUE(holder->Release());
-            }
-        });
+        boxes.Answer(c.answer, [&] { held.Release(); });
         Press(Id::kMenuKeyId);
-        ASSERT_EQ(boxes.Seen().size(), seen + 1);
+        // The key goes on its own thread: the box comes once its link has failed.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Seen().size() == seen + 1; }, kBoxWaitMs));
         EXPECT_EQ(boxes.Seen().back().message, c.box);
         EXPECT_FALSE(boxes.Seen().back().skipMonitorEnabled);
         const std::vector<int> codes = Codes(*monitors[0].sim, keysBefore + c.codes.size());
@@ -314,8 +359,115 @@ TEST_F(IrPageTest, ARemoteKeyWhoseLinkCannotBeOpenedIsReportedInTheErrorBox) {
     }
     // The port free again: the next click reaches the monitor without a box.
     Press(Id::kMenuKeyId);
-    EXPECT_EQ(Codes(*monitors[0].sim, 4), (std::vector<int>{6, 0, 6, 0}));
+    EXPECT_EQ(Codes(*monitors[0].sim, 6), (std::vector<int>{6, 0, 6, 0, 6, 0}));
+    EXPECT_TRUE(pointer::PointerFree());
     EXPECT_TRUE(prompts_.Calls().empty());
+}
+
+// While a remote key waits for its port, held by another handle for a while, the window goes on: a timer started
+// before the click fires promptly, the window draws what it is asked to, and a second key clicked meanwhile waits its
+// turn. Leaving the page for another tab then reads that page's monitor behind the keys. Once the port is free both
+// keys arrive in the order clicked, each press before its release.
+TEST_F(IrPageTest, TheWindowAnswersWhileAKeyWaitsForItsPort) {
+    env.WriteIni({{"Common.OpenTimeout", "30"}});
+    AddChain({1});
+    OpenRc(false, {1});
+    MarkAllRead();
+    const sim::Monitor& monitor = *monitors[0].sim;
+    HeldPort held(PortKeeper::Link);
+    ASSERT_TRUE(held.Held());
+    CIRButton* menu = Page().Key(Id::kMenuKeyId);
+    PaintCount paints(menu);
+
+    std::optional<std::chrono::steady_clock::time_point> clickedAt;
+    std::optional<std::chrono::milliseconds> firedAfter;
+    size_t keysWhenFired = 0;
+    QTimer timer; // started before the click
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!clickedAt || firedAfter)
+            return;
+        firedAfter =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *clickedAt);
+        keysWhenFired = monitor.remoteKeys().size();
+    });
+    timer.start();
+    clickedAt = std::chrono::steady_clock::now();
+    Press(Id::kMenuKeyId);
+    // The key waits: the window draws what it is asked to draw meanwhile.
+    const int paintsBefore = paints.Count();
+    menu->update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firedAfter && paints.Count() > paintsBefore; }, 2000));
+    timer.stop();
+    EXPECT_LT(*firedAfter, std::chrono::milliseconds(200));
+    EXPECT_EQ(keysWhenFired, 0u) << "the key was still waiting for its port";
+    EXPECT_FALSE(menu->isDown());
+    EXPECT_TRUE(monitor.remoteKeys().empty());
+
+    Press(Id::kUpKeyId);
+    EXPECT_TRUE(monitor.remoteKeys().empty());
+    // The CONTROL tab reads its monitor again under its progress window, which waits for the port too; the port
+    // goes free while that window is up.
+    dispatchtest::WhenReady freeThePort([] { return dispatchtest::VisibleProgressWindow() != nullptr; },
+                                        [&] { held.Release(); });
+    ClickTab(0);
+    EXPECT_TRUE(freeThePort.Ran());
+    EXPECT_NE(tabs->CurrentPage(), &Page());
+    EXPECT_EQ(Codes(monitor, 4, 10000), (std::vector<int>{6, 0, 9, 0}));
+    EXPECT_TRUE(pointer::PointerFree());
+    EXPECT_TRUE(boxes.Seen().empty());
+    EXPECT_TRUE(prompts_.Calls().empty());
+}
+
+// Closing the window while a key waits for its port neither waits for the port's time-out nor leaves anything to
+// send the key later: with the port's link held by another handle, and with the port device kept by another
+// program (the key then waits at its send, trying the port once a second).
+TEST_F(IrPageTest, ClosingTheWindowWhileAKeyWaitsNeitherHangsNorSendsItLater) {
+    env.WriteIni({{"Common.OpenTimeout", "30"}});
+    AddChain({1});
+    for (const PortKeeper keeper : {PortKeeper::Link, PortKeeper::Device}) {
+        SCOPED_TRACE(keeper == PortKeeper::Link ? "port held by another handle" : "port device kept");
+        OpenRc(false, {1});
+        HeldPort held(keeper);
+        ASSERT_TRUE(held.Held());
+        Press(Id::kMenuKeyId);
+        QTest::qWait(500); // the key is in its wait
+        const auto closing = std::chrono::steady_clock::now();
+        host.reset();
+        tabs = nullptr;
+        EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(5));
+        held.Release();
+        QTest::qWait(300);
+        EXPECT_TRUE(monitors[0].sim->remoteKeys().empty());
+        EXPECT_TRUE(pointer::PointerFree());
+    }
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
+// A key still held down when the box about its link comes up is let go: the box keeps the pointer's release from
+// it. After Retry the press and then the release arrive, the key is drawn up, and the late release of the button
+// sends nothing more.
+TEST_F(IrPageTest, AKeyHeldWhenTheErrorBoxComesUpIsLetGo) {
+    AddChain({1});
+    OpenRc(false, {1});
+    HeldPort held(PortKeeper::Link);
+    ASSERT_TRUE(held.Held());
+    CIRButton* menu = Page().Key(Id::kMenuKeyId);
+    bool heldWhenAsked = false;
+    boxes.Answer(dispatchtest::Choice::Retry, [&] {
+        heldWhenAsked = QGuiApplication::mouseButtons() & Qt::LeftButton;
+        held.Release();
+    });
+    pointer::Press(menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Seen().size() == 1; }, kBoxWaitMs));
+    EXPECT_TRUE(heldWhenAsked);
+    EXPECT_FALSE(menu->IsPressed());
+    EXPECT_FALSE(menu->isDown());
+    EXPECT_EQ(Codes(*monitors[0].sim, 2), (std::vector<int>{6, 0}));
+    pointer::Release(menu);
+    QTest::qWait(300);
+    EXPECT_EQ(Codes(*monitors[0].sim, 2), (std::vector<int>{6, 0}));
+    EXPECT_TRUE(pointer::PointerFree());
 }
 
 } // namespace

@@ -35,6 +35,11 @@ void CIRButton::mouseReleaseEvent(QMouseEvent* event) {
     EndClick();
 }
 
+void CIRButton::LetGo() {
+    if (pressed_)
+        EndClick();
+}
+
 void CIRButton::EndClick() {
     pressed_ = false;
     setDown(false);

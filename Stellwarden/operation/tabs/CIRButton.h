@@ -13,6 +13,9 @@ public:
     int Code() const { return code_; }
     void SetCode(int code) { code_ = code; }
     bool IsPressed() const { return pressed_; }
+    // Ends a click whose release will not reach the key (a modal window is about to be shown): the page hears
+    // of the release now. Nothing when the key is not held.
+    void LetGo();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "Linnowar/DialogControlTable.h"
 #include "Linnowar/PANEL_DATA.h"
+#include "Stellwarden/dispatch/CErrorMessageBox.h"
 #include "Stellwarden/dispatch/CommandBatch.h"
 #include "Stellwarden/operation/tabs/CIRButton.h"
 #include "Stellwarden/operation/tabs/OperationStrings.h"
@@ -16,7 +17,6 @@
 #include <QTextCursor>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -113,7 +113,9 @@ int StepBrightVolumeCallback(std::string* /*commandText*/, ZLV_HANDLE handle, co
     return 0;
 }
 
-CIROperation::CIROperation(QWidget* parent) : CBaseOperation(IDD, parent, kIdsReceivingControl) {
+CIROperation::CIROperation(QWidget* parent)
+    : CBaseOperation(IDD, parent, kIdsReceivingControl),
+      remoteKeys_(this, [this](const RemoteKeySender::Outcome& outcome) { OnRemoteKeyTried(outcome); }) {
     BuildDialogControls(this, kTemplate);
     // The keys stand in the same dialog units as the template's group boxes around them.
     for (const KeyTemplate& key : kKeys) {
@@ -175,12 +177,7 @@ bool CIROperation::KeyEvent(int code, bool released) {
         return false;
     bool result = false;
     if (code >= 0) {
-        // A release lets go of a key only where its press arrived: after a press whose link could not be opened
-        // (the operator was told) there is nothing to let go of, and no second box.
-        if (!released)
-            remoteKeyDown_ = SendRemoteKey(monitors.front(), code);
-        else if (std::exchange(remoteKeyDown_, false))
-            SendRemoteKey(monitors.front(), 0);
+        SendRemoteKey(monitors.front(), released ? 0 : code);
     } else {
         if (released)
             return true;
@@ -253,15 +250,24 @@ int CIROperation::RemoteKeyMonitorId(const PANEL_DATA& monitor) const {
 bool CIROperation::SendRemoteKey(const PANEL_DATA* monitor, int keyParam) {
     if (!monitor)
         return false;
-    // The link is opened as the batch sender opens it, so that a link that cannot be opened is reported in the
-    // same communication error box (Retry opens it again); the key goes to the ID the page received.
     PANEL_DATA target = *monitor;
     target.monitorId = RemoteKeyMonitorId(*monitor);
-    const bool useNewProtocolOpen = true;
-    ZLV_HANDLE handle = nullptr;
-    if (OpenMonitorConnection(&handle, &target, false, this, nullptr, 0, useNewProtocolOpen) != kOpenDone)
-        return false;
-    ZLV_SendCommand(handle, "remocon", std::to_string(keyParam).c_str(), 0, 0, 0);
-    ZLV_CloseLink(handle);
+    remoteKeys_.Send(target, keyParam);
     return true;
+}
+
+void CIROperation::OnRemoteKeyTried(const RemoteKeySender::Outcome& outcome) {
+    // Also after the key: a page read while the key was on its way shows the monitor as it was before it.
+    MarkOtherPagesUnread();
+    if (!outcome.linkFailed)
+        return;
+    LetGoOfHeldKeys();
+    const bool allowSkipMonitor = false;
+    const int answer = AskAfterFailedOpen(this, outcome.monitor, allowSkipMonitor, outcome.lockTrouble);
+    remoteKeys_.Resume(answer == CErrorMessageBox::kRetryCommand);
+}
+
+void CIROperation::LetGoOfHeldKeys() {
+    for (const KeyTemplate& key : kKeys)
+        Key(key.id)->LetGo();
 }

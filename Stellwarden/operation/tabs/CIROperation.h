@@ -1,12 +1,14 @@
 // The RC SIMULATION tab page of the operation tab control: imitates the monitor's infrared remote control. Nine
-// keys send remote-control key codes to the selected serial monitor over a link of their own, opened and closed
-// on the user-interface thread for each press and release; four keys step the backlight brightness or the
-// volume of every selected monitor by one and log the result. It takes no part in sending all values, and the
-// input mode does not change it. Its one receive record reads the monitor ID that the key path addresses.
+// keys send remote-control key codes to the selected serial monitor, each press and release over a link of its
+// own, in the order they were clicked, on a thread of the page's, so that the page answers while a link waits for
+// its port; four keys step the backlight brightness or the volume of every selected monitor by one and log the
+// result. It takes no part in sending all values, and the input mode does not change it. Its one receive record
+// reads the monitor ID that the key path addresses.
 #pragma once
 
 #include "Linnowar/PANEL_DATA.h"
 #include "Stellwarden/operation/tabs/CBaseOperation.h"
+#include "Stellwarden/operation/tabs/RemoteKeySender.h"
 
 #include <string>
 
@@ -57,8 +59,9 @@ public:
     // A key's press (released false) or release: a remote key to the first selected monitor, or a step of
     // every selected monitor. The last batch's result for a step key, false for a remote key.
     bool KeyEvent(int code, bool released);
-    // One remote-control key to one monitor over a link of its own; false when the link cannot be opened (the
-    // communication error box told the operator).
+    // Puts one remote-control key on its way to the monitor, behind the keys still going, addressed to the ID the
+    // page received; key 0 lets go of the key pressed before it and goes only where that press arrived. A link
+    // that cannot be opened is told in the communication error box. False without a monitor.
     bool SendRemoteKey(const PANEL_DATA* monitor, int keyParam);
     // The monitor ID a remote key is addressed to.
     int RemoteKeyMonitorId(const PANEL_DATA& monitor) const;
@@ -73,6 +76,11 @@ private:
     bool StepKey(int code, PanelDataArray& monitors);
     void AppendLog(const std::string& text);
     void MarkOtherPagesUnread();
+    // A remote key was tried: the other pages read their monitor again; a link that could not be opened is put to
+    // the operator, whose answer sends the key again or drops it with the keys behind it.
+    void OnRemoteKeyTried(const RemoteKeySender::Outcome& outcome);
+    // Ends the click of every key still held: a modal window keeps its release from the key.
+    void LetGoOfHeldKeys();
 
-    bool remoteKeyDown_ = false; // the last remote key's press reached its monitor
+    RemoteKeySender remoteKeys_; // last: its thread ends before anything else of the page goes
 };
