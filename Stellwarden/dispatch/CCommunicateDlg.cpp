@@ -87,6 +87,14 @@ void CCommunicateDlg::OnInitDialog() {
             routine = [job = job_, proc = search.threadProc] { return proc(job); };
         }
         monitorsBarShown_ = true;
+    } else if (mode_ == kModeWork) {
+        if (job_) {
+            routine = [this, work = *static_cast<const std::function<int()>*>(job_)] {
+                const int code = work();
+                ui::PostWindowMessage(this, WM_WORKER_NOTIFY, COMM_NOTIFY_DONE, 0);
+                return code;
+            };
+        }
     } else if (job_) {
         auto* job = static_cast<ST_COMMAND_JOB*>(job_);
         job->progressWindow = this;
@@ -96,7 +104,7 @@ void CCommunicateDlg::OnInitDialog() {
         monitorTotal_ = job->monitors ? static_cast<int>(job->monitors->size()) : 0;
         routine = [job] { return CommandBatchThreadProc(job); };
     }
-    if (mode_ == kModeSearch || mode_ == kModeBatchNoCancel)
+    if (mode_ == kModeSearch || mode_ == kModeBatchNoCancel || mode_ == kModeWork)
         cancelButton_->setEnabled(false);
 
     SetBarRange(recordsBar_, recordTotal_);

@@ -23,10 +23,13 @@ public:
     static constexpr int kMonitorCounterId = 1297; // stays hidden
     static constexpr int kCancelId = 2;
 
-    // Modes: the job is an ST_COMMAND_JOB (0, 2) or the monitor search's job (1).
+    // Modes: the job is an ST_COMMAND_JOB (0, 2), the monitor search's job (1) or a routine (3).
     static constexpr int kModeBatch = 0;         // CommandBatchThreadProc, Cancel enabled
     static constexpr int kModeSearch = 1;        // the search worker, records bar of 20, no counter, no Cancel
     static constexpr int kModeBatchNoCancel = 2; // as 0 without Cancel
+    // A routine of the caller's: the job is a std::function<int()> whose result is the thread's exit code; no
+    // Cancel, no counters.
+    static constexpr int kModeWork = 3;
     static constexpr int kSearchRecordTotal = 20;
 
     // What mode 1 needs of the monitor search, which plugs its worker in: write the window into the job, the

@@ -326,6 +326,17 @@ bool RunCommandBatch(int recordCount, ST_MONITOR_COMMAND* records, PanelDataArra
     return ended && worker->ExitCode() == 0;
 }
 
+bool RunUnderProgressWindow(const std::function<void()>& work, int titleStringId) {
+    std::function<int()> routine = [&work] {
+        work();
+        return 0;
+    };
+    CCommunicateDlg window(CCommunicateDlg::kModeWork, &routine, titleStringId, QApplication::activeWindow());
+    window.DoModal();
+    WorkerThread* worker = window.GetThreadHandle();
+    return worker && worker->WaitFor(kWorkerEndWaitMs) && worker->ExitCode() == 0;
+}
+
 bool RunCommandStrings(const std::vector<std::string>* commands, PanelDataArray* monitors, int titleStringId,
                        int timeoutByte, const bool* allowCancel, bool useNewProtocolOpen) {
     if (!commands || commands->empty() || !monitors || monitors->empty())

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ bool RunCommandBatch(int recordCount, ST_MONITOR_COMMAND* records, PanelDataArra
 // record after an abort or on a skipped monitor does not).
 bool RunCommandBatch(int recordCount, ST_MONITOR_COMMAND* records, PanelDataArray* monitors, int titleStringId,
                      int timeoutByte, const bool* allowCancel, bool useNewProtocolOpen, std::vector<bool>* done);
+
+// Runs work on a worker thread under the modal progress window captioned by string titleStringId, without Cancel,
+// so that the window's thread answers while it runs and nothing else can be started meanwhile. False when no
+// worker could be started (work did not run) or work threw. Call on the GUI thread.
+bool RunUnderProgressWindow(const std::function<void()>& work, int titleStringId);
 
 // RunCommandBatch with one CMD_SET record per text (cut to 255 characters). False at once when there is no
 // command or no monitor.

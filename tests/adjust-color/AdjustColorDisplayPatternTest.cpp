@@ -9,10 +9,14 @@
 #include "Stellwarden/kit/CStellwardenApp.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
 #include "platform/clock.h"
+#include "tests/calibration-prepare/PreparationTestSupport.h"
+#include "tests/support/HeldWaitClock.h"
+#include "tests/support/MonitorSnapshot.h"
 
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -31,7 +35,7 @@ std::ostream& operator<<(std::ostream& out, const Picture& p) {
 }
 
 constexpr char kModel6[] = "QVR-7706";
-const Strings kSwitch{"INPS????", "VLMP????", "INPS0002", "VLMP0031", "DB0C0001", "WBED0000", "PXCK????"};
+const Strings kSwitch{"INPS????", "VLMP????", "INPS0002", "VLMP????", "VLMP0031", "DB0C0001", "WBED0000", "PXCK????"};
 
 class DisplayPatternTest : public AdjustColorPageTest {
 protected:
@@ -125,12 +129,40 @@ TEST_F(DisplayPatternTest, ASignalOnTheAnalogueInputRefusesThePatternAndRecordsN
     prompts_.AnswerMessage(ui::IDOK);
 
     ClickOn(Dlg::kPatternWhiteId);
-    EXPECT_EQ(Received(0), Join({kSwitch, {"INPS0001"}})) << "no pattern colour";
+    EXPECT_EQ(Received(0), Join({kSwitch, {"VLMP0031", "INPS0001"}})) << "no pattern colour";
     ASSERT_EQ(MessageIds(), (std::vector<int>{345}));
     EXPECT_EQ(prompts_.Calls()[0].Icon(), ui::MB_ICONWARNING);
     EXPECT_EQ(monitors[0].sim->get("INPS"), 1);
     EXPECT_EQ(PictureOf(0, 2), kAnalogue);
     EXPECT_EQ(Recorded(1), std::vector<int>(8, -7));
+    EXPECT_EQ(dialog->PatternKindShown(), Dlg::kPatternOff);
+}
+
+// The operator cancels while the input settles after the restart: the monitor goes back as it was, every setting
+// of every input, DCP.ini records nothing and no pattern colour goes out.
+TEST_F(DisplayPatternTest, ACancelDuringTheSettleTimeRecordsNothingAndLeavesTheMonitorAsItWas) {
+    AddModel6Monitors({{1, kOwn}}, kAnalogue);
+    sim::Monitor& sim = *monitors[0].sim;
+    sim.set("VLMP", 12, 1);
+    sim.set("VLMP", 25, 2);
+    OpenDialog();
+    Choose(1);
+    hub.clearLog();
+    const stelltest::Snapshot before = stelltest::TakeSnapshot(sim);
+    stelltest::HeldWaitClock held(5000);
+    platform::ScopedClock useHeld(held);
+    bool cancelled = false;
+    stelltest::WhenWaitHeld duringSettle(
+        held, [&](std::chrono::milliseconds) { cancelled = preptest::ClickCancelOfProgressWindow(); });
+
+    ClickOn(Dlg::kPatternWhiteId);
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(Received(0),
+              (Strings{"INPS????", "VLMP????", "INPS0002", "VLMP????", "VLMP0012", "DB0C0001", "VLMP0025", "INPS0001"}))
+        << "no white-balance end and no pattern colour";
+    EXPECT_THAT(stelltest::Differences(before, stelltest::TakeSnapshot(sim)), ::testing::IsEmpty());
+    EXPECT_EQ(Recorded(1), std::vector<int>(8, -7));
+    EXPECT_TRUE(MessageIds().empty());
     EXPECT_EQ(dialog->PatternKindShown(), Dlg::kPatternOff);
 }
 

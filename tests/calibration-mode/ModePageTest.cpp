@@ -13,6 +13,8 @@
 #include "tests/calibration-page/FakeCalibrator.h"
 #include "tests/calibration-prepare/PreparationTestSupport.h"
 #include "tests/operation/OperationTestSupport.h"
+#include "tests/support/HeldWaitClock.h"
+#include "tests/support/MonitorSnapshot.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
@@ -706,5 +708,117 @@ TEST_F(ModePageTest, TheInternalPatternOnTwiceKeepsTheFirstInputToReturnTo) {
     EXPECT_FALSE(IsPresetPatternOn(PresetPath(1)));
     EXPECT_EQ(ReadPresetPatternInput(PresetPath(1)), kPresetNotRead);
 }
+
+// Another program holds the preset file while Display Pattern OFF ends the pattern: the file cannot record it. The
+// operator is told, the file still says the pattern is on with the input to return to, and a later OFF ends it
+// the same way and records it.
+TEST_F(ModePageTest, APatternEndThePresetFileCannotRecordIsToldAndTheFileStillCountsItOn) {
+    OpenWith({{kModel16}, {kModel16}}, true);
+    const std::string patternOn = "[CalibrationSection]\r\nType=5\r\n[PatternDisp]\r\nOn=1\r\nINPS=10\r\n";
+    WritePreset(1, patternOn);
+    WritePreset(2, patternOn);
+    hub.clearLog();
+    const int held = ::open(PresetPath(1).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    prompts_.AnswerMessage(ui::IDOK);
+
+    Click(Dlg::kDisplayPatternOffId);
+    ::close(held);
+    ASSERT_THAT(MessageIds(), ElementsAre(62320));
+    EXPECT_EQ(LastMessageText(),
+              "The preset file could not record that the display pattern of Monitor[001] is off, so it still counts "
+              "as on.");
+    EXPECT_EQ(prompts_.Calls().back().Icon(), ui::MB_ICONERROR);
+    EXPECT_THAT(TakeLines(1), ElementsAre("PATC999999", "INPS0010"));
+    EXPECT_THAT(TakeLines(2), ElementsAre("PATC999999", "INPS0010")) << "the next monitor's pattern still ends";
+    EXPECT_EQ(ReadPreset(1), patternOn);
+    EXPECT_TRUE(platform::IsReadOnly(PresetPath(1)));
+    EXPECT_FALSE(IsPresetPatternOn(PresetPath(2)));
+
+    Click(Dlg::kDisplayPatternOffId);
+    EXPECT_THAT(MessageIds(), ElementsAre(62320)) << "no word once the file took it";
+    EXPECT_THAT(TakeLines(1), ElementsAre("PATC999999", "INPS0010"));
+    EXPECT_FALSE(IsPresetPatternOn(PresetPath(1)));
+    EXPECT_EQ(ReadPresetPatternInput(PresetPath(1)), kPresetNotRead);
+}
+
+// Calibration Mode OFF ends the pattern and deletes the file, which records both; a file that stays (its values
+// could not be given back) while it could not record the pattern's end is told. Both files are held by another
+// program; the second monitor refuses its values back.
+TEST_F(ModePageTest, ModeOffTellsAPatternEndThatAPresetFileItKeepsCannotRecord) {
+    OpenWith({{kModel16}, {kModel16}}, true);
+    const std::string stored = "[CalibrationSection]\r\nType=5\r\n[MonitorPresetSection]\r\nPMNG=1\r\n"
+                               "[PatternDisp]\r\nOn=1\r\nINPS=10\r\n";
+    WritePreset(1, stored);
+    WritePreset(2, stored);
+    Fault(2, "PMNG", "locked", 1);
+    boxes.Answer(dispatchtest::Choice::Abort);
+    hub.clearLog();
+    std::vector<int> held;
+    for (const int number : {1, 2}) {
+        held.push_back(::open(PresetPath(number).c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_GE(held.back(), 0);
+        ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+    }
+    prompts_.AnswerMessage(ui::IDOK);
+
+    Click(Dlg::kCalibrationModeOffId);
+    for (const int descriptor : held)
+        ::close(descriptor);
+    for (const int number : {1, 2})
+        EXPECT_THAT(TakeLines(number), ElementsAre("PATC999999", "INPS0010", "PMNG0001")) << number;
+    EXPECT_FALSE(HasPreset(1)) << "the deleted file records that the pattern is off";
+    ASSERT_TRUE(HasPreset(2));
+    EXPECT_TRUE(IsPresetPatternOn(PresetPath(2)));
+    ASSERT_THAT(MessageIds(), ElementsAre(62320));
+    EXPECT_EQ(LastMessageText(),
+              "The preset file could not record that the display pattern of Monitor[002] is off, so it still counts "
+              "as on.");
+}
+
+// The operator cancels while the input settles after the restart for the display's own pattern, on every model
+// of the installed model table that shows it on its analogue input: the monitor is as it was, every setting of
+// every input, and its preset file says the pattern is not on.
+class InternalPatternCancelTest : public ModePageTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(InternalPatternCancelTest, ACancelDuringTheSettleTimeLeavesTheMonitorAndItsPresetFileAsTheyWere) {
+    std::filesystem::copy_file(platform::GetProgramFolder() + "/display.ini", programFolder_ + "/display.ini",
+                               std::filesystem::copy_options::overwrite_existing);
+    theAppSettings.DB0CWait = 3;
+    OpenWith({{GetParam().c_str()}}, false);
+    endpoints[0]->setSwitch("restartDropsLink", "0");
+    Sim(1).set("INPS", 9);
+    Sim(1).set("VLMP", 12, 9);
+    Sim(1).set("VLMP", 25, 2);
+    Sim(1).setSignal(2, false);
+    WritePreset(1, "[CalibrationSection]\r\nType=5\r\n");
+    const std::string preset = ReadPreset(1);
+    const stelltest::Snapshot before = stelltest::TakeSnapshot(Sim(1));
+    hub.clearLog();
+    stelltest::HeldWaitClock held(5000);
+    platform::ScopedClock useHeld(held);
+    bool cancelled = false;
+    stelltest::WhenWaitHeld duringSettle(
+        held, [&](std::chrono::milliseconds) { cancelled = preptest::ClickCancelOfProgressWindow(); });
+
+    Click(Dlg::kDisplayPatternOnId);
+    ASSERT_TRUE(cancelled);
+    EXPECT_THAT(MessageIds(), IsEmpty());
+    const Lines sent = TakeLines(1);
+    EXPECT_THAT(sent, Not(Contains("WBED0000")));
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_THAT(Lines(sent.end() - 2, sent.end()), ElementsAre("VLMP0025", "INPS0009"));
+    EXPECT_THAT(stelltest::Differences(before, stelltest::TakeSnapshot(Sim(1))), IsEmpty());
+    EXPECT_EQ(ReadPreset(1), preset);
+    EXPECT_FALSE(IsPresetPatternOn(PresetPath(1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(InstalledModels, InternalPatternCancelTest,
+                         ::testing::ValuesIn(preptest::InternalPatternModels()), [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace

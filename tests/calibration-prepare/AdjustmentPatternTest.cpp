@@ -132,8 +132,7 @@ TEST_F(PreparationTest, APatternProgramThatDoesNotStartIsPassedOver) {
 TEST_F(PreparationTest, APatternProgramThatIgnoresTheCloseRequestIsEnded) {
     stelltest::TempFolder folder("calprep");
     const std::string program = folder.File("stubborn");
-    std::ofstream(program) << "#!/bin/sh\ntrap '' TERM\nwhile :; do sleep 0.05; done\n";
-    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    WriteProgramThatIgnoresClose(program);
     platform::Process process;
     ASSERT_TRUE(process.Start(program, {}));
     ASSERT_THAT(ChildProcesses("stubborn"), SizeIs(1));

@@ -1,20 +1,27 @@
 // The switch to the display's own pattern on the analogue PC input, against simulated monitors: the backlight
 // level carried over, the restart, the pattern only when the input carries no signal, and the way back when it
-// does.
+// does, when the operator cancels during the input's settle time or when a step fails.
 #include "Stellwarden/calibration/pages/InternalPatternSwitch.h"
 #include "PreparationTestSupport.h"
 #include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
+#include "tests/support/HeldWaitClock.h"
+#include "tests/support/MonitorSnapshot.h"
 #include "ui/prompt_flags.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace preptest {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using Lines = std::vector<std::string>;
 
 constexpr bool kNoCancel = false;
@@ -44,8 +51,8 @@ TEST_F(InternalPatternSwitchTest, AnEmptyAnalogueInputShowsTheInternalPatternAtT
 
     EXPECT_TRUE(Switch(&input));
     EXPECT_EQ(input, 9);
-    EXPECT_THAT(TakeLines(monitor), ElementsAre("INPS????", "VLMP????", "INPS0002", "VLMP0012", "DB0C0001", "WBED0000",
-                                                "PXCK????", "PATW0015"));
+    EXPECT_THAT(TakeLines(monitor), ElementsAre("INPS????", "VLMP????", "INPS0002", "VLMP????", "VLMP0012", "DB0C0001",
+                                                "WBED0000", "PXCK????", "PATW0015"));
     EXPECT_EQ(monitor.get("INPS"), 2);
     EXPECT_EQ(monitor.get("VLMP", 2), 12);
     EXPECT_EQ(monitor.get("VLMP", 9), 12);
@@ -82,15 +89,17 @@ TEST_P(SignalOnPatternInputTest, ASignalOnTheAnalogueInputIsRefusedAndTheMonitor
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, SignalOnPatternInputTest,
-                         ::testing::Values(SignalCase{"FromHdmi",
-                                                      10,
-                                                      {"INPS????", "VLMP????", "INPS0002", "VLMP0012", "DB0C0001",
-                                                       "WBED0000", "PXCK????", "INPS0010"}},
-                                           // Already on the analogue input: nowhere to go back to.
-                                           SignalCase{"AlreadyOnAnalogue",
-                                                      2,
-                                                      {"INPS????", "VLMP????", "INPS0002", "VLMP0012", "DB0C0001",
-                                                       "WBED0000", "PXCK????"}}),
+                         ::testing::Values(
+                             // The analogue input gets its own level back before the monitor leaves it.
+                             SignalCase{"FromHdmi",
+                                        10,
+                                        {"INPS????", "VLMP????", "INPS0002", "VLMP????", "VLMP0012", "DB0C0001",
+                                         "WBED0000", "PXCK????", "VLMP0025", "INPS0010"}},
+                             // Already on the analogue input: nowhere to go back to.
+                             SignalCase{"AlreadyOnAnalogue",
+                                        2,
+                                        {"INPS????", "VLMP????", "INPS0002", "VLMP????", "VLMP0012", "DB0C0001",
+                                         "WBED0000", "PXCK????"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InternalPatternSwitchTest, AFailedStepEndsTheSwitchBeforeTheRestart) {
@@ -104,6 +113,105 @@ TEST_F(InternalPatternSwitchTest, AFailedStepEndsTheSwitchBeforeTheRestart) {
     EXPECT_EQ(monitor.get("INPS"), 1);
     EXPECT_EQ(clock.SleptMilliseconds(), 0u);
 }
+
+// How a switch stops once the monitor is on the analogue input.
+enum class Stop { CancelDuringSettle, RestartFails, WhiteBalanceEndFails, SignalOnPatternInput };
+
+struct StopCase {
+    std::string name;
+    std::string model;
+    Transport transport;
+    Stop stop;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Every model of the installed model table that the switch serves, on either link, for each way of stopping.
+std::vector<StopCase> StopCases() {
+    const std::pair<Stop, const char*> stops[] = {{Stop::CancelDuringSettle, "CancelDuringSettle"},
+                                                  {Stop::RestartFails, "RestartFails"},
+                                                  {Stop::WhiteBalanceEndFails, "WhiteBalanceEndFails"},
+                                                  {Stop::SignalOnPatternInput, "SignalOnPatternInput"}};
+    std::vector<StopCase> cases;
+    for (const std::string& model : InternalPatternModels()) {
+        for (const Transport transport : {Transport::Lan, Transport::Serial}) {
+            for (const auto& [stop, name] : stops) {
+                std::string test = model + "_" + TransportName(transport) + "_" + name;
+                std::replace(test.begin(), test.end(), '-', '_');
+                cases.push_back({test, model, transport, stop});
+            }
+        }
+    }
+    return cases;
+}
+
+TEST(InternalPatternModelsTest, TheInstalledModelTableOffersTheDisplaysOwnPatternOnTheAnalogueInput) {
+    EXPECT_THAT(InternalPatternModels(), Not(IsEmpty()));
+}
+
+class SwitchStopTest : public PreparationTest, public ::testing::WithParamInterface<StopCase> {};
+
+// A switch that stops once the monitor is on the analogue input (the operator's Cancel during the input's settle
+// time, a failed step, a signal on that input) gives the monitor back as it found it: every setting of every input
+// as before, the analogue input's own backlight level included.
+TEST_P(SwitchStopTest, ASwitchThatStopsOnTheAnalogueInputLeavesEverySettingAsItWas) {
+    const StopCase& c = GetParam();
+    theAppSettings.DB0CWait = 3;
+    sim::Monitor& monitor = AddMonitor(c.transport, c.model.c_str());
+    if (c.transport == Transport::Lan)
+        EndpointOf(Transport::Lan).setSwitch("restartDropsLink", "0");
+    monitor.set("INPS", 9);
+    monitor.set("VLMP", 12, 9);
+    monitor.set("VLMP", 25, 2);
+    monitor.setSignal(2, c.stop == Stop::SignalOnPatternInput);
+    switch (c.stop) {
+    case Stop::CancelDuringSettle:
+        break;
+    case Stop::RestartFails:
+        hub.addFault(c.transport == Transport::Lan ? Fault("DB0C", "set", "locked", 1)
+                                                   : Fault("STBM", "query", "locked", 1));
+        boxes.Answer(dispatchtest::Choice::Abort);
+        break;
+    case Stop::WhiteBalanceEndFails:
+        hub.addFault(Fault("WBED", "set", "locked", 1));
+        boxes.Answer(dispatchtest::Choice::Abort);
+        break;
+    case Stop::SignalOnPatternInput:
+        prompts.AnswerMessage(ui::IDOK);
+        break;
+    }
+    stelltest::HeldWaitClock held(5000);
+    platform::ScopedClock useHeld(held);
+    bool cancelled = false;
+    stelltest::WhenWaitHeld duringSettle(held, [&](std::chrono::milliseconds) {
+        if (c.stop == Stop::CancelDuringSettle)
+            cancelled = ClickCancelOfProgressWindow();
+    });
+    const stelltest::Snapshot before = stelltest::TakeSnapshot(monitor);
+    const CModelCode model(c.model.c_str(), 0);
+    constexpr bool kCancelAllowed = true;
+    int input = 0;
+
+    EXPECT_FALSE(SwitchToInternalPattern(&input, Monitors(), &Panel(), &model, &kCancelAllowed));
+    EXPECT_EQ(input, 9);
+    const Lines sent = TakeLines(monitor);
+    EXPECT_THAT(sent, Contains("VLMP0012")) << "the switch went as far as the move";
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_THAT(Lines(sent.end() - 2, sent.end()), ElementsAre("VLMP0025", "INPS0009")) << "the way back";
+    EXPECT_THAT(sent, Not(Contains("PATW0015")));
+    if (c.stop == Stop::CancelDuringSettle) {
+        EXPECT_TRUE(cancelled);
+        EXPECT_THAT(sent, Not(Contains("WBED0000"))) << "the Cancel came before the white-balance end";
+        EXPECT_THAT(boxes.Seen(), IsEmpty());
+        EXPECT_THAT(prompts.Calls(), IsEmpty());
+    }
+    EXPECT_THAT(stelltest::Differences(before, stelltest::TakeSnapshot(monitor)), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(InstalledModels, SwitchStopTest, ::testing::ValuesIn(StopCases()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(InternalPatternSwitchTest, OtherModelsKeepTheirInputAndSkipTheRestart) {
     sim::Monitor& monitor = AddMonitor(Transport::Lan, "QVR-3917");

@@ -1,12 +1,20 @@
 #include "PreparationTestSupport.h"
 
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
+#include "Stellwarden/dispatch/CCommunicateDlg.h"
 #include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/kit/CStellwardenApp.h"
+#include "Stellwarden/registry/CDisplayModelList.h"
+#include "platform/paths.h"
+#include "tests/support/WindowPointer.h"
+#include "ui/control_id.h"
+
+#include <QPushButton>
 
 #include <cstdio>
 
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -68,6 +76,30 @@ std::vector<std::string> PictureSets(const char* model, const sim::Monitor& moni
         lines.push_back(line);
     }
     return lines;
+}
+
+void WriteProgramThatIgnoresClose(const std::string& path) {
+    std::ofstream(path) << "#!/bin/sh\ntrap '' TERM\nwhile :; do sleep 0.05; done\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+std::vector<std::string> InternalPatternModels() {
+    CDisplayModelList table;
+    table.Load((platform::GetProgramFolder() + "/display.ini").c_str());
+    std::vector<std::string> models;
+    for (const CDisplayModelInfo& entry : table.Entries()) {
+        if (CModelCode(entry.GetModelName().c_str(), 0).IsFamily7Model6())
+            models.push_back(entry.GetModelName());
+    }
+    return models;
+}
+
+bool ClickCancelOfProgressWindow() {
+    CCommunicateDlg* window = dispatchtest::VisibleProgressWindow();
+    if (window == nullptr)
+        return false;
+    pointer::Click(ui::FindControl<QPushButton>(window, CCommunicateDlg::kCancelId));
+    return true;
 }
 
 std::vector<int> ChildProcesses(const std::string& name) {

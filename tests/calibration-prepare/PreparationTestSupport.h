@@ -31,6 +31,16 @@ std::vector<std::string> PictureSets(const char* model, const sim::Monitor& moni
 // Process ids of the running (not yet reaped) children of this process whose command name is name.
 std::vector<int> ChildProcesses(const std::string& name);
 
+// Writes, at path, a program that ignores the request to close and runs until it is ended.
+void WriteProgramThatIgnoresClose(const std::string& path);
+
+// The models of the installed model table (display.ini beside the test program) whose display shows its own
+// pattern on its analogue input, the models the switch to that input serves.
+std::vector<std::string> InternalPatternModels();
+
+// Clicks Cancel of the progress window shown; false when none is shown.
+bool ClickCancelOfProgressWindow();
+
 class PreparationTest : public ::testing::Test {
 protected:
     void SetUp() override;

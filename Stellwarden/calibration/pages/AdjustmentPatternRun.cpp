@@ -1,6 +1,7 @@
 #include "Stellwarden/calibration/pages/AdjustmentPatternRun.h"
 
 #include "Stellwarden/calibration/engine/CalibrationCommands.h"
+#include "Stellwarden/dispatch/CommandBatch.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
@@ -11,6 +12,14 @@ namespace {
 constexpr std::uint32_t kPatternShownMs = 1500;
 // How long the program may take to close its window before it is ended.
 constexpr std::uint32_t kCloseWaitMs = 1000;
+
+// The close request makes the program close its window and end; one that has not ended within the close time is
+// ended. It is reaped either way.
+void CloseOrEnd(platform::Process& program) {
+    if (program.RequestClose() && program.Wait(kCloseWaitMs) == platform::Process::WaitResult::Exited)
+        return;
+    program.Terminate();
+}
 
 } // namespace
 
@@ -35,8 +44,8 @@ bool RunUnderAdjustmentPattern(const std::string& command, PanelDataArray* monit
 void CloseAdjustmentPattern(platform::Process& program) {
     if (program.Id() <= 0)
         return;
-    // The close request makes the program close its window and end; one that does not is ended.
-    if (program.RequestClose() && program.Wait(kCloseWaitMs) == platform::Process::WaitResult::Exited)
-        return;
-    program.Terminate();
+    // The program's time to close runs on a worker under the progress window, so that the windows answer
+    // meanwhile; without a worker it is ended at once.
+    if (!RunUnderProgressWindow([&program] { CloseOrEnd(program); }, kIdsCommunicating))
+        program.Terminate();
 }

@@ -19,5 +19,6 @@ std::string AdjustmentPatternProgramPath();
 bool RunUnderAdjustmentPattern(const std::string& command, PanelDataArray* monitors, const bool* allowCancel,
                                const std::string& program = AdjustmentPatternProgramPath());
 
-// Asks the program to close its window and ends it when it has not ended shortly after; it is reaped either way.
+// Asks the program to close its window and ends it when it has not ended within a second; it is reaped either
+// way. The wait runs on a worker under the progress window, so that the windows answer meanwhile.
 void CloseAdjustmentPattern(platform::Process& program);

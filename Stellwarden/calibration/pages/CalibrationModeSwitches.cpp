@@ -25,12 +25,13 @@
 
 namespace {
 
-constexpr int kIdsModeOnForSome = 7701;   // "Calibration mode for Monitor%s has been already ON.\n..."
-constexpr int kIdsModeAlreadyOn = 7702;   // "Calibration mode for Monitor%s has been already ON."
-constexpr int kIdsModeNotOn = 7704;       // "Calibration mode for Monitor%s is NOT ON. ..."
-constexpr int kIdsOperationMode2 = 7708;  // "It is necessary to set "OPERATION MODE" on the monitor%s ..."
-constexpr int kIdsPresetNotSaved = 61770; // "The preset file of Monitor%s could not be saved, ..."
-constexpr int kIdsPatternNotRecorded = 62303; // "The display pattern of Monitor%s could not be recorded, ..."
+constexpr int kIdsModeOnForSome = 7701;          // "Calibration mode for Monitor%s has been already ON.\n..."
+constexpr int kIdsModeAlreadyOn = 7702;          // "Calibration mode for Monitor%s has been already ON."
+constexpr int kIdsModeNotOn = 7704;              // "Calibration mode for Monitor%s is NOT ON. ..."
+constexpr int kIdsOperationMode2 = 7708;         // "It is necessary to set "OPERATION MODE" on the monitor%s ..."
+constexpr int kIdsPresetNotSaved = 61770;        // "The preset file of Monitor%s could not be saved, ..."
+constexpr int kIdsPatternNotRecorded = 62303;    // "The display pattern of Monitor%s could not be recorded, ..."
+constexpr int kIdsPatternOffNotRecorded = 62320; // "The preset file could not record that the display pattern ..."
 constexpr std::size_t kNameNumberLength = 5;
 
 // The mode switches run with Cancel disabled, the pattern switches with Cancel allowed.
@@ -59,6 +60,15 @@ int ShowNamed(int textId, std::initializer_list<ui::FormatArg> names, unsigned t
     request.type = type;
     request.owner = owner;
     return ui::Prompt(request);
+}
+
+// Box 62320 naming the monitors (none: no box): their preset files could not record that their pattern is off,
+// so it still counts as on.
+void TellPatternOffNotRecorded(const PanelDataArray& monitors, QWidget* owner) {
+    if (monitors.empty())
+        return;
+    std::string names;
+    ShowNamed(kIdsPatternOffNotRecorded, {JoinMonitorNames(monitors, &names)}, ui::MB_OK | ui::MB_ICONERROR, owner);
 }
 
 std::string NameNumber(const PANEL_DATA& monitor) {
@@ -265,13 +275,16 @@ bool CCalibrationDlg::SetCalibrationModeOff(const PanelDataArray& monitors) {
         JoinMonitorNames(inRun, &names);
         ShowNamed(kIdsLeftInRun, {names}, ui::MB_OK | ui::MB_ICONWARNING, this);
     }
+    PanelDataArray patternOffUnrecorded;
     for (PANEL_DATA* monitor : monitors) {
         if (monitor == nullptr || std::find(inRun.begin(), inRun.end(), monitor) != inRun.end())
             continue;
         PanelDataArray one{monitor};
         const std::string path = CalibrationPresetPath(*monitor);
         const bool patternOn = PresetFileExists(path) && IsPresetPatternOn(path);
-        if (EndDisplayPattern(true, &one, monitor, &path, &kNoCancel) && patternOn)
+        const bool patternEnded = EndDisplayPattern(true, &one, monitor, &path, &kNoCancel) && patternOn;
+        // A pattern end the file cannot record is recorded by the file's deletion below, or told.
+        if (patternEnded)
             ClearPresetPattern(path);
         if (!PresetFileExists(path))
             continue;
@@ -279,7 +292,10 @@ bool CCalibrationDlg::SetCalibrationModeOff(const PanelDataArray& monitors) {
         // The file is the only record of what to give back: it goes only once that was sent.
         if ((!records.empty() && !RunCalibrationBatch(records, &one, &kNoCancel)) || !DeletePresetFile(path))
             allOff = false;
+        if (patternEnded && PresetFileExists(path) && IsPresetPatternOn(path))
+            patternOffUnrecorded.push_back(monitor);
     }
+    TellPatternOffNotRecorded(patternOffUnrecorded, this);
     return allOff;
 }
 
@@ -333,14 +349,17 @@ void CCalibrationDlg::OnDisplayPatternOn() {
 void CCalibrationDlg::OnDisplayPatternOff() {
     PanelDataArray selected;
     tree_->GetSelectedMonitors(&selected);
+    PanelDataArray unrecorded;
     for (PANEL_DATA* monitor : selected) {
         PanelDataArray one{monitor};
         const std::string path = CalibrationPresetPath(*monitor);
         if (!EndDisplayPattern(false, &one, monitor, &path, &kCancelAllowed))
             break;
-        if (PresetFileExists(path))
-            ClearPresetPattern(path);
+        // A file that still says the pattern is on keeps its input, so that a later OFF ends it the same way.
+        if (PresetFileExists(path) && !ClearPresetPattern(path) && IsPresetPatternOn(path))
+            unrecorded.push_back(monitor);
     }
+    TellPatternOffNotRecorded(unrecorded, this);
 }
 
 bool CCalibrationDlg::StartDisplayPattern(int* input, PanelDataArray* monitors, PANEL_DATA* /*monitor*/,

@@ -177,8 +177,10 @@ bool MarkPresetPatternOn(const std::string& path, int input) {
 }
 
 bool ClearPresetPattern(const std::string& path) {
+    // The input goes first and the mark last, so that a file cleared half-way still counts the pattern as on and
+    // never keeps an input that a later ON would take for the one to return to.
     return ChangePresetFile(path, [&] {
-        return platform::DeleteProfileKey(kPatternSection, kPatternOnKey, path) &&
-               platform::DeleteProfileKey(kPatternSection, kInputKey, path);
+        return platform::DeleteProfileKey(kPatternSection, kInputKey, path) &&
+               platform::DeleteProfileKey(kPatternSection, kPatternOnKey, path);
     });
 }

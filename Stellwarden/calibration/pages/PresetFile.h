@@ -56,5 +56,5 @@ bool IsPresetPatternOn(const std::string& path);
 int ReadPresetPatternInput(const std::string& path);
 // [PatternDisp] "On" = 1, and "INPS" = input when input is not kPresetNotRead and no "INPS" is stored yet.
 bool MarkPresetPatternOn(const std::string& path, int input);
-// Removes [PatternDisp] "On" and "INPS".
+// Removes [PatternDisp] "INPS" and "On"; false when the file could not be changed.
 bool ClearPresetPattern(const std::string& path);
