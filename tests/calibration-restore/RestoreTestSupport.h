@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/calibration-run/RunPageTestSupport.h"
+#include "tests/support/MonitorSnapshot.h"
 
 #include <map>
 #include <string>
@@ -12,15 +13,10 @@
 
 namespace restoretest {
 
-// Everything of a monitor a client can change: every plain value (per-input values on every input, as
-// "CODE@input"), the schedule texts, what the display shows and its modes, the user-gamma table and the
-// white-balance points.
-struct Snapshot {
-    std::map<std::string, std::string> values;
-};
-Snapshot TakeSnapshot(const sim::Monitor& monitor);
-// "CONT@2: 45 -> 30" for each value that differs.
-std::vector<std::string> Differences(const Snapshot& before, const Snapshot& after);
+// Everything of a monitor a client can change, compared before and after.
+using stelltest::Differences;
+using stelltest::Snapshot;
+using stelltest::TakeSnapshot;
 
 // A model of the installed model table (display.ini beside the program) that an operator can calibrate, and the
 // pattern sources its scripts serve.

@@ -69,13 +69,14 @@ CMultiInstSetPosSimpleDlg::CMultiInstSetPosSimpleDlg(PanelDataArray* monitors, b
 
 CMultiInstSetPosSimpleDlg::~CMultiInstSetPosSimpleDlg() {
     timer_.stop();
-    readingCancel_.store(1);
+    stopRequest_.store(1);
     // Boxes the step asks for meanwhile are still answered.
     if (work_)
         work_->Join(true);
     work_.reset();
     if (ended_)
         return;
+    stopRequest_.store(0);
     RunWorkerThread restore;
     if (restore.Start([this] { RestoreMonitor(); }, [] {}))
         restore.Join(true);
@@ -195,7 +196,7 @@ void CMultiInstSetPosSimpleDlg::Postpone(Request request, int result) {
         postponed_ = request;
         postponedResult_ = result;
     }
-    readingCancel_.store(1);
+    stopRequest_.store(1);
 }
 
 bool CMultiInstSetPosSimpleDlg::ActOnPostponed() {
@@ -229,7 +230,7 @@ void CMultiInstSetPosSimpleDlg::Finish(int result) {
 }
 
 void CMultiInstSetPosSimpleDlg::RunInBackground(std::function<bool()> work, std::function<void(bool)> then) {
-    readingCancel_.store(0);
+    stopRequest_.store(0);
     auto worker = std::make_unique<RunWorkerThread>();
     // The window outlives the thread: its destructor waits for it.
     const auto report = [this, then](bool result) {
@@ -238,7 +239,7 @@ void CMultiInstSetPosSimpleDlg::RunInBackground(std::function<bool()> work, std:
     };
     const bool started = worker->Start(
         [this, work, report] {
-            const instruments::ScopedReadingCancel cancel(&readingCancel_);
+            const instruments::ScopedReadingCancel cancel(&stopRequest_);
             report(work());
         },
         [report] { report(false); });
@@ -333,8 +334,12 @@ bool CMultiInstSetPosSimpleDlg::SensorMarkOff() {
     return sent;
 }
 
+bool CMultiInstSetPosSimpleDlg::Going() const {
+    return stopRequest_.load() == 0;
+}
+
 bool CMultiInstSetPosSimpleDlg::StartSequence() {
-    return FactoryModeOn() && ShowPatch(Patch::Black) && SensorMarkOn();
+    return FactoryModeOn() && Going() && ShowPatch(Patch::Black) && Going() && SensorMarkOn();
 }
 
 bool CMultiInstSetPosSimpleDlg::SensorSees(Check check) {
@@ -356,7 +361,7 @@ bool CMultiInstSetPosSimpleDlg::RunStep(int step) {
     case kStepStartSequence:
         return StartSequence();
     case 1:
-        return SensorMarkOff() && ShowPatch(Patch::Cyan);
+        return SensorMarkOff() && Going() && ShowPatch(Patch::Cyan);
     case 2:
         return SensorSees(Check::Cyan);
     case 3:

@@ -4,8 +4,9 @@
 // once every colour was seen twice. It puts the monitor back as it found it before it closes.
 //
 // The commands and readings of a step run on a thread of their own while the window answers; the next tick is
-// timed from the step's end. "Start", "Cancel" or a close while a step runs stop the timer and end a waiting
-// reading at once (a link call ends by its own time-outs); the window acts on the request once the step is over.
+// timed from the step's end. "Start", "Cancel" or a close while a step runs end a waiting reading at once and keep
+// the step from sending further commands (a link call under way ends by its own time-outs); the window acts on the
+// request once the step is over.
 #pragma once
 
 #include "Linnowar/PANEL_DATA.h"
@@ -69,6 +70,8 @@ private:
     bool EndPatch();
     bool SensorMarkOn();
     bool SensorMarkOff();
+    // False once the window is to end: the step sends no further command.
+    bool Going() const;
     bool StartSequence();
     bool SensorSees(Check check);
     // Runs step 0-6; true when it succeeded.
@@ -77,14 +80,14 @@ private:
     // failed command. Running it again sends nothing more.
     void RestoreMonitor();
 
-    // Runs work on a worker thread (a reading there gives way to readingCancel_), then then(its result) on this
+    // Runs work on a worker thread (a reading there gives way to stopRequest_), then then(its result) on this
     // window's thread.
     void RunInBackground(std::function<bool()> work, std::function<void(bool)> then);
     void WorkEnded(const std::function<void(bool)>& then, bool result);
     void StepEnded(bool succeeded);
     void RestartDetection();
     void StartSequenceEnded();
-    // Remembers what was asked while a step runs (the first request counts) and ends a waiting reading.
+    // Remembers what was asked while a step runs (the first request counts) and stops the step.
     void Postpone(Request request, int result);
     // True when a request was waiting; it has been acted on.
     bool ActOnPostponed();
@@ -107,7 +110,8 @@ private:
     bool ended_ = false;
     Request postponed_ = Request::None;
     int postponedResult_ = 0;
-    std::atomic<int> readingCancel_{0};
+    // Set when the window is to end while a step runs: a waiting reading gives up, and no further command goes.
+    std::atomic<int> stopRequest_{0};
     std::unique_ptr<RunWorkerThread> work_;
     QTimer timer_;
 };
