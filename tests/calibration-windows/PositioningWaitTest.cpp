@@ -9,7 +9,9 @@
 #include "Stellwarden/calibration/engine/CCalibratorI1Xrite.h"
 #include "Stellwarden/calibration/engine/CCalibratorSpyder3.h"
 #include "Stellwarden/calibration/engine/CMultiCalibrationCancelDlg.h"
+#include "Stellwarden/calibration/pages/CInstrumentSetPositionDlg.h"
 #include "Stellwarden/calibration/pages/CMultiInstSetPosSimpleDlg.h"
+#include "Stellwarden/dispatch/CCommunicateDlg.h"
 #include "outside/instruments/ReaderSdks.h"
 #include "outside/instruments/SimulatedReader.h"
 #include "outside/instruments/SpotreadReader.h"
@@ -317,6 +319,55 @@ TEST_F(PositioningWaitTest, AWindowDestroyedWhileItReadsEndsTheReadingAndPutsThe
     EXPECT_EQ(Sent(), Join(kUpToTheCyanCheck, kCyanTakenOff));
     EXPECT_THAT(stelltest::Differences(before, stelltest::TakeSnapshot(monitor_)), IsEmpty());
     ExpectNoReadingLeft();
+}
+
+// The PC-pattern positioning window sends its sensor mark through the batch sender: while the mark waits for a link
+// that another handle holds, the batch's modal window is up and the windows go on; once the link is free the mark
+// goes on, and Start takes it off again.
+TEST_F(PositioningWaitTest, ThePcPatternWindowsSensorMarkWaitsForAHeldLinkUnderTheBatchWindow) {
+    MakeWait(Waiter::HeldLink);
+    const stelltest::Snapshot before = stelltest::TakeSnapshot(monitor_);
+    std::optional<SteadyClock::time_point> waitingSince;
+    std::optional<SteadyClock::time_point> lastFired;
+    milliseconds longestGap{0};
+    int firedWhileWaiting = 0;
+    bool batchWindowInFront = false;
+    bool started = false;
+    std::optional<CInstrumentSetPositionDlg> window;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const SteadyClock::time_point now = SteadyClock::now();
+        if (!waitingSince && StepWaits(Waiter::HeldLink)) {
+            waitingSince = now;
+            batchWindowInFront = dynamic_cast<CCommunicateDlg*>(QApplication::activeModalWidget()) != nullptr;
+        } else if (waitingSince && heldLink_) {
+            ++firedWhileWaiting;
+            longestGap = std::max(longestGap, std::chrono::duration_cast<milliseconds>(now - *lastFired));
+            if (now - *waitingSince >= kWaitBeforeActing)
+                heldLink_.Close();
+        }
+        lastFired = now;
+        if (!started && !heldLink_ && window->isVisible()) {
+            started = true;
+            pointer::Click(ui::FindControl<QPushButton>(&*window, ui::IDOK));
+        }
+    });
+    timer.start();
+    window.emplace(&monitors_, false);
+    EXPECT_EQ(window->DoModal(), ui::IDOK);
+    EXPECT_TRUE(window->SensorMarkShown());
+    window.reset();
+    timer.stop();
+
+    ASSERT_TRUE(waitingSince) << "the sensor mark never waited for the link";
+    EXPECT_TRUE(batchWindowInFront);
+    EXPECT_GE(firedWhileWaiting, 5);
+    EXPECT_LT(longestGap, kPromptly);
+    EXPECT_EQ(Sent(), (Strings{"WBPD0000", "WBPD9999"}));
+    EXPECT_THAT(stelltest::Differences(before, stelltest::TakeSnapshot(monitor_)), IsEmpty());
+    QApplication::processEvents();
+    EXPECT_TRUE(pointer::PointerFree());
 }
 
 // Every instrument kind measures off the window's thread, and the detection of each ends by itself. The
