@@ -409,13 +409,11 @@ TEST_P(DetectionCancel, AsksTheRunsQuestion) {
     EXPECT_EQ(quitAll.load(), c.answer == CMultiCalibrationCancelDlg::kQuitAllId ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, DetectionCancel,
-                         ::testing::Values(CancelCase{CMultiCalibrationCancelDlg::kCancelId, true, 0,
-                                                      kOlderModel.start},
-                                           CancelCase{CMultiCalibrationCancelDlg::kQuitThisId, false, 1,
-                                                      {"PATC999999", "FACT0104"}},
-                                           CancelCase{CMultiCalibrationCancelDlg::kQuitAllId, false, 1,
-                                                      {"PATC999999", "FACT0104"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DetectionCancel,
+    ::testing::Values(CancelCase{CMultiCalibrationCancelDlg::kCancelId, true, 0, kOlderModel.start},
+                      CancelCase{CMultiCalibrationCancelDlg::kQuitThisId, false, 1, {"PATC999999", "FACT0104"}},
+                      CancelCase{CMultiCalibrationCancelDlg::kQuitAllId, false, 1, {"PATC999999", "FACT0104"}}));
 
 TEST_F(DetectionTest, CancelWithoutARunEndsAtOnce) {
     windowtest::CancelAnswerer operatorAnswers;
