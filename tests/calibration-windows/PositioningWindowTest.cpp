@@ -158,19 +158,30 @@ protected:
         panel_.name = "[003] Hall";
         panel_.modelName = model;
     }
-    // The window opened (not modal) with a timer that never fires by itself: the test gives the ticks.
+    // The window opened (not modal) with a timer that never fires by itself: the test gives the ticks. It is
+    // back once its start sequence has run.
     std::unique_ptr<CMultiInstSetPosSimpleDlg> Open(PanelDataArray* monitors, ST_CALIB_JOB* job = nullptr,
                                                     bool measuring = false) {
         auto window = std::make_unique<CMultiInstSetPosSimpleDlg>(monitors, measuring, job);
         window->SetTickInterval(24 * 60 * 60 * 1000);
         window->OnInitDialog();
         window->show();
+        Settle(*window);
         return window;
     }
+    // Each tick's step runs to its end.
     void Ticks(CMultiInstSetPosSimpleDlg& window, int n) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             window.OnTimer(CMultiInstSetPosSimpleDlg::kTimerId);
+            Settle(window);
+        }
     }
+    // The commands and readings the window began have ended (and so has the window, when they end it).
+    static void Settle(CMultiInstSetPosSimpleDlg& window) {
+        ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.Busy(); }, kSettleMs));
+        QApplication::sendPostedEvents();
+    }
+    static constexpr int kSettleMs = 10000;
 };
 
 class Detection : public DetectionTest, public ::testing::WithParamInterface<ModelCase> {
@@ -190,10 +201,10 @@ TEST_P(Detection, SeesEachColourTwiceAndEndsByItself) {
                   "pattern.\nPlease place a sensor on the red cross.\nWhen placing the sensor properly, monitor "
                   "color will change one after another and then calibration will start automatically.\nIf "
                   "calibration does not start automatically after placing the sensor, please click [Start]. ");
-        EXPECT_EQ(Sent(), FullDetection(m));
+        EXPECT_EQ(Sent(), Join({FullDetection(m), m.restore})) << "the monitor is put back before the window ends";
         EXPECT_EQ(colorimeter_.reads(), 6) << "cyan, magenta and yellow, each twice";
     }
-    EXPECT_EQ(Sent(), Join({FullDetection(m), m.restore})) << "the monitor is put back";
+    EXPECT_EQ(Sent(), Join({FullDetection(m), m.restore})) << "nothing more once the window is gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, Detection, ::testing::Values(kOlderModel, kFactoryExemptModel, kDisplayPatternModel),
@@ -219,6 +230,8 @@ TEST_F(DetectionTest, ASensorOnTheDeskRestartsTheDetectionUntilTheOperatorActs) 
     }
     hub.clearLog();
     Click(window.get(), ui::IDOK);
+    Settle(*window);
+    EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), ui::IDOK);
     EXPECT_FALSE(window->TimerActive());
     window.reset();
@@ -359,7 +372,8 @@ TEST_F(DetectionTest, AMonitorThatCannotBeReachedEndsTheWindow) {
     EXPECT_GE(linkBoxes_.Count(), 1u);
 }
 
-// Cancel during a run over several monitors asks the run's question; going on starts the detection over.
+// Cancel during a run over several monitors asks the run's question; going on starts the detection over, quitting
+// puts the monitor back before the window ends.
 struct CancelCase {
     int answer;
     bool windowStays;
@@ -379,6 +393,7 @@ TEST_P(DetectionCancel, AsksTheRunsQuestion) {
     windowtest::CancelAnswerer operatorAnswers;
     operatorAnswers.answers = {c.answer};
     Click(window.get(), ui::IDCANCEL);
+    Settle(*window);
     EXPECT_EQ(operatorAnswers.asked, 1);
     EXPECT_EQ(window->isVisible(), c.windowStays);
     EXPECT_EQ(cancel_.load(), c.cancelRequest);
@@ -394,11 +409,11 @@ TEST_P(DetectionCancel, AsksTheRunsQuestion) {
     EXPECT_EQ(quitAll.load(), c.answer == CMultiCalibrationCancelDlg::kQuitAllId ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, DetectionCancel,
-                         ::testing::Values(CancelCase{CMultiCalibrationCancelDlg::kCancelId, true, 0,
-                                                      kOlderModel.start},
-                                           CancelCase{CMultiCalibrationCancelDlg::kQuitThisId, false, 1, {}},
-                                           CancelCase{CMultiCalibrationCancelDlg::kQuitAllId, false, 1, {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DetectionCancel,
+    ::testing::Values(CancelCase{CMultiCalibrationCancelDlg::kCancelId, true, 0, kOlderModel.start},
+                      CancelCase{CMultiCalibrationCancelDlg::kQuitThisId, false, 1, {"PATC999999", "FACT0104"}},
+                      CancelCase{CMultiCalibrationCancelDlg::kQuitAllId, false, 1, {"PATC999999", "FACT0104"}}));
 
 TEST_F(DetectionTest, CancelWithoutARunEndsAtOnce) {
     windowtest::CancelAnswerer operatorAnswers;
@@ -406,6 +421,7 @@ TEST_F(DetectionTest, CancelWithoutARunEndsAtOnce) {
         auto window = Open(&monitors_);
         hub.clearLog();
         QTest::keyClick(window.get(), Qt::Key_Escape);
+        Settle(*window);
         EXPECT_EQ(window->result(), ui::IDCANCEL);
         EXPECT_FALSE(window->TimerActive());
     }

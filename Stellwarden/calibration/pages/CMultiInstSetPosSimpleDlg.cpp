@@ -5,15 +5,19 @@
 #include "Stellwarden/calibration/engine/CCalibrator.h"
 #include "Stellwarden/calibration/engine/CalibrationCancel.h"
 #include "Stellwarden/calibration/engine/CalibrationJob.h"
+#include "Stellwarden/calibration/pages/RunWorkerThread.h"
 #include "Stellwarden/dispatch/CModelCode.h"
+#include "outside/instruments/InstrumentReader.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
 #include "ui/text.h"
 
 #include <QLabel>
+#include <QMetaObject>
 #include <array>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -65,14 +69,19 @@ CMultiInstSetPosSimpleDlg::CMultiInstSetPosSimpleDlg(PanelDataArray* monitors, b
 
 CMultiInstSetPosSimpleDlg::~CMultiInstSetPosSimpleDlg() {
     timer_.stop();
-    if (lastCommandFailed_)
+    stopRequest_.store(1);
+    // Boxes the step asks for meanwhile are still answered.
+    if (work_)
+        work_->Join(true);
+    work_.reset();
+    if (ended_)
         return;
-    if (sensorMarkOn_ && !SensorMarkOff())
-        return;
-    if (patchShown_ && !EndPatch())
-        return;
-    if (factoryModeOn_)
-        FactoryModeOff();
+    stopRequest_.store(0);
+    RunWorkerThread restore;
+    if (restore.Start([this] { RestoreMonitor(); }, [] {}))
+        restore.Join(true);
+    else
+        RestoreMonitor();
 }
 
 int CMultiInstSetPosSimpleDlg::DoModal() {
@@ -87,13 +96,13 @@ void CMultiInstSetPosSimpleDlg::OnInitDialog() {
         ->setText(ui::ToQString(
             ui::FormatResString(measuring_ ? kIdsMeasurementGuide : kIdsCalibrationGuide, {number, number})));
     ended_ = false;
-    stepCounter_ = 0;
-    StartSequence();
-    timer_.start();
+    finishing_ = false;
+    postponed_ = Request::None;
+    RestartDetection();
 }
 
 void CMultiInstSetPosSimpleDlg::OnTimer(int timerId) {
-    if (timerId != kTimerId)
+    if (timerId != kTimerId || Busy() || finishing_ || ended_)
         return;
     ++stepCounter_;
     timer_.stop();
@@ -101,56 +110,163 @@ void CMultiInstSetPosSimpleDlg::OnTimer(int timerId) {
                          ? kStepOfTick[static_cast<std::size_t>(stepCounter_ - 1)]
                          : kStepDone;
     if (step == kStepDone) {
-        done(ui::IDOK);
+        Finish(ui::IDOK);
         return;
     }
-    if (step != kStepWait && !RunStep(step)) {
-        if (lastCommandFailed_) {
-            done(ui::IDCANCEL);
-            return;
-        }
-        RestartDetection();
-    }
-    // A box of the connection library may have let the operator end the window meanwhile.
-    if (!ended_)
+    if (step == kStepWait) {
         timer_.start();
+        return;
+    }
+    RunInBackground([this, step] { return RunStep(step); }, [this](bool succeeded) { StepEnded(succeeded); });
+}
+
+void CMultiInstSetPosSimpleDlg::StepEnded(bool succeeded) {
+    // A failed command ends the window whatever was asked meanwhile, as it would have before the click.
+    if (!succeeded && lastCommandFailed_) {
+        Finish(ui::IDCANCEL);
+        return;
+    }
+    if (ActOnPostponed())
+        return;
+    if (!succeeded) {
+        RestartDetection();
+        return;
+    }
+    timer_.start();
 }
 
 void CMultiInstSetPosSimpleDlg::RestartDetection() {
     stepCounter_ = 0;
-    StartSequence();
+    RunInBackground([this] { return StartSequence(); }, [this](bool) { StartSequenceEnded(); });
+}
+
+void CMultiInstSetPosSimpleDlg::StartSequenceEnded() {
+    // A failed start sequence ends the window only at the next step that fails.
+    if (!ActOnPostponed())
+        timer_.start();
 }
 
 void CMultiInstSetPosSimpleDlg::OnCancel() {
+    if (finishing_ || ended_)
+        return;
+    if (Busy()) {
+        Postpone(Request::Cancel, ui::IDCANCEL);
+        return;
+    }
+    CancelNow();
+}
+
+void CMultiInstSetPosSimpleDlg::CancelNow() {
     timer_.stop();
     // Without a cancel flag the worker could not be told: the window simply ends.
     if (!job_ || !job_->pCancelRequest) {
-        done(ui::IDCANCEL);
+        Finish(ui::IDCANCEL);
         return;
     }
     job_->pCancelRequest->store(1);
     if (CheckCalibrationCancel(job_, true) != 0) {
-        done(ui::IDCANCEL);
+        Finish(ui::IDCANCEL);
         return;
     }
     job_->pCancelRequest->store(0);
     RestartDetection();
-    if (!ended_)
-        timer_.start();
 }
 
 void CMultiInstSetPosSimpleDlg::accept() {
     done(ui::IDOK);
 }
 
-void CMultiInstSetPosSimpleDlg::done(int result) {
-    ended_ = true;
-    timer_.stop();
-    QDialog::done(result);
-}
-
 void CMultiInstSetPosSimpleDlg::reject() {
     OnCancel();
+}
+
+void CMultiInstSetPosSimpleDlg::done(int result) {
+    if (finishing_ || ended_)
+        return;
+    if (Busy()) {
+        Postpone(Request::End, result);
+        return;
+    }
+    Finish(result);
+}
+
+void CMultiInstSetPosSimpleDlg::Postpone(Request request, int result) {
+    timer_.stop();
+    if (postponed_ == Request::None) {
+        postponed_ = request;
+        postponedResult_ = result;
+    }
+    stopRequest_.store(1);
+}
+
+bool CMultiInstSetPosSimpleDlg::ActOnPostponed() {
+    const Request request = std::exchange(postponed_, Request::None);
+    switch (request) {
+    case Request::None:
+        return false;
+    case Request::Cancel:
+        CancelNow();
+        return true;
+    case Request::End:
+        Finish(postponedResult_);
+        return true;
+    }
+    return false;
+}
+
+void CMultiInstSetPosSimpleDlg::Finish(int result) {
+    finishing_ = true;
+    timer_.stop();
+    postponed_ = Request::None;
+    RunInBackground(
+        [this] {
+            RestoreMonitor();
+            return true;
+        },
+        [this, result](bool) {
+            ended_ = true;
+            QDialog::done(result);
+        });
+}
+
+void CMultiInstSetPosSimpleDlg::RunInBackground(std::function<bool()> work, std::function<void(bool)> then) {
+    stopRequest_.store(0);
+    auto worker = std::make_unique<RunWorkerThread>();
+    // The window outlives the thread: its destructor waits for it.
+    const auto report = [this, then](bool result) {
+        QMetaObject::invokeMethod(
+            this, [this, then, result] { WorkEnded(then, result); }, Qt::QueuedConnection);
+    };
+    const bool started = worker->Start(
+        [this, work, report] {
+            const instruments::ScopedReadingCancel cancel(&stopRequest_);
+            report(work());
+        },
+        [report] { report(false); });
+    if (!started) {
+        // No thread to be had: the step runs here, as it must run somewhere.
+        then(work());
+        return;
+    }
+    work_ = std::move(worker);
+}
+
+void CMultiInstSetPosSimpleDlg::WorkEnded(const std::function<void(bool)>& then, bool result) {
+    if (work_)
+        work_->Join(false);
+    work_.reset();
+    then(result);
+}
+
+void CMultiInstSetPosSimpleDlg::RestoreMonitor() {
+    if (lastCommandFailed_)
+        return;
+    if (sensorMarkOn_ && !SensorMarkOff())
+        return;
+    if (patchShown_ && !EndPatch())
+        return;
+    if (factoryModeOn_)
+        FactoryModeOff();
 }
 
 bool CMultiInstSetPosSimpleDlg::SendCommand(const std::string& command) {
@@ -218,8 +334,12 @@ bool CMultiInstSetPosSimpleDlg::SensorMarkOff() {
     return sent;
 }
 
+bool CMultiInstSetPosSimpleDlg::Going() const {
+    return stopRequest_.load() == 0;
+}
+
 bool CMultiInstSetPosSimpleDlg::StartSequence() {
-    return FactoryModeOn() && ShowPatch(Patch::Black) && SensorMarkOn();
+    return FactoryModeOn() && Going() && ShowPatch(Patch::Black) && Going() && SensorMarkOn();
 }
 
 bool CMultiInstSetPosSimpleDlg::SensorSees(Check check) {
@@ -241,7 +361,7 @@ bool CMultiInstSetPosSimpleDlg::RunStep(int step) {
     case kStepStartSequence:
         return StartSequence();
     case 1:
-        return SensorMarkOff() && ShowPatch(Patch::Cyan);
+        return SensorMarkOff() && Going() && ShowPatch(Patch::Cyan);
     case 2:
         return SensorSees(Check::Cyan);
     case 3:
