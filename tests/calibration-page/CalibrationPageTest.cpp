@@ -61,6 +61,7 @@ TEST_F(CalibrationPageTest, WithoutAnOpenedInstrumentOnlyTheWriteAndSensorTabsCa
     ClickTab(CCalibrationTabCtrl::kSensorTab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tabs.SensorTab().InstrumentChosen(); }, 10000));
     QTest::mouseClick(ui::FindControl<QPushButton>(&tabs.SensorTab(), CCalibrationInitTab::kExecuteId), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tabs.SensorTab().Initialising(); }, 10000));
     ASSERT_TRUE(g_pCalibrator->IsOpened());
     ClickTab(CCalibrationTabCtrl::kCalibrationTab);
     EXPECT_EQ(tabs.ShownPage(), &tabs.CalibrationTab());
