@@ -267,6 +267,7 @@ void CCalibrationInitTab::OnExecute() {
 }
 
 void CCalibrationInitTab::StartInitialisation(bool again) {
+    // Until the result is taken nobody measures with, or asks about, an instrument half initialised.
     g_pCalibrator = nullptr;
     SetMessage(kIdsInitializing);
     UpdateData();
