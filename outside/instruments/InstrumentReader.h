@@ -39,7 +39,8 @@ inline InstrumentReading CheckedReading(InstrumentReading reading) {
 
 // A reading that waits for its instrument gives way to the cancel request of the run that takes it: the run sets
 // its request (non-zero = stop) for the thread it reads on, for as long as the object lives, and the readers look
-// at it while they wait. A reading given up for it fails with the error kReadingCancelled.
+// at it while they wait. A reading given up for it fails with the error kReadingCancelled. An initialisation that
+// is abandoned uses the same request for its connection check and status light.
 class ScopedReadingCancel {
 public:
     explicit ScopedReadingCancel(const std::atomic<int>* request);

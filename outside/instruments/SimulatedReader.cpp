@@ -87,7 +87,7 @@ std::string SimulatedReader::Exchange(const std::string& request, std::string* e
 
 bool SimulatedReader::IsConnected(InstrumentKind) {
     std::string error;
-    return Exchange("PING", &error) == "OK";
+    return Exchange("PING", &error, true) == "OK";
 }
 
 InstrumentReading SimulatedReader::Read(InstrumentKind) {
@@ -122,7 +122,7 @@ InstrumentReading SimulatedReader::Read(InstrumentKind) {
 
 bool SimulatedReader::SetIndicator(InstrumentKind, int mode, int period) {
     std::string error;
-    return Exchange("LED " + std::to_string(mode) + " " + std::to_string(period), &error) == "OK";
+    return Exchange("LED " + std::to_string(mode) + " " + std::to_string(period), &error, true) == "OK";
 }
 
 } // namespace instruments

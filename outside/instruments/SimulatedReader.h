@@ -1,6 +1,6 @@
 // Reads the simulated instrument of the monitor simulator: one request line per connection to its colorimeter
-// port on a loopback address. It answers as an instrument of any kind. A reading that waits gives way to the run's
-// cancel request (ScopedReadingCancel).
+// port on a loopback address. It answers as an instrument of any kind. A reading, a connection check or a status
+// light setting that waits gives way to the cancel request of the thread that asks (ScopedReadingCancel).
 #pragma once
 
 #include "outside/instruments/InstrumentReader.h"

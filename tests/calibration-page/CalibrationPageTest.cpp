@@ -4,6 +4,7 @@
 #include "CalibrationPageTestSupport.h"
 #include "FakeCalibrator.h"
 #include "Stellwarden/app/CStellwardenDlg.h"
+#include "Stellwarden/calibration/engine/CCalibratorSpyder3.h"
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/calibration/pages/CCalibrationTabCtrl.h"
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
@@ -12,10 +13,14 @@
 #include "Stellwarden/operation/COperationDlg.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "outside/instruments/InstrumentBackends.h"
+#include "outside/instruments/ReaderSdks.h"
+#include "outside/instruments/SimulatedReader.h"
+#include "platform/socket.h"
 #include "tests/calibration-engine/SpotreadScenario.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "tests/platform/test_support.h"
 #include "tests/support/WindowPointer.h"
+#include "tools/monitor-sim/ColorimeterPort.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
 #include "ui/strings.h"
@@ -32,6 +37,7 @@
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::Pair;
 using Dlg = CCalibrationDlg;
 using Strings = std::vector<std::string>;
 
@@ -61,6 +67,7 @@ TEST_F(CalibrationPageTest, WithoutAnOpenedInstrumentOnlyTheWriteAndSensorTabsCa
     ClickTab(CCalibrationTabCtrl::kSensorTab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tabs.SensorTab().InstrumentChosen(); }, 10000));
     QTest::mouseClick(ui::FindControl<QPushButton>(&tabs.SensorTab(), CCalibrationInitTab::kExecuteId), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tabs.SensorTab().Initialising(); }, 10000));
     ASSERT_TRUE(g_pCalibrator->IsOpened());
     ClickTab(CCalibrationTabCtrl::kCalibrationTab);
     EXPECT_EQ(tabs.ShownPage(), &tabs.CalibrationTab());
@@ -443,6 +450,58 @@ TEST_F(CalibrationPageTest, TheMainWindowKeepsThePageAndTheProgramWhileAMonitorS
     ASSERT_EQ(questions.Calls().size(), 3u);
     EXPECT_EQ(questions.Calls()[2].message.text, ModeQuestion("[001][002]"));
     page = nullptr;
+}
+
+// The sensor initialised again against a colorimeter that takes the check and never answers: meanwhile the
+// calibration and measurement tabs are refused (there is no instrument to run with), and the program closes at once,
+// well before the check's bound, without a box and with no current instrument left behind.
+TEST_F(CalibrationPageTest, WhileTheSensorIsInitialisedTheRunTabsWaitAndTheProgramClosesAtOnce) {
+    TempFolder runtime;
+    platform::test::ScopedEnv runtimeEnv("STELL_RUNTIME_DIR", runtime.Path());
+    sim::ColorimeterPort colorimeter;
+    constexpr int kCheckBoundMs = 30000;
+    auto reader =
+        std::make_shared<instruments::SimulatedReader>(platform::ParseDottedIpv4(colorimeter.address()).value_or(0),
+                                                       static_cast<std::uint16_t>(colorimeter.port()), kCheckBoundMs);
+    SetCalibratorKinds({{"Spyder3", [reader]() -> std::unique_ptr<CCalibrator> {
+                             return std::make_unique<CCalibratorSpyder3>(
+                                 std::make_unique<instruments::ReaderSpyder3Sdk>(reader));
+                         }}});
+    WriteProgramFile("Calibration.ini", "[InstrumentSection]\r\nInstNum=1\r\nInst1=Spyder3\r\n");
+    AddMonitors({{kGammaModel}});
+    auto window = std::make_unique<MainWindow>(*app_);
+    ASSERT_TRUE(window->OnInitDialog());
+    window->show();
+    page = &window->CalibrationPage();
+    ASSERT_TRUE(window->ShowPage(page));
+    CCalibrationTabCtrl& tabs = page->Tabs();
+    CCalibrationInitTab& sensor = tabs.SensorTab();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sensor.InstrumentChosen(); }, 10000));
+    QPushButton* execute = ui::FindControl<QPushButton>(&sensor, CCalibrationInitTab::kExecuteId);
+    QTest::mouseClick(execute, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sensor.Initialising(); }, 10000));
+    ASSERT_TRUE(g_pCalibrator->IsOpened());
+
+    ASSERT_TRUE(colorimeter.setSwitch("silent", "1"));
+    prompts_.AnswerMessage(ui::IDYES);
+    QTest::mouseClick(execute, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colorimeter.held() >= 1; }, 10000));
+    ASSERT_TRUE(sensor.Initialising());
+    for (const int refused : {CCalibrationTabCtrl::kCalibrationTab, CCalibrationTabCtrl::kMeasurementTab}) {
+        ClickTab(refused);
+        EXPECT_EQ(tabs.GetCurSel(), CCalibrationTabCtrl::kSensorTab);
+        EXPECT_EQ(tabs.ShownPage(), &sensor);
+    }
+
+    const auto closing = std::chrono::steady_clock::now();
+    window->OnSysCommand(CStellwardenDlg::SC_CLOSE);
+    EXPECT_FALSE(window->isVisible());
+    page = nullptr;
+    window.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(10));
+    EXPECT_EQ(g_pCalibrator, nullptr);
+    EXPECT_THAT(colorimeter.leds(), ElementsAre(Pair(1, 1000))) << "the abandoned check opened nothing";
+    EXPECT_EQ(MessageIds(), std::vector<int>{7706});
 }
 
 TEST_F(CalibrationPageTest, MonitorsAreSortedByTheirPresetFiles) {

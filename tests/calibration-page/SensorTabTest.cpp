@@ -2,10 +2,17 @@
 // says, how Execute initialises the instrument, and what it does with the instrument when it goes. Fake kinds
 // stand for the instruments, and the real kinds read the simulated colorimeter in front of a simulated monitor.
 #include "FakeCalibrator.h"
+#include "Stellwarden/calibration/engine/CCalibratorI1Xrite.h"
+#include "Stellwarden/calibration/engine/CCalibratorSpyder3.h"
 #include "Stellwarden/calibration/pages/CCalibrationInitTab.h"
 #include "outside/instruments/InstrumentBackends.h"
+#include "outside/instruments/ReaderSdks.h"
+#include "outside/instruments/SimulatedReader.h"
+#include "platform/socket.h"
 #include "tests/calibration-engine/SpotreadScenario.h"
 #include "tests/platform/test_support.h"
+#include "tests/support/PaintCount.h"
+#include "tests/support/WindowPointer.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tools/monitor-sim/ColorimeterPort.h"
 #include "tools/monitor-sim/Hub.h"
@@ -16,14 +23,21 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <optional>
 
 namespace {
 
 using calpagetest::FakeKinds;
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+using SteadyClock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 using Tab = CCalibrationInitTab;
 using Calls = std::vector<std::string>;
 
@@ -58,7 +72,14 @@ protected:
     static constexpr int kChoiceBoundMs = 10000;
     QPushButton* Execute() const { return ui::FindControl<QPushButton>(tab.get(), Tab::kExecuteId); }
     bool IconShown(int id) const { return !ui::FindControl<QLabel>(tab.get(), id)->isHidden(); }
-    void ClickExecute() { QTest::mouseClick(Execute(), Qt::LeftButton); }
+    // Execute pressed, and its instrument calls over.
+    void ClickExecute() {
+        QTest::mouseClick(Execute(), Qt::LeftButton);
+        WaitForInitialisation();
+    }
+    void WaitForInitialisation() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->Initialising(); }, kChoiceBoundMs));
+    }
     static std::string Text(int id) { return ui::LoadResString(id); }
 
     calpagetest::KindsReset resetKinds;
@@ -238,6 +259,7 @@ TEST_F(SensorTabTest, EnterAndEscNeverReachTheExecuteButton) {
     EXPECT_TRUE(tab->isVisible());
 
     QTest::keyClick(Execute(), Qt::Key_Space);
+    WaitForInitialisation();
     EXPECT_THAT(kinds.i1->calls, ElementsAre("Made", "Open", "SetLED 1,1000"));
 }
 
@@ -282,6 +304,188 @@ TEST_F(SimulatedSensorTest, WithoutAnInstrumentTheDummyStandsIn) {
     EXPECT_FALSE(Execute()->isEnabled());
     EXPECT_TRUE(prompts_.Calls().empty());
 }
+
+// The Spyder3's light: on once Execute has initialised it, off when the page goes.
+TEST_F(SimulatedSensorTest, TheSpyder3sLightIsOnOnceInitialisedAndOffWhenThePageGoes) {
+    platform::test::ScopedEnv setting(instruments::kBackendSetting, port_.setting());
+    ListInstruments({"Spyder3"});
+    Open();
+    ClickExecute();
+    EXPECT_EQ(tab->MessageText(), Text(7108));
+    EXPECT_THAT(port_.leds(), ElementsAre(Pair(1, 1000)));
+
+    tab.reset();
+    EXPECT_EQ(g_pCalibrator, nullptr);
+    EXPECT_THAT(port_.leds(), ElementsAre(Pair(1, 1000), Pair(0, 0)));
+}
+
+constexpr auto kPromptly = milliseconds(200);
+
+struct StalledCase {
+    const char* kind;
+    int failure;          // the page's text once the check has given up
+    int success;          // and once the instrument answers again
+    bool notConnectedBox; // the kind tells in a box that its instrument is not connected
+    friend void PrintTo(const StalledCase& c, std::ostream* out) { *out << c.kind; }
+};
+
+class StalledCheckTest : public SimulatedSensorTest, public ::testing::WithParamInterface<StalledCase> {};
+
+// A colorimeter that takes Execute's connection check and never answers: the page goes on while the check waits (a
+// timer started before Execute fires promptly, the page repaints, another press starts nothing), says that it is
+// initialising and offers no instrument; once the check's bound has passed it tells the failure, and Execute may be
+// tried again.
+TEST_P(StalledCheckTest, ThePageAnswersWhileTheCheckWaitsAndTellsTheFailureAfterItsBound) {
+    const StalledCase& c = GetParam();
+    platform::test::ScopedEnv setting(instruments::kBackendSetting, port_.setting());
+    ListInstruments({c.kind});
+    Open();
+    ASSERT_TRUE(pointer::ShowInHost(host.get(), tab.get()));
+    ASSERT_TRUE(port_.setSwitch("silent", "1"));
+    if (c.notConnectedBox)
+        prompts_.AnswerMessage(ui::IDOK);
+    const stelltest::PaintCount paints(tab.get());
+
+    std::optional<SteadyClock::time_point> waitingSince;
+    std::optional<SteadyClock::time_point> lastFired;
+    milliseconds longestGap{0};
+    int firedWhileWaiting = 0;
+    int paintsAtWait = 0;
+    bool repainted = false;
+    bool pressedAgain = false;
+    std::string messageWhileWaiting;
+    bool executeEnabledWhileWaiting = true;
+    bool instrumentWhileWaiting = true;
+    QTimer timer; // started before Execute, so before the wait
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const SteadyClock::time_point now = SteadyClock::now();
+        if (!tab->Initialising() || port_.held() < 1)
+            return;
+        if (!waitingSince) {
+            waitingSince = now;
+            paintsAtWait = paints.Count();
+            messageWhileWaiting = tab->MessageText();
+            executeEnabledWhileWaiting = Execute()->isEnabled();
+            instrumentWhileWaiting = g_pCalibrator != nullptr;
+            tab->update();
+        } else {
+            ++firedWhileWaiting;
+            longestGap = std::max(longestGap, std::chrono::duration_cast<milliseconds>(now - *lastFired));
+            repainted = repainted || paints.Count() > paintsAtWait;
+            if (!pressedAgain && now - *waitingSince >= milliseconds(300)) {
+                pressedAgain = true;
+                pointer::Click(Execute());
+            }
+        }
+        lastFired = now;
+    });
+    timer.start();
+    const SteadyClock::time_point pressed = SteadyClock::now();
+    pointer::Click(Execute());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->Initialising(); }, kChoiceBoundMs));
+    const SteadyClock::time_point ended = SteadyClock::now();
+    timer.stop();
+
+    ASSERT_TRUE(waitingSince) << "the check never waited";
+    EXPECT_EQ(messageWhileWaiting, Text(62852));
+    EXPECT_FALSE(executeEnabledWhileWaiting);
+    EXPECT_FALSE(instrumentWhileWaiting) << "an instrument half initialised is nobody's to use";
+    EXPECT_GE(firedWhileWaiting, 5);
+    EXPECT_LT(longestGap, kPromptly) << "the timer was held up while the check waited";
+    EXPECT_TRUE(repainted) << "the page did not repaint while the check waited";
+    EXPECT_TRUE(pressedAgain);
+    EXPECT_EQ(port_.held(), 1) << "a press during the wait started another initialisation";
+    EXPECT_GE(ended - pressed, milliseconds(instruments::SimulatedReader::kTimeoutMs)) << "the check's bound";
+    EXPECT_EQ(tab->MessageText(), Text(c.failure));
+    EXPECT_TRUE(Execute()->isEnabled());
+    ASSERT_NE(g_pCalibrator, nullptr);
+    EXPECT_EQ(g_pCalibrator->GetName(), c.kind);
+    EXPECT_FALSE(g_pCalibrator->IsOpened());
+    EXPECT_THAT(port_.leds(), IsEmpty());
+    const std::vector<ui::PromptCall> calls = prompts_.Calls();
+    ASSERT_EQ(calls.size(), c.notConnectedBox ? 1u : 0u);
+    if (c.notConnectedBox) {
+        EXPECT_EQ(calls[0].message.text, Text(7603) + "(CODE=009)");
+        EXPECT_TRUE(calls[0].onGuiThread);
+    }
+
+    ASSERT_TRUE(port_.setSwitch("silent", "0"));
+    ClickExecute();
+    EXPECT_TRUE(g_pCalibrator->IsOpened());
+    EXPECT_EQ(tab->MessageText(), Text(c.success));
+    EXPECT_TRUE(pointer::PointerFree());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StalledCheckTest,
+                         ::testing::Values(StalledCase{"I1", 7110, 7108, true},
+                                           StalledCase{"Spyder3", 7110, 7108, false},
+                                           StalledCase{"Colormunki", 7902, 7901, true}),
+                         [](const auto& info) { return std::string(info.param.kind); });
+
+struct ClosedCase {
+    const char* name;
+    const char* kind;
+    bool initialisedBefore; // Execute initialises again, asked first
+    friend void PrintTo(const ClosedCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ClosedDuringCheckTest : public SimulatedSensorTest, public ::testing::WithParamInterface<ClosedCase> {
+protected:
+    static constexpr int kCheckBoundMs = 30000;
+    // The listed kind over the simulated colorimeter with a bound far beyond what closing may take.
+    void UseLongBoundKind(const std::string& kind) {
+        auto reader =
+            std::make_shared<instruments::SimulatedReader>(platform::ParseDottedIpv4(port_.address()).value_or(0),
+                                                           static_cast<std::uint16_t>(port_.port()), kCheckBoundMs);
+        SetCalibratorKinds({{kind, [kind, reader]() -> std::unique_ptr<CCalibrator> {
+                                 if (kind == "Spyder3")
+                                     return std::make_unique<CCalibratorSpyder3>(
+                                         std::make_unique<instruments::ReaderSpyder3Sdk>(reader));
+                                 return std::make_unique<CCalibratorI1Xrite>(
+                                     std::make_unique<instruments::ReaderI1Sdk>(reader));
+                             }}});
+    }
+};
+
+// The page closed while Execute's check waits for an instrument that never answers: the check gives up at once and
+// the page goes well before the check's bound, without a box, a light call or a current instrument left behind.
+TEST_P(ClosedDuringCheckTest, ThePageGoesAtOnce) {
+    const ClosedCase& c = GetParam();
+    UseLongBoundKind(c.kind);
+    ListInstruments({c.kind});
+    Open();
+    ASSERT_TRUE(pointer::ShowInHost(host.get(), tab.get()));
+    if (c.initialisedBefore) {
+        ClickExecute();
+        ASSERT_TRUE(g_pCalibrator->IsOpened());
+        prompts_.AnswerMessage(ui::IDYES);
+    }
+    const auto ledsBefore = port_.leds();
+    ASSERT_TRUE(port_.setSwitch("silent", "1"));
+    pointer::Click(Execute());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return port_.held() >= 1; }, kChoiceBoundMs));
+    ASSERT_TRUE(tab->Initialising());
+
+    const SteadyClock::time_point closing = SteadyClock::now();
+    tab.reset();
+    EXPECT_LT(SteadyClock::now() - closing, std::chrono::seconds(10)) << "the page waited for the check";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g_pCalibrator, nullptr);
+    EXPECT_EQ(port_.held(), 1);
+    EXPECT_EQ(port_.leds(), ledsBefore) << "an instrument whose check gave up was not opened";
+    const std::vector<ui::PromptCall> calls = prompts_.Calls();
+    ASSERT_EQ(calls.size(), c.initialisedBefore ? 1u : 0u) << "an abandoned check tells nothing";
+    if (c.initialisedBefore) {
+        EXPECT_EQ(calls[0].message.textId, 7706);
+    }
+    EXPECT_TRUE(pointer::PointerFree());
+}
+
+INSTANTIATE_TEST_SUITE_P(Initialisations, ClosedDuringCheckTest,
+                         ::testing::Values(ClosedCase{"FirstI1", "I1", false},
+                                           ClosedCase{"Spyder3Again", "Spyder3", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
         return 7;
     QTest::mouseClick(ui::FindControl<QPushButton>(&page->Tabs().SensorTab(), CCalibrationInitTab::kExecuteId),
                       Qt::LeftButton);
+    if (!QTest::qWaitFor([page] { return !page->Tabs().SensorTab().Initialising(); }, 10000))
+        return 7;
     CPanelTreeCtrl& tree = page->Tree();
     HTREEITEM item = tree.FindItemByNumber(1, false);
     if (item == nullptr)

@@ -73,6 +73,7 @@ void RunPageTest::OpenPage() {
     QTest::mouseClick(
         ui::FindControl<QPushButton>(&calibrationPage->Tabs().SensorTab(), CCalibrationInitTab::kExecuteId),
         Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !calibrationPage->Tabs().SensorTab().Initialising(); }, 10000));
     ASSERT_NE(g_pCalibrator, nullptr);
     ASSERT_TRUE(g_pCalibrator->IsOpened());
     CPanelTreeCtrl& tree = calibrationPage->Tree();

@@ -21,6 +21,7 @@
 #include "tests/calibration-script/EngineFixture.h"
 #include "tests/calibration-windows/WindowTestSupport.h"
 #include "tests/support/MonitorSnapshot.h"
+#include "tests/support/PaintCount.h"
 #include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/gui_thread.h"
@@ -175,17 +176,6 @@ protected:
     zlvtest::Link heldLink_;
 };
 
-// Counts the window's paint events.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 class WaitingStep : public PositioningWaitTest, public ::testing::WithParamInterface<WaitCase> {};
 
 TEST_P(WaitingStep, TheWindowAnswersAndTheOperatorEndsIt) {
@@ -202,8 +192,7 @@ TEST_P(WaitingStep, TheWindowAnswersAndTheOperatorEndsIt) {
 
     CMultiInstSetPosSimpleDlg window(&monitors_, false, withJob ? &job_ : nullptr);
     window.SetTickInterval(1);
-    PaintCounter paints;
-    window.installEventFilter(&paints);
+    const stelltest::PaintCount paints(&window);
 
     std::optional<SteadyClock::time_point> waitingSince;
     std::optional<SteadyClock::time_point> lastFired;
@@ -223,13 +212,13 @@ TEST_P(WaitingStep, TheWindowAnswersAndTheOperatorEndsIt) {
             if (!StepWaits(c.waiter) || !window.isVisible())
                 return;
             waitingSince = now;
-            paintsAtWait = paints.paints;
+            paintsAtWait = paints.Count();
             modalWhileWaiting = QApplication::activeModalWidget() == &window;
             window.update();
         } else if (!pressed) {
             ++firedWhileWaiting;
             longestGap = std::max(longestGap, std::chrono::duration_cast<milliseconds>(now - *lastFired));
-            repainted = repainted || paints.paints > paintsAtWait;
+            repainted = repainted || paints.Count() > paintsAtWait;
         }
         lastFired = now;
         if (!pressed && now - *waitingSince >= kWaitBeforeActing) {

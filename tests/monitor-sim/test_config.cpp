@@ -153,6 +153,31 @@ TEST(Config, ColorimeterReadsTheMonitorItStandsBefore) {
     }
 }
 
+// A silent colorimeter takes every request and answers none, holding each until the client gives up; switched back,
+// it answers again.
+TEST(Config, ASilentColorimeterHoldsEveryRequestUntilTheClientGivesUp) {
+    const std::string base = "[Lan:a]\nAddress=127.0.0.1\nPort=0\n[Monitor:front]\nEndpoint=Lan:a\n";
+    sim::Hub hub;
+    std::string error;
+    ASSERT_TRUE(sim::Config::LoadText(hub, base + "[Colorimeter:c]\nMonitor=front\nPort=0\nsilent=1\n", error))
+        << error;
+    sim::ColorimeterPort& colorimeter = *hub.colorimeters()[0];
+    for (const char* request : {"PING", "LED 1 1000", "READ"}) {
+        SCOPED_TRACE(request);
+        simtest::TcpClient client("127.0.0.1", colorimeter.port());
+        EXPECT_FALSE(client.Ask(request, 200));
+        EXPECT_FALSE(client.WaitClosed(0)) << "the request is held, not refused";
+    }
+    EXPECT_EQ(colorimeter.held(), 3);
+    EXPECT_TRUE(colorimeter.leds().empty());
+    EXPECT_EQ(colorimeter.reads(), 0);
+
+    ASSERT_TRUE(colorimeter.setSwitch("silent", "0"));
+    simtest::TcpClient client("127.0.0.1", colorimeter.port());
+    EXPECT_EQ(client.Ask("PING"), "OK");
+    EXPECT_FALSE(colorimeter.setSwitch("silent", "on"));
+}
+
 TEST(Config, ShippedDemoConfigurationLoads) {
     simtest::TempDir dir;
     std::string text = ReadFile(MONITOR_SIM_DEMO_CONF);

@@ -8,6 +8,7 @@
 #include "platform/named_lock.h"
 #include "tests/operation/OperationTestSupport.h"
 #include "tests/support/HeldLockGuard.h"
+#include "tests/support/PaintCount.h"
 #include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
@@ -84,23 +85,6 @@ public:
 private:
     zlvtest::Link link_;
     std::optional<stelltest::HeldLockGuard> process_;
-};
-
-// Paint events a widget has received.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    int Count() const { return count_; }
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++count_;
-        return false;
-    }
-
-private:
-    int count_ = 0;
 };
 
 class IrPageTest : public OperationTabTest {
@@ -377,7 +361,7 @@ TEST_F(IrPageTest, TheWindowAnswersWhileAKeyWaitsForItsPort) {
     HeldPort held(PortKeeper::Link);
     ASSERT_TRUE(held.Held());
     CIRButton* menu = Page().Key(Id::kMenuKeyId);
-    PaintCount paints(menu);
+    stelltest::PaintCount paints(menu);
 
     std::optional<std::chrono::steady_clock::time_point> clickedAt;
     std::optional<std::chrono::milliseconds> firedAfter;

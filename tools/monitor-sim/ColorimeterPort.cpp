@@ -85,6 +85,8 @@ bool ColorimeterPort::setSwitch(std::string_view name, std::string_view value) {
         alarmNext_ = number;
     else if (name == "stallAfter")
         stallAfter_ = number;
+    else if (name == "silent")
+        silent_ = number != 0;
     else
         return false;
     return true;
@@ -98,6 +100,11 @@ std::vector<std::pair<int, int>> ColorimeterPort::leds() const {
 int ColorimeterPort::reads() const {
     std::lock_guard lock(mutex_);
     return reads_;
+}
+
+int ColorimeterPort::held() const {
+    std::lock_guard lock(mutex_);
+    return held_;
 }
 
 bool ColorimeterPort::WaitReadableOrStop(int fd) {
@@ -157,6 +164,10 @@ void ColorimeterPort::Handle(int fd) {
 
 bool ColorimeterPort::Stalls(std::string_view request) {
     std::lock_guard lock(mutex_);
+    if (silent_) {
+        ++held_;
+        return true;
+    }
     if (request != "READ" || stallAfter_ < 0)
         return false;
     if (stallAfter_ > 0) {
@@ -164,6 +175,7 @@ bool ColorimeterPort::Stalls(std::string_view request) {
         return false;
     }
     ++reads_;
+    ++held_;
     return true;
 }
 

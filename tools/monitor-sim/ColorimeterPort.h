@@ -38,13 +38,15 @@ public:
 
     // Switches: onDesk (1: reads the desk lamp, outside every detection window), failNext (n readings fail),
     // alarmNext (n readings find the sensor out of place), stallAfter (an instrument that stops answering: every
-    // reading after the next n is never answered, the port holding it until the program gives it up). False for an
-    // unknown switch or value.
+    // reading after the next n is never answered, the port holding it until the program gives it up), silent (1: an
+    // instrument that takes every request, the connection check and the status light included, and answers none;
+    // 0: it answers again). False for an unknown switch or value.
     bool setSwitch(std::string_view name, std::string_view value);
 
-    // Status-light settings received, in order; readings answered.
+    // Status-light settings received, in order; readings answered; requests held unanswered.
     std::vector<std::pair<int, int>> leds() const;
     int reads() const;
+    int held() const;
 
 private:
     void Serve();
@@ -52,7 +54,7 @@ private:
     bool WaitReadableOrStop(int fd);
     void Handle(int fd);
     std::string Answer(std::string_view request);
-    // True when the request is a reading that the stallAfter switch holds unanswered.
+    // True when the request is held unanswered (silent, or a reading that stallAfter holds).
     bool Stalls(std::string_view request);
     // Holds the connection until the program closes it or the port stops.
     void HoldUntilClosed(int fd);
@@ -69,7 +71,9 @@ private:
     int failNext_ = 0;
     int alarmNext_ = 0;
     int stallAfter_ = -1; // -1: every reading is answered
+    bool silent_ = false;
     int reads_ = 0;
+    int held_ = 0;
     std::vector<std::pair<int, int>> leds_;
 };
 

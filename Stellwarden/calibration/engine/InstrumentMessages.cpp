@@ -1,5 +1,6 @@
 #include "Stellwarden/calibration/engine/InstrumentMessages.h"
 
+#include "outside/instruments/InstrumentReader.h"
 #include "ui/prompt.h"
 #include "ui/strings.h"
 
@@ -15,6 +16,9 @@ constexpr char kErrorCaption[] = "Error";
 } // namespace
 
 void ShowInstrumentNotConnected() {
+    // A check that gave up because its caller stopped waiting for it has found nothing to tell.
+    if (instruments::ReadingCancelRequested())
+        return;
     ui::MessageRequest request;
     // The string table's text never reaches printf as a format.
     request.text =

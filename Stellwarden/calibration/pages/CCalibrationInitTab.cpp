@@ -4,7 +4,9 @@
 #include "Stellwarden/calibration/engine/CCalibrator.h"
 #include "Stellwarden/calibration/engine/CCalibratorDummy.h"
 #include "Stellwarden/calibration/pages/CalibratorKinds.h"
+#include "Stellwarden/calibration/pages/RunWorkerThread.h"
 #include "Stellwarden/registry/CCalibrationSetting.h"
+#include "outside/instruments/InstrumentReader.h"
 #include "ui/control_id.h"
 #include "ui/prompt.h"
 #include "ui/prompt_flags.h"
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -53,6 +56,7 @@ constexpr int kIdsDiskInitialized = 7901;
 constexpr int kIdsDiskInitializeFailed = 7902;
 constexpr int kIdsLookingForSensor = 62850;
 constexpr int kIdsToolDidNotAnswer = 62851;
+constexpr int kIdsInitializing = 62852;
 
 // How often the page looks whether a choice still being made is done.
 constexpr int kChoicePollMs = 50;
@@ -127,6 +131,14 @@ CCalibrationInitTab::~CCalibrationInitTab() {
             StopCalibratorQueries();
         chooser_.join();
     }
+    if (initialisation_) {
+        // The page goes while the instrument is initialised: a waiting call gives up at once, and a box the
+        // instrument asks for meanwhile is still answered.
+        stopRequest_.store(1);
+        initialisation_->Join(true);
+        initialisation_.reset();
+    }
+    // The light goes off also when the abandoned initialisation had opened the instrument.
     if (instrument_ && instrument_->IsAvailable() && instrument_->IsOpened())
         instrument_->SetLED(0, 0);
     if (g_pCalibrator == instrument_.get())
@@ -233,46 +245,82 @@ void CCalibrationInitTab::ShowChosenInstrument(bool toolAnswered) {
 }
 
 void CCalibrationInitTab::OnExecute() {
-    if (!instrument_)
-        return; // still looking for the sensor
+    if (!instrument_ || initialisation_)
+        return; // still looking for the sensor, or initialising it
     execute_->setEnabled(false);
     if (!instrument_->IsAvailable()) {
         SetMessage(kIdsRestartAfterConnecting);
         UpdateData();
         return;
     }
-    const bool colormunki = instrument_->GetName() == kColormunkiName;
     bool again = false;
-    bool open = true;
     if (instrument_->IsOpened()) {
-        if (ui::MessageBox(kIdsInitializeAgain, ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2, this) ==
+        if (ui::MessageBox(kIdsInitializeAgain, ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2, this) !=
             ui::IDYES) {
-            again = true;
-        } else {
             SetMessage(kIdsKeptInitialized);
-            open = false;
+            EndExecute();
+            return;
         }
+        again = true;
     }
-    if (open) {
-        if (!instrument_->Open()) {
-            if (colormunki) {
-                SetMessage(kIdsDiskInitializeFailed);
-                ShowDiskIcons(true, false);
-            } else {
-                SetMessage(kIdsInitializeFailed);
-            }
+    StartInitialisation(again);
+}
+
+void CCalibrationInitTab::StartInitialisation(bool again) {
+    // Until the result is taken nobody measures with, or asks about, an instrument half initialised.
+    g_pCalibrator = nullptr;
+    SetMessage(kIdsInitializing);
+    UpdateData();
+    stopRequest_.store(0);
+    CCalibrator* instrument = instrument_.get();
+    const auto initialise = [this, instrument] {
+        const instruments::ScopedReadingCancel stop(&stopRequest_);
+        const bool opened = instrument->Open();
+        if (opened)
+            instrument->SetLED(kLedOn, kLedPeriod);
+        return opened;
+    };
+    // The page outlives the worker: its destructor waits for it.
+    const auto report = [this, again](bool opened) {
+        QMetaObject::invokeMethod(
+            this, [this, opened, again] { TakeInitialisation(opened, again); }, Qt::QueuedConnection);
+    };
+    auto worker = std::make_unique<RunWorkerThread>();
+    if (!worker->Start([initialise, report] { report(initialise()); }, [report] { report(false); })) {
+        // No thread to be had: the calls run here, as they must run somewhere.
+        TakeInitialisation(initialise(), again);
+        return;
+    }
+    initialisation_ = std::move(worker);
+}
+
+void CCalibrationInitTab::TakeInitialisation(bool opened, bool again) {
+    if (initialisation_)
+        initialisation_->Join(false);
+    initialisation_.reset();
+    g_pCalibrator = instrument_.get();
+    const bool colormunki = instrument_->GetName() == kColormunkiName;
+    if (!opened) {
+        if (colormunki) {
+            SetMessage(kIdsDiskInitializeFailed);
+            ShowDiskIcons(true, false);
         } else {
-            instrument_->SetLED(kLedOn, kLedPeriod);
-            if (again)
-                ui::MessageBox(kIdsReinitialized, ui::MB_OK | ui::MB_ICONINFORMATION, this);
-            if (colormunki) {
-                SetMessage(kIdsDiskInitialized);
-                ShowDiskIcons(false, true);
-            } else {
-                SetMessage(kIdsInitialized);
-            }
+            SetMessage(kIdsInitializeFailed);
+        }
+    } else {
+        if (again)
+            ui::MessageBox(kIdsReinitialized, ui::MB_OK | ui::MB_ICONINFORMATION, this);
+        if (colormunki) {
+            SetMessage(kIdsDiskInitialized);
+            ShowDiskIcons(false, true);
+        } else {
+            SetMessage(kIdsInitialized);
         }
     }
+    EndExecute();
+}
+
+void CCalibrationInitTab::EndExecute() {
     // Clicks made while the button was disabled are consumed here, not taken as another Execute.
     QCoreApplication::processEvents();
     execute_->setEnabled(true);

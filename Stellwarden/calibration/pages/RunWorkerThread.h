@@ -1,6 +1,6 @@
-// RunWorkerThread: the one worker thread of a calibration run window (the pattern windows and the window of a run
-// over several monitors). A routine that throws still ends the window: the thread then runs the window's fallback,
-// which posts the notice that ends it.
+// RunWorkerThread: the worker thread of a calibration window or page (the pattern windows, the window of a run over
+// several monitors, the instrument calls of the positioning window and of the sensor tab). A routine that throws
+// still ends the window's work: the thread then runs the window's fallback, which posts the notice that ends it.
 #pragma once
 
 #include <atomic>
