@@ -243,8 +243,7 @@ bool CCalibrationDlg::SetCalibrationModeOn(const PanelDataArray& monitors) {
         }
         // The file is written before anything is switched off, so that OFF can always give the values back.
         const std::string path = CalibrationPresetPath(*monitor);
-        const std::string folder = GetCalibrationDataFolderPath();
-        platform::CreateDirectoryTree(folder, platform::NewFolderModeIn(folder));
+        platform::CreateDirectoryTree(GetCalibrationDataFolderPath());
         if (!PresetFileExists(path) &&
             !CreatePresetFile(path, monitor->modelName.Str(), monitor->serialNo.Str(), date, reads.preset)) {
             ShowNamed(kIdsPresetNotSaved, {NameNumber(*monitor)}, ui::MB_OK | ui::MB_ICONERROR, this);

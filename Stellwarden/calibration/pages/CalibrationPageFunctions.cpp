@@ -50,7 +50,7 @@ bool ListMonitorsByCalibrationState(const PanelDataArray* monitors, PanelDataArr
         if (monitor == nullptr || monitor->kind != kPanelKindMonitor)
             continue;
         const std::string preset = CalibrationPresetPath(*monitor);
-        if (!TreePathExists(preset)) {
+        if (!PresetFileExists(preset)) {
             if (modeOff != nullptr)
                 modeOff->push_back(monitor);
             continue;
