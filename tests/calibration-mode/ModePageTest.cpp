@@ -826,6 +826,36 @@ INSTANTIATE_TEST_SUITE_P(InstalledModels, InternalPatternCancelTest,
                              return name;
                          });
 
+// Calibration Mode OFF gives the stored values back, but the preset file cannot be deleted (another program put a
+// folder with files of its own at its name meanwhile): the operator is told that calibration mode is still on, and
+// OFF does not count it off.
+TEST_F(ModePageTest, ModeOffTellsAPresetFileItCannotDelete) {
+    namespace fs = std::filesystem;
+    OpenWith({{kModel16}}, false);
+    WritePreset(1, "[CalibrationSection]\r\nType=5\r\n[MonitorPresetSection]\r\nPMNG=1\r\n");
+    const std::string preset = PresetPath(1);
+    hub.setLogSink([preset](const sim::LogLine& line) {
+        std::error_code ignored;
+        if (line.direction != sim::Direction::Received || preptest::PlainCommand(line.text) != "PMNG0001" ||
+            !fs::is_regular_file(preset, ignored))
+            return;
+        fs::rename(preset, preset + ".kept", ignored);
+        fs::create_directory(preset, ignored);
+        std::ofstream(preset + "/other.txt") << "another program's";
+    });
+    prompts_.AnswerMessage(ui::IDOK);
+
+    const bool off = calibration->SetCalibrationModeOff({&Item(1)});
+    hub.setLogSink({});
+    EXPECT_FALSE(off);
+    EXPECT_THAT(TakeLines(1), ElementsAre("PMNG0001")) << "the stored value went back";
+    ASSERT_THAT(MessageIds(), ElementsAre(62321));
+    EXPECT_EQ(LastMessageText(),
+              "The preset file of Monitor[001] could not be deleted, so calibration mode is still ON.");
+    EXPECT_EQ(prompts_.Calls().back().Icon(), ui::MB_ICONERROR);
+    EXPECT_TRUE(fs::exists(preset + "/other.txt")) << "what stands at its name stays";
+}
+
 // Lets every user search the folders above path (as a home folder lets the group), for the time of a test.
 class SearchableAbove {
 public:
