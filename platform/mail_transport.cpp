@@ -1,5 +1,6 @@
 #include "platform/mail_transport.h"
 
+#include "platform/file_text.h"
 #include "platform/process_output.h"
 
 #include <array>
@@ -115,13 +116,7 @@ std::string FindSendmail() {
 }
 
 bool IsHeaderSafe(std::string_view text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            return false;
-        }
-    }
-    return true;
+    return !HasControlCharacter(text);
 }
 
 bool FormatMailText(const MailMessage& message, std::string* out) {

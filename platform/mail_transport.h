@@ -54,7 +54,7 @@ std::string FindSendmail();
 // execute permission, one behind a folder that cannot be searched) with the reason it cannot be run.
 SendmailProgram LocateSendmail();
 
-// True when text can stand in a header field: no control character (below 0x20, and 0x7F) at all.
+// True when text can stand in a header field: no control character (below 0x20, DEL or a C1 control) at all.
 bool IsHeaderSafe(std::string_view text);
 
 // The message as the transport reads it: To, Subject and the MIME fields for UTF-8 text, a blank line and the

@@ -88,9 +88,19 @@ bool OwnFolder::Open(const std::string& folder, bool create, std::optional<mode_
     return true;
 }
 
+bool OwnFolder::OpenFolderOf(const std::string& path, std::string* name) {
+    const std::size_t slash = path.rfind('/');
+    *name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return Open(slash == std::string::npos ? std::string() : (slash == 0 ? std::string("/") : path.substr(0, slash)));
+}
+
 bool OwnFolder::Descend(const std::string& name, bool create, std::optional<mode_t> newMode) {
     int next = ::openat(fd_, name.c_str(), kLevelFlags | O_NOFOLLOW);
     if (next < 0 && errno == ENOENT && create) {
+        // A folder made in a group-shared folder is the group's as well, at every level made.
+        if (!newMode && IsGroupShared()) {
+            newMode = kGroupSharedFolderMode;
+        }
         if (::mkdirat(fd_, name.c_str(), newMode ? *newMode : 0777) == 0) {
             if (newMode && !SetExactMode(fd_, name, *newMode)) {
                 error_ = errno;
@@ -151,6 +161,26 @@ std::vector<std::string> OwnFolder::Names() const {
     }
     ::closedir(dir);
     return names;
+}
+
+std::optional<mode_t> OwnFolder::EntryType(const std::string& name) const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return std::nullopt;
+    }
+    return st.st_mode & S_IFMT;
+}
+
+bool OwnFolder::Remove(const std::string& name) {
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    if (::unlinkat(fd_, name.c_str(), 0) == 0 || errno == ENOENT) {
+        return true;
+    }
+    error_ = errno;
+    return false;
 }
 
 std::string OwnFolder::ResolvedPath() const {

@@ -13,6 +13,10 @@
 
 namespace platform {
 
+// The mode of a folder made in a group-shared (set-group-ID) folder, such as the data folder and every folder below
+// it: shared with the group as the folder it is made in, so that every operator of the group can save there.
+inline constexpr mode_t kGroupSharedFolderMode = 02770;
+
 // An open folder (a path descriptor for the *at calls); closes itself.
 class OwnFolder {
 public:
@@ -24,9 +28,12 @@ public:
     OwnFolder& operator=(const OwnFolder&) = delete;
 
     // Opens folder (the current folder when empty). With create, every missing level is made on the way: a new
-    // folder gets newMode exactly when given (the set-group-ID bit included), else 0777 less the umask. False,
-    // with Error() set (ELOOP a refused link, ENOTDIR a level that is no folder, ENOENT a missing one), on failure.
+    // folder gets newMode exactly when given (the set-group-ID bit included); else one made in a group-shared
+    // folder gets kGroupSharedFolderMode exactly, any other 0777 less the umask. False, with Error() set (ELOOP a
+    // refused link, ENOTDIR a level that is no folder, ENOENT a missing one), on failure.
     bool Open(const std::string& folder, bool create = false, std::optional<mode_t> newMode = std::nullopt);
+    // Opens the folder of the file path as Open does (making nothing) and gives the file's name in it.
+    bool OpenFolderOf(const std::string& path, std::string* name);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     int Fd() const { return fd_; }
@@ -38,6 +45,12 @@ public:
     // The names of everything in the folder ("." and ".." left out), in no particular order; none when it cannot
     // be read.
     std::vector<std::string> Names() const;
+    // The type bits (S_IFREG, S_IFDIR, S_IFLNK, ...) of the entry name of the folder, a link taken as itself;
+    // nothing when there is no such entry.
+    std::optional<mode_t> EntryType(const std::string& name) const;
+    // Removes the entry name of the folder (a link itself, never what it leads to; never a folder). True when
+    // nothing of that name is left, also when there was none; false with Error() otherwise.
+    bool Remove(const std::string& name);
 
 private:
     // Opens the level name below the open folder (making it first with create); replaces the open folder by it.

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -206,8 +207,23 @@ bool IsReadOnly(const std::string& path) {
 }
 
 bool SetReadOnly(const std::string& path, bool readOnly) {
+    // The mode changes on the file itself, opened without following a link at its name or one planted at a folder
+    // of its path, so that no link has the mode of a file elsewhere changed.
+    OwnFolder folder;
+    std::string name;
+    if (!folder.OpenFolderOf(path, &name)) {
+        errno = folder.Error();
+        return false;
+    }
+    const int fd = ::openat(folder.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
         return false;
     }
     mode_t mode = st.st_mode & 07777;
@@ -221,7 +237,11 @@ bool SetReadOnly(const std::string& path, bool readOnly) {
         mode |= add & ~CurrentUmask();
         mode |= S_IWUSR;
     }
-    return ::chmod(path.c_str(), mode) == 0;
+    const bool changed = ::fchmod(fd, mode) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return changed;
 }
 
 namespace {
@@ -239,7 +259,7 @@ std::optional<mode_t> NewFileModeIn(const std::string& folder) {
 }
 
 std::optional<mode_t> NewFolderModeIn(const std::string& folder) {
-    return IsGroupSharedFolder(folder) ? std::optional<mode_t>(02770) : std::nullopt;
+    return IsGroupSharedFolder(folder) ? std::optional<mode_t>(kGroupSharedFolderMode) : std::nullopt;
 }
 
 } // namespace platform

@@ -46,9 +46,10 @@ std::string HiddenPathBeside(std::string_view path, std::string_view suffix);
 std::string ResolvePickedPath(const std::string& path);
 
 // Creates every missing folder along path, the last component included. New folders get mode
-// exactly when one is given (the setgid bit included), else 0777 less the umask; existing folders
-// keep theirs. True when path is a folder at the end; false with errno set otherwise, ELOOP when a
-// level is a symbolic link that another user may have planted (the rule of OwnFolder).
+// exactly when one is given (the setgid bit included), else the mode the folder they are made in gives
+// (NewFolderModeIn: 02770 in a group-shared folder, else 0777 less the umask); existing folders keep theirs.
+// True when path is a folder at the end; false with errno set otherwise, ELOOP when a level is a symbolic link
+// that another user may have planted (the rule of OwnFolder).
 bool CreateDirectoryTree(std::string_view path, std::optional<mode_t> mode = std::nullopt);
 
 // The mode of a file or folder made in folder: a folder shared by its group (setgid) shares what is made in it
@@ -66,7 +67,9 @@ bool MakeGlobalObjectName(int size, const char* name, char* out);
 mode_t CurrentUmask();
 
 // Read-only attribute: a file without any write bit. Setting removes every write bit; clearing gives
-// write access back to the owner and to the group when it may read, less the umask.
+// write access back to the owner and to the group when it may read, less the umask. It is set and cleared on the
+// file itself, never through a link at its name or at a folder of its path that another user may have planted
+// (the rule of OwnFolder): false, with errno (ELOOP), for such a link.
 bool IsReadOnly(const std::string& path);
 bool SetReadOnly(const std::string& path, bool readOnly);
 

@@ -2,6 +2,7 @@
 
 #include "Stellwarden/kit/CCsvFile.h"
 #include "Stellwarden/kit/OpenForReading.h"
+#include "platform/file_text.h"
 
 MailAddressCheck CheckMailAddress(std::string_view address) {
     // An at-sign byte never occurs inside a multi-byte UTF-8 character, so a byte search finds only real ones.
@@ -10,11 +11,8 @@ MailAddressCheck CheckMailAddress(std::string_view address) {
         address.find('@', at + 1) != std::string_view::npos) {
         return MailAddressCheck::Malformed;
     }
-    for (const char c : address) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == ',' || byte < 0x20 || byte == 0x7F) {
-            return MailAddressCheck::BadCharacter;
-        }
+    if (address.find(',') != std::string_view::npos || platform::HasControlCharacter(address)) {
+        return MailAddressCheck::BadCharacter;
     }
     return MailAddressCheck::Valid;
 }

@@ -19,8 +19,8 @@ struct MailAddressEntry {
 enum class MailAddressCheck {
     Valid,
     Malformed,    // not exactly one at-sign with characters on both sides (an empty address too)
-    BadCharacter, // a comma, which would split the file's line, or a control character, which has no place in
-                  // an address and could break the file's line or a mail's header
+    BadCharacter, // a comma, which would split the file's line, or a control character (C0, DEL or C1), which has
+                  // no place in an address and could break the file's line or a mail's header
 };
 
 // Whether address can be stored and mailed to.

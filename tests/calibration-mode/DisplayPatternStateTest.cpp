@@ -34,7 +34,7 @@ TEST_P(ResetTest, TheMonitorGoesBackAndThePatternIsMarkedOff) {
     sim::Monitor& monitor = AddLanMonitor(kModel);
     WritePreset(0, std::string(kMode) + "[PatternDisp]\r\n" + c.patternKeys);
 
-    EXPECT_TRUE(ResetDisplayPatternState(c.measuring, Monitors(), &Panel(), &kNoCancel, c.outcome));
+    EXPECT_EQ(ResetDisplayPatternState(c.measuring, Monitors(), &Panel(), &kNoCancel, c.outcome), PatternReset::Ended);
     EXPECT_THAT(TakeLines(monitor), ElementsAreArray(c.sent));
     const std::string preset = ReadPreset();
     EXPECT_THAT(preset, Not(HasSubstr("On=")));
@@ -59,17 +59,19 @@ TEST_F(ResetTest, AfterACalibrationTheMonitorShowsTheStoredInputWithTheUserGamma
     monitor.set("INPS", 2);
     WritePreset(0, std::string(kMode) + "[PatternDisp]\r\nOn=1\r\nINPS=9\r\n");
 
-    ASSERT_TRUE(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel, kResult));
+    ASSERT_EQ(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel, kResult), PatternReset::Ended);
     EXPECT_EQ(monitor.get("INPS"), 9);
     EXPECT_EQ(monitor.get("GAMM", 9), 4);
 }
 
 TEST_F(ResetTest, WithoutCalibrationModeOrWithThePatternOffNothingIsSent) {
     sim::Monitor& monitor = AddLanMonitor(kModel);
-    EXPECT_FALSE(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel, kResult)) << "no preset file";
+    EXPECT_EQ(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel, kResult), PatternReset::NotOn)
+        << "no preset file";
     for (const char* pattern : {"", "[PatternDisp]\r\nOn=0\r\nINPS=9\r\n"}) {
         WritePreset(0, kMode + std::string(pattern));
-        EXPECT_FALSE(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel, kResult)) << pattern;
+        EXPECT_EQ(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel, kResult), PatternReset::NotOn)
+            << pattern;
         EXPECT_EQ(ReadPreset(), kMode + std::string(pattern)) << "the file is not touched";
     }
     EXPECT_THAT(TakeLines(monitor), IsEmpty());
@@ -82,13 +84,13 @@ TEST_F(ResetTest, AFailedSendKeepsTheInputToReturnToForALaterTry) {
     hub.addFault(Fault("INPS", "set", "locked", 1));
     boxes.Answer(dispatchtest::Choice::Abort);
 
-    EXPECT_FALSE(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel, kResult));
+    EXPECT_EQ(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel, kResult), PatternReset::NotSent);
     EXPECT_THAT(ReadPreset(), HasSubstr("[PatternDisp]\r\nOn=1\r\nINPS=9"));
     EXPECT_TRUE(PresetIsReadOnly());
     EXPECT_EQ(monitor.get("INPS"), 2);
 
     TakeLines(monitor);
-    EXPECT_TRUE(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel, kResult));
+    EXPECT_EQ(ResetDisplayPatternState(false, Monitors(), &Panel(), &kNoCancel, kResult), PatternReset::Ended);
     EXPECT_THAT(TakeLines(monitor), ElementsAreArray(Lines{"INPS0009", "GAMM0004"}));
     EXPECT_EQ(monitor.get("INPS"), 9);
     EXPECT_THAT(ReadPreset(), Not(HasSubstr("On=")));

@@ -7,12 +7,15 @@
 #include "Stellwarden/calibration/pages/PresetFile.h"
 #include "Stellwarden/calibration/pages/UnfinishedRun.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
+#include "Stellwarden/registry/CalibrationFileNames.h"
+#include "Stellwarden/registry/PanelTreeFiles.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "tests/calibration-page/FakeCalibrator.h"
 #include "tests/calibration-prepare/PreparationTestSupport.h"
 #include "tests/operation/OperationTestSupport.h"
+#include "tests/support/ForkedChild.h"
 #include "tests/support/HeldWaitClock.h"
 #include "tests/support/MonitorSnapshot.h"
 #include "ui/control_id.h"
@@ -27,9 +30,11 @@
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -820,5 +825,111 @@ INSTANTIATE_TEST_SUITE_P(InstalledModels, InternalPatternCancelTest,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// Calibration Mode OFF gives the stored values back, but the preset file cannot be deleted (another program put a
+// folder with files of its own at its name meanwhile): the operator is told that calibration mode is still on, and
+// OFF does not count it off.
+TEST_F(ModePageTest, ModeOffTellsAPresetFileItCannotDelete) {
+    namespace fs = std::filesystem;
+    OpenWith({{kModel16}}, false);
+    WritePreset(1, "[CalibrationSection]\r\nType=5\r\n[MonitorPresetSection]\r\nPMNG=1\r\n");
+    const std::string preset = PresetPath(1);
+    hub.setLogSink([preset](const sim::LogLine& line) {
+        std::error_code ignored;
+        if (line.direction != sim::Direction::Received || preptest::PlainCommand(line.text) != "PMNG0001" ||
+            !fs::is_regular_file(preset, ignored))
+            return;
+        fs::rename(preset, preset + ".kept", ignored);
+        fs::create_directory(preset, ignored);
+        std::ofstream(preset + "/other.txt") << "another program's";
+    });
+    prompts_.AnswerMessage(ui::IDOK);
+
+    const bool off = calibration->SetCalibrationModeOff({&Item(1)});
+    hub.setLogSink({});
+    EXPECT_FALSE(off);
+    EXPECT_THAT(TakeLines(1), ElementsAre("PMNG0001")) << "the stored value went back";
+    ASSERT_THAT(MessageIds(), ElementsAre(62321));
+    EXPECT_EQ(LastMessageText(),
+              "The preset file of Monitor[001] could not be deleted, so calibration mode is still ON.");
+    EXPECT_EQ(prompts_.Calls().back().Icon(), ui::MB_ICONERROR);
+    EXPECT_TRUE(fs::exists(preset + "/other.txt")) << "what stands at its name stays";
+}
+
+// Lets every user search the folders above path (as a home folder lets the group), for the time of a test.
+class SearchableAbove {
+public:
+    explicit SearchableAbove(const std::string& path) {
+        for (std::filesystem::path folder = std::filesystem::path(path).parent_path();
+             !folder.empty() && folder != folder.root_path(); folder = folder.parent_path()) {
+            struct stat info {};
+            if (::stat(folder.c_str(), &info) == 0 && (info.st_mode & S_IXOTH) == 0 &&
+                ::chmod(folder.c_str(), (info.st_mode & 07777) | S_IXOTH) == 0)
+                changed_.emplace_back(folder.string(), info.st_mode & 07777);
+        }
+    }
+    ~SearchableAbove() {
+        for (const auto& [folder, mode] : changed_)
+            ::chmod(folder.c_str(), mode);
+    }
+    SearchableAbove(const SearchableAbove&) = delete;
+    SearchableAbove& operator=(const SearchableAbove&) = delete;
+
+private:
+    std::vector<std::pair<std::string, mode_t>> changed_;
+};
+
+// The calibration data folder that calibration mode or a run's record makes in the group-shared data folder is the
+// group's as the data folder is: another operator of the group saves his own monitor's preset file there.
+TEST_F(ModePageTest, TheCalibrationDataFolderIsMadeForEveryOperatorOfTheGroup) {
+    OpenWith({{kModel16}}, false);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"calibration mode on", [this] { Click(Dlg::kCalibrationModeOnId); }},
+        {"run record",
+         [this] {
+             CalibrationRunRecord record;
+             ST_PREPARE_STATE prepare;
+             ST_BACKLIGHT_STATE backlight;
+             ASSERT_TRUE(record.Begin(Item(1), true, nullptr, 0, &prepare, &backlight));
+             record.End(true);
+         }},
+    };
+    const bool root = stelltest::RunningAsRoot();
+    SearchableAbove searchable(dataFolder_);
+    if (root) {
+        ASSERT_EQ(::chown(dataFolder_.c_str(), 0, stelltest::kOperatorsGroup), 0);
+    }
+    ASSERT_EQ(::chmod(dataFolder_.c_str(), 02770), 0);
+    const std::string folder = GetCalibrationDataFolderPath();
+    ASSERT_EQ(std::filesystem::path(folder).parent_path(), dataFolder_);
+    const std::string othersPreset =
+        folder + "/" + CalibrationFileStem("QVR-3917", "SN002") + CalibrationPresetSuffix();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        c.make();
+        struct stat made {};
+        ASSERT_EQ(::stat(folder.c_str(), &made), 0);
+        EXPECT_EQ(made.st_mode & 07777, 02770u) << "the data folder's mode";
+        if (!root)
+            continue;
+        EXPECT_EQ(made.st_gid, stelltest::kOperatorsGroup);
+        stelltest::ForkedChild other(
+            [&](const stelltest::ChildChannel& channel) {
+                const bool saved =
+                    CreatePresetFile(othersPreset, "QVR-3917", "SN002", "2009/03/05 14:07:30", ST_MONITOR_PRESET{});
+                channel.Say(saved ? "saved" : "not saved");
+                return 0;
+            },
+            {}, stelltest::ChildUser{stelltest::kThirdUser, stelltest::kThirdUser, {stelltest::kOperatorsGroup}});
+        EXPECT_EQ(other.ReadLine(), "saved");
+        EXPECT_EQ(other.Wait(), 0);
+        EXPECT_TRUE(PresetFileExists(othersPreset));
+    }
+}
 
 } // namespace

@@ -34,10 +34,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <map>
+#include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -394,6 +398,36 @@ TEST_F(SingleRunTest, ARunCancelledFromTheTabShowsItsCommentAndSavesNothing) {
     const std::string stem = CCalibrationSetting().GetCalibrationDataFolder() + "/" + kModel + "_SN001";
     EXPECT_TRUE(std::filesystem::exists(stem + "_.ini")) << "the current data is taken before the run";
     EXPECT_FALSE(std::filesystem::exists(stem + "_C1.ini"));
+    EXPECT_EQ(Read(), before);
+}
+
+// The display pattern the operator had on ends with the run (here a measurement whose positioning he cancels), but
+// another program holds the monitor's preset file: the file cannot record that the pattern is off. The operator is
+// told, and the file still says the pattern is on with its input, so that a later OFF ends it the same way.
+TEST_F(SingleRunTest, APatternEndThePresetFileCannotRecordAfterARunIsTold) {
+    const std::string preset = CalibrationPresetPath(*runMonitors.front());
+    const std::string patternOn = "[CalibrationSection]\r\nType=5\r\n[PatternDisp]\r\nOn=1\r\nINPS=1\r\n";
+    std::filesystem::create_directories(std::filesystem::path(preset).parent_path());
+    std::ofstream(preset, std::ios::binary) << patternOn;
+    platform::SetReadOnly(preset, true);
+    const int held = ::open(preset.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    positionAnswer = ui::IDCANCEL;
+    prompts_.AnswerMessage(ui::IDOK);
+
+    EXPECT_FALSE(calibrationPage->RunCalibration(&runMonitors));
+    ::close(held);
+    EXPECT_THAT(Sent(), Contains("INPS0001")) << "the pattern ended on the stored input";
+    ASSERT_EQ(MessageIds(), std::vector<int>{62320});
+    EXPECT_EQ(prompts_.Calls()[0].message.text,
+              "The preset file could not record that the display pattern of Monitor[001] is off, so it still counts "
+              "as on.");
+    EXPECT_EQ(prompts_.Calls()[0].Icon(), ui::MB_ICONERROR);
+    std::ifstream in(preset, std::ios::binary);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), patternOn);
     EXPECT_EQ(Read(), before);
 }
 

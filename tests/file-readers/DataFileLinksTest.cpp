@@ -10,7 +10,10 @@
 #include "Stellwarden/calibration/engine/CalibrationHistory.h"
 #include "Stellwarden/calibration/engine/CalibrationLog.h"
 #include "Stellwarden/calibration/pages/CalibrationResultFiles.h"
+#include "Stellwarden/calibration/pages/CalibrationRunRecord.h"
 #include "Stellwarden/calibration/pages/DcpFile.h"
+#include "Stellwarden/calibration/pages/PresetFile.h"
+#include "Stellwarden/calibration/pages/UnfinishedRun.h"
 #include "Stellwarden/kit/AuthoritySettings.h"
 #include "Stellwarden/registry/CalibrationDataFiles.h"
 #include "Stellwarden/registry/CalibrationFileNames.h"
@@ -28,6 +31,9 @@
 
 #include <QCheckBox>
 #include <QTableWidget>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -191,20 +197,50 @@ TEST_F(DataFileLinksTest, APlantedLinkIsRefusedAndNothingIsCopied) {
 }
 
 struct FolderLinkCase {
+    const char* what;
     const char* folder; // below the data folder, replaced by the link
     std::function<void(DataFileLinksTest&, const std::string& folder)> use;
     std::vector<std::string> boxes; // what the operator is told: the start of each box's text
 };
 
+// The calibration data files of monitor [001] "QVR-3917" with serial "S1".
+const std::string kStem = CalibrationFileStem("QVR-3917", "S1");
+
+PANEL_DATA CalibratedMonitor() {
+    PANEL_DATA monitor(kPanelKindMonitor);
+    monitor.number = 1;
+    monitor.name = "[001]Lobby";
+    monitor.modelName = "QVR-3917";
+    monitor.serialNo = "S1";
+    return monitor;
+}
+
 TEST_F(DataFileLinksTest, AFolderReplacedByALinkIsRefusedAndNothingIsMadeWhereItLeads) {
     const std::string operatorsFolder = folder_.File("home/documents");
     fs::create_directories(operatorsFolder);
-    WriteFile(operatorsFolder + "/QVR-3917_S1_C1.ini", kSecret);
+    // Files of the operator's at every name that the program's saves, deletes and renames in these folders touch:
+    // the generations of a calibration history with the hidden names of its moves, the preset file and the run
+    // record. Only he may change them.
+    std::vector<std::string> operatorsFiles = {kStem + "_C1.ini",
+                                               kStem + "_C2.ini",
+                                               kStem + "_C3.ini",
+                                               "." + kStem + "_C1.ini.new",
+                                               "." + kStem + "_C1.ini.journal",
+                                               "." + kStem + "_C3.ini.old",
+                                               kStem + CalibrationPresetSuffix(),
+                                               kStem + kRunRecordSuffix,
+                                               kStem + kRunCalibrationSuffix};
+    std::sort(operatorsFiles.begin(), operatorsFiles.end());
+    for (const std::string& name : operatorsFiles) {
+        WriteFile(operatorsFolder + "/" + name, kSecret);
+        fs::permissions(operatorsFolder + "/" + name, fs::perms::owner_read | fs::perms::owner_write);
+    }
     // A folder the program made below the data folder, shared with the group as the data folder is.
     ASSERT_TRUE(platform::CreateDirectoryTree(DataFile("CalibrationUserData"), 02770));
     const std::string listPath = DataFile("Schedule/ScheduleList.scl");
     const FolderLinkCase cases[] = {
-        {"Schedule",
+        {"schedules",
+         "Schedule",
          [](DataFileLinksTest& t, const std::string&) {
              CScheduleStore store(t.DataFile(""));
              store.LoadScheduleList();
@@ -212,14 +248,56 @@ TEST_F(DataFileLinksTest, AFolderReplacedByALinkIsRefusedAndNothingIsMadeWhereIt
              EXPECT_FALSE(store.AddSchedule("Lobby"));
          },
          {"Cannot read file.\r\n" + listPath, "Cannot create schedule file."}},
-        {"CalibrationData",
+        {"calibration data",
+         "CalibrationData",
          [](DataFileLinksTest&, const std::string& folder) {
              DeleteCalibrationFiles(folder, nullptr);
-             EXPECT_FALSE(CalibrationFileSave(folder, kCalibrationTypeCalibration, "QVR-3917", "S1").Save("new"));
              EXPECT_FALSE(CalibrationFileSave(folder, kCalibrationTypeCurrent, "QVR-3917", "S1").Save("new"));
          },
          {}},
-        {"CalibrationLog",
+        // A history save moves the generations up and deletes its own hidden files.
+        {"calibration history",
+         "CalibrationData",
+         [](DataFileLinksTest&, const std::string& folder) {
+             CalibrationFileSave history(folder, kCalibrationTypeCalibration, "QVR-3917", "S1");
+             EXPECT_FALSE(history.Save("new"));
+             EXPECT_EQ(history.ErrorText(), folder + "/" + kStem + "_C1.ini\n" + std::strerror(ELOOP));
+             EXPECT_FALSE(history.FreeNewestName());
+         },
+         {}},
+        // Calibration mode and the display pattern: the file is looked for, written, marked, cleared and deleted.
+        {"preset file",
+         "CalibrationData",
+         [](DataFileLinksTest&, const std::string& folder) {
+             const std::string path = folder + "/" + kStem + CalibrationPresetSuffix();
+             EXPECT_FALSE(PresetFileExists(path)) << "the operator's file is no preset file";
+             EXPECT_FALSE(CreatePresetFile(path, "QVR-3917", "S1", "2024/01/01 12:00:00", ST_MONITOR_PRESET{}));
+             EXPECT_FALSE(MarkPresetPatternOn(path, 9));
+             EXPECT_FALSE(ClearPresetPattern(path));
+             EXPECT_FALSE(DeletePresetFile(path));
+         },
+         {}},
+        // A run's record: looked for, begun (and dropped when it cannot be written), and removed.
+        {"run record",
+         "CalibrationData",
+         [](DataFileLinksTest&, const std::string& folder) {
+             PANEL_DATA monitor = CalibratedMonitor();
+             ASSERT_EQ(CalibrationRunRecord::RecordPath(monitor), folder + "/" + kStem + kRunRecordSuffix);
+             EXPECT_FALSE(CalibrationRunRecord::Exists(monitor));
+             CalibrationRunRecord record;
+             CCalibrationData before;
+             before.SetMonitor("QVR-3917", "S1", kCalibrationTypeCalibration);
+             ST_PREPARE_STATE prepare;
+             ST_BACKLIGHT_STATE backlight;
+             const RunStart start = StartRunRecord(&record, &monitor, false, &before, 1, &prepare, &backlight);
+             EXPECT_EQ(start, RunStart::NotWritten);
+             EXPECT_EQ(RunStartText(start, monitor), "The run record of Monitor[001] could not be written in the "
+                                                     "calibration data folder, so the run went no further.");
+             EXPECT_FALSE(CalibrationRunRecord::Remove(monitor));
+         },
+         {}},
+        {"calibration log",
+         "CalibrationLog",
          [](DataFileLinksTest&, const std::string& folder) {
              CalibrationLog log;
              log.SetMode(CalibrationLog::kFile);
@@ -228,7 +306,8 @@ TEST_F(DataFileLinksTest, AFolderReplacedByALinkIsRefusedAndNothingIsMadeWhereIt
              EXPECT_EQ(log.Write("run started"), CalibrationLog::kCannotOpen);
          },
          {"Can not open log file."}},
-        {"CalibrationUserData/20240101120000",
+        {"result log",
+         "CalibrationUserData/20240101120000",
          [](DataFileLinksTest& t, const std::string& folder) {
              platform::LocalTime now;
              now.year = 2024;
@@ -243,7 +322,7 @@ TEST_F(DataFileLinksTest, AFolderReplacedByALinkIsRefusedAndNothingIsMadeWhereIt
          {}},
     };
     for (const FolderLinkCase& c : cases) {
-        SCOPED_TRACE(c.folder);
+        SCOPED_TRACE(c.what);
         const std::string link = DataFile(c.folder);
         fs::create_directory_symlink(operatorsFolder, link);
         for (std::size_t i = 0; i < c.boxes.size(); ++i) {
@@ -261,8 +340,14 @@ TEST_F(DataFileLinksTest, AFolderReplacedByALinkIsRefusedAndNothingIsMadeWhereIt
         for (const auto& entry : fs::directory_iterator(operatorsFolder)) {
             names.push_back(entry.path().filename().string());
         }
-        EXPECT_EQ(names, std::vector<std::string>{"QVR-3917_S1_C1.ini"}) << "nothing made or deleted there";
-        EXPECT_EQ(ReadFile(operatorsFolder + "/QVR-3917_S1_C1.ini"), kSecret);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, operatorsFiles) << "nothing made, renamed or deleted there";
+        for (const std::string& name : operatorsFiles) {
+            EXPECT_EQ(ReadFile(operatorsFolder + "/" + name), kSecret) << name;
+            EXPECT_EQ(fs::status(operatorsFolder + "/" + name).permissions(),
+                      fs::perms::owner_read | fs::perms::owner_write)
+                << name << ": its mode as it was";
+        }
         EXPECT_EQ(Copies(), std::vector<std::string>{});
         fs::remove(link);
     }

@@ -36,6 +36,9 @@ TEST(MailTransportTest, FormatsHeadersAndBodyAndRefusesFieldsThatWouldAddAHeader
         {"a@b", "s\rX-Injected: 1", "b"},
         {"a@b\t", "s", "b"},
         {"a@b\x7f", "s", "b"},
+        {"a@b\xc2\x85", "s", "b"},       // NEL, the C1 line break
+        {"a@b", "s\xc2\x9b[2J", "b"},    // CSI, the C1 escape
+        {"a@b", "Prüfung\xc2\x80", "b"}, // the first C1 control, after a letter outside ASCII
         {"", "s", "b"},
     };
     for (const MailMessage& message : hostile) {

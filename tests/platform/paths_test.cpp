@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,6 +156,20 @@ TEST(PathsTest, ReadOnlyMeansNoWriteBits) {
     EXPECT_EQ(ModeOf(file), 0664u) << "owner and group write again, others not";
     EXPECT_FALSE(SetReadOnly(dir.File("missing"), true));
     EXPECT_FALSE(IsReadOnly(dir.File("missing")));
+
+    // A link at the name, or at a folder of the path in a folder the group may write, is never followed: the file
+    // it leads to keeps its mode.
+    const std::string shared = dir.File("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 02770), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 02770), 0);
+    ASSERT_EQ(::symlink(file.c_str(), (shared + "/Preset.ini").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.Path().c_str(), (shared + "/folder").c_str()), 0);
+    for (const std::string& link : {shared + "/Preset.ini", shared + "/folder/Preset.ini"}) {
+        errno = 0;
+        EXPECT_FALSE(SetReadOnly(link, true)) << link;
+        EXPECT_EQ(errno, ELOOP) << link;
+        EXPECT_EQ(ModeOf(file), 0664u) << link;
+    }
 }
 
 TEST(PathsTest, WhatIsMadeInAGroupSharedFolderIsSharedWithTheGroup) {
@@ -169,6 +184,18 @@ TEST(PathsTest, WhatIsMadeInAGroupSharedFolderIsSharedWithTheGroup) {
     EXPECT_EQ(NewFileModeIn(plain), std::nullopt);
     EXPECT_EQ(NewFolderModeIn(plain), std::nullopt);
     EXPECT_EQ(NewFileModeIn(dir.File("missing")), std::nullopt);
+
+    // Every level a folder tree makes takes that rule from the folder it is made in, whatever the umask.
+    const mode_t oldMask = ::umask(022);
+    const bool sharedMade = CreateDirectoryTree(shared + "/CalibrationUserData/20240101120000");
+    const bool plainMade = CreateDirectoryTree(plain + "/sub/deeper");
+    ::umask(oldMask);
+    ASSERT_TRUE(sharedMade);
+    ASSERT_TRUE(plainMade);
+    EXPECT_EQ(ModeOf(shared + "/CalibrationUserData"), 02770u);
+    EXPECT_EQ(ModeOf(shared + "/CalibrationUserData/20240101120000"), 02770u);
+    EXPECT_EQ(ModeOf(plain + "/sub"), 0755u);
+    EXPECT_EQ(ModeOf(plain + "/sub/deeper"), 0755u);
 }
 
 } // namespace

@@ -189,6 +189,9 @@ TEST_F(ConfigPagesTest, TheAddressDialogRefusesWhatTheFileOrAMailCannotHold) {
         {"ops,night@example.org", 61710},
         {"ops@example.org\r\nBcc: all", 61710},
         {"ops\t@example.org", 61710},
+        {"ops\x7f@example.org", 61710},
+        {"ops\xc2\x85@example.org", 61710}, // NEL
+        {"ops@example.org\xc2\x9f", 61710}, // the last C1 control
         {"o@e", 0},
         {"Jürgen@example.org", 0},
     };

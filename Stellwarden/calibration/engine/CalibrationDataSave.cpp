@@ -30,9 +30,7 @@ void ReportFileError(const std::string& reason) {
 // The calibration data folder, made (one level, shared like the data folder) when missing.
 bool MakeDataFolder(std::string* folder) {
     *folder = GetCalibrationDataFolderPath();
-    std::string parent = *folder;
-    platform::RemoveFileName(parent);
-    if (!platform::CreateDirectoryTree(*folder, platform::NewFolderModeIn(parent))) {
+    if (!platform::CreateDirectoryTree(*folder)) {
         ReportFileError(*folder + "\n" + std::strerror(errno != 0 ? errno : ENOTDIR));
         return false;
     }

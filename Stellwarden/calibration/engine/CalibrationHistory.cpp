@@ -3,12 +3,12 @@
 #include "Stellwarden/registry/CalibrationFileNames.h"
 #include "platform/fault_point.h"
 #include "platform/named_lock.h"
+#include "platform/own_folder.h"
 #include "platform/paths.h"
 #include "platform/shared_file.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
@@ -27,46 +27,24 @@ std::string Describe(const std::string& path, int error) {
     return path + "\n" + std::strerror(error);
 }
 
-std::string FolderOf(const std::string& path) {
-    std::string folder = path;
-    return platform::RemoveFileName(folder) ? folder : std::string();
+std::string NameOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
 }
 
-bool Exists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Renames from to to unless to exists already; 0 or the error.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+// Renames from to to in folder unless to exists already; 0 or the error.
+int RenameNoReplace(int folder, const std::string& from, const std::string& to) {
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) {
         return 0;
     }
     if (errno != EINVAL && errno != ENOSYS) {
         return errno;
     }
     // A file system without the no-replace rename: a second link fails just as well on an existing name.
-    if (::link(from.c_str(), to.c_str()) != 0) {
+    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) {
         return errno;
     }
-    ::unlink(from.c_str());
+    ::unlinkat(folder, from.c_str(), 0);
     return 0;
-}
-
-// The name of the lock that keeps two saves off one history: the history's first generation, its folder resolved.
-std::string HistoryLockName(const std::string& firstGeneration) {
-    std::string folder = FolderOf(firstGeneration);
-    if (char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr)) {
-        folder = real;
-        std::free(real);
-    }
-    return "Calibration history " +
-           platform::PathAppend(folder, firstGeneration.substr(firstGeneration.rfind('/') + 1));
 }
 
 } // namespace
@@ -121,10 +99,24 @@ bool CalibrationFileSave::SaveCurrent(const std::string& content) {
 }
 
 bool CalibrationFileSave::Move(const std::string* content) {
+    // Every name of the history is looked at, moved and deleted in the folder reached by the rule of the program's
+    // own folders: a link planted in its place must not have files of another folder moved or deleted.
+    if (!dir_.Open(folder_)) {
+        return Fail(newFilePath_, dir_.Error());
+    }
+    const bool moved = MoveInFolder(content);
+    dir_.Close();
+    return moved;
+}
+
+bool CalibrationFileSave::MoveInFolder(const std::string* content) {
     platform::NamedLock lock;
+    // The lock of the history's name in its folder as the system resolved it, so that every process meets it.
     // Without a usable lock folder (the store has said so) the save still goes; only two saves of one history at
     // the same moment are then not kept apart.
-    if (lock.Open(HistoryLockName(newFilePath_), platform::NamedLock::Ownership::Handle) &&
+    const std::string lockName =
+        "Calibration history " + platform::PathAppend(dir_.ResolvedPath(), NameOf(newFilePath_));
+    if (lock.Open(lockName, platform::NamedLock::Ownership::Handle) &&
         lock.Acquire(kHistoryLockWaitMs) != platform::NamedLock::WaitResult::Acquired) {
         return Fail(newFilePath_, EBUSY);
     }
@@ -146,7 +138,7 @@ bool CalibrationFileSave::Move(const std::string* content) {
         journal.existed[i + 1] = Exists(generations_[i]);
     }
     if (!WriteJournal(journal)) {
-        ::unlink(pendingPath_.c_str());
+        Remove(pendingPath_);
         return false;
     }
     if (!MoveUp(journal)) {
@@ -233,7 +225,7 @@ bool CalibrationFileSave::MoveUp(const Journal& journal) {
         if (!applies[i]) {
             continue;
         }
-        if (const int error = RenameNoReplace(*steps[i].from, *steps[i].to); error != 0) {
+        if (const int error = Rename(*steps[i].from, *steps[i].to); error != 0) {
             return Fail(i == 3 ? newFilePath_ : *steps[i].from, error);
         }
         moves_.emplace_back(*steps[i].from, *steps[i].to);
@@ -270,7 +262,8 @@ bool CalibrationFileSave::RollForward(const Journal& journal) {
     }
     for (std::size_t i = next; i < steps.size(); ++i) {
         // A file removed meanwhile by someone else has nothing left to move.
-        if (::rename(steps[i].from->c_str(), steps[i].to->c_str()) != 0 && errno != ENOENT) {
+        if (::renameat(dir_.Fd(), NameOf(*steps[i].from).c_str(), dir_.Fd(), NameOf(*steps[i].to).c_str()) != 0 &&
+            errno != ENOENT) {
             return Fail(*steps[i].to, errno);
         }
     }
@@ -287,19 +280,19 @@ bool CalibrationFileSave::FinishInterrupted() {
     platform::RemoveSaveLeftovers(journalPath_);
     if (!Exists(journalPath_)) {
         // Killed before its journal: nothing had moved; its new file is dropped.
-        ::unlink(pendingPath_.c_str());
-        ::unlink(asidePath_.c_str());
+        Remove(pendingPath_);
+        Remove(asidePath_);
         return true;
     }
     Journal journal;
     if (!ReadJournal(&journal)) {
         // A journal that cannot be read tells nothing to finish: the history stays as it is, the oldest
         // generation back in its place when that is free.
-        ::unlink(pendingPath_.c_str());
-        if (RenameNoReplace(asidePath_, generations_.back()) != 0) {
-            ::unlink(asidePath_.c_str());
+        Remove(pendingPath_);
+        if (Rename(asidePath_, generations_.back()) != 0) {
+            Remove(asidePath_);
         }
-        ::unlink(journalPath_.c_str());
+        Remove(journalPath_);
         return true;
     }
     return RollForward(journal);
@@ -309,17 +302,33 @@ void CalibrationFileSave::Undo() {
     bool allBack = true;
     // Stops at the first rename that fails, so that the history stays at a point of the journal's move.
     for (auto move = moves_.rbegin(); move != moves_.rend() && allBack; ++move) {
-        allBack = RenameNoReplace(move->second, move->first) == 0;
+        allBack = Rename(move->second, move->first) == 0;
     }
     moves_.clear();
     if (allBack) {
-        ::unlink(pendingPath_.c_str());
-        ::unlink(journalPath_.c_str());
+        Remove(pendingPath_);
+        Remove(journalPath_);
     }
     // Otherwise the journal stays, and the next save of the history finishes the move.
 }
 
 void CalibrationFileSave::RemoveJournalFiles() {
-    ::unlink(asidePath_.c_str());
-    ::unlink(journalPath_.c_str());
+    Remove(asidePath_);
+    Remove(journalPath_);
+}
+
+bool CalibrationFileSave::Exists(const std::string& path) const {
+    return dir_.EntryType(NameOf(path)).has_value();
+}
+
+bool CalibrationFileSave::IsFolder(const std::string& path) const {
+    return dir_.EntryType(NameOf(path)) == S_IFDIR;
+}
+
+void CalibrationFileSave::Remove(const std::string& path) {
+    dir_.Remove(NameOf(path));
+}
+
+int CalibrationFileSave::Rename(const std::string& from, const std::string& to) const {
+    return RenameNoReplace(dir_.Fd(), NameOf(from), NameOf(to));
 }

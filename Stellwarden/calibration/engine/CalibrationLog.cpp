@@ -34,10 +34,8 @@ std::string TimeStamp() {
 // Appends line to the file path in folder, which is opened (made when missing) by the rule of the program's own
 // folders, so that no link planted in its place has the log written elsewhere.
 bool AppendLine(const std::string& path, const std::string& folderPath, const std::string& line) {
-    std::string parent = folderPath;
-    platform::RemoveFileName(parent);
     platform::OwnFolder folder;
-    if (!folder.Open(folderPath, true, platform::NewFolderModeIn(parent)))
+    if (!folder.Open(folderPath, true))
         return false;
     const mode_t mode = folder.IsGroupShared() ? 0660 : 0666;
     const std::string name = path.substr(path.rfind('/') + 1);

@@ -125,15 +125,7 @@ bool CAdjustColorDlg::SwitchToPatternInput(PANEL_DATA* monitor) {
 }
 
 void CAdjustColorDlg::TellPatternOffNotRecorded(const PanelDataArray& monitors) {
-    if (monitors.empty())
-        return;
-    std::string names;
-    ui::MessageRequest request;
-    request.textId = kIdsPatternOffNotRecorded;
-    request.text = ui::FormatResString(kIdsPatternOffNotRecorded, {JoinMonitorNames(monitors, &names)});
-    request.type = ui::MB_OK | ui::MB_ICONERROR;
-    request.owner = this;
-    ui::Prompt(request);
+    TellMonitorsError(kIdsPatternOffNotRecorded, monitors, this);
 }
 
 void CAdjustColorDlg::TellPatternNotRecorded(const PANEL_DATA& monitor) {

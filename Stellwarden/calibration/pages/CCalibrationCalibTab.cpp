@@ -584,10 +584,8 @@ void CCalibrationCalibTab::GetTargetTexts(std::string* brightness, std::string* 
 
 std::string CCalibrationCalibTab::UserTargetFolder() const {
     const std::string folder = PanelTreeApp().GetCalibrationUserTargetFolder();
-    std::string parent = folder;
-    platform::RemoveFileName(parent);
     // A folder that cannot be made shows in the file dialog, which then starts elsewhere.
-    platform::CreateDirectoryTree(folder, platform::NewFolderModeIn(parent));
+    platform::CreateDirectoryTree(folder);
     return folder;
 }
 

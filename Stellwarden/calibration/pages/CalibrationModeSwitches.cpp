@@ -3,6 +3,7 @@
 #include "Stellwarden/calibration/engine/CalibrationTime.h"
 #include "Stellwarden/calibration/pages/CCalibrationDlg.h"
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
+#include "Stellwarden/calibration/pages/DisplayPatternState.h"
 #include "Stellwarden/calibration/pages/InternalPatternSwitch.h"
 #include "Stellwarden/calibration/pages/OwnPatternCommands.h"
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
@@ -25,13 +26,13 @@
 
 namespace {
 
-constexpr int kIdsModeOnForSome = 7701;          // "Calibration mode for Monitor%s has been already ON.\n..."
-constexpr int kIdsModeAlreadyOn = 7702;          // "Calibration mode for Monitor%s has been already ON."
-constexpr int kIdsModeNotOn = 7704;              // "Calibration mode for Monitor%s is NOT ON. ..."
-constexpr int kIdsOperationMode2 = 7708;         // "It is necessary to set "OPERATION MODE" on the monitor%s ..."
-constexpr int kIdsPresetNotSaved = 61770;        // "The preset file of Monitor%s could not be saved, ..."
-constexpr int kIdsPatternNotRecorded = 62303;    // "The display pattern of Monitor%s could not be recorded, ..."
-constexpr int kIdsPatternOffNotRecorded = 62320; // "The preset file could not record that the display pattern ..."
+constexpr int kIdsModeOnForSome = 7701;       // "Calibration mode for Monitor%s has been already ON.\n..."
+constexpr int kIdsModeAlreadyOn = 7702;       // "Calibration mode for Monitor%s has been already ON."
+constexpr int kIdsModeNotOn = 7704;           // "Calibration mode for Monitor%s is NOT ON. ..."
+constexpr int kIdsOperationMode2 = 7708;      // "It is necessary to set "OPERATION MODE" on the monitor%s ..."
+constexpr int kIdsPresetNotSaved = 61770;     // "The preset file of Monitor%s could not be saved, ..."
+constexpr int kIdsPatternNotRecorded = 62303; // "The display pattern of Monitor%s could not be recorded, ..."
+constexpr int kIdsPresetNotDeleted = 62321;   // "The preset file of Monitor%s could not be deleted, so ..."
 constexpr std::size_t kNameNumberLength = 5;
 
 // The mode switches run with Cancel disabled, the pattern switches with Cancel allowed.
@@ -60,15 +61,6 @@ int ShowNamed(int textId, std::initializer_list<ui::FormatArg> names, unsigned t
     request.type = type;
     request.owner = owner;
     return ui::Prompt(request);
-}
-
-// Box 62320 naming the monitors (none: no box): their preset files could not record that their pattern is off,
-// so it still counts as on.
-void TellPatternOffNotRecorded(const PanelDataArray& monitors, QWidget* owner) {
-    if (monitors.empty())
-        return;
-    std::string names;
-    ShowNamed(kIdsPatternOffNotRecorded, {JoinMonitorNames(monitors, &names)}, ui::MB_OK | ui::MB_ICONERROR, owner);
 }
 
 std::string NameNumber(const PANEL_DATA& monitor) {
@@ -243,8 +235,7 @@ bool CCalibrationDlg::SetCalibrationModeOn(const PanelDataArray& monitors) {
         }
         // The file is written before anything is switched off, so that OFF can always give the values back.
         const std::string path = CalibrationPresetPath(*monitor);
-        const std::string folder = GetCalibrationDataFolderPath();
-        platform::CreateDirectoryTree(folder, platform::NewFolderModeIn(folder));
+        platform::CreateDirectoryTree(GetCalibrationDataFolderPath());
         if (!PresetFileExists(path) &&
             !CreatePresetFile(path, monitor->modelName.Str(), monitor->serialNo.Str(), date, reads.preset)) {
             ShowNamed(kIdsPresetNotSaved, {NameNumber(*monitor)}, ui::MB_OK | ui::MB_ICONERROR, this);
@@ -276,6 +267,7 @@ bool CCalibrationDlg::SetCalibrationModeOff(const PanelDataArray& monitors) {
         ShowNamed(kIdsLeftInRun, {names}, ui::MB_OK | ui::MB_ICONWARNING, this);
     }
     PanelDataArray patternOffUnrecorded;
+    PanelDataArray stillOn;
     for (PANEL_DATA* monitor : monitors) {
         if (monitor == nullptr || std::find(inRun.begin(), inRun.end(), monitor) != inRun.end())
             continue;
@@ -289,12 +281,18 @@ bool CCalibrationDlg::SetCalibrationModeOff(const PanelDataArray& monitors) {
         if (!PresetFileExists(path))
             continue;
         Records records = RestoreRecords(ReadPresetFile(path));
-        // The file is the only record of what to give back: it goes only once that was sent.
-        if ((!records.empty() && !RunCalibrationBatch(records, &one, &kNoCancel)) || !DeletePresetFile(path))
+        // The file is the only record of what to give back: it goes only once that was sent. A failed batch is told
+        // by its own box, a file that stays after it was sent here.
+        if (!records.empty() && !RunCalibrationBatch(records, &one, &kNoCancel)) {
             allOff = false;
+        } else if (!DeletePresetFile(path)) {
+            allOff = false;
+            stillOn.push_back(monitor);
+        }
         if (patternEnded && PresetFileExists(path) && IsPresetPatternOn(path))
             patternOffUnrecorded.push_back(monitor);
     }
+    TellMonitorsError(kIdsPresetNotDeleted, stillOn, this);
     TellPatternOffNotRecorded(patternOffUnrecorded, this);
     return allOff;
 }

@@ -32,6 +32,18 @@ std::string JoinMonitorNames(const PanelDataArray& monitors, std::string* out) {
     return *out;
 }
 
+void TellMonitorsError(int textId, const PanelDataArray& monitors, QWidget* owner) {
+    if (monitors.empty())
+        return;
+    std::string names;
+    ui::MessageRequest request;
+    request.textId = textId;
+    request.text = ui::FormatResString(textId, {JoinMonitorNames(monitors, &names)});
+    request.type = ui::MB_OK | ui::MB_ICONERROR;
+    request.owner = owner;
+    ui::Prompt(request);
+}
+
 std::string CalibrationPresetPath(const PANEL_DATA& monitor) {
     const std::string name =
         CalibrationFileStem(monitor.modelName.Str(), monitor.serialNo.Str()) + CalibrationPresetSuffix();
@@ -50,7 +62,7 @@ bool ListMonitorsByCalibrationState(const PanelDataArray* monitors, PanelDataArr
         if (monitor == nullptr || monitor->kind != kPanelKindMonitor)
             continue;
         const std::string preset = CalibrationPresetPath(*monitor);
-        if (!TreePathExists(preset)) {
+        if (!PresetFileExists(preset)) {
             if (modeOff != nullptr)
                 modeOff->push_back(monitor);
             continue;

@@ -10,10 +10,13 @@
 
 class CCalibrationSetting;
 class CDisplayCommunication;
+class QWidget;
 
 // out = the first five characters of every monitor's name (its bracketed number), joined without separator, in
 // array order; returns a copy of out.
 std::string JoinMonitorNames(const PanelDataArray& monitors, std::string* out);
+// Box textId with the error icon, its "%s" the joined names of the monitors; no box when there are none.
+void TellMonitorsError(int textId, const PanelDataArray& monitors, QWidget* owner);
 
 // The monitor's preset file: the calibration data folder, the model name, "_", the serial number, "_" and
 // "Preset.ini", the two names made safe for a file name.

@@ -18,19 +18,12 @@ constexpr int kIdsResultNotSaved = 61850; // "The result file could not be saved
 constexpr char kResultFileFilter[] = "Calibration File (*.ini)|*.ini||";
 constexpr char kResultFileExtension[] = "ini";
 
-// The folder made with the mode its parent gives new folders.
-void MakeFolder(const std::string& folder) {
-    std::string parent = folder;
-    platform::RemoveFileName(parent);
-    platform::CreateDirectoryTree(folder, platform::NewFolderModeIn(parent));
-}
-
 } // namespace
 
 bool SaveResultFile(CCalibrationData* record, const std::string& suffix, QWidget* owner) {
     const std::string folder = PanelTreeApp().GetCalibrationUserDataFolder();
     // A folder that cannot be made shows in the save dialog, which then starts elsewhere.
-    MakeFolder(folder);
+    platform::CreateDirectoryTree(folder);
     const std::string model = CalibrationNamePart(record->ModelName);
     const std::string serial = CalibrationNamePart(record->Serial);
     ui::FileRequest request;
@@ -60,7 +53,7 @@ std::string MakeResultLogFolder(const std::string& folder, const platform::Local
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", now.year, now.month, now.day, now.hour,
                   now.minute, now.second);
     const std::string logFolder = platform::PathAppend(folder, stamp);
-    MakeFolder(logFolder);
+    platform::CreateDirectoryTree(logFolder);
     return logFolder + "/";
 }
 

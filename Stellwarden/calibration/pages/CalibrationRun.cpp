@@ -226,5 +226,7 @@ void CCalibrationDlg::RunPatternWindow(ST_CALIB_JOB* job, PanelDataArray* monito
 }
 
 void CCalibrationDlg::ResetPatternState(bool measuring, PanelDataArray* monitors, RunOutcome outcome) {
-    ResetDisplayPatternState(measuring, monitors, monitors->front(), &kPreparationNoCancel, outcome);
+    if (ResetDisplayPatternState(measuring, monitors, monitors->front(), &kPreparationNoCancel, outcome) ==
+        PatternReset::NotRecorded)
+        TellPatternOffNotRecorded({monitors->front()}, this);
 }

@@ -5,13 +5,11 @@
 #include "Stellwarden/calibration/pages/PreparationCommands.h"
 #include "Stellwarden/registry/CalibrationFileNames.h"
 #include "Stellwarden/registry/PanelTreeFiles.h"
+#include "platform/own_folder.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
 #include <QtGlobal>
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -95,13 +93,19 @@ std::string MonitorFile(const PANEL_DATA& monitor, const char* suffix) {
                                 CalibrationFileStem(monitor.modelName.Str(), monitor.serialNo.Str()) + suffix);
 }
 
+// The record's files are looked at and deleted in the calibration data folder reached by the rule of the program's
+// own folders: a link planted in its place must not have files of another folder deleted. A name is taken as it
+// stands, a link there as itself.
 bool FileExists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+    platform::OwnFolder folder;
+    std::string name;
+    return folder.OpenFolderOf(path, &name) && folder.EntryType(name).has_value();
 }
 
 bool RemoveFile(const std::string& path) {
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+    platform::OwnFolder folder;
+    std::string name;
+    if (folder.OpenFolderOf(path, &name) && folder.Remove(name))
         return true;
     qWarning("Cannot remove %s", path.c_str());
     return false;
@@ -171,8 +175,7 @@ bool CalibrationRunRecord::Begin(const PANEL_DATA& monitor, bool measuring, cons
     result_ = false;
     calibType_ = calibration != nullptr ? calibType : 0;
     keepFailed_ = false;
-    const std::string folder = GetCalibrationDataFolderPath();
-    platform::CreateDirectoryTree(folder, platform::NewFolderModeIn(folder));
+    platform::CreateDirectoryTree(GetCalibrationDataFolderPath());
     bool written = true;
     if (calibration != nullptr) {
         CCalibrationData copy;

@@ -3,7 +3,9 @@
 // may be on, whether the run produced its result, and (in a file of its own) the calibration read before the
 // run. It is written before the run changes anything and kept until the monitor has been restored, so that a run
 // the program did not finish (a crash, a kill, a power loss) or whose restoration failed can still be undone.
-// While a run is live, its process holds the record's lock.
+// While a run is live, its process holds the record's lock. The files are looked for, written and removed in the
+// calibration data folder reached by the rule of the program's own folders (platform::OwnFolder), never through a
+// symbolic link planted in its place.
 #pragma once
 
 #include "Linnowar/PANEL_DATA.h"

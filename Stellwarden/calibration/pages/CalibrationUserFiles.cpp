@@ -9,10 +9,8 @@
 
 bool MakeCalibrationUserDataFolder(std::string* folder) {
     *folder = PanelTreeApp().GetCalibrationUserDataFolder();
-    std::string parent = *folder;
-    platform::RemoveFileName(parent);
     errno = 0;
-    return platform::CreateDirectoryTree(*folder, platform::NewFolderModeIn(parent));
+    return platform::CreateDirectoryTree(*folder);
 }
 
 std::string OfferedWriteDataPath(const std::string& folder, const PANEL_DATA* monitor) {

@@ -18,6 +18,9 @@ constexpr char kRestartCommand[] = "DB0C0001";
 constexpr int kNotAnswered = 99;
 // The model code ("MDEL") of monitors that keep no standby mode of their own.
 constexpr int kModelWithoutStandbyMode = 2;
+// The power cycle runs whole: a Cancel between its two halves would leave the monitor in standby, where no way
+// back can reach its inputs, and a Cancel before or after them its standby mode or ID lock changed.
+constexpr bool kPowerCycleNoCancel = false;
 
 bool RestartSerialMonitor(PanelDataArray* monitors, const PANEL_DATA& monitor, const bool* allowCancel) {
     int standbyMode = kNotAnswered;
@@ -35,7 +38,7 @@ bool RestartSerialMonitor(PanelDataArray* monitors, const PANEL_DATA& monitor, c
     // The power cycle ends the monitor's ID lock.
     if (monitor.monitorId != 0)
         records.push_back(CalibrationSetRecord(SettingText("IDLK", monitor.monitorId)));
-    return RunCalibrationBatch(records, monitors, allowCancel);
+    return RunCalibrationBatch(records, monitors, &kPowerCycleNoCancel);
 }
 
 } // namespace
@@ -46,7 +49,11 @@ bool RestartMonitor(PanelDataArray* monitors, PANEL_DATA* monitor, const CModelC
     if (monitor == nullptr)
         return false;
     if (monitor->interfaceType == 1) {
-        std::vector<ST_MONITOR_COMMAND> records{CallbackRecord(kRestartCommand, RestartLanMonitorCallback, monitor)};
+        // The restart's wait runs inside its record and always to its end, so that the monitor is back (and its ID
+        // lock again in force) before anything goes on; a Cancel given meanwhile stops the batch at the record
+        // after it, which sends nothing, as a Cancel anywhere else in the batch would.
+        std::vector<ST_MONITOR_COMMAND> records{CallbackRecord(kRestartCommand, RestartLanMonitorCallback, monitor),
+                                                CallbackRecord("", nullptr, nullptr)};
         return RunCalibrationBatch(records, monitors, allowCancel);
     }
     return RestartSerialMonitor(monitors, *monitor, allowCancel);

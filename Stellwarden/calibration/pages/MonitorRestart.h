@@ -6,7 +6,9 @@
 
 class CModelCode;
 
-// True at once for models that need no restart; otherwise the restart batch on monitors and its result.
+// True at once for models that need no restart; otherwise the restart batch on monitors and its result. The
+// serial power cycle ("POWR0000" then "POWR0001", with the standby mode and ID lock around it) runs without Cancel;
+// a Cancel during the LAN restart's wait is acted on once the wait has ended (false).
 bool RestartMonitor(PanelDataArray* monitors, PANEL_DATA* monitor, const CModelCode* model, const bool* allowCancel);
 
 // Record callback (value = the PANEL_DATA* of the monitor): "DB0C0001" when the model has it, then the wait of

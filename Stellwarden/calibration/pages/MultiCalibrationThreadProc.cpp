@@ -230,7 +230,9 @@ bool MeasurePrepared(ST_MULTICALIB_JOB* job, PanelDataArray* monitors, std::stri
 void ResetPatternState(bool measuring, PanelDataArray* monitors, bool produced) {
     const RunOutcome outcome = produced ? RunOutcome::WithResult : RunOutcome::WithoutResult;
     OnGui([&] {
-        return ResetDisplayPatternState(measuring, monitors, monitors->front(), &kCancelForbidden, outcome);
+        if (ResetDisplayPatternState(measuring, monitors, monitors->front(), &kCancelForbidden, outcome) ==
+            PatternReset::NotRecorded)
+            TellPatternOffNotRecorded({monitors->front()}, nullptr);
     });
 }
 

@@ -1,16 +1,15 @@
 #include "Stellwarden/calibration/pages/PresetFile.h"
 
 #include "Stellwarden/calibration/pages/InternalPatternSwitch.h"
+#include "platform/own_folder.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
 #include <QtGlobal>
-#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -74,6 +73,15 @@ int ReadNumber(const char* section, const char* key, const std::string& path) {
     return kPresetNotRead;
 }
 
+// Deletes the file at path (a link there itself, never what it leads to) in its folder reached by the rule of the
+// program's own folders, so that a link planted at a folder of the path never has a file elsewhere deleted. True
+// when it is gone.
+bool RemovePresetFile(const std::string& path) {
+    platform::OwnFolder folder;
+    std::string name;
+    return folder.OpenFolderOf(path, &name) && folder.Remove(name);
+}
+
 // Runs change on the file with its read-only attribute cleared, and sets the attribute again afterwards.
 bool ChangePresetFile(const std::string& path, const std::function<bool()>& change) {
     if (!PresetFileExists(path))
@@ -108,7 +116,7 @@ bool CreatePresetFile(const std::string& path, const std::string& modelName, con
     if (!written) {
         qWarning("Cannot write the preset file %s", path.c_str());
         // Half a file would claim a mode whose values cannot be given back.
-        ::unlink(path.c_str());
+        RemovePresetFile(path);
         return false;
     }
     platform::SetReadOnly(path, true);
@@ -141,13 +149,14 @@ ST_MONITOR_PRESET ReadPresetFile(const std::string& path) {
 }
 
 bool PresetFileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    platform::OwnFolder folder;
+    std::string name;
+    return folder.OpenFolderOf(path, &name) && folder.EntryType(name) == S_IFREG;
 }
 
 bool DeletePresetFile(const std::string& path) {
     platform::SetReadOnly(path, false);
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+    if (RemovePresetFile(path))
         return true;
     qWarning("Cannot delete the preset file %s", path.c_str());
     platform::SetReadOnly(path, true);

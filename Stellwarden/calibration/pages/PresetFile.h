@@ -42,6 +42,9 @@ bool CreatePresetFile(const std::string& path, const std::string& modelName, con
 // IsValidScheduleReply come back empty (with a log line).
 ST_MONITOR_PRESET ReadPresetFile(const std::string& path);
 
+// The file, its folders and its name reached by the rule of the program's own folders (platform::OwnFolder): a
+// symbolic link planted at a folder of its path or at its name is no preset file, and nothing is changed or
+// deleted where it leads.
 bool PresetFileExists(const std::string& path);
 // Clears the read-only attribute and deletes the file; true when it is gone.
 bool DeletePresetFile(const std::string& path);

@@ -10,8 +10,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <optional>
-#include <sys/stat.h>
 
 namespace {
 
@@ -19,21 +17,6 @@ std::string TwoDigits(int hour, int minute) {
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d", hour, minute);
     return text;
-}
-
-bool IsDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A folder made inside a group-shared data folder is shared with the group as well, so that every operator of
-// the group can rewrite the schedule files.
-std::optional<mode_t> SharedModeOf(const std::string& dataFolder) {
-    struct stat st {};
-    if (::stat(dataFolder.empty() ? "." : dataFolder.c_str(), &st) == 0 && (st.st_mode & S_ISGID) != 0) {
-        return st.st_mode & 07777;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -67,9 +50,7 @@ std::string ScheduleFolderPath(const std::string& dataFolder) {
 
 bool OpenScheduleFile(const std::string& dataFolder, const char* fileName, CCsvFile* file, int mode) {
     const std::string folder = ScheduleFolderPath(dataFolder);
-    if (!IsDirectory(folder)) {
-        platform::CreateDirectoryTree(folder, SharedModeOf(dataFolder));
-    }
+    platform::CreateDirectoryTree(folder);
     const std::string path = platform::PathAppend(folder, fileName);
     return mode == 1 ? OpenDataFile(file, path) : file->Open(false, path.c_str());
 }
