@@ -69,10 +69,8 @@ protected:
         const std::vector<std::string> sent = Received(0);
         return std::find(sent.begin(), sent.end(), line) != sent.end();
     }
-    // A run whose positioning the operator cancels and whose monitor refuses the input to go back to: the run's
-    // record stays on disk, with the monitor on the pattern input. Then the operator put the display's own pattern
-    // on: the preset file says so, with the operator's input to return to.
-    void LeaveARunThatDidNotPutTheMonitorBack() {
+    // The monitor takes the next input setting and refuses the one after it (LOCKED); the operator aborts the batch.
+    void RefuseTheSecondInputSetting() {
         sim::FaultRule refuse;
         refuse.code = "INPS";
         refuse.dir = "set";
@@ -81,6 +79,12 @@ protected:
         refuse.count = 1;
         hub.addFault(refuse);
         boxes.Answer(dispatchtest::Choice::Abort);
+    }
+    // A run whose positioning the operator cancels and whose monitor refuses the input to go back to: the run's
+    // record stays on disk, with the monitor on the pattern input. Then the operator put the display's own pattern
+    // on: the preset file says so, with the operator's input to return to.
+    void LeaveARunThatDidNotPutTheMonitorBack() {
+        RefuseTheSecondInputSetting();
         positionAnswer = ui::IDCANCEL;
         prompts_.AnswerMessage(ui::IDOK);
         ASSERT_FALSE(calibrationPage->RunCalibration(&runMonitors));
@@ -208,8 +212,7 @@ TEST_F(UnfinishedRunTest, ARecordOfAnEarlierProgramIsReadAsItsRunsMeantIt) {
     EXPECT_EQ(earlier.calibType, 0) << "the form is told by the calibration file";
     EXPECT_EQ(earlier.prepare.calibrationChanged, 1) << "its calibration went back whenever it had one";
     EXPECT_EQ(earlier.prepare.power, 1);
-    for (const int value :
-         {earlier.prepare.clockA, earlier.prepare.phaseA, earlier.prepare.hposA, earlier.prepare.vposA})
+    for (const int value : {earlier.prepare.clockA, earlier.prepare.phaseA, earlier.prepare.hposA, earlier.prepare.vposA})
         EXPECT_EQ(value, -1);
 
     ASSERT_TRUE(platform::WriteProfileString("Run", "CalibType", "7", path));
@@ -222,14 +225,7 @@ TEST_F(UnfinishedRunTest, ARestorationRefusedOnceIsReportedAndTheNextSelectionPu
     atTuning = AtTuning::Cancel;
     const Snapshot before = TakeSnapshot(*sim);
     // The first input setting (to the pattern input) goes through; the one back to the operator's is refused.
-    sim::FaultRule refuse;
-    refuse.code = "INPS";
-    refuse.dir = "set";
-    refuse.fault = "locked";
-    refuse.skip = 1;
-    refuse.count = 1;
-    hub.addFault(refuse);
-    boxes.Answer(dispatchtest::Choice::Abort);
+    RefuseTheSecondInputSetting();
     prompts_.AnswerMessage(ui::IDOK).AnswerMessage(ui::IDOK); // the engine's "Cancelled.", then the page's word
 
     EXPECT_FALSE(calibrationPage->RunCalibration(&runMonitors));
@@ -260,14 +256,7 @@ TEST_F(UnfinishedRunTest, APatternEndOnSelectionIsCountedOnlyWhenItWasSentAndRec
     Open({model_, true, 1});
     const Snapshot before = TakeSnapshot(*sim);
     LeaveARunThatDidNotPutTheMonitorBack();
-    sim::FaultRule refuse;
-    refuse.code = "INPS";
-    refuse.dir = "set";
-    refuse.fault = "locked";
-    refuse.skip = 1; // the settings' way back from the pattern input goes through
-    refuse.count = 1;
-    hub.addFault(refuse);
-    boxes.Answer(dispatchtest::Choice::Abort);
+    RefuseTheSecondInputSetting(); // the settings' way back from the pattern input goes through
     prompts_.AnswerMessage(ui::IDOK);
 
     SelectTheMonitor();

@@ -9,8 +9,8 @@
 #include "link/common/CNewProtocolTransport.h"
 #include "link/common/LineProtocolText.h"
 
-#include "tests/link/LinkTestSupport.h"
 #include <limits>
+#include "tests/link/LinkTestSupport.h"
 
 namespace {
 
