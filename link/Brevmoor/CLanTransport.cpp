@@ -137,6 +137,8 @@ void CLanTransport::DropReceived() {
     receivedCount_ = 0;
     receivedRead_ = 0;
     DropPendingByte();
+    // A reply still on its way goes to the closed connection, never to another.
+    owedReply = {};
 }
 
 bool CLanTransport::WaitChunk(std::string& chunk, bool skipEmpty) {

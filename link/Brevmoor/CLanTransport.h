@@ -72,7 +72,7 @@ private:
     // Waits up to waitMs until the socket can be read; the log's kept lines are written once nothing came
     // within kLogFlushAfterMs.
     bool WaitReadable(int waitMs);
-    // Forgets the bytes received and not yet read (the link was closed or made anew).
+    // Forgets the bytes received and not yet read, and any reply still owed (the link was closed or made anew).
     void DropReceived();
 
     platform::TcpSocket socket_;

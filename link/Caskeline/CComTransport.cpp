@@ -1,5 +1,6 @@
 #include "link/Caskeline/CComTransport.h"
 
+#include "link/common/CExchangeFrame.h"
 #include "link/common/CLinkLog.h"
 #include "link/common/InterfaceName.h"
 #include "platform/clock.h"
@@ -65,6 +66,12 @@ bool CComTransport::ClosePort() {
     DropPendingByte();
     port_.Close();
     return true;
+}
+
+void CComTransport::CloseLink() {
+    // A cancel ends the wait for it; the port is closed all the same.
+    CExchangeFrame::ReadAwayOwedReply(*this);
+    ClosePort();
 }
 
 bool CComTransport::SetReadTimeout(int milliseconds) {

@@ -47,7 +47,9 @@ public:
     bool OpenLink(const std::string& linkName, int port, bool noDrain, int timeout) override {
         return OpenPort(linkName, noDrain, timeout, port) >= 0;
     }
-    void CloseLink() override { ClosePort(); }
+    // The port has no connection to end: a reply still owed would reach whoever opens it next, so it is read
+    // away first.
+    void CloseLink() override;
     // Read time-out of 500 ms, receive then send queue purged.
     void BeginExchange() override;
 

@@ -26,17 +26,22 @@ public:
     // What a list, an ID collection or the NEXT lines of one exchange keep at most (the result buffer's size).
     static constexpr std::size_t kMaxCollected = 4096;
 
-    explicit CExchangeFrame(CLinkTransport& transport);
+    // end and npName tell how the exchange's reply ends (CLinkTransport::ReplyEnd).
+    explicit CExchangeFrame(CLinkTransport& transport,
+                            CLinkTransport::ReplyEnd end = CLinkTransport::ReplyEnd::FirstLine,
+                            std::string_view npName = {});
     ~CExchangeFrame();
     CExchangeFrame(const CExchangeFrame&) = delete;
     CExchangeFrame& operator=(const CExchangeFrame&) = delete;
 
-    // Clears the exchange state (replyReceived, replyStatus, cancelled), prepares the link, logs
-    // "[Send] %s" and sends the whole line; false after "Failed to send command." on a short send.
+    // Clears the exchange state (replyReceived, replyStatus, cancelled), reads away a reply the link still owes,
+    // prepares the link, logs "[Send] %s" and sends the whole line; false after "Failed to send command." on a
+    // short send, or (cancelled set, nothing sent) when the cancel flag stopped the wait for the owed reply.
     bool Send(std::string_view line);
     // Waits for the next line with the current budget of 500 ms attempts; the line is cleaned and logged
     // as "[Recv] %s". The cancel flag is read after every attempt without a line and before waiting again
-    // after a line: "User's cancel." is logged when it is set. A time-out is logged by the caller.
+    // after a line: "User's cancel." is logged when it is set, and the rest of the reply is owed (a later
+    // exchange reads it away). A time-out is logged by the caller.
     Wait Next(std::string& line);
     // The budget of each later wait: 2 attempts per second (2 x the time-out to begin with).
     void SetBudgetSeconds(int seconds) { budget_ = AttemptsFor(seconds); }
@@ -47,14 +52,34 @@ public:
     // the time-out and the WAIT time for one more line, whatever the peer sends meanwhile.
     static std::uint64_t DeadlineMs(int timeoutSeconds, int waitTimeoutSeconds);
     // Unless noDrain: reads and logs "[Recv:Skip] %s" each line that follows within 100 ms per byte, until
-    // a wait brings nothing, the deadline passes or the cancel flag is set (the result stays as it was).
+    // a wait brings nothing, the deadline passes or the cancel flag is set (the result stays as it was; the
+    // lines a cancel left are owed).
     void Drain();
+    // When the link owes the reply of a cancelled exchange: reads it away, each line logged "[Recv:Skip] %s",
+    // waiting for each next line as long as that exchange would have (its attempts left, the wider budget after
+    // a WAIT, never past its deadline), then drains. False when the cancel flag stopped the wait: the reply is
+    // still owed.
+    static bool ReadAwayOwedReply(CLinkTransport& transport);
 
     CLinkTransport& transport;
 
 private:
-    Wait Cancelled();
+    enum class OwedLine { Wait, More, Last };
 
+    void StartDeadline();
+    // Drain without regard to noDrain; true when the cancel flag is set (the drain may have been cut short).
+    bool DrainLines();
+    Wait Cancelled();
+    // The reply's rest is owed, with this many attempts for its next line.
+    void Owe(int attempts);
+    OwedLine KindOfOwedLine(std::string_view line) const;
+    // Waits for the owed reply's lines until its last one came, as the cancelled exchange would have, starting
+    // with attempts for the next one; false when the cancel flag stopped the wait (the rest is owed again).
+    bool ReadOwedLines(int attempts);
+
+    CLinkTransport::ReplyEnd end_;
+    std::string npName_;
+    std::uint64_t deadline_ = 0;
     int budget_;
     int linesRead_ = 0;
 };

@@ -108,7 +108,7 @@ bool CLineProtocol::ExchangeValue(std::string_view line, std::string& value, boo
 }
 
 bool CLineProtocol::ExchangeList(std::string_view line, std::string& text, bool& hardFailure) {
-    CExchangeFrame frame(transport_);
+    CExchangeFrame frame(transport_, CLinkTransport::ReplyEnd::StatusWord);
     hardFailure = false;
     text.clear();
     if (!frame.Send(line))
@@ -139,7 +139,7 @@ bool CLineProtocol::ExchangeList(std::string_view line, std::string& text, bool&
 }
 
 bool CLineProtocol::ExchangeIds(std::string_view line, std::string& text, bool& okMark, IdRule rule) {
-    CExchangeFrame frame(transport_);
+    CExchangeFrame frame(transport_, CLinkTransport::ReplyEnd::Silence);
     text.clear();
     okMark = true;
     if (!frame.Send(line))

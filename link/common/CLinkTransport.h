@@ -67,6 +67,23 @@ public:
     bool IsCancelRequested() const { return IsCancelSet(cancelFlag); }
     bool HoldsLock() const { return lock_.IsHeld(); }
 
+    // How the reply of an exchange ends: what tells that the rest of a reply a cancel cut short has come.
+    enum class ReplyEnd {
+        FirstLine,  // set and value: the first line that is not WAIT
+        StatusWord, // list: the first status word that is not WAIT
+        Silence,    // ID collection: a status word that is not WAIT, or the whole time-out without a line
+        NpStatus,   // NP: the first line that is neither WAIT nor NEXT
+    };
+    // The reply of an exchange that the cancel flag stopped before its reply had ended. A reply does not name its
+    // command: what is still on the way would be read as the reply to the link's next request.
+    struct OwedReply {
+        bool owed = false;
+        ReplyEnd end = ReplyEnd::FirstLine;
+        std::string npName;      // the request's name (NpStatus)
+        int attempts = 0;        // 500 ms attempts the cancelled wait had left
+        std::uint64_t until = 0; // the cancelled exchange's deadline on the tick clock
+    };
+
     // State of the current exchange and the link, read and written by the exchanges.
     const int* cancelFlag = nullptr; // the caller's cancel flag, polled, never written
     bool cancelled = false;          // the current exchange stopped because of the cancel flag
@@ -76,6 +93,7 @@ public:
     bool noDrain = false;            // no reading of further lines after the reply
     int timeoutSeconds = 10;         // reply time-out
     int openTimeout = 60;            // seconds (tries) to wait for the lock
+    OwedReply owedReply;             // read away before the link's next request
 
 protected:
     // Reads one byte, waiting up to waitMs; false when none came.

@@ -108,7 +108,7 @@ bool CNewProtocolTransport::SendRequest(CExchangeFrame& frame, std::string_view 
 
 bool CNewProtocolTransport::ExchangeSet(std::string_view name, std::string_view value, bool noIdLock, bool remoteKey,
                                         bool& hardFailure, bool noReply) {
-    CExchangeFrame frame(transport);
+    CExchangeFrame frame(transport, CLinkTransport::ReplyEnd::NpStatus, name);
     hardFailure = false;
     if (!SendRequest(frame, name, value, noIdLock, remoteKey, noReply))
         return false;
@@ -117,7 +117,7 @@ bool CNewProtocolTransport::ExchangeSet(std::string_view name, std::string_view 
 
 bool CNewProtocolTransport::ExchangeQuery(std::string_view name, std::string_view value, std::string& output,
                                           bool& hardFailure, bool multiLine) {
-    CExchangeFrame frame(transport);
+    CExchangeFrame frame(transport, CLinkTransport::ReplyEnd::NpStatus, name);
     hardFailure = false;
     output.clear();
     return SendRequest(frame, name, value, false, false, false) &&

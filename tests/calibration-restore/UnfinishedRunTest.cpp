@@ -2,9 +2,9 @@
 // during the preparation or while its engine tunes the tone curve), and a restoration the monitor refused once.
 // Calibration Mode OFF, or the page when the monitor is selected again, puts the monitor back from the run's record
 // on disk and says so; every setting is then as before, and nothing the run did not change was written.
+#include "Stellwarden/calibration/pages/UnfinishedRun.h"
 #include "Stellwarden/calibration/pages/CalibrationPageFunctions.h"
 #include "Stellwarden/calibration/pages/CalibrationRunRecord.h"
-#include "Stellwarden/calibration/pages/UnfinishedRun.h"
 #include "Stellwarden/dispatch/CModelCode.h"
 #include "Stellwarden/registry/CPanelTreeCtrl.h"
 #include "platform/paths.h"
@@ -16,10 +16,15 @@
 #include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
+#include <sstream>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 namespace restoretest {
 namespace {
@@ -64,6 +69,47 @@ protected:
         const std::vector<std::string> sent = Received(0);
         return std::find(sent.begin(), sent.end(), line) != sent.end();
     }
+    // The monitor takes the next input setting and refuses the one after it (LOCKED); the operator aborts the batch.
+    void RefuseTheSecondInputSetting() {
+        sim::FaultRule refuse;
+        refuse.code = "INPS";
+        refuse.dir = "set";
+        refuse.fault = "locked";
+        refuse.skip = 1;
+        refuse.count = 1;
+        hub.addFault(refuse);
+        boxes.Answer(dispatchtest::Choice::Abort);
+    }
+    // A run whose positioning the operator cancels and whose monitor refuses the input to go back to: the run's
+    // record stays on disk, with the monitor on the pattern input. Then the operator put the display's own pattern
+    // on: the preset file says so, with the operator's input to return to.
+    void LeaveARunThatDidNotPutTheMonitorBack() {
+        RefuseTheSecondInputSetting();
+        positionAnswer = ui::IDCANCEL;
+        prompts_.AnswerMessage(ui::IDOK);
+        ASSERT_FALSE(calibrationPage->RunCalibration(&runMonitors));
+        ASSERT_THAT(MessageIds(), ElementsAre(kIdsStillPrepared));
+        ASSERT_EQ(sim->get("INPS"), 2);
+        ASSERT_TRUE(HasRecord());
+        const std::string preset = CalibrationPresetPath(*runMonitors.front());
+        std::filesystem::create_directories(std::filesystem::path(preset).parent_path());
+        std::ofstream(preset, std::ios::binary) << kPatternOnPreset;
+        platform::SetReadOnly(preset, true);
+        hub.clearLog();
+    }
+    void SelectTheMonitor() {
+        CPanelTreeCtrl& tree = calibrationPage->Tree();
+        calibrationPage->OnItemClick(tree.FindItemByNumber(1, false), false);
+    }
+    std::string ReadPreset() const {
+        std::ifstream in(CalibrationPresetPath(*runMonitors.front()), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static constexpr const char* kPatternOnPreset =
+        "[CalibrationSection]\r\nType=5\r\n[PatternDisp]\r\nOn=1\r\nINPS=1\r\n";
 
     std::string model_;
 };
@@ -179,14 +225,7 @@ TEST_F(UnfinishedRunTest, ARestorationRefusedOnceIsReportedAndTheNextSelectionPu
     atTuning = AtTuning::Cancel;
     const Snapshot before = TakeSnapshot(*sim);
     // The first input setting (to the pattern input) goes through; the one back to the operator's is refused.
-    sim::FaultRule refuse;
-    refuse.code = "INPS";
-    refuse.dir = "set";
-    refuse.fault = "locked";
-    refuse.skip = 1;
-    refuse.count = 1;
-    hub.addFault(refuse);
-    boxes.Answer(dispatchtest::Choice::Abort);
+    RefuseTheSecondInputSetting();
     prompts_.AnswerMessage(ui::IDOK).AnswerMessage(ui::IDOK); // the engine's "Cancelled.", then the page's word
 
     EXPECT_FALSE(calibrationPage->RunCalibration(&runMonitors));
@@ -206,6 +245,40 @@ TEST_F(UnfinishedRunTest, ARestorationRefusedOnceIsReportedAndTheNextSelectionPu
     EXPECT_THAT(Differences(before, TakeSnapshot(*sim)), IsEmpty());
     EXPECT_FALSE(HasRecord());
     EXPECT_EQ(boxes.Seen().size(), 1u);
+}
+
+// The display pattern the operator had on ends when the selection puts the monitor back. First the input to return to
+// from it is refused: the monitor is not back, so the run's record stays and the operator is told so, not that it
+// was put back. At the next selection the pattern ends, but another program holds the preset file, which cannot
+// record that: the operator is told as after a run, and the file still counts the pattern on with its input, so
+// that a later OFF ends it the same way.
+TEST_F(UnfinishedRunTest, APatternEndOnSelectionIsCountedOnlyWhenItWasSentAndRecorded) {
+    Open({model_, true, 1});
+    const Snapshot before = TakeSnapshot(*sim);
+    LeaveARunThatDidNotPutTheMonitorBack();
+    RefuseTheSecondInputSetting(); // the settings' way back from the pattern input goes through
+    prompts_.AnswerMessage(ui::IDOK);
+
+    SelectTheMonitor();
+    EXPECT_THAT(MessageIds(), ElementsAre(kIdsStillPrepared, kIdsStillPrepared));
+    EXPECT_EQ(boxes.Seen().size(), 2u);
+    EXPECT_TRUE(HasRecord());
+    EXPECT_EQ(ReadPreset(), kPatternOnPreset);
+
+    const int held = ::open(CalibrationPresetPath(*runMonitors.front()).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    prompts_.AnswerMessage(ui::IDOK).AnswerMessage(ui::IDOK);
+    SelectTheMonitor();
+    ::close(held);
+    EXPECT_THAT(MessageIds(), ElementsAre(kIdsStillPrepared, kIdsStillPrepared, kIdsPutBack, 62320));
+    EXPECT_EQ(prompts_.Calls().back().message.text,
+              "The preset file could not record that the display pattern of Monitor[001] is off, so it still counts "
+              "as on.");
+    EXPECT_EQ(prompts_.Calls().back().Icon(), ui::MB_ICONERROR);
+    EXPECT_EQ(ReadPreset(), kPatternOnPreset);
+    EXPECT_FALSE(HasRecord()) << "the monitor itself went back";
+    EXPECT_THAT(Differences(before, TakeSnapshot(*sim)), IsEmpty());
 }
 
 } // namespace

@@ -501,6 +501,61 @@ TEST_F(CommandBatchSim, CancelFromTheProgressWindowEndsTheBatch) {
     EXPECT_TRUE(boxes.Seen().empty()) << "a cancelled batch asks nothing";
 }
 
+// The operator cancels a query that the monitor of a serial chain answers only after a WAIT and starts the next
+// batch at once: the late reply of the cancelled query must not be taken for the next batch's answer (in the old
+// form the volume would be shown as the contrast, in the NP form the name mismatch is an error box).
+struct CancelledQueryForm {
+    const char* name;
+    int communicateNP;
+    int monitorId;
+    Strings chainLines;
+};
+
+class CancelledSerialQuery : public CommandBatchSim, public ::testing::WithParamInterface<CancelledQueryForm> {};
+
+TEST_P(CancelledSerialQuery, TheNextBatchReadsItsOwnAnswer) {
+    theAppSettings.CommunicateNP = GetParam().communicateNP;
+    env.WriteIni({{"Common.WaitTimeout", "3"}}); // a reply 1.5 s after its WAIT is on time
+    sim::Monitor& monitor = AddChainMonitor(GetParam().monitorId);
+    monitor.set("VOLM", 23);
+    monitor.set("CONT", 41);
+    sim::FaultRule slow = Fault("VOLM", "query", "wait", 1);
+    slow.delayMs = 1500;
+    hub.addFault(slow);
+    dispatchtest::WhenReady cancel(
+        [&] {
+            const Strings lines = hub.received(Chain());
+            return dispatchtest::VisibleProgressWindow() &&
+                   std::any_of(lines.begin(), lines.end(), [](auto& line) { return Has(line, "VOLM"); });
+        },
+        [&] {
+            CCommunicateDlg* window = dispatchtest::VisibleProgressWindow();
+            QTest::mouseClick(ui::FindControl<QPushButton>(window, CCommunicateDlg::kCancelId), Qt::LeftButton);
+        });
+    int volume = -1;
+    std::vector<ST_MONITOR_COMMAND> cancelled = {Record(CMD_GET_NUMBER, "VOLM????", &volume)};
+    EXPECT_FALSE(Run(cancelled));
+    ASSERT_TRUE(cancel.Ran());
+    EXPECT_EQ(volume, -1);
+
+    int contrast = -1;
+    std::vector<ST_MONITOR_COMMAND> next = {Record(CMD_GET_NUMBER, "CONT????", &contrast)};
+    EXPECT_TRUE(Run(next));
+    EXPECT_EQ(contrast, 41);
+    EXPECT_EQ(hub.received(Chain()), GetParam().chainLines);
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommunicateNP, CancelledSerialQuery,
+    ::testing::Values(CancelledQueryForm{"NpForm", 0, 1, {"+1,1,0,VOLM,????,XX", "+1,1,0,CONT,????,XX"}},
+                      CancelledQueryForm{"OldFormWithIdLock",
+                                         1,
+                                         1,
+                                         {"IDLK   1", "VOLM????", "IDLK   0", "IDLK   1", "CONT????", "IDLK   0"}},
+                      CancelledQueryForm{"OldFormWithoutId", 0, 0, {"VOLM????", "CONT????"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CommandBatchSim, DebugSwitchReportsDoneWithoutSending) {
     theAppSettings.Debug = 1;
     sim::Monitor& monitor = AddLanMonitor("127.0.14.1");

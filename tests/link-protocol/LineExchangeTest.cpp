@@ -6,6 +6,8 @@
 #include "ScriptedTransport.h"
 #include "link/common/CExchangeFrame.h"
 #include "link/common/CLineProtocol.h"
+#include "link/common/CNewProtocolTransport.h"
+#include "link/common/LineProtocolText.h"
 
 #include <limits>
 #include "tests/link/LinkTestSupport.h"
@@ -145,17 +147,107 @@ TEST_F(LineExchange, SilenceTimesOut) {
 TEST_F(LineExchange, Cancel) {
     link.timeoutSeconds = 10;
     link.CancelAfterSilentWaits(3);
-    link.Answer(Reply().Silence(1).Line("WAIT"));
+    // The monitor's ERR comes after the cancel: the link owes it.
+    link.Answer(Reply().Silence(1).Line("WAIT").Silence(2).Line("ERR"));
     EXPECT_FALSE(protocol.ExchangeSet("VOLM   5\r\n", hard, 1));
     EXPECT_TRUE(link.cancelled);
     EXPECT_EQ(link.SilentWaits(CLinkTransport::kByteWaitMs), 3);
     EXPECT_TRUE(env.LogHas("Trace: User's cancel."));
     EXPECT_FALSE(env.LogHas("ERROR: Timeout..."));
+    EXPECT_TRUE(link.owedReply.owed);
 
-    // A line that is there is read whatever the flag says.
+    // A line that is there is read whatever the flag says: the owed ERR, then the next request's own OK.
     link.Answer(Lines({"OK"}));
-    EXPECT_TRUE(protocol.ExchangeSet("VOLM   5\r\n", hard, 1));
+    EXPECT_TRUE(protocol.ExchangeSet("MUTE   1\r\n", hard, 1));
     EXPECT_FALSE(link.cancelled) << "cleared at the start of the exchange";
+    EXPECT_TRUE(env.LogHas("Trace: [Recv:Skip] ERR"));
+}
+
+// The reply a cancel cut short comes after the caller has gone on: the next exchange on the link first reads it
+// away, waiting for its lines as long as the cancelled exchange would have, so that it reads its own reply.
+TEST_F(LineExchange, AReplyACancelLeftIsReadAwayBeforeTheNextRequest) {
+    enum class Cancelled { Value, List, Ids, NpQuery };
+    struct Case {
+        const char* name;
+        Cancelled exchange;
+        Reply reply;         // the cancelled exchange's reply, with what comes after the cancel
+        int cancelAfter;     // silent waits
+        int owedWaits;       // 500 ms waits spent on the owed reply
+        std::string skipped; // a line read away
+    };
+    const Case cases[] = {
+        {"late value after WAIT", Cancelled::Value, Reply().Line("WAIT").Silence(5).Line("23"), 2, 3, "23"},
+        {"WAIT and value after the cancel", Cancelled::Value, Reply().Silence(1).Line("WAIT").Silence(4).Line("23"), 1,
+         4, "WAIT"},
+        {"a value that never comes", Cancelled::Value, Reply().Line("WAIT"), 2, 4, ""},
+        {"rest of a list", Cancelled::List, Reply().Line("a").Silence(1).Line("b").Silence(1).Line("OK"), 1, 1, "OK"},
+        {"more IDs, then silence", Cancelled::Ids, Reply().Line("ID:001").Silence(1).Line("ID:002"), 1, 2, "ID:002"},
+        {"NP value after WAIT", Cancelled::NpQuery,
+         Reply().Line("+3,WAIT").Silence(3).Line("+3,NEXT,CPRA,a").Line("+3,OK,CPRA,0"), 2, 1, "+3,OK,CPRA,0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        linktest::ScriptedTransport fresh;
+        CLineProtocol line(fresh);
+        CNewProtocolTransport np(fresh, 3);
+        fresh.CancelAfterSilentWaits(c.cancelAfter);
+        fresh.Answer(c.reply);
+        std::string text;
+        bool hardFailure = false;
+        bool okMark = false;
+        switch (c.exchange) {
+        case Cancelled::Value:
+            EXPECT_FALSE(line.ExchangeValue("VOLM????\r\n", text, hardFailure, 1, true));
+            break;
+        case Cancelled::List:
+            EXPECT_FALSE(line.ExchangeList("CPRA0001\r\n", text, hardFailure));
+            break;
+        case Cancelled::Ids:
+            EXPECT_FALSE(line.ExchangeIds(kSetAndCollectIdsLine, text, okMark, IdRule::SetAndCollect));
+            break;
+        case Cancelled::NpQuery:
+            EXPECT_FALSE(np.ExchangeQuery("CPRA", "0001", text, hardFailure, true));
+            break;
+        }
+        ASSERT_TRUE(fresh.cancelled);
+        ASSERT_TRUE(fresh.owedReply.owed);
+        const int waitsBefore = fresh.SilentWaits(CLinkTransport::kByteWaitMs);
+        fresh.CancelAfterSilentWaits(-1);
+        fresh.cancelFlag = nullptr;
+
+        std::string value;
+        if (c.exchange == Cancelled::NpQuery) {
+            fresh.Answer(Lines({"+3,OK,CONT,41"}));
+            EXPECT_TRUE(np.ExchangeQuery("CONT", "?", value, hardFailure, false));
+        } else {
+            fresh.Answer(Lines({"41"}));
+            EXPECT_TRUE(line.ExchangeValue("CONT????\r\n", value, hardFailure, 1, true));
+        }
+        EXPECT_EQ(value, "41");
+        EXPECT_FALSE(fresh.owedReply.owed);
+        EXPECT_EQ(fresh.SilentWaits(CLinkTransport::kByteWaitMs) - waitsBefore, c.owedWaits);
+        EXPECT_EQ(fresh.sent.size(), 2u) << "each request sent once";
+        if (!c.skipped.empty()) {
+            EXPECT_TRUE(env.LogHas("Trace: [Recv:Skip] " + c.skipped));
+        }
+        EXPECT_EQ(fresh.Unread(), 0u);
+    }
+}
+
+// While the caller's flag stays set, an owed reply that has not come cannot be told from the next request's: that
+// request is not sent, and the reply stays owed.
+TEST_F(LineExchange, AnOwedReplyNotThereWhileTheFlagStaysSetStopsTheNextRequest) {
+    link.CancelAfterSilentWaits(1);
+    link.Answer(Reply().Line("WAIT"));
+    std::string value;
+    EXPECT_FALSE(protocol.ExchangeValue("VOLM????\r\n", value, hard, 1, true));
+    ASSERT_TRUE(link.owedReply.owed);
+
+    link.Answer(Lines({"41"}));
+    EXPECT_FALSE(protocol.ExchangeValue("CONT????\r\n", value, hard, 1, true));
+    EXPECT_TRUE(link.cancelled);
+    EXPECT_EQ(link.sent, std::vector<std::string>{"VOLM????\r\n"});
+    EXPECT_TRUE(link.owedReply.owed);
 }
 
 // A send that fails reports nothing from the exchange before it.

@@ -260,7 +260,10 @@ bool CCalibrationDlg::SetCalibrationModeOff(const PanelDataArray& monitors) {
     // A run that did not put its monitor back is undone first: its record holds what the monitor had before it. A
     // monitor in a live run of another program is left to that run.
     PanelDataArray inRun;
-    bool allOff = RestoreUnfinishedRuns(monitors, this, &inRun);
+    // The monitors whose pattern the restoration ended without the preset file recording it: OFF ends it again
+    // below and tells once what is still not recorded.
+    PanelDataArray endedByRestore;
+    bool allOff = RestoreUnfinishedRuns(monitors, this, &inRun, &endedByRestore);
     if (!inRun.empty()) {
         std::string names;
         JoinMonitorNames(inRun, &names);
@@ -289,7 +292,9 @@ bool CCalibrationDlg::SetCalibrationModeOff(const PanelDataArray& monitors) {
             allOff = false;
             stillOn.push_back(monitor);
         }
-        if (patternEnded && PresetFileExists(path) && IsPresetPatternOn(path))
+        const bool ended =
+            patternEnded || std::find(endedByRestore.begin(), endedByRestore.end(), monitor) != endedByRestore.end();
+        if (ended && PresetFileExists(path) && IsPresetPatternOn(path))
             patternOffUnrecorded.push_back(monitor);
     }
     TellMonitorsError(kIdsPresetNotDeleted, stillOn, this);

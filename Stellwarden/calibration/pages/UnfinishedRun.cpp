@@ -42,7 +42,9 @@ bool WriteBackCalibration(const PANEL_DATA& monitor, int calibType, PanelDataArr
     return WriteCalibrationRecord(calibType, &calibration, one);
 }
 
-bool PutBack(PANEL_DATA* monitor, ST_RUN_RECORD& record) {
+// False when something did not go back. *patternOffUnrecorded is set when the display pattern ended but the preset
+// file could not record it.
+bool PutBack(PANEL_DATA* monitor, ST_RUN_RECORD& record, bool* patternOffUnrecorded) {
     PanelDataArray one{monitor};
     const RunOutcome outcome = record.result ? RunOutcome::WithResult : RunOutcome::WithoutResult;
     bool back = false;
@@ -53,14 +55,28 @@ bool PutBack(PANEL_DATA* monitor, ST_RUN_RECORD& record) {
         back = UndoRun(record.measuring, record.measuring ? std::function<bool()>() : writeBack, &one,
                        &record.prepare, &record.backlight);
     }
-    // A display pattern the operator had on ends with the run, as after a run that was not cut short.
-    ResetDisplayPatternState(record.measuring, &one, monitor, &kPreparationNoCancel, outcome);
+    // A display pattern the operator had on ends with the run, as after a run that was not cut short. One that did
+    // not end leaves the monitor not put back (the preset file keeps it on, with its input).
+    switch (ResetDisplayPatternState(record.measuring, &one, monitor, &kPreparationNoCancel, outcome)) {
+    case PatternReset::NotSent:
+        return false;
+    case PatternReset::NotRecorded:
+        *patternOffUnrecorded = true;
+        break;
+    case PatternReset::NotOn:
+    case PatternReset::Ended:
+        break;
+    }
     return back;
 }
 
 } // namespace
 
-UnfinishedRun RestoreUnfinishedRun(PANEL_DATA* monitor) {
+UnfinishedRun RestoreUnfinishedRun(PANEL_DATA* monitor, bool* patternOffUnrecorded) {
+    bool unrecorded = false;
+    if (patternOffUnrecorded == nullptr)
+        patternOffUnrecorded = &unrecorded;
+    *patternOffUnrecorded = false;
     if (monitor == nullptr || !CalibrationRunRecord::Exists(*monitor))
         return UnfinishedRun::None;
     // The record's lock tells a live run (of this or another program) from one that ended without putting back.
@@ -68,19 +84,25 @@ UnfinishedRun RestoreUnfinishedRun(PANEL_DATA* monitor) {
     if (!lock.IsValid() || !lock.TryAcquire())
         return UnfinishedRun::InUse;
     ST_RUN_RECORD record;
-    if (!CalibrationRunRecord::Read(*monitor, &record) || !PutBack(monitor, record))
+    if (!CalibrationRunRecord::Read(*monitor, &record) || !PutBack(monitor, record, patternOffUnrecorded))
         return UnfinishedRun::NotRestored;
     return CalibrationRunRecord::Remove(*monitor) ? UnfinishedRun::Restored : UnfinishedRun::NotRestored;
 }
 
-bool RestoreUnfinishedRuns(const PanelDataArray& monitors, QWidget* owner, PanelDataArray* inUse) {
+bool RestoreUnfinishedRuns(const PanelDataArray& monitors, QWidget* owner, PanelDataArray* inUse,
+                           PanelDataArray* patternOffUnrecorded) {
     PanelDataArray restored;
     PanelDataArray left;
+    PanelDataArray unrecorded;
     bool anyInUse = false;
     for (PANEL_DATA* monitor : monitors) {
         if (monitor == nullptr || monitor->kind != kPanelKindMonitor)
             continue;
-        switch (RestoreUnfinishedRun(monitor)) {
+        bool patternUnrecorded = false;
+        const UnfinishedRun outcome = RestoreUnfinishedRun(monitor, &patternUnrecorded);
+        if (patternUnrecorded)
+            (patternOffUnrecorded != nullptr ? *patternOffUnrecorded : unrecorded).push_back(monitor);
+        switch (outcome) {
         case UnfinishedRun::Restored:
             restored.push_back(monitor);
             break;
@@ -111,6 +133,7 @@ bool RestoreUnfinishedRuns(const PanelDataArray& monitors, QWidget* owner, Panel
         tell(kIdsPutBack, restored, ui::MB_ICONINFORMATION);
     if (!left.empty())
         tell(kIdsStillPrepared, left, ui::MB_ICONWARNING);
+    TellPatternOffNotRecorded(unrecorded, owner);
     return left.empty() && !anyInUse;
 }
 

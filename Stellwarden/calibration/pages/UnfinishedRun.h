@@ -20,13 +20,18 @@ enum class UnfinishedRun {
 // When the monitor has a record that no live run holds: a run that produced its result gets the restoration the
 // tab gives after saving it; any other run is undone (its pattern ended, the calibration from before it written
 // back when the record says the engine may have changed it, backlight and settings restored, the display pattern
-// state reset). The record goes once all went back.
-UnfinishedRun RestoreUnfinishedRun(PANEL_DATA* monitor);
+// state reset). The record goes once all went back; a display pattern that could not be ended is not back.
+// *patternOffUnrecorded (when given) tells whether the display pattern ended but the preset file could not record
+// it, so that it still counts as on.
+UnfinishedRun RestoreUnfinishedRun(PANEL_DATA* monitor, bool* patternOffUnrecorded = nullptr);
 
-// RestoreUnfinishedRun for each monitor, then one box naming the monitors put back (62300) and one naming those
-// that still hold a run's settings (62301). Monitors in a live run are left alone and added to *inUse (when
-// given). False when a monitor still holds a run's settings or is in a live run.
-bool RestoreUnfinishedRuns(const PanelDataArray& monitors, QWidget* owner, PanelDataArray* inUse = nullptr);
+// RestoreUnfinishedRun for each monitor, then one box naming the monitors put back (62300), one naming those that
+// still hold a run's settings (62301) and one naming those whose preset file could not record the end of their
+// display pattern (62320), unless patternOffUnrecorded is given: they are then added there for the caller to tell.
+// Monitors in a live run are left alone and added to *inUse (when given). False when a monitor still holds a run's
+// settings or is in a live run.
+bool RestoreUnfinishedRuns(const PanelDataArray& monitors, QWidget* owner, PanelDataArray* inUse = nullptr,
+                           PanelDataArray* patternOffUnrecorded = nullptr);
 
 inline constexpr int kIdsPutBack = 62300;       // "Monitor%s has been put back to the settings it had before ..."
 inline constexpr int kIdsStillPrepared = 62301; // "Monitor%s still holds settings of a calibration run ..."
