@@ -69,8 +69,10 @@ bool CComTransport::ClosePort() {
 }
 
 void CComTransport::CloseLink() {
-    // A cancel ends the wait for it; the port is closed all the same.
-    CExchangeFrame::ReadAwayOwedReply(*this);
+    // The reply a cancel cut short would reach the port's next user, even another program; it is read away first,
+    // but for two seconds at most, so that a Cancel on a monitor that never answers still ends the link promptly
+    // (what comes later is purged before the port's next exchange).
+    CExchangeFrame::ReadAwayOwedReply(*this, kCloseReadAwayAttempts);
     ClosePort();
 }
 

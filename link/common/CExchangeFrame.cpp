@@ -128,7 +128,7 @@ CExchangeFrame::OwedLine CExchangeFrame::KindOfOwedLine(std::string_view line) c
     return end_ != End::FirstLine && value ? OwedLine::More : OwedLine::Last;
 }
 
-bool CExchangeFrame::ReadOwedLines(int attempts) {
+bool CExchangeFrame::ReadOwedLines(int attempts, int emptyAttemptLimit) {
     const int afterWait = AttemptsFor(end_ == CLinkTransport::ReplyEnd::NpStatus
                                           ? transport.waitTimeout
                                           : std::max(transport.timeoutSeconds, transport.waitTimeout));
@@ -136,8 +136,9 @@ bool CExchangeFrame::ReadOwedLines(int attempts) {
     char buffer[CLinkTransport::kLineSize];
     int budget = attempts;
     int skipped = 0;
+    int emptyAttempts = 0;
     bool stopped = false;
-    for (int attempt = 0; attempt < budget;) {
+    for (int attempt = 0; attempt < budget && emptyAttempts < emptyAttemptLimit;) {
         if (transport.ReadLine(buffer, sizeof buffer, CLinkTransport::kByteWaitMs) > 0 && !transport.LineStopped()) {
             const std::string line = CleanReplyText(buffer);
             if (skipped++ < kMaxLoggedSkips)
@@ -149,6 +150,7 @@ bool CExchangeFrame::ReadOwedLines(int attempts) {
             attempt = 0;
         } else {
             ++attempt;
+            ++emptyAttempts;
         }
         if (transport.IsCancelRequested()) {
             Owe(budget - attempt);
@@ -163,7 +165,7 @@ bool CExchangeFrame::ReadOwedLines(int attempts) {
     return !stopped;
 }
 
-bool CExchangeFrame::ReadAwayOwedReply(CLinkTransport& link) {
+bool CExchangeFrame::ReadAwayOwedReply(CLinkTransport& link, int emptyAttemptLimit) {
     if (!link.owedReply.owed)
         return true;
     CLinkTransport::OwedReply owed = std::move(link.owedReply);
@@ -171,7 +173,7 @@ bool CExchangeFrame::ReadAwayOwedReply(CLinkTransport& link) {
     CExchangeFrame frame(link, owed.end, owed.npName);
     frame.deadline_ = owed.until;
     link.SetDeadline(owed.until);
-    if (!frame.ReadOwedLines(owed.attempts))
+    if (!frame.ReadOwedLines(owed.attempts, emptyAttemptLimit))
         return false;
     // Lines that came meanwhile are read away also once the cancelled exchange's time is over.
     frame.StartDeadline();

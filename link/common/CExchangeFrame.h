@@ -57,9 +57,9 @@ public:
     void Drain();
     // When the link owes the reply of a cancelled exchange: reads it away, each line logged "[Recv:Skip] %s",
     // waiting for each next line as long as that exchange would have (its attempts left, the wider budget after
-    // a WAIT, never past its deadline), then drains. False when the cancel flag stopped the wait: the reply is
-    // still owed.
-    static bool ReadAwayOwedReply(CLinkTransport& transport);
+    // a WAIT, never past its deadline, and at most emptyAttemptLimit attempts without a line in all), then drains.
+    // False when the cancel flag stopped the wait: the reply is still owed.
+    static bool ReadAwayOwedReply(CLinkTransport& transport, int emptyAttemptLimit = std::numeric_limits<int>::max());
 
     CLinkTransport& transport;
 
@@ -75,7 +75,7 @@ private:
     OwedLine KindOfOwedLine(std::string_view line) const;
     // Waits for the owed reply's lines until its last one came, as the cancelled exchange would have, starting
     // with attempts for the next one; false when the cancel flag stopped the wait (the rest is owed again).
-    bool ReadOwedLines(int attempts);
+    bool ReadOwedLines(int attempts, int emptyAttemptLimit);
 
     CLinkTransport::ReplyEnd end_;
     std::string npName_;

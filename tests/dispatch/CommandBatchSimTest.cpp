@@ -21,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -71,6 +73,16 @@ protected:
         return hub.addMonitor(Chain(), {}, id);
     }
     void AddUnreachableMonitor() { monitors.AddLan(kUnreachable, kUnreachablePort); }
+    // Whether the progress window is up and the serial chain got a line naming command.
+    bool ChainGotUnderProgressWindow(const char* command) {
+        const Strings lines = hub.received(Chain());
+        return dispatchtest::VisibleProgressWindow() &&
+               std::any_of(lines.begin(), lines.end(), [command](auto& line) { return Has(line, command); });
+    }
+    static void ClickCancel() {
+        CCommunicateDlg* window = dispatchtest::VisibleProgressWindow();
+        QTest::mouseClick(ui::FindControl<QPushButton>(window, CCommunicateDlg::kCancelId), Qt::LeftButton);
+    }
 
     bool Run(std::vector<ST_MONITOR_COMMAND>& records, int timeoutByte = 0, const bool* allowCancel = nullptr,
              bool useNewProtocolOpen = false) {
@@ -522,16 +534,7 @@ TEST_P(CancelledSerialQuery, TheNextBatchReadsItsOwnAnswer) {
     sim::FaultRule slow = Fault("VOLM", "query", "wait", 1);
     slow.delayMs = 1500;
     hub.addFault(slow);
-    dispatchtest::WhenReady cancel(
-        [&] {
-            const Strings lines = hub.received(Chain());
-            return dispatchtest::VisibleProgressWindow() &&
-                   std::any_of(lines.begin(), lines.end(), [](auto& line) { return Has(line, "VOLM"); });
-        },
-        [&] {
-            CCommunicateDlg* window = dispatchtest::VisibleProgressWindow();
-            QTest::mouseClick(ui::FindControl<QPushButton>(window, CCommunicateDlg::kCancelId), Qt::LeftButton);
-        });
+    dispatchtest::WhenReady cancel([&] { return ChainGotUnderProgressWindow("VOLM"); }, &ClickCancel);
     int volume = -1;
     std::vector<ST_MONITOR_COMMAND> cancelled = {Record(CMD_GET_NUMBER, "VOLM????", &volume)};
     EXPECT_FALSE(Run(cancelled));
@@ -555,6 +558,29 @@ INSTANTIATE_TEST_SUITE_P(
                                          {"IDLK   1", "VOLM????", "IDLK   0", "IDLK   1", "CONT????", "IDLK   0"}},
                       CancelledQueryForm{"OldFormWithoutId", 0, 0, {"VOLM????", "CONT????"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A Cancel while a serial monitor keeps a query waiting and never answers: the close reads away what comes of the
+// cut reply for a short while only, so the batch ends promptly and not after the rest of the reply's wait.
+TEST_F(CommandBatchSim, ACancelOnASerialMonitorThatNeverAnswersEndsTheBatchPromptly) {
+    using SteadyClock = std::chrono::steady_clock;
+    env.WriteIni({{"Common.WaitTimeout", "10"}});
+    AddChainMonitor(0);
+    hub.addFault(Fault("VOLM", "query", "waitForever", 1));
+    std::optional<SteadyClock::time_point> pressed;
+    dispatchtest::WhenReady cancel([&] { return ChainGotUnderProgressWindow("VOLM"); },
+                                   [&] {
+                                       pressed = SteadyClock::now();
+                                       ClickCancel();
+                                   });
+    int volume = -1;
+    std::vector<ST_MONITOR_COMMAND> records = {Record(CMD_GET_NUMBER, "VOLM????", &volume)};
+    EXPECT_FALSE(Run(records));
+    const SteadyClock::time_point ended = SteadyClock::now();
+    ASSERT_TRUE(pressed);
+    EXPECT_LT(ended - *pressed, std::chrono::seconds(5)) << "the close waited out the cut reply's whole wait";
+    EXPECT_EQ(volume, -1);
+    EXPECT_TRUE(boxes.Seen().empty());
+}
 
 TEST_F(CommandBatchSim, DebugSwitchReportsDoneWithoutSending) {
     theAppSettings.Debug = 1;
