@@ -11,7 +11,7 @@
 #include "platform/socket.h"
 #include "tests/calibration-engine/SpotreadScenario.h"
 #include "tests/platform/test_support.h"
-#include "tests/support/PaintCount.h"
+#include "tests/support/WindowAnswerWatch.h"
 #include "tests/support/WindowPointer.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tools/monitor-sim/ColorimeterPort.h"
@@ -24,11 +24,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <gmock/gmock.h>
-#include <optional>
 
 namespace {
 
@@ -319,8 +317,6 @@ TEST_F(SimulatedSensorTest, TheSpyder3sLightIsOnOnceInitialisedAndOffWhenThePage
     EXPECT_THAT(port_.leds(), ElementsAre(Pair(1, 1000), Pair(0, 0)));
 }
 
-constexpr auto kPromptly = milliseconds(200);
-
 struct StalledCase {
     const char* kind;
     int failure;          // the page's text once the check has given up
@@ -344,14 +340,8 @@ TEST_P(StalledCheckTest, ThePageAnswersWhileTheCheckWaitsAndTellsTheFailureAfter
     ASSERT_TRUE(port_.setSwitch("silent", "1"));
     if (c.notConnectedBox)
         prompts_.AnswerMessage(ui::IDOK);
-    const stelltest::PaintCount paints(tab.get());
+    stelltest::WindowAnswerWatch watch(tab.get());
 
-    std::optional<SteadyClock::time_point> waitingSince;
-    std::optional<SteadyClock::time_point> lastFired;
-    milliseconds longestGap{0};
-    int firedWhileWaiting = 0;
-    int paintsAtWait = 0;
-    bool repainted = false;
     bool pressedAgain = false;
     std::string messageWhileWaiting;
     bool executeEnabledWhileWaiting = true;
@@ -359,26 +349,16 @@ TEST_P(StalledCheckTest, ThePageAnswersWhileTheCheckWaitsAndTellsTheFailureAfter
     QTimer timer; // started before Execute, so before the wait
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        const SteadyClock::time_point now = SteadyClock::now();
         if (!tab->Initialising() || port_.held() < 1)
             return;
-        if (!waitingSince) {
-            waitingSince = now;
-            paintsAtWait = paints.Count();
+        if (watch.Fired()) {
             messageWhileWaiting = tab->MessageText();
             executeEnabledWhileWaiting = Execute()->isEnabled();
             instrumentWhileWaiting = g_pCalibrator != nullptr;
-            tab->update();
-        } else {
-            ++firedWhileWaiting;
-            longestGap = std::max(longestGap, std::chrono::duration_cast<milliseconds>(now - *lastFired));
-            repainted = repainted || paints.Count() > paintsAtWait;
-            if (!pressedAgain && now - *waitingSince >= milliseconds(300)) {
-                pressedAgain = true;
-                pointer::Click(Execute());
-            }
+        } else if (!pressedAgain && watch.Waited() >= milliseconds(300)) {
+            pressedAgain = true;
+            pointer::Click(Execute());
         }
-        lastFired = now;
     });
     timer.start();
     const SteadyClock::time_point pressed = SteadyClock::now();
@@ -387,13 +367,13 @@ TEST_P(StalledCheckTest, ThePageAnswersWhileTheCheckWaitsAndTellsTheFailureAfter
     const SteadyClock::time_point ended = SteadyClock::now();
     timer.stop();
 
-    ASSERT_TRUE(waitingSince) << "the check never waited";
+    ASSERT_TRUE(watch.WaitSeen()) << "the check never waited";
     EXPECT_EQ(messageWhileWaiting, Text(62852));
     EXPECT_FALSE(executeEnabledWhileWaiting);
     EXPECT_FALSE(instrumentWhileWaiting) << "an instrument half initialised is nobody's to use";
-    EXPECT_GE(firedWhileWaiting, 5);
-    EXPECT_LT(longestGap, kPromptly) << "the timer was held up while the check waited";
-    EXPECT_TRUE(repainted) << "the page did not repaint while the check waited";
+    EXPECT_GE(watch.FiringsWhileWaiting(), 5);
+    EXPECT_LT(watch.LongestGap(), stelltest::kAnswersPromptly) << "the timer was held up while the check waited";
+    EXPECT_TRUE(watch.Repainted()) << "the page did not repaint while the check waited";
     EXPECT_TRUE(pressedAgain);
     EXPECT_EQ(port_.held(), 1) << "a press during the wait started another initialisation";
     EXPECT_GE(ended - pressed, milliseconds(instruments::SimulatedReader::kTimeoutMs)) << "the check's bound";

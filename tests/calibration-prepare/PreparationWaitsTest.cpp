@@ -12,11 +12,11 @@
 #include "platform/process.h"
 #include "tests/support/HeldWaitClock.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WindowAnswerWatch.h"
 #include "tests/support/WindowPointer.h"
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gmock/gmock.h>
 
@@ -31,7 +31,6 @@ using std::chrono::milliseconds;
 using stelltest::HeldWaitClock;
 
 constexpr bool kNoCancel = false;
-constexpr auto kPromptly = milliseconds(200);
 
 // A page whose button would start a second preparation, shown as the operator sees it.
 class PageWithRunButton {
@@ -128,7 +127,7 @@ TEST_P(PreparationWaitTest, TheWindowsGoOnWhileTheWaitRuns) {
 
     EXPECT_TRUE(RunStep(GetParam().step));
     ASSERT_TRUE(firedAfter) << "the timer did not fire while the wait ran";
-    EXPECT_LT(*firedAfter, kPromptly);
+    EXPECT_LT(*firedAfter, stelltest::kAnswersPromptly);
     EXPECT_TRUE(page.SawModalWindow()) << "a modal window stands in front while the wait runs";
     EXPECT_EQ(page.Runs(), 0) << "the click during the wait started nothing";
     EXPECT_GE(held.SleptMilliseconds(), GetParam().waitMs) << "the wait kept its length";
@@ -153,25 +152,18 @@ TEST_F(PreparationTest, TheWindowsGoOnWhileThePatternProgramIsGivenItsTimeToClos
     ASSERT_TRUE(process.Start(program, {}));
     PageWithRunButton page;
     ASSERT_TRUE(page.Exposed());
-    std::optional<milliseconds> firedAfter;
     bool stillRunning = false;
-    QTimer timer; // started before the close, and not served before it begins
-    timer.setInterval(10);
     const SteadyClock::time_point closing = SteadyClock::now();
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (firedAfter)
-            return;
-        firedAfter = std::chrono::duration_cast<milliseconds>(SteadyClock::now() - closing);
+    // Started before the close, and not served before it begins.
+    const stelltest::FirstFiring firing([&] {
         stillRunning = !ChildProcesses("stubborn").empty();
         page.LookAndClick();
     });
-    timer.start();
 
     CloseAdjustmentPattern(process);
     const auto took = std::chrono::duration_cast<milliseconds>(SteadyClock::now() - closing);
-    timer.stop();
-    ASSERT_TRUE(firedAfter) << "the timer did not fire while the program was given its time";
-    EXPECT_LT(*firedAfter, kPromptly);
+    ASSERT_TRUE(firing.After()) << "the timer did not fire while the program was given its time";
+    EXPECT_LT(*firing.After(), stelltest::kAnswersPromptly);
     EXPECT_TRUE(stillRunning) << "the timer fired while the close was waited for";
     EXPECT_TRUE(page.SawModalWindow());
     EXPECT_EQ(page.Runs(), 0) << "the click during the wait started nothing";

@@ -21,7 +21,7 @@
 #include "tests/calibration-script/EngineFixture.h"
 #include "tests/calibration-windows/WindowTestSupport.h"
 #include "tests/support/MonitorSnapshot.h"
-#include "tests/support/PaintCount.h"
+#include "tests/support/WindowAnswerWatch.h"
 #include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/gui_thread.h"
@@ -35,7 +35,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -50,7 +49,6 @@ using std::chrono::milliseconds;
 using ::testing::IsEmpty;
 using Strings = std::vector<std::string>;
 
-constexpr auto kPromptly = milliseconds(200);
 constexpr auto kReadingEnds = std::chrono::seconds(2);
 // Far below what the waits would take by themselves (a session's first spotread reading 60 s, the simulated
 // instrument 30 s here): a window that waited for them is told.
@@ -192,36 +190,23 @@ TEST_P(WaitingStep, TheWindowAnswersAndTheOperatorEndsIt) {
 
     CMultiInstSetPosSimpleDlg window(&monitors_, false, withJob ? &job_ : nullptr);
     window.SetTickInterval(1);
-    const stelltest::PaintCount paints(&window);
+    stelltest::WindowAnswerWatch watch(&window);
 
-    std::optional<SteadyClock::time_point> waitingSince;
-    std::optional<SteadyClock::time_point> lastFired;
     std::optional<SteadyClock::time_point> pressed;
     std::optional<SteadyClock::time_point> stepOver;
-    milliseconds longestGap{0};
-    int firedWhileWaiting = 0;
-    int paintsAtWait = 0;
-    bool repainted = false;
     bool modalWhileWaiting = false;
     std::size_t sentAtPress = 0;
     QTimer timer; // started before the window, so before the wait
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         const SteadyClock::time_point now = SteadyClock::now();
-        if (!waitingSince) {
-            if (!StepWaits(c.waiter) || !window.isVisible())
+        if (!pressed) {
+            if (!watch.WaitSeen() && (!StepWaits(c.waiter) || !window.isVisible()))
                 return;
-            waitingSince = now;
-            paintsAtWait = paints.Count();
-            modalWhileWaiting = QApplication::activeModalWidget() == &window;
-            window.update();
-        } else if (!pressed) {
-            ++firedWhileWaiting;
-            longestGap = std::max(longestGap, std::chrono::duration_cast<milliseconds>(now - *lastFired));
-            repainted = repainted || paints.Count() > paintsAtWait;
-        }
-        lastFired = now;
-        if (!pressed && now - *waitingSince >= kWaitBeforeActing) {
+            if (watch.Fired())
+                modalWhileWaiting = QApplication::activeModalWidget() == &window;
+            if (watch.Waited() < kWaitBeforeActing)
+                return;
             pressed = now;
             sentAtPress = Sent().size();
             switch (c.act) {
@@ -239,10 +224,10 @@ TEST_P(WaitingStep, TheWindowAnswersAndTheOperatorEndsIt) {
             EXPECT_TRUE(window.isVisible()) << "the window waits for its step";
             return;
         }
-        if (pressed && !stepOver && (asked || Sent().size() > sentAtPress))
+        if (!stepOver && (asked || Sent().size() > sentAtPress))
             stepOver = now;
         // The other handle lets the link go a moment after the operator acted.
-        if (pressed && c.waiter == Waiter::HeldLink && now - *pressed >= kWaitBeforeActing)
+        if (c.waiter == Waiter::HeldLink && now - *pressed >= kWaitBeforeActing)
             heldLink_.Close();
     });
     timer.start();
@@ -255,9 +240,9 @@ TEST_P(WaitingStep, TheWindowAnswersAndTheOperatorEndsIt) {
     ASSERT_TRUE(pressed) << "the step never waited";
     EXPECT_EQ(answer, c.result);
     EXPECT_TRUE(modalWhileWaiting) << "the window stays modal while its step waits";
-    EXPECT_GE(firedWhileWaiting, 5);
-    EXPECT_LT(longestGap, kPromptly) << "the timer was held up while the step waited";
-    EXPECT_TRUE(repainted) << "the window did not repaint while the step waited";
+    EXPECT_GE(watch.FiringsWhileWaiting(), 5);
+    EXPECT_LT(watch.LongestGap(), stelltest::kAnswersPromptly) << "the timer was held up while the step waited";
+    EXPECT_TRUE(watch.Repainted()) << "the window did not repaint while the step waited";
     if (IsReading(c.waiter)) {
         ASSERT_TRUE(stepOver) << "the window did nothing after the reading";
         EXPECT_LT(*stepOver - *pressed, kReadingEnds) << "the waiting reading did not end at once";
@@ -316,27 +301,20 @@ TEST_F(PositioningWaitTest, AWindowDestroyedWhileItReadsEndsTheReadingAndPutsThe
 TEST_F(PositioningWaitTest, ThePcPatternWindowsSensorMarkWaitsForAHeldLinkUnderTheBatchWindow) {
     MakeWait(Waiter::HeldLink);
     const stelltest::Snapshot before = stelltest::TakeSnapshot(monitor_);
-    std::optional<SteadyClock::time_point> waitingSince;
-    std::optional<SteadyClock::time_point> lastFired;
-    milliseconds longestGap{0};
-    int firedWhileWaiting = 0;
+    stelltest::WindowAnswerWatch watch;
     bool batchWindowInFront = false;
     bool started = false;
     std::optional<CInstrumentSetPositionDlg> window;
     QTimer timer;
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        const SteadyClock::time_point now = SteadyClock::now();
-        if (!waitingSince && StepWaits(Waiter::HeldLink)) {
-            waitingSince = now;
-            batchWindowInFront = dynamic_cast<CCommunicateDlg*>(QApplication::activeModalWidget()) != nullptr;
-        } else if (waitingSince && heldLink_) {
-            ++firedWhileWaiting;
-            longestGap = std::max(longestGap, std::chrono::duration_cast<milliseconds>(now - *lastFired));
-            if (now - *waitingSince >= kWaitBeforeActing)
+        // The mark waits while the other handle holds the link, which it lets go a moment after the wait began.
+        if (heldLink_ && (watch.WaitSeen() || StepWaits(Waiter::HeldLink))) {
+            if (watch.Fired())
+                batchWindowInFront = dynamic_cast<CCommunicateDlg*>(QApplication::activeModalWidget()) != nullptr;
+            else if (watch.Waited() >= kWaitBeforeActing)
                 heldLink_.Close();
         }
-        lastFired = now;
         if (!started && !heldLink_ && window->isVisible()) {
             started = true;
             pointer::Click(ui::FindControl<QPushButton>(&*window, ui::IDOK));
@@ -349,10 +327,10 @@ TEST_F(PositioningWaitTest, ThePcPatternWindowsSensorMarkWaitsForAHeldLinkUnderT
     window.reset();
     timer.stop();
 
-    ASSERT_TRUE(waitingSince) << "the sensor mark never waited for the link";
+    ASSERT_TRUE(watch.WaitSeen()) << "the sensor mark never waited for the link";
     EXPECT_TRUE(batchWindowInFront);
-    EXPECT_GE(firedWhileWaiting, 5);
-    EXPECT_LT(longestGap, kPromptly);
+    EXPECT_GE(watch.FiringsWhileWaiting(), 5);
+    EXPECT_LT(watch.LongestGap(), stelltest::kAnswersPromptly);
     EXPECT_EQ(Sent(), (Strings{"WBPD0000", "WBPD9999"}));
     EXPECT_THAT(stelltest::Differences(before, stelltest::TakeSnapshot(monitor_)), IsEmpty());
     QApplication::processEvents();

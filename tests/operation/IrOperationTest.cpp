@@ -9,6 +9,7 @@
 #include "tests/operation/OperationTestSupport.h"
 #include "tests/support/HeldLockGuard.h"
 #include "tests/support/PaintCount.h"
+#include "tests/support/WindowAnswerWatch.h"
 #include "tests/support/WindowPointer.h"
 #include "ui/control_id.h"
 #include "ui/prompt_flags.h"
@@ -17,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -363,27 +363,14 @@ TEST_F(IrPageTest, TheWindowAnswersWhileAKeyWaitsForItsPort) {
     CIRButton* menu = Page().Key(Id::kMenuKeyId);
     stelltest::PaintCount paints(menu);
 
-    std::optional<std::chrono::steady_clock::time_point> clickedAt;
-    std::optional<std::chrono::milliseconds> firedAfter;
     size_t keysWhenFired = 0;
-    QTimer timer; // started before the click
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (!clickedAt || firedAfter)
-            return;
-        firedAfter =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *clickedAt);
-        keysWhenFired = monitor.remoteKeys().size();
-    });
-    timer.start();
-    clickedAt = std::chrono::steady_clock::now();
+    const stelltest::FirstFiring firing([&] { keysWhenFired = monitor.remoteKeys().size(); }); // before the click
     Press(Id::kMenuKeyId);
     // The key waits: the window draws what it is asked to draw meanwhile.
     const int paintsBefore = paints.Count();
     menu->update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return firedAfter && paints.Count() > paintsBefore; }, 2000));
-    timer.stop();
-    EXPECT_LT(*firedAfter, std::chrono::milliseconds(200));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firing.After() && paints.Count() > paintsBefore; }, 2000));
+    EXPECT_LT(*firing.After(), stelltest::kAnswersPromptly);
     EXPECT_EQ(keysWhenFired, 0u) << "the key was still waiting for its port";
     EXPECT_FALSE(menu->isDown());
     EXPECT_TRUE(monitor.remoteKeys().empty());
