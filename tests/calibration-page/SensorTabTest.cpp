@@ -522,4 +522,21 @@ TEST_F(SpotreadSensorTest, AToolThatAnswersIsAskedOnceForTheListAndExecuteDoesNo
     EXPECT_EQ(scenario_.Runs(), Calls{"-?"});
 }
 
+// However quickly the tool lists its instruments, the page does not wait for it: it comes up looking, and takes
+// its choice once the list is in.
+TEST_F(SpotreadSensorTest, ThePageComesUpLookingEvenForAToolThatListsAtOnce) {
+    scenario_.Put("usage.txt", " -c listno            Set instrument port from the following list (default 1)\n"
+                               "    1 = 'usb:/bus1/dev4/ (GretagMacbeth i1 Display)'\n");
+    OpenLooking();
+    EXPECT_FALSE(tab->InstrumentChosen()) << "the page waited for the list";
+    EXPECT_EQ(g_pCalibrator, nullptr);
+    EXPECT_EQ(tab->MessageText(), Text(62850));
+    EXPECT_FALSE(Execute()->isEnabled());
+
+    QTRY_VERIFY_WITH_TIMEOUT(tab->InstrumentChosen(), kChoiceBoundMs);
+    ASSERT_NE(g_pCalibrator, nullptr);
+    EXPECT_EQ(g_pCalibrator->GetName(), "I1");
+    EXPECT_TRUE(Execute()->isEnabled());
+}
+
 } // namespace
