@@ -117,25 +117,52 @@ protected:
 // Where the second program is killed.
 enum class Kill { DuringThePreparation, WhileTheEngineTunes };
 
-std::string KillName(Kill kill) {
-    return kill == Kill::DuringThePreparation ? "DuringThePreparation" : "WhileTheEngineTunes";
+// A killed run: the model its monitor is of, and where the program is killed.
+struct KillCase {
+    std::string model;
+    Kill kill;
+};
+
+std::string KillName(const KillCase& c) {
+    return TestName(c.model) +
+           (c.kill == Kill::DuringThePreparation ? "_DuringThePreparation" : "_WhileTheEngineTunes");
 }
 
-void PrintTo(Kill kill, std::ostream* out) {
-    *out << KillName(kill);
+void PrintTo(const KillCase& c, std::ostream* out) {
+    *out << KillName(c);
 }
 
-class KilledRunTest : public UnfinishedRunTest, public ::testing::WithParamInterface<Kill> {};
+// Both kills on the model whose run moves to the pattern input; a kill while the engine tunes on every other
+// model the installed table calibrates with the display's own pattern.
+std::vector<KillCase> KillCases() {
+    std::vector<KillCase> cases;
+    const std::string patternInput = PatternInputModel();
+    if (!patternInput.empty())
+        cases.push_back({patternInput, Kill::DuringThePreparation});
+    for (const CalibratedModel& model : CalibratedModels()) {
+        if (model.displayPattern)
+            cases.push_back({model.name, Kill::WhileTheEngineTunes});
+    }
+    return cases;
+}
+
+class KilledRunTest : public UnfinishedRunTest, public ::testing::WithParamInterface<KillCase> {
+protected:
+    // The case names its model: none needs to move to a pattern input.
+    void SetUp() override { RestoreRunTest::SetUp(); }
+};
 
 TEST_P(KilledRunTest, ARunKilledMidWayIsUndoneByCalibrationModeOff) {
-    Open({model_, true, 1});
+    const Kill kill = GetParam().kill;
+    const bool movesToPatternInput = CModelCode(GetParam().model.c_str(), 0).IsFamily7Model6();
+    Open({GetParam().model, true, 1});
     const Snapshot before = TakeSnapshot(*sim);
     Click(CCalibrationDlg::kCalibrationModeOnId);
     ASSERT_TRUE(HasPreset());
     hub.clearLog();
     // The preparation is held halfway through reading the picture values: the monitor never answers the
     // contrast, so the program is killed with the values before it read and those after it not.
-    if (GetParam() == Kill::DuringThePreparation) {
+    if (kill == Kill::DuringThePreparation) {
         sim::FaultRule mute;
         mute.code = "CONT";
         mute.dir = "query";
@@ -147,16 +174,18 @@ TEST_P(KilledRunTest, ARunKilledMidWayIsUndoneByCalibrationModeOff) {
     platform::Process child;
     ASSERT_TRUE(child.Start(platform::PathAppend(platform::GetProgramFolder(), "calibration_run_child"),
                             {dataFolder_, programFolder_}));
-    const bool reached = GetParam() == Kill::DuringThePreparation
+    const bool reached = kill == Kill::DuringThePreparation
                              ? WaitFor([this] { return Sent("CONT????"); }, std::chrono::seconds(90))
                              : WaitFor([this] { return TuningBegun(); }, std::chrono::seconds(90));
     ASSERT_TRUE(child.Terminate());
     ASSERT_TRUE(reached) << "the second program's run never got where it is to be killed";
     hub.clearFaults();
-    // Left prepared: on the pattern input, some picture values read, the record on disk; no live run holds it.
-    EXPECT_EQ(sim->get("INPS"), 2);
+    // Left prepared: some picture values read, the record on disk; no live run holds it.
+    if (movesToPatternInput) {
+        EXPECT_EQ(sim->get("INPS"), 2) << "on the pattern input";
+    }
     ASSERT_TRUE(HasRecord());
-    if (GetParam() == Kill::DuringThePreparation) {
+    if (kill == Kill::DuringThePreparation) {
         EXPECT_THAT(Received(0), Contains("GAMM????")) << "read before the contrast";
         EXPECT_THAT(Received(0), Not(Contains("PRST0001")));
         EXPECT_THAT(Received(0), Not(Contains("UGRS0000")));
@@ -173,7 +202,7 @@ TEST_P(KilledRunTest, ARunKilledMidWayIsUndoneByCalibrationModeOff) {
     EXPECT_THAT(Differences(before, TakeSnapshot(*sim)), IsEmpty());
     EXPECT_FALSE(HasRecord());
     EXPECT_FALSE(HasPreset());
-    if (GetParam() == Kill::DuringThePreparation) {
+    if (kill == Kill::DuringThePreparation) {
         // The engine never ran: its calibration is not written back, nor the user gamma selected anywhere.
         const std::vector<std::string> sent = Received(0);
         EXPECT_THAT(sent, Not(Contains("UGSV0000")));
@@ -181,7 +210,7 @@ TEST_P(KilledRunTest, ARunKilledMidWayIsUndoneByCalibrationModeOff) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kills, KilledRunTest, ::testing::Values(Kill::DuringThePreparation, Kill::WhileTheEngineTunes),
+INSTANTIATE_TEST_SUITE_P(Kills, KilledRunTest, ::testing::ValuesIn(KillCases()),
                          [](const auto& info) { return KillName(info.param); });
 
 // A record left by a program from before the record named its calibration's form, whether the engine had begun,
