@@ -339,7 +339,7 @@ bool CDisplayConnection::LockIdOnce() {
 }
 
 bool CDisplayConnection::UnlockId() {
-    if (monitorId == 0)
+    if (monitorId == 0 || newProtocol)
         return true;
     // The unlock's reply must not be the rest of a reply a cancel cut short, but a monitor that never ends that
     // reply must not hold up the close either: the unlock gives it the close's short read-away, not its whole wait.

@@ -606,6 +606,7 @@ INSTANTIATE_TEST_SUITE_P(Links, CancelOnSilentMonitor,
                                            SilentMonitorLink{"SerialOldFormWithIdLock", 1, false, 1},
                                            SilentMonitorLink{"SerialNpForm", 0, false, 1},
                                            SilentMonitorLink{"LanWithIdLock", 1, true, 1},
+                                           SilentMonitorLink{"LanNpForm", 0, true, 1},
                                            SilentMonitorLink{"LanWithoutId", 0, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
