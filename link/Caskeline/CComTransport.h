@@ -12,8 +12,6 @@
 class CComTransport : public CLinkTransport {
 public:
     static constexpr int kWriteConstantMs = 100;
-    // How many 500 ms waits without a line a close gives the rest of a reply that a cancel cut short.
-    static constexpr int kCloseReadAwayAttempts = 4;
 
     // Reads [Common] and [COM] of Zelvarin.ini beside the program.
     CComTransport();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "link/common/CExchangeFrame.h"
 #include "link/common/CLineProtocol.h"
 #include "link/common/CLinkLog.h"
 #include "link/common/ReplyText.h"
@@ -338,7 +339,13 @@ bool CDisplayConnection::LockIdOnce() {
 }
 
 bool CDisplayConnection::UnlockId() {
-    return monitorId == 0 || LockTargetId(0);
+    if (monitorId == 0 || newProtocol)
+        return true;
+    // The unlock's reply must not be the rest of a reply a cancel cut short, but a monitor that never ends that
+    // reply must not hold up the close either: the unlock gives it the close's short read-away, not its whole wait.
+    if (transport_)
+        CExchangeFrame::ReadAwayOwedReply(*transport_, CLinkTransport::kCloseReadAwayAttempts);
+    return LockTargetId(0);
 }
 
 bool CDisplayConnection::SetId(int id, bool allMonitors) {

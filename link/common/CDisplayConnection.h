@@ -150,7 +150,8 @@ public:
     bool LockTargetId(int id);
     // At open: idLockInForce set, then the lock of monitorId when it is not 0 (one try on the LAN).
     bool LockIdOnce();
-    // At close: the lock with 0 when monitorId is not 0.
+    // At close: the lock with 0 when monitorId is not 0, after at most the close's short read-away of a reply a
+    // cancel cut short.
     bool UnlockId();
     // With allMonitors, "IDST%3d+" to the whole chain (1 numbers the chain, 0 clears it); otherwise the ID
     // of the addressed monitor, with the read-back check. Key "setid".

@@ -23,6 +23,8 @@ public:
     static constexpr int kLineSize = 256;    // a reply line holds at most 255 characters
     static constexpr int kByteWaitMs = 500;  // wait for each byte of a reply line
     static constexpr int kDrainWaitMs = 100; // wait for each byte of a drained line
+    // How many kByteWaitMs waits without a line a close gives the rest of a reply that a cancel cut short.
+    static constexpr int kCloseReadAwayAttempts = 4;
 
     explicit CLinkTransport(const LinkSettings& settings);
     virtual ~CLinkTransport() = default;

@@ -73,9 +73,9 @@ protected:
         return hub.addMonitor(Chain(), {}, id);
     }
     void AddUnreachableMonitor() { monitors.AddLan(kUnreachable, kUnreachablePort); }
-    // Whether the progress window is up and the serial chain got a line naming command.
-    bool ChainGotUnderProgressWindow(const char* command) {
-        const Strings lines = hub.received(Chain());
+    // Whether the progress window is up and the endpoint got a line naming command.
+    bool GotUnderProgressWindow(sim::Endpoint& endpoint, const char* command) {
+        const Strings lines = hub.received(endpoint);
         return dispatchtest::VisibleProgressWindow() &&
                std::any_of(lines.begin(), lines.end(), [command](auto& line) { return Has(line, command); });
     }
@@ -534,7 +534,7 @@ TEST_P(CancelledSerialQuery, TheNextBatchReadsItsOwnAnswer) {
     sim::FaultRule slow = Fault("VOLM", "query", "wait", 1);
     slow.delayMs = 1500;
     hub.addFault(slow);
-    dispatchtest::WhenReady cancel([&] { return ChainGotUnderProgressWindow("VOLM"); }, &ClickCancel);
+    dispatchtest::WhenReady cancel([&] { return GotUnderProgressWindow(Chain(), "VOLM"); }, &ClickCancel);
     int volume = -1;
     std::vector<ST_MONITOR_COMMAND> cancelled = {Record(CMD_GET_NUMBER, "VOLM????", &volume)};
     EXPECT_FALSE(Run(cancelled));
@@ -559,15 +559,34 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelledQueryForm{"OldFormWithoutId", 0, 0, {"VOLM????", "CONT????"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A Cancel while a serial monitor keeps a query waiting and never answers: the close reads away what comes of the
-// cut reply for a short while only, so the batch ends promptly and not after the rest of the reply's wait.
-TEST_F(CommandBatchSim, ACancelOnASerialMonitorThatNeverAnswersEndsTheBatchPromptly) {
+// A Cancel while a monitor keeps a query waiting and never answers: the close reads away what comes of the cut
+// reply for a short while only, also before the ID unlock of a link that holds the monitor ID lock, so the batch
+// ends promptly and not after the rest of the reply's wait.
+struct SilentMonitorLink {
+    const char* name;
+    int communicateNP;
+    bool lan;
+    int monitorId; // with CommunicateNP 1, an ID other than 0 is locked for the link's time
+};
+
+class CancelOnSilentMonitor : public CommandBatchSim, public ::testing::WithParamInterface<SilentMonitorLink> {};
+
+TEST_P(CancelOnSilentMonitor, EndsTheBatchPromptly) {
     using SteadyClock = std::chrono::steady_clock;
+    theAppSettings.CommunicateNP = GetParam().communicateNP;
     env.WriteIni({{"Common.WaitTimeout", "10"}});
-    AddChainMonitor(0);
+    sim::Endpoint* endpoint = nullptr;
+    if (GetParam().lan) {
+        endpoint = &Lan("127.0.14.7");
+        monitors.AddLan("127.0.14.7", endpoint->port(), "QVR-3917", GetParam().monitorId);
+        hub.addMonitor(*endpoint, {}, GetParam().monitorId);
+    } else {
+        AddChainMonitor(GetParam().monitorId);
+        endpoint = &Chain();
+    }
     hub.addFault(Fault("VOLM", "query", "waitForever", 1));
     std::optional<SteadyClock::time_point> pressed;
-    dispatchtest::WhenReady cancel([&] { return ChainGotUnderProgressWindow("VOLM"); },
+    dispatchtest::WhenReady cancel([&] { return GotUnderProgressWindow(*endpoint, "VOLM"); },
                                    [&] {
                                        pressed = SteadyClock::now();
                                        ClickCancel();
@@ -581,6 +600,15 @@ TEST_F(CommandBatchSim, ACancelOnASerialMonitorThatNeverAnswersEndsTheBatchPromp
     EXPECT_EQ(volume, -1);
     EXPECT_TRUE(boxes.Seen().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, CancelOnSilentMonitor,
+                         ::testing::Values(SilentMonitorLink{"SerialWithoutId", 0, false, 0},
+                                           SilentMonitorLink{"SerialOldFormWithIdLock", 1, false, 1},
+                                           SilentMonitorLink{"SerialNpForm", 0, false, 1},
+                                           SilentMonitorLink{"LanWithIdLock", 1, true, 1},
+                                           SilentMonitorLink{"LanNpForm", 0, true, 1},
+                                           SilentMonitorLink{"LanWithoutId", 0, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandBatchSim, DebugSwitchReportsDoneWithoutSending) {
     theAppSettings.Debug = 1;
